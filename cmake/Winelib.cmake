@@ -1,0 +1,62 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+#   lumaris_library(name SOURCES... [DEPS libs...])   static library of one folder
+#   lumaris_program(name [CONSOLE] SOURCES... [DEPS libs...])
+#        a winelib program, shipped as name.exe (the ELF module itself, so that
+#        CreateProcessW, toolhelp snapshots and taskkill see the program's real name)
+#   lumaris_test(name SOURCES... [DEPS libs...] [WINDOWS])
+#        a doctest program run by ctest through wine; WINDOWS marks tests that need X
+
+set(LUMARIS_WINE_FLAGS -mcygwin)
+add_compile_options(${LUMARIS_WINE_FLAGS} -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
+                    -Wall -Wno-unknown-pragmas -Wno-unused-function)
+add_link_options(${LUMARIS_WINE_FLAGS})
+include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
+
+# CMake's ABI detection fails under winegcc, so system libraries are linked by name.
+set(LUMARIS_WIN_LIBS -lcomctl32 -lgdi32 -luser32 -lkernel32 -ladvapi32 -lshell32 -lole32
+    -loleaut32 -luuid -lgdiplus -lcomdlg32 -lwinmm -lversion -lshlwapi -limm32 -lmsimg32)
+
+function(lumaris_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})
+  if(L_DEPS)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  endif()
+endfunction()
+
+function(_lumaris_exe name console)
+  set_target_properties(${name} PROPERTIES SUFFIX ".exe")
+  if(console)
+    target_link_options(${name} PRIVATE -mconsole)
+  else()
+    target_link_options(${name} PRIVATE -mwindows)
+  endif()
+  # winegcc writes name.exe.so (the module) and name.exe (a shell launcher that
+  # CreateProcessW cannot start): replace the launcher with the module itself.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}>.so $<TARGET_FILE:${name}>
+    VERBATIM)
+endfunction()
+
+function(lumaris_program name)
+  cmake_parse_arguments(P "CONSOLE" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${P_SOURCES} ${P_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${P_DEPS} ${LUMARIS_WIN_LIBS})
+  _lumaris_exe(${name} "${P_CONSOLE}")
+endfunction()
+
+function(lumaris_test name)
+  cmake_parse_arguments(T "WINDOWS" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} ${LUMARIS_WIN_LIBS})
+  _lumaris_exe(${name} TRUE)
+  add_test(NAME ${name} COMMAND wine $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
+    TIMEOUT 600)
+  if(T_WINDOWS)
+    set_tests_properties(${name} PROPERTIES LABELS windows)
+  endif()
+endfunction()

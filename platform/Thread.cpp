@@ -1,0 +1,49 @@
+#include "platform/Thread.h"
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+DWORD WINAPI ThreadEntry(LPVOID param) {
+    std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(param));
+    try {
+        (*fn)();
+    } catch (...) {
+        // No exception may leave a thread entry; the work has failed and said so itself.
+    }
+    return 0;
+}
+
+}  // namespace
+
+HANDLE StartThread(std::function<void()> fn, DWORD* threadId) {
+    auto heap = std::make_unique<std::function<void()>>(std::move(fn));
+    DWORD id = 0;
+    HANDLE h = ::CreateThread(nullptr, 0, ThreadEntry, heap.get(), 0, &id);
+    if (!h)
+        return nullptr;
+    heap.release();  // the thread owns it now
+    if (threadId)
+        *threadId = id;
+    return h;
+}
+
+bool StartDetachedThread(std::function<void()> fn) {
+    HANDLE h = StartThread(std::move(fn));
+    if (!h)
+        return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+bool JoinThread(HANDLE thread, DWORD timeoutMs) {
+    if (!thread)
+        return true;
+    if (::WaitForSingleObject(thread, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    ::CloseHandle(thread);
+    return true;
+}
+
+}  // namespace platform
