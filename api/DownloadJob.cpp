@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "api/ApiLog.h"
 #include "platform/CString.h"
 #include "platform/Thread.h"
 
@@ -266,7 +267,7 @@ DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
     offset = 0;
     bool wasStopped = stopped.load();
     status = wasStopped ? kWaiting : kFailed;
-    (void)reason;
+    ApiLog(AnsiText("文件：%s 下载失败错,误信息：%s\n"), fileName.c_str(), reason);
     return wasStopped ? Outcome::Stopped : Outcome::Failed;
 }
 
