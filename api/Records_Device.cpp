@@ -1,6 +1,8 @@
 #include "api/Records_Device.h"
 
+#include "api/AccountInfo.h"
 #include "api/JsonRead.h"
+#include "common/NumberHelpers.h"
 
 void DeviceCatalogInfo::Parse(const Json::Value& o) {
     ReadInt(o, "deviceCatalogId", deviceCatalogId);
@@ -55,6 +57,17 @@ void DeviceInfo::FromCatalog(const DeviceCatalogInfo& channel) {
     online = channel.status == "ON" ? 1 : 0;
     deviceType = kChannelType;
     cloudStorageType = 1;
+}
+
+void DeviceInfo::FromAccount(const AccountInfo& account) {
+    value = account.accountNum;
+    name = account.realName;
+    deviceId = account.accountId;
+    deviceType = kPhoneType;
+    online = account.online ? 1 : 0;
+    longitude = FloatToString(account.longitude);
+    latitude = FloatToString(account.latitude);
+    districtValue = account.districtValue;
 }
 
 void ParsePageRecord(DeviceInfo& record, const Json::Value& element) {

@@ -169,14 +169,14 @@ bool httpResponse_getReport::Parse(const char* text, int length) {
     HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        ApiLog("ddbg.html: CreateFileW failed (%lu)", ::GetLastError());
+        ApiLog("ddbg.html: CreateFileW failed (%u)", (unsigned)::GetLastError());
         return false;
     }
     DWORD written = 0;
     bool ok = length <= 0 || (::WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
                               written == static_cast<DWORD>(length));
     ::CloseHandle(file);
-    if (!ok) ApiLog("ddbg.html: WriteFile failed (%lu)", ::GetLastError());
+    if (!ok) ApiLog("ddbg.html: WriteFile failed (%u)", (unsigned)::GetLastError());
     return ok;
 }
 
