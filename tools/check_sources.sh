@@ -15,8 +15,10 @@ git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' '*.hpp' '*.cc' \
   | { grep -zv '^platform/' || true; } \
   | WIDE="$wide" TYPES="$types" xargs -0 -r perl -ne '
       BEGIN { $bad = 0 }
+      # tchar.h maps _tcslen and friends onto the glibc wide functions
+      my $tchar = /^\s*#\s*include\s*[<"]tchar\.h[>"]/;
       s{//.*$}{}; s{"(?:[^"\\]|\\.)*"}{""}g;
-      if (/$ENV{WIDE}|$ENV{TYPES}/) {
+      if ($tchar || /$ENV{WIDE}|$ENV{TYPES}/) {
         print STDERR "$ARGV:$.: uses what breaks under winelib (use platform/CString.h, Crt.h, Thread.h): $_";
         $bad = 1;
       }
