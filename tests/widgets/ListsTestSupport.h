@@ -2,6 +2,10 @@
 // Helpers for the window tests of lists, trees and scroll bars: message pumping with a
 // deadline, a scroll-bar skin bitmap drawn in memory, and screen captures for looking at.
 #include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "widgets/SkinTheme.h"
 
 #include <cstdlib>
 #include <functional>
@@ -104,6 +108,26 @@ inline HBITMAP MakeScrollSkin() {
     ::DeleteDC(mem);
     ::ReleaseDC(nullptr, screen);
     return bmp;
+}
+
+// Fonts and colours for widgets under test when no skin folder is loaded.
+inline void EnsureTestSkin() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    SkinTheme.lfNormal = SkinNormalFont(ncm.lfMessageFont);
+    SkinTheme.lfTitle = SkinTitleFont(ncm.lfMessageFont);
+    SkinTheme.clrFace = ::GetSysColor(COLOR_BTNFACE);
+    SkinTheme.clrShadow = ::GetSysColor(COLOR_BTNSHADOW);
+    if (!SkinTheme.hbmScroll)
+        SkinTheme.hbmScroll = MakeScrollSkin();
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    ::OleInitialize(nullptr);
 }
 
 }  // namespace liststest
