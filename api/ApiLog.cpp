@@ -1,8 +1,7 @@
 #include "api/ApiLog.h"
 
 #include "api/JsonRead.h"
-
-#include <windows.h>
+#include "common/RunLog.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -20,8 +19,7 @@ void ApiLog(const char* format, ...) {
     if (length >= 0) {
         std::vector<char> line(static_cast<size_t>(length) + 1);
         vsnprintf(line.data(), line.size(), format, args);
-        // TODO: write through the run log once common/ has it.
-        (void)line;
+        WriteRunLog("%s", line.data());
     }
     va_end(args);
 }

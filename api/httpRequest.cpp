@@ -9,11 +9,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 namespace {
+
+std::atomic<int> g_liveRequests{0};
 
 RequestTicket MakeTicket(httpRequest* request, Receiver* receiver, int timeoutSec, int flag) {
     RequestTicket ticket;
@@ -60,8 +63,17 @@ std::string LocalTimeText() {
 
 httpRequest::httpRequest(int requestId, const char* restPath, BodyKind body)
     : m_requestId(requestId), m_bodyKind(body), m_restPath(restPath ? restPath : "") {
+    ++g_liveRequests;
     if (!m_restPath.empty() && m_restPath[0] == '/')
         m_methodName = m_restPath.substr(1);
+}
+
+httpRequest::~httpRequest() {
+    --g_liveRequests;
+}
+
+int httpRequest::LiveCount() {
+    return g_liveRequests.load();
 }
 
 const char* httpRequest::MethodName() const {

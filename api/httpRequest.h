@@ -35,6 +35,11 @@ public:
     static constexpr int kThreadBodyBytes = 16384;
 
     httpRequest(int requestId, const char* restPath, BodyKind body = BodyKind::None);
+    ~httpRequest() override;
+    httpRequest(const httpRequest&) = delete;
+    httpRequest& operator=(const httpRequest&) = delete;
+    // Requests alive in the process (each send frees its request exactly once).
+    static int LiveCount();
 
     int GetRequestId() const { return m_requestId; }
     const std::string& GetRestPath() const { return m_restPath; }

@@ -22,3 +22,23 @@ BOOL COwnerDrawCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     }
     return FALSE;
 }
+
+void CComboBox::GetLBText(int index, CString& text) const {
+    int len = GetLBTextLen(index);
+    if (len < 0) {
+        text.Empty();
+        return;
+    }
+    GetLBText(index, text.GetBuffer(len + 1));
+    text.ReleaseBuffer();
+}
+
+void CListBox::GetText(int index, CString& text) const {
+    int len = GetTextLen(index);
+    if (len < 0) {
+        text.Empty();
+        return;
+    }
+    GetText(index, text.GetBuffer(len + 1));
+    text.ReleaseBuffer();
+}

@@ -82,6 +82,7 @@ public:
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
     int GetLBText(int index, LPWSTR buf) const { return (int)SendMessage(CB_GETLBTEXT, (WPARAM)index, (LPARAM)buf); }
     int GetLBTextLen(int index) const { return (int)SendMessage(CB_GETLBTEXTLEN, (WPARAM)index); }
+    void GetLBText(int index, CString& text) const;
     int FindString(int startAfter, LPCWSTR text) const {
         return (int)SendMessage(CB_FINDSTRING, (WPARAM)startAfter, (LPARAM)text);
     }
@@ -121,6 +122,7 @@ public:
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
     int GetText(int index, LPWSTR buf) const { return (int)SendMessage(LB_GETTEXT, (WPARAM)index, (LPARAM)buf); }
     int GetTextLen(int index) const { return (int)SendMessage(LB_GETTEXTLEN, (WPARAM)index); }
+    void GetText(int index, CString& text) const;
     int FindStringExact(int startAfter, LPCWSTR text) const {
         return (int)SendMessage(LB_FINDSTRINGEXACT, (WPARAM)startAfter, (LPARAM)text);
     }

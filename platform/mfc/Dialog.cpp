@@ -35,6 +35,16 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
     else ::SendMessageW(item, BM_SETCHECK, (WPARAM)value, 0);
 }
 
+void DDX_Text(CDataExchange* pDX, int id, CString& value) {
+    HWND item = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, id);
+    if (!item) {
+        pDX->Fail();
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) CWnd::FromHandle(item)->GetWindowText(value);
+    else ::SetWindowTextW(item, value);
+}
+
 BOOL CDialog::CreateFromTemplate(UINT templateId, HWND owner) {
     HINSTANCE inst = AfxGetResourceHandle();
     HRSRC res = ::FindResourceW(inst, MAKEINTRESOURCEW(templateId), (LPCWSTR)RT_DIALOG);

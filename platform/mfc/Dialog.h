@@ -18,6 +18,8 @@ public:
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // Check box or radio state <-> value (BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE).
 void DDX_Check(CDataExchange* pDX, int id, int& value);
+// Window text of the item <-> value.
+void DDX_Text(CDataExchange* pDX, int id, CString& value);
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)

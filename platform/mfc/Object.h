@@ -1,7 +1,7 @@
 #pragma once
 // Root object with run-time class information (IsKindOf, RUNTIME_CLASS, dynamic creation),
 // the part of MFC's CObject that window and GDI classes rely on.
-#include <windows.h>
+#include "platform/Afx.h"
 
 class CObject;
 
@@ -53,16 +53,6 @@ public: \
     (((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(className))) \
          ? static_cast<className*>(object) : nullptr)
 
-#ifndef ASSERT
-#ifdef NDEBUG
-#define ASSERT(f) ((void)0)
-#else
-#define ASSERT(f) ((void)((f) || (::OutputDebugStringA("ASSERT failed: " #f "\n"), 0)))
-#endif
-#endif
-#ifndef VERIFY
-#define VERIFY(f) ((void)(f))
-#endif
 #ifndef afx_msg
 #define afx_msg
 #endif

@@ -473,6 +473,19 @@ CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 CDC* CWnd::GetDCEx(HRGN clip, DWORD flags) { return CDC::FromHandle(::GetDCEx(m_hWnd, clip, flags)); }
 int CWnd::ReleaseDC(CDC* dc) { return dc ? ::ReleaseDC(m_hWnd, dc->m_hDC) : 0; }
 
+void CWnd::GetWindowText(CString& text) const {
+    int len = ::GetWindowTextLengthW(m_hWnd);
+    LPWSTR buf = text.GetBuffer(len + 1);
+    ::GetWindowTextW(m_hWnd, buf, len + 1);
+    text.ReleaseBuffer();
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    text.Empty();
+    if (CWnd* item = GetDlgItem(id)) item->GetWindowText(text);
+    return text.GetLength();
+}
+
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     ::SendMessageW(m_hWnd, WM_SETFONT, (WPARAM)(font ? font->m_hObject : nullptr), redraw);
 }

@@ -143,6 +143,8 @@ public:
     // Text and font.
     void SetWindowText(LPCWSTR text) { ::SetWindowTextW(m_hWnd, text); }
     int GetWindowText(LPWSTR buf, int maxCount) const { return ::GetWindowTextW(m_hWnd, buf, maxCount); }
+    void GetWindowText(CString& text) const;
+    int GetDlgItemText(int id, CString& text) const;
     int GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;

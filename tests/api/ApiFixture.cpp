@@ -50,6 +50,34 @@ bool WaitUntil(const std::function<bool()>& done, int deadlineMs) {
     return true;
 }
 
+std::vector<PostedMessage>& SinkMessages() {
+    static std::vector<PostedMessage> messages;
+    return messages;
+}
+
+namespace {
+
+LRESULT CALLBACK SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_APP)
+        SinkMessages().push_back({message, wParam, lParam});
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void* CreateSinkWindow() {
+    static ATOM atom = [] {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = SinkProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ApiTestSink";
+        return ::RegisterClassW(&wc);
+    }();
+    (void)atom;
+    return ::CreateWindowExW(0, L"ApiTestSink", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
+}
+
 std::string Ansi(const char* utf8) {
     return JsonToAnsi(utf8);
 }

@@ -3,7 +3,9 @@
 // at it, and waiting for conditions while window messages are dispatched.
 #include "tests/support/StandIn.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 class Receiver;
@@ -18,6 +20,14 @@ testsupport::StandIn& FreshServer(bool escapeAll = false);
 bool LoginOperator(Receiver* receiver = nullptr);
 // Dispatches window messages until done() or the deadline (generous); false on time-out.
 bool WaitUntil(const std::function<bool()>& done, int deadlineMs = 20000);
+// A message-only window that records every message posted to it.
+struct PostedMessage {
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+void* CreateSinkWindow();            // an HWND
+std::vector<PostedMessage>& SinkMessages();
 // A text of this test file (UTF-8) in the ANSI code page.
 std::string Ansi(const char* utf8);
 
