@@ -13,6 +13,23 @@
 
 namespace liststest {
 
+// One top-level window that lives for the whole test run; test windows are its children.
+// (Destroying a visible top-level window costs Wine two seconds without a window manager.)
+inline HWND Stage() {
+    static HWND stage = nullptr;
+    if (!stage) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ListsTestStage";
+        wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
+        ::RegisterClassW(&wc);
+        stage = ::CreateWindowExW(0, L"ListsTestStage", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                  1200, 900, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    return stage;
+}
+
 // Pumps messages until done() holds or the deadline passes; returns done().
 inline bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = 10000) {
     DWORD start = ::GetTickCount();

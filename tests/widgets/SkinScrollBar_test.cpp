@@ -55,8 +55,8 @@ void RegisterScrolled() {
 
 HWND MakeScrolled(DWORD exStyle, int x, int y, UINT page) {
     RegisterScrolled();
-    HWND hwnd = ::CreateWindowExW(exStyle, L"ListsScrolled", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                  x, y, 200, 150, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = ::CreateWindowExW(exStyle, L"ListsScrolled", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                  x, y, 200, 150, liststest::Stage(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, page, 0};
     ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
     SCROLLINFO h{sizeof(h), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 0, 0};

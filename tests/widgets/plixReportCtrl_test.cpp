@@ -18,7 +18,8 @@ public:
     }
     bool Make(int x, int y, int w, int h) {
         return CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)::GetStockObject(GRAY_BRUSH)), L"host",
-                        WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(x, y, x + w, y + h), nullptr, 0);
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(x, y, x + w, y + h),
+                        CWnd::FromHandle(liststest::Stage()), 0);
     }
 };
 
@@ -208,8 +209,8 @@ TEST_CASE("report list: the focused row drags as a LIST: block and the parent he
     f.AddRows(3);
     f.list.SetItemText(1, 0, L"");
     CWnd target;
-    REQUIRE(target.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), L"drop", WS_POPUP | WS_VISIBLE,
-                            CRect(600, 400, 700, 480), nullptr, 0));
+    REQUIRE(target.CreateEx(0, AfxRegisterWndClass(0), L"drop", WS_CHILD | WS_VISIBLE,
+                            CRect(600, 400, 700, 480), CWnd::FromHandle(liststest::Stage()), 0));
     BlockTarget drop;
     REQUIRE(SUCCEEDED(::RegisterDragDrop(target.m_hWnd, &drop)));
     ::SetCursorPos(650, 440);
