@@ -1,5 +1,7 @@
 #include "widgets/TimeScale.h"
 
+#include "platform/Crt.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -22,9 +24,6 @@ constexpr int64_t kSecondsPerUnit[kZoomMax + 1] = {
 // Upper span limit of each automatic level; larger spans take level 12.
 constexpr int64_t kAutoSpanLimits[] = {60, 120, 300, 600, 1800, 3600, 7200, 21600, 43200, 86400,
                                        1036800, 2073600};
-
-// The C run time's local-time limits: 1970-01-01 to 3000-12-31 23:59:59 UTC.
-constexpr int64_t kLatestLocalTime = 32535215999LL;
 
 // Played stretches shorter than this jump are one stretch.
 constexpr int64_t kPlayJumpSec = 2;
@@ -192,10 +191,9 @@ std::vector<PxSpan> PlayedIntervalSpans(const RulerView& view, const std::vector
 }
 
 bool RulerLocalTime(int64_t t, SYSTEMTIME* out) {
-    if (t < 0 || t > kLatestLocalTime) return false;
-    time_t tt = static_cast<time_t>(t);
+    __time64_t tt = t;
     struct tm lt {};
-    if (!localtime_r(&tt, &lt)) return false;
+    if (_localtime64_s(&lt, &tt) != 0) return false;
     *out = SYSTEMTIME{};
     out->wYear = static_cast<WORD>(lt.tm_year + 1900);
     out->wMonth = static_cast<WORD>(lt.tm_mon + 1);
