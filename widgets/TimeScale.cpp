@@ -91,6 +91,7 @@ bool PxToTime(int dxPx, int64_t viewStart, int level, int pixelsPerUnit, int64_t
 
 void AddPlayedInterval(std::vector<TimeSegment>& played, int32_t start, int32_t end) {
     if (end < start) std::swap(start, end);
+    if (start == end) return;  // nothing was played
     auto reaches = [](const TimeSegment& s, int32_t from, int32_t to) { return to >= s.second && s.first >= from; };
     size_t i = 0;
     while (i < played.size() && !reaches(played[i], start, end)) ++i;

@@ -58,7 +58,7 @@ bool PxToTime(int dxPx, int64_t viewStart, int level, int pixelsPerUnit, int64_t
 
 // Adds the played stretch (start, end) to the played intervals: it widens the interval it
 // overlaps or touches (and folds any further interval the widened one now reaches), else it
-// is appended as (end, start).
+// is appended as (end, start). An empty stretch adds nothing.
 void AddPlayedInterval(std::vector<TimeSegment>& played, int32_t start, int32_t end);
 
 // Horizontal pixel span [leftPx, rightPx) within a band.
