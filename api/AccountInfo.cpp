@@ -1,6 +1,7 @@
 #include "api/AccountInfo.h"
 
 #include "api/JsonRead.h"
+#include "common/NumberHelpers.h"
 
 #include <cstring>
 
@@ -15,14 +16,6 @@ template <size_t N>
 void ReadFlags(const Json::Value& value, const FlagKey (&keys)[N]) {
     for (const auto& k : keys)
         ReadFlag(value, k.key, *k.flag);
-}
-
-// "sipserverport" holds the port as decimal digits in a text.
-int DecimalValue(const std::string& text) {
-    int value = 0;
-    for (char c : text)
-        value = value * 10 + (c - '0');
-    return value;
 }
 
 }  // namespace
@@ -133,7 +126,7 @@ void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadText(value, "sipserverip", sipServerIp);
     std::string port;
     if (ReadText(value, "sipserverport", port))
-        sipServerPort = DecimalValue(port);
+        sipServerPort = ParseDecimal(port.c_str());
     ReadText(value, "createDate", serverTime);
     ReadText(value, "talkUserName", realName);
 }
