@@ -1,0 +1,130 @@
+#include "sqlite/CDbSQLite.h"
+
+#include <windows.h>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "sqlite/SqlLog.h"
+
+namespace {
+
+std::string Utf16ToUtf8(const wchar_t* text) {
+    if (!text || !*text)
+        return std::string();
+    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(bytes > 0 ? bytes : 0, '\0');
+    if (bytes > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
+    out.resize(out.empty() ? 0 : out.size() - 1);
+    return out;
+}
+
+std::u16string Utf8ToUtf16(const char* text) {
+    if (!text || !*text)
+        return std::u16string();
+    int units = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::u16string out(units > 0 ? units : 0, u'\0');
+    if (units > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t*>(&out[0]), units);
+    out.resize(out.empty() ? 0 : out.size() - 1);
+    return out;
+}
+
+}  // namespace
+
+CDbSQLite::CDbSQLite() = default;
+
+CDbSQLite::~CDbSQLite() {
+    Close();
+}
+
+void CDbSQLite::Close() {
+    if (m_connection)
+        sqlite3_close(m_connection);
+    m_connection = nullptr;
+}
+
+bool CDbSQLite::Open(const wchar_t* path) {
+    Close();
+    m_path = path ? reinterpret_cast<const char16_t*>(path) : u"";
+    int code = sqlite3_open16(m_path.c_str(), &m_connection);
+    if (code != SQLITE_OK) {
+        SqlLog("sqlite3_open16 %s failed (code %d): %s", Utf16ToUtf8(path).c_str(), code,
+               m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(code));
+        return false;
+    }
+    return true;
+}
+
+const wchar_t* CDbSQLite::Path() const {
+    return reinterpret_cast<const wchar_t*>(m_path.c_str());
+}
+
+CSqlStatement* CDbSQLite::Statement(const wchar_t* sql) {
+    return new CSqlStatement(sql, m_connection);
+}
+
+int CDbSQLite::DirectStatement(const wchar_t* sql) {
+    std::unique_ptr<CSqlStatement> statement(Statement(sql));
+    if (!statement->IsPrepared()) {
+        if (statement->PrepareCode() == SQLITE_OK)
+            return 0;  // only white space or a comment: nothing to run
+        if (statement->PrepareError().find("already exists") != std::string::npos)
+            return 0;
+        SqlLog("prepare of \"%s\" failed (code %d): %s", Utf16ToUtf8(sql).c_str(),
+               statement->PrepareCode(), statement->PrepareError().c_str());
+        return statement->PrepareCode();
+    }
+    int code = statement->Execute();
+    if (code != 0) {
+        // The legacy prepare interface reports only SQLITE_ERROR; the reset gives the reason.
+        statement->Reset();
+        SqlLog("\"%s\" failed (code %d): %s", Utf16ToUtf8(sql).c_str(), code,
+               sqlite3_errmsg(m_connection));
+    }
+    return code;
+}
+
+bool CDbSQLite::Begin() {
+    return DirectStatement(L"begin") == 0;
+}
+
+bool CDbSQLite::Commit() {
+    return DirectStatement(L"commit") == 0;
+}
+
+bool CDbSQLite::Rollback() {
+    return DirectStatement(L"rollback") == 0;
+}
+
+const wchar_t* CDbSQLite::ErrorMessage() {
+    const void* text = sqlite3_errmsg16(m_connection);
+    m_scratch = text ? static_cast<const char16_t*>(text) : u"";
+    return reinterpret_cast<const wchar_t*>(m_scratch.c_str());
+}
+
+size_t CDbSQLite::ExecNarrow(const wchar_t* sql, SqlTable& rows) {
+    // SQLite's narrow interface is UTF-8: other code pages would store garbled text.
+    std::string text = Utf16ToUtf8(sql);
+    char* error = nullptr;
+    int code = sqlite3_exec(m_connection, text.c_str(), ExecCallback, &rows, &error);
+    if (code != SQLITE_OK)
+        SqlLog("sqlite3_exec of \"%s\" failed (code %d): %s", text.c_str(), code, error ? error : "");
+    sqlite3_free(error);
+    return rows.size();
+}
+
+int CDbSQLite::ExecCallback(void* table, int columns, char** texts, char** /*names*/) {
+    std::vector<std::u16string> row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.push_back(Utf8ToUtf16(texts[i]));
+    static_cast<SqlTable*>(table)->push_back(std::move(row));
+    return 0;
+}
+
+long long CDbSQLite::LastInsertRowId() const {
+    return m_connection ? sqlite3_last_insert_rowid(m_connection) : 0;
+}
