@@ -8,7 +8,8 @@
 #        a doctest program run by ctest through wine; WINDOWS marks tests that need X
 
 set(LUMARIS_WINE_FLAGS -mcygwin)
-add_compile_options(${LUMARIS_WINE_FLAGS} -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
+# NOMINMAX: windows.h's min/max macros break the C++ library headers; use std::min/std::max.
+add_compile_options(${LUMARIS_WINE_FLAGS} -DNOMINMAX -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
                     -Wall -Wno-unknown-pragmas -Wno-unused-function)
 add_link_options(${LUMARIS_WINE_FLAGS})
 include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
