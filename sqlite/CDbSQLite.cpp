@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/Path.h"
 #include "sqlite/SqlLog.h"
 
 namespace {
@@ -49,7 +50,10 @@ void CDbSQLite::Close() {
 bool CDbSQLite::Open(const wchar_t* path) {
     Close();
     m_path = path ? reinterpret_cast<const char16_t*>(path) : u"";
-    int code = sqlite3_open16(m_path.c_str(), &m_connection);
+    // SQLite opens files with Unix calls. The UTF-16 entry point makes new files UTF-16
+    // databases, as the files that exist already are.
+    std::u16string unixPath = Utf8ToUtf16(platform::UnixPath(path).c_str());
+    int code = sqlite3_open16(unixPath.c_str(), &m_connection);
     if (code != SQLITE_OK) {
         SqlLog("sqlite3_open16 %s failed (code %d): %s", Utf16ToUtf8(path).c_str(), code,
                m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(code));

@@ -38,6 +38,10 @@ bool CSqlStatement::BindInt(int index, int value) {
     return sqlite3_bind_int(m_statement, index + 1, value) == SQLITE_OK;
 }
 
+bool CSqlStatement::BindInt64(int index, long long value) {
+    return sqlite3_bind_int64(m_statement, index + 1, value) == SQLITE_OK;
+}
+
 bool CSqlStatement::BindDouble(int index, double value) {
     return sqlite3_bind_double(m_statement, index + 1, value) == SQLITE_OK;
 }
@@ -109,6 +113,10 @@ const wchar_t* CSqlStatement::ColumnTypeName(int column) {
 
 int CSqlStatement::ColumnInt(int column) {
     return sqlite3_column_int(m_statement, column);
+}
+
+long long CSqlStatement::ColumnInt64(int column) {
+    return sqlite3_column_int64(m_statement, column);
 }
 
 const wchar_t* CSqlStatement::ColumnText(int column) {

@@ -23,6 +23,7 @@ public:
 
     // Bind indexes count from 0 (the first "?" is 0).
     bool BindInt(int index, int value);
+    bool BindInt64(int index, long long value);
     bool BindDouble(int index, double value);
     bool BindText(int index, const wchar_t* text);
     bool BindNull(int index);
@@ -43,6 +44,7 @@ public:
     int ColumnType(int column);
     const wchar_t* ColumnTypeName(int column);
     int ColumnInt(int column);
+    long long ColumnInt64(int column);
     const wchar_t* ColumnText(int column);  // an SQL NULL reads as ""
 
 private:

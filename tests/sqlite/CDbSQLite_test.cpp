@@ -8,35 +8,33 @@
 
 #include "sqlite/SqlLog.h"
 #include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 std::vector<std::string> g_logLines;
 void RecordLog(const std::string& line) { g_logLines.push_back(line); }
 
-// A fresh database file in the working directory, deleted afterwards; failures logged to
+// A fresh database file in a temporary folder with a Chinese name; failures logged to
 // g_logLines instead of the debugger.
 struct TempDb {
     TempDb() {
-        static int counter = 0;
-        wchar_t name[64];
-        wsprintfW(name, L"sqlite_test_%lu_%d.db", ::GetCurrentProcessId(), ++counter);
-        path = name;
-        ::DeleteFileW(path.c_str());
+        ::CreateDirectoryW(dir.File(L"数据"), nullptr);
+        path = dir.File(L"数据\\本地.db");
         g_logLines.clear();
         SetSqlLogSink(RecordLog);
-        REQUIRE(db.Open(path.c_str()));
+        REQUIRE(db.Open(path));
     }
     ~TempDb() {
         SetSqlLogSink(nullptr);
         db.Close();
-        ::DeleteFileW(path.c_str());
     }
     std::u16string Text(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
     std::unique_ptr<CSqlStatement> Query(const wchar_t* sql) {
         return std::unique_ptr<CSqlStatement>(db.Statement(sql));
     }
-    std::basic_string<wchar_t> path;
+    TempDir dir;
+    CString path;
     CDbSQLite db;
 };
 
@@ -52,6 +50,7 @@ bool Logged(const char* text) {
 TEST_CASE("creating a table that exists counts as done, other prepare failures are reported") {
     TempDb t;
     REQUIRE(t.db.DirectStatement(L"CREATE TABLE jobs(name varchar(256), status INTEGER)") == 0);
+    CHECK(::GetFileAttributesW(t.path) != INVALID_FILE_ATTRIBUTES);  // the file is where Win32 sees it
     CHECK(t.db.DirectStatement(L"CREATE TABLE jobs(name varchar(256), status INTEGER)") == 0);
     CHECK(g_logLines.empty());
 
@@ -193,7 +192,7 @@ TEST_CASE("a database that cannot be opened reports it, and statements on it fai
     g_logLines.clear();
     SetSqlLogSink(RecordLog);
     CDbSQLite db;
-    CHECK_FALSE(db.Open(L"no_such_folder_for_sqlite_test/x.db"));
+    CHECK_FALSE(db.Open(L"C:\\no_such_folder_for_sqlite_test\\x.db"));
     CHECK(db.DirectStatement(L"CREATE TABLE t(a)") != 0);
     CHECK(Logged("sqlite3_open16"));
     SetSqlLogSink(nullptr);
