@@ -1,7 +1,8 @@
 #include "api/JsonRead.h"
 
-#include <windows.h>
+#include "common/TextConvert.h"
 
+#include <cstring>
 #include <memory>
 
 bool ParseJsonText(const char* text, size_t length, Json::Value& root) {
@@ -123,4 +124,14 @@ bool ReadFloat(const Json::Value& o, const char* key, float& out) {
         return false;
     out = static_cast<float>(d);
     return true;
+}
+
+std::string AnsiToJson(const std::string& ansi) {
+    const char* utf8 = WideToUtf8(AnsiToWide(ansi.c_str()));
+    return utf8 ? utf8 : std::string();
+}
+
+std::string JsonToAnsi(const std::string& utf8) {
+    const char* ansi = WideToAnsi(Utf8ToWide(utf8.c_str()));
+    return ansi ? ansi : std::string();
 }

@@ -98,11 +98,13 @@ class Reply:
     """A reply other than a plain JSON object: any status, bytes and headers."""
 
     def __init__(self, body=b"", status=200, content_type="application/json;charset=UTF-8",
-                 headers=None):
+                 headers=None, stream=None, length=None):
         self.body = body if isinstance(body, bytes) else body.encode("utf-8")
         self.status = status
         self.content_type = content_type
         self.headers = headers or []
+        self.stream = stream      # an iterable of byte chunks sent instead of body (large files)
+        self.length = length      # the Content-Length of a stream
 
 
 def ok(**fields):
@@ -307,12 +309,19 @@ def make_handler(app):
             try:
                 self.send_response(reply.status)
                 self.send_header("Content-Type", reply.content_type)
-                self.send_header("Content-Length", str(len(reply.body)))
+                length = reply.length if reply.length is not None else len(reply.body)
+                if length >= 0:
+                    self.send_header("Content-Length", str(length))
                 for k, v in reply.headers:
                     self.send_header(k, v)
                 self.end_headers()
-                if self.command != "HEAD":
+                if self.command == "HEAD":
+                    return
+                if reply.stream is None:
                     self.wfile.write(reply.body)
+                    return
+                for chunk in reply.stream:
+                    self.wfile.write(chunk)
             except (BrokenPipeError, ConnectionResetError):
                 pass
 
