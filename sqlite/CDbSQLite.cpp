@@ -6,31 +6,15 @@
 
 #include <memory>
 
+#include "common/TextConvert.h"
 #include "platform/Path.h"
 #include "sqlite/SqlLog.h"
 
 namespace {
 
 std::string Utf16ToUtf8(const wchar_t* text) {
-    if (!text || !*text)
-        return std::string();
-    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(out.empty() ? 0 : out.size() - 1);
-    return out;
-}
-
-std::u16string Utf8ToUtf16(const char* text) {
-    if (!text || !*text)
-        return std::u16string();
-    int units = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::u16string out(units > 0 ? units : 0, u'\0');
-    if (units > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t*>(&out[0]), units);
-    out.resize(out.empty() ? 0 : out.size() - 1);
-    return out;
+    const char* utf8 = WideToUtf8(text);
+    return utf8 ? utf8 : "";
 }
 
 }  // namespace
@@ -52,8 +36,7 @@ bool CDbSQLite::Open(const wchar_t* path) {
     m_path = path ? reinterpret_cast<const char16_t*>(path) : u"";
     // SQLite opens files with Unix calls. The UTF-16 entry point makes new files UTF-16
     // databases, as the files that exist already are.
-    std::u16string unixPath = Utf8ToUtf16(platform::UnixPath(path).c_str());
-    int code = sqlite3_open16(unixPath.c_str(), &m_connection);
+    int code = sqlite3_open16(Utf8ToWide(platform::UnixPath(path).c_str()), &m_connection);
     if (code != SQLITE_OK) {
         SqlLog("sqlite3_open16 %s failed (code %d): %s", Utf16ToUtf8(path).c_str(), code,
                m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(code));
@@ -124,7 +107,7 @@ int CDbSQLite::ExecCallback(void* table, int columns, char** texts, char** /*nam
     std::vector<std::u16string> row;
     row.reserve(columns);
     for (int i = 0; i < columns; ++i)
-        row.push_back(Utf8ToUtf16(texts[i]));
+        row.push_back(texts[i] ? reinterpret_cast<const char16_t*>(Utf8ToWide(texts[i])) : u"");
     static_cast<SqlTable*>(table)->push_back(std::move(row));
     return 0;
 }

@@ -7,33 +7,17 @@
 #include <mutex>
 #include <vector>
 
+#include "common/TextConvert.h"
+
 namespace {
 
 std::mutex g_consoleLock;  // one line at a time from the workers
 
-std::string Recode(const std::string& text, UINT from, UINT to) {
-    int units = ::MultiByteToWideChar(from, 0, text.data(), (int)text.size(), nullptr, 0);
-    std::vector<WCHAR> wide(units > 0 ? units : 0);
-    if (units > 0)
-        ::MultiByteToWideChar(from, 0, text.data(), (int)text.size(), wide.data(), units);
-    int bytes = ::WideCharToMultiByte(to, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(to, 0, wide.data(), units, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
-
 }  // namespace
 
 std::string Utf8(const wchar_t* text) {
-    if (!text)
-        return std::string();
-    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(out.empty() ? 0 : out.size() - 1);
-    return out;
+    const char* utf8 = WideToUtf8(text);
+    return utf8 ? utf8 : "";
 }
 
 void AgentWrite(const char* utf8Format, ...) {
@@ -47,10 +31,13 @@ void AgentWrite(const char* utf8Format, ...) {
     if (length > 0)
         vsnprintf(&text[0], length + 1, utf8Format, args);
     va_end(args);
-    std::string ansi = Recode(text, CP_UTF8, CP_ACP);
+    // In the ANSI code page a character never takes more bytes than in UTF-8.
+    std::vector<char> ansi(text.size() + 1);
+    if (!ConvertCodePage(text.c_str(), ansi.data(), CP_UTF8, CP_ACP))
+        return;
     std::lock_guard<std::mutex> lock(g_consoleLock);
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
     if (out && out != INVALID_HANDLE_VALUE)
-        ::WriteFile(out, ansi.data(), (DWORD)ansi.size(), &written, nullptr);
+        ::WriteFile(out, ansi.data(), (DWORD)strlen(ansi.data()), &written, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include "common/TextConvert.h"
 #include "platform/Thread.h"
 #include "sqlite/SqlLog.h"
 #include "uploader/AgentLog.h"
@@ -16,15 +17,6 @@ constexpr DWORD kClientAccess = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS
 
 void SqlToConsole(const std::string& line) {
     AgentWrite("%s\n", line.c_str());
-}
-
-std::string AnsiText(const wchar_t* text) {
-    int bytes = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(out.empty() ? 0 : out.size() - 1);
-    return out;
 }
 
 const wchar_t* BaseName(const wchar_t* path) {
@@ -123,7 +115,7 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     AgentWrite("f_func_execute new thread localPath='%s'\n", Utf8(job.info.localPath).c_str());
     CTransferTask task;
     task.localPath = job.info.localPath;
-    task.url = AnsiText(job.info.uploadPath);
+    task.url = WideToAnsi(job.info.uploadPath);
     task.formFileName = Utf8(BaseName(job.info.localPath));
     task.timing = m_timing;
     bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
