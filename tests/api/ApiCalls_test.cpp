@@ -508,9 +508,15 @@ TEST_CASE("each call reaches the stand-in as its family says and succeeds") {
 TEST_CASE("a fire-and-forget tear-down and talk stop still reach the server") {
     testsupport::StandIn& server = apitest::FreshServer();
     REQUIRE(apitest::LoginOperator());
+    server.Reset();
     CHECK(ApiDecoderTearDown(4, "1001", "main", "", nullptr) == 1);
     CHECK(ApiTalkStop(4, "100", "200", nullptr) == 1);
-    CHECK(apitest::WaitUntil([&] { return server.Requests().size() == 2; }));
+    auto seen = [&](const char* path) {
+        for (const auto& r : server.Requests())
+            if (r["rawPath"].asString() == path) return true;
+        return false;
+    };
+    CHECK(apitest::WaitUntil([&] { return seen("/api/dict/mediaTeardown") && seen("/api/dict/talkStop"); }));
 }
 
 TEST_CASE("a download is delivered locally as a job, without traffic") {
