@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "api/ApiLog.h"
+#include "common/FileHelpers.h"
 #include "platform/CString.h"
 #include "platform/Thread.h"
 
@@ -27,21 +29,6 @@ bool EnsureCurl() {
 
 // CString converts into its own buffer (the shared conversion buffers belong to the UI thread).
 CString WidePath(const std::string& ansi) { return CString(ansi.c_str()); }
-
-bool FileExists(const std::string& path) {
-    return ::GetFileAttributesW((WidePath(path))) != INVALID_FILE_ATTRIBUTES;
-}
-
-// TODO: use the common unique-name helper once it is on main; this one is the same rule.
-std::string MakeFreeName(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
-    for (int n = 1;; ++n) {
-        std::string candidate = path.substr(0, dot) + "(" + std::to_string(n) + ")" + path.substr(dot);
-        if (!FileExists(candidate)) return candidate;
-    }
-}
 
 bool Is2xx(long code) { return code >= 200 && code < 300; }
 
@@ -252,7 +239,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
 }
 
 DownloadJob::Outcome DownloadJob::Finish() {
-    std::string target = FileExists(targetPath) ? MakeFreeName(targetPath) : targetPath;
+    std::string target = MakeUniqueFileName(targetPath);
     if (!::MoveFileExW((WidePath(PartialPath())), (WidePath(target)), MOVEFILE_COPY_ALLOWED))
         return Fail("重命名下载文件失败");
     finalPath = target;
@@ -266,7 +253,7 @@ DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
     offset = 0;
     bool wasStopped = stopped.load();
     status = wasStopped ? kWaiting : kFailed;
-    (void)reason;
+    ApiLog(AnsiText("文件：%s 下载失败错,误信息：%s\n"), fileName.c_str(), reason);
     return wasStopped ? Outcome::Stopped : Outcome::Failed;
 }
 

@@ -147,6 +147,11 @@ bool httpRequest::WriteJson(const Json::Value& body, char* buffer, int size) {
     return CopyText(Json::writeString(writer, body) + "\n", buffer, size);
 }
 
+void httpRequest::PutText(Json::Value& body, const char* key, const std::string& ansi) {
+    if (!ansi.empty())
+        body[key] = AnsiToJson(ansi);
+}
+
 std::string httpRequest::MaskedJson(const char* body, std::initializer_list<const char*> keys) {
     Json::Value root;
     if (!body || !ParseJsonText(body, strlen(body), root) || !root.isObject())

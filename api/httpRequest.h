@@ -82,6 +82,8 @@ protected:
     // null for none.
     virtual const char* MethodName() const;
     void SetRestPath(const std::string& path) { m_restPath = path; }
+    // Adds an ANSI text member in UTF-8, only when the text is not empty.
+    static void PutText(Json::Value& body, const char* key, const std::string& ansi);
 
 private:
     int m_requestId;

@@ -10,11 +10,6 @@ namespace {
 constexpr int kLoginCode = 0;
 constexpr int kUpdatePasswordCode = 2;
 
-void PutText(Json::Value& body, const char* key, const std::string& ansi) {
-    if (!ansi.empty())
-        body[key] = AnsiToJson(ansi);
-}
-
 }  // namespace
 
 httpRequest_Login::httpRequest_Login() : httpRequest(73, "/s/login", BodyKind::Json) {}

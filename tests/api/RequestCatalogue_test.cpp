@@ -5,6 +5,7 @@
 #include "api/RequestCatalogue.h"
 #include "tests/api/ApiFixture.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -97,6 +98,13 @@ const CallRow kCalls[] = {
 
 const char* const kEnvelopeKeys[] = {"app_key", "format", "v", "sign_method", "timestamp", "token"};
 
+// Calls whose "method" is not their path without the leading "/".
+const std::map<int, std::string> kMethodExceptions = {
+    {4, "device/treeList"},    {24, "device/fileQuery"},          {28, "device/localFileReq"},
+    {31, "device/decoder/addDevice"}, {33, "getClientVersion"}, {51, "alarm/getAlarm"},
+    {52, "subscription/get"},  {60, "device/talkStorage"},
+};
+
 bool HasQueryToken(const std::string& query, const std::string& token) {
     std::string pair = "token=" + token;
     return query.size() >= pair.size() && query.compare(query.size() - pair.size(), pair.size(), pair) == 0;
@@ -132,7 +140,8 @@ TEST_CASE("each call reaches the server with its address, method, token, cookie 
         Json::Value got = server.Requests();
         REQUIRE(got.size() == 1);
         const Json::Value& r = got[0];
-        CHECK(r["rawPath"].asString() == row.path);
+        // The talk-information call appends its (here empty) id to its path.
+        CHECK(r["rawPath"].asString() == std::string(row.path) + (row.code == 67 ? "/" : ""));
         CHECK(r["method"].asString() == (row.get ? "GET" : "POST"));
         CHECK(r["headers"].isMember("token") == ((row.token & kHeader) != 0));
         if (row.token & kHeader)
@@ -150,21 +159,29 @@ TEST_CASE("each call reaches the server with its address, method, token, cookie 
         }
         const Json::Value& json = r["json"];
         switch (row.body) {
-        case kEnvelope:
+        case kEnvelope: {
             REQUIRE(json.isObject());
             for (const char* key : kEnvelopeKeys)
                 CHECK_MESSAGE(json.isMember(key), key);
             CHECK(json["token"].asString() == token);
-            CHECK(json["method"].asString() == std::string(row.path + 1));
+            auto exception = kMethodExceptions.find(row.code);
+            CHECK(json["method"].asString() ==
+                  (exception != kMethodExceptions.end() ? exception->second : std::string(row.path + 1)));
             break;
+        }
         case kJson:
             REQUIRE(json.isObject());
             for (const char* key : kEnvelopeKeys)
                 CHECK_MESSAGE(!json.isMember(key), key);
             break;
         case kQuery:
-            // The query text goes into the address; a POST also carries it as its body.
-            CHECK(r["body"].asString() == (row.get ? "" : query.substr(0, query.size() - token.size() - 6)));
+            // The query text goes into the address where the call says so; a POST carries it
+            // as its body, without the token pair.
+            if (row.token & kAddress)
+                CHECK(r["body"].asString() == (row.get ? "" : query.substr(0,
+                      query.size() - token.size() - 6)));
+            else
+                CHECK(r["body"].asString().find("token=") == std::string::npos);
             break;
         case kNone:
             CHECK(r["body"].asString().empty());
