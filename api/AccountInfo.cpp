@@ -1,6 +1,7 @@
 #include "api/AccountInfo.h"
 
 #include "api/JsonRead.h"
+#include "api/Records_District.h"
 #include "common/NumberHelpers.h"
 
 #include <cstring>
@@ -83,6 +84,14 @@ void AuthInfo::Parse(const Json::Value& value) {
         alarmAuth.Parse(*v);
 }
 
+// Out of line: DistrictInfo is complete only here (districts hold accounts in turn).
+AccountInfo::AccountInfo() = default;
+AccountInfo::AccountInfo(const AccountInfo& other) = default;
+AccountInfo::AccountInfo(AccountInfo&& other) noexcept = default;
+AccountInfo& AccountInfo::operator=(const AccountInfo& other) = default;
+AccountInfo& AccountInfo::operator=(AccountInfo&& other) noexcept = default;
+AccountInfo::~AccountInfo() = default;
+
 void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadInt(value, "accountId", accountId);
     ReadText(value, "accountName", accountName);
@@ -111,6 +120,13 @@ void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadText(value, "idNumber", idNumber);
     ReadText(value, "accountNum", accountNum);
     ReadText(value, "branchName", branchName);
+    if (const Json::Value* list = JsonArray(value, "districtList")) {
+        for (const Json::Value& element : *list) {
+            DistrictInfo district;
+            district.Reload(element);
+            districtList.push_back(district);
+        }
+    }
     int number = 0;
     if (ReadInt(value, "online", number))
         online = number != 0 ? 1 : 0;
