@@ -1,6 +1,8 @@
 #include "api/AccountInfo.h"
 
 #include "api/JsonRead.h"
+#include "api/Records_District.h"
+#include "common/NumberHelpers.h"
 
 #include <cstring>
 
@@ -15,14 +17,6 @@ template <size_t N>
 void ReadFlags(const Json::Value& value, const FlagKey (&keys)[N]) {
     for (const auto& k : keys)
         ReadFlag(value, k.key, *k.flag);
-}
-
-// "sipserverport" holds the port as decimal digits in a text.
-int DecimalValue(const std::string& text) {
-    int value = 0;
-    for (char c : text)
-        value = value * 10 + (c - '0');
-    return value;
 }
 
 }  // namespace
@@ -90,6 +84,14 @@ void AuthInfo::Parse(const Json::Value& value) {
         alarmAuth.Parse(*v);
 }
 
+// Out of line: DistrictInfo is complete only here (districts hold accounts in turn).
+AccountInfo::AccountInfo() = default;
+AccountInfo::AccountInfo(const AccountInfo& other) = default;
+AccountInfo::AccountInfo(AccountInfo&& other) noexcept = default;
+AccountInfo& AccountInfo::operator=(const AccountInfo& other) = default;
+AccountInfo& AccountInfo::operator=(AccountInfo&& other) noexcept = default;
+AccountInfo::~AccountInfo() = default;
+
 void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadInt(value, "accountId", accountId);
     ReadText(value, "accountName", accountName);
@@ -118,6 +120,13 @@ void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadText(value, "idNumber", idNumber);
     ReadText(value, "accountNum", accountNum);
     ReadText(value, "branchName", branchName);
+    if (const Json::Value* list = JsonArray(value, "districtList")) {
+        for (const Json::Value& element : *list) {
+            DistrictInfo district;
+            district.Reload(element);
+            districtList.push_back(district);
+        }
+    }
     int number = 0;
     if (ReadInt(value, "online", number))
         online = number != 0 ? 1 : 0;
@@ -133,7 +142,7 @@ void AccountInfo::Parse(const Json::Value& value, const char* districtText) {
     ReadText(value, "sipserverip", sipServerIp);
     std::string port;
     if (ReadText(value, "sipserverport", port))
-        sipServerPort = DecimalValue(port);
+        sipServerPort = ParseDecimal(port.c_str());
     ReadText(value, "createDate", serverTime);
     ReadText(value, "talkUserName", realName);
 }

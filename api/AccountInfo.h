@@ -4,6 +4,9 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
+
+struct DistrictInfo;
 
 // Permissions: 22 one-byte flags (0 or 1), copied bytewise.
 struct IpcAuth {
@@ -78,6 +81,7 @@ struct AccountInfo {
     std::string accountNum;      // the account's SIP number
     std::string branchName;
     std::string accountPwd;      // password of the talk account
+    std::vector<DistrictInfo> districtList;  // owned, in reply order
     unsigned char online = 0;
     float latitude = 0;
     float longitude = 0;
@@ -88,6 +92,13 @@ struct AccountInfo {
     std::string serverTime;
     std::string sipServerCode;
     int isBusy = 0;
+
+    AccountInfo();
+    AccountInfo(const AccountInfo& other);
+    AccountInfo(AccountInfo&& other) noexcept;
+    AccountInfo& operator=(const AccountInfo& other);
+    AccountInfo& operator=(AccountInfo&& other) noexcept;
+    ~AccountInfo();
 
     // Fills the fields whose keys hold the expected kind of value; others stay as they were.
     // districtText (may be null) becomes districtValue.

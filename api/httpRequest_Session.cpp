@@ -4,6 +4,8 @@
 #include "api/JsonRead.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
+#include "common/Aes128.h"
+#include "common/RunLog.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr int kUpdatePasswordCode = 2;
 httpRequest_Login::httpRequest_Login() : httpRequest(73, "/s/login", BodyKind::Json) {}
 
 bool httpRequest_Login::BuildBody(char* buffer, int size) {
-    // TODO: the cipher-text line of the password joins with the cipher helpers of common/.
+    WriteRunLog("%s\n", AesEncryptBase64(password, g_loginKey).c_str());
     return httpRequest::BuildBody(buffer, size);
 }
 

@@ -58,7 +58,7 @@ std::vector<PostedMessage>& SinkMessages() {
 namespace {
 
 LRESULT CALLBACK SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_APP)
+    if (message >= WM_USER)
         SinkMessages().push_back({message, wParam, lParam});
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
