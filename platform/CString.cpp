@@ -269,48 +269,50 @@ int CStringT<XCHAR>::Delete(int index, int count) {
 }
 
 template <typename XCHAR>
-CStringT<XCHAR>& CStringT<XCHAR>::TrimLeft() {
+template <typename Pred>
+CStringT<XCHAR>& CStringT<XCHAR>::TrimLeftWhere(Pred drop) {
     int i = 0;
-    while (i < m_len && IsSpace(m_buf[i])) ++i;
+    while (i < m_len && drop(m_buf[i])) ++i;
     return *this = Mid(i);
+}
+
+template <typename XCHAR>
+template <typename Pred>
+CStringT<XCHAR>& CStringT<XCHAR>::TrimRightWhere(Pred drop) {
+    int n = m_len;
+    while (n > 0 && drop(m_buf[n - 1])) --n;
+    SetLength(n);
+    return *this;
+}
+
+template <typename XCHAR>
+CStringT<XCHAR>& CStringT<XCHAR>::TrimLeft() {
+    return TrimLeftWhere([](XCHAR c) { return IsSpace(c); });
 }
 
 template <typename XCHAR>
 CStringT<XCHAR>& CStringT<XCHAR>::TrimLeft(XCHAR ch) {
-    int i = 0;
-    while (i < m_len && m_buf[i] == ch) ++i;
-    return *this = Mid(i);
+    return TrimLeftWhere([ch](XCHAR c) { return c == ch; });
 }
 
 template <typename XCHAR>
 CStringT<XCHAR>& CStringT<XCHAR>::TrimLeft(PCXSTR set) {
-    int i = 0;
-    while (i < m_len && InSet(m_buf[i], set)) ++i;
-    return *this = Mid(i);
+    return TrimLeftWhere([set](XCHAR c) { return InSet(c, set); });
 }
 
 template <typename XCHAR>
 CStringT<XCHAR>& CStringT<XCHAR>::TrimRight() {
-    int n = m_len;
-    while (n > 0 && IsSpace(m_buf[n - 1])) --n;
-    SetLength(n);
-    return *this;
+    return TrimRightWhere([](XCHAR c) { return IsSpace(c); });
 }
 
 template <typename XCHAR>
 CStringT<XCHAR>& CStringT<XCHAR>::TrimRight(XCHAR ch) {
-    int n = m_len;
-    while (n > 0 && m_buf[n - 1] == ch) --n;
-    SetLength(n);
-    return *this;
+    return TrimRightWhere([ch](XCHAR c) { return c == ch; });
 }
 
 template <typename XCHAR>
 CStringT<XCHAR>& CStringT<XCHAR>::TrimRight(PCXSTR set) {
-    int n = m_len;
-    while (n > 0 && InSet(m_buf[n - 1], set)) --n;
-    SetLength(n);
-    return *this;
+    return TrimRightWhere([set](XCHAR c) { return InSet(c, set); });
 }
 
 template <>
@@ -325,25 +327,30 @@ CStringT<wchar_t>& CStringT<wchar_t>::MakeLower() {
     return *this;
 }
 
-// Narrow text is ANSI (936): ASCII-only case mapping, so that the trail bytes of double-byte
-// characters (which include the values of 'A'..'Z') are never changed.
+// Narrow text is ANSI (936): ASCII-only case mapping that steps over double-byte characters,
+// whose trail bytes include the values of 'A'..'Z'.
+namespace {
+void MapAsciiCase(char* text, int length, char from, char to) {
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 0x80 && ::IsDBCSLeadByte(c) && i + 1 < length) {
+            ++i;
+            continue;
+        }
+        if (c >= from && c <= from + 25) text[i] = char(c - from + to);
+    }
+}
+}  // namespace
+
 template <>
 CStringT<char>& CStringT<char>::MakeUpper() {
-    for (int i = 0; i < m_len; ++i) {
-        unsigned char c = (unsigned char)m_buf[i];
-        if (c >= 0x80 && ::IsDBCSLeadByte(c) && i + 1 < m_len) { ++i; continue; }
-        if (c >= 'a' && c <= 'z') m_buf[i] = char(c - 'a' + 'A');
-    }
+    MapAsciiCase(m_buf.data(), m_len, 'a', 'A');
     return *this;
 }
 
 template <>
 CStringT<char>& CStringT<char>::MakeLower() {
-    for (int i = 0; i < m_len; ++i) {
-        unsigned char c = (unsigned char)m_buf[i];
-        if (c >= 0x80 && ::IsDBCSLeadByte(c) && i + 1 < m_len) { ++i; continue; }
-        if (c >= 'A' && c <= 'Z') m_buf[i] = char(c - 'A' + 'a');
-    }
+    MapAsciiCase(m_buf.data(), m_len, 'A', 'a');
     return *this;
 }
 

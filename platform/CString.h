@@ -143,6 +143,10 @@ private:
     void Assign(PCXSTR s, int length);
     void AssignOther(const YCHAR* s, int length);
     void SetLength(int length);
+    template <typename Pred>
+    CStringT& TrimLeftWhere(Pred drop);
+    template <typename Pred>
+    CStringT& TrimRightWhere(Pred drop);
 
     std::vector<XCHAR> m_buf;  // m_len characters and a terminator; empty for the empty text
     int m_len = 0;

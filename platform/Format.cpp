@@ -172,28 +172,21 @@ void AppendText(std::vector<C>& out, const Arg* text, size_t n, const Spec& s) {
     }
 }
 
+template <typename C, typename Arg>
+void AppendStringArg(std::vector<C>& out, const Spec& s, const Arg* text) {
+    if (text) {
+        AppendText(out, text, Length(text, s.precision), s);
+        return;
+    }
+    Spec nullSpec = s;
+    nullSpec.precision = -1;
+    AppendText(out, "(null)", 6, nullSpec);
+}
+
 template <typename C>
 void AppendString(std::vector<C>& out, const Spec& s, bool wideArg, va_list& args) {
-    static const char kNull[] = "(null)";
-    if (wideArg) {
-        const wchar_t* text = va_arg(args, const wchar_t*);
-        if (!text) {
-            Spec nullSpec = s;
-            nullSpec.precision = -1;
-            AppendText(out, kNull, 6, nullSpec);
-            return;
-        }
-        AppendText(out, text, Length(text, s.precision), s);
-    } else {
-        const char* text = va_arg(args, const char*);
-        if (!text) {
-            Spec nullSpec = s;
-            nullSpec.precision = -1;
-            AppendText(out, kNull, 6, nullSpec);
-            return;
-        }
-        AppendText(out, text, Length(text, s.precision), s);
-    }
+    if (wideArg) AppendStringArg(out, s, va_arg(args, const wchar_t*));
+    else AppendStringArg(out, s, va_arg(args, const char*));
 }
 
 template <typename C>

@@ -1,5 +1,7 @@
 #include "platform/mfc/Wnd.h"
 
+#include "platform/mfc/Menu.h"
+
 #include <unordered_map>
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Gdi.h"
@@ -281,6 +283,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         LRESULT r = 0;
         if (!nm || !nm->hwndFrom || !OnNotify(wParam, lParam, &r)) return FALSE;
         *pResult = r;
+        return TRUE;
+    }
+    // Owner-drawn menu items go to the CMenu that drew them into the menu.
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && CMenu::DispatchOwnerDraw(message, lParam)) {
+        *pResult = TRUE;
         return TRUE;
     }
     UINT key = message;

@@ -5,19 +5,11 @@
 
 namespace {
 
-CString F(const wchar_t* format, ...) {
+template <typename C>
+CStringT<C> F(const C* format, ...) {
     va_list args;
     va_start(args, format);
-    CString s;
-    s.FormatV(format, args);
-    va_end(args);
-    return s;
-}
-
-CStringA FA(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    CStringA s;
+    CStringT<C> s;
     s.FormatV(format, args);
     va_end(args);
     return s;
@@ -81,8 +73,8 @@ TEST_CASE("wide Format follows the Microsoft conversions") {
 }
 
 TEST_CASE("narrow Format takes narrow %s and wide %S in the ANSI code page") {
-    CHECK(FA("%s|%S|%ls", "ab", L"中文", L"x") == CStringA(CStringA("ab|") + kZhongWenGbk + "|x"));
-    CHECK(FA("%d-%I64d-%.2f", 1, 5000000000LL, 0.126) == "1-5000000000-0.13");
+    CHECK(F("%s|%S|%ls", "ab", L"中文", L"x") == CStringA(CStringA("ab|") + kZhongWenGbk + "|x"));
+    CHECK(F("%d-%I64d-%.2f", 1, 5000000000LL, 0.126) == "1-5000000000-0.13");
 }
 
 TEST_CASE("AppendFormat adds to the text") {
