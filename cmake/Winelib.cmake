@@ -8,8 +8,11 @@
 #        a doctest program run by ctest through wine; WINDOWS marks tests that need X
 
 set(LUMARIS_WINE_FLAGS -mcygwin)
-add_compile_options(${LUMARIS_WINE_FLAGS} -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
-                    -Wall -Wno-unknown-pragmas -Wno-unused-function)
+# NOMINMAX: windows.h's min/max macros break the C++ library headers; use std::min/std::max.
+# -Werror=conditionally-supported: a CString passed through "..." (Format, printf) would arrive
+# as a pointer to a copy, not to its text; pass GetString() instead.
+add_compile_options(${LUMARIS_WINE_FLAGS} -DNOMINMAX -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
+                    -Wall -Wno-unknown-pragmas -Wno-unused-function -Werror=conditionally-supported)
 add_link_options(${LUMARIS_WINE_FLAGS})
 include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
 

@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(
   # toolchain and run time
   wine wine64 wine64-tools libwine-dev xvfb x11-apps imagemagick
-  cmake make g++ python3 python3-pil
+  cmake make g++ python3 python3-pil locales
   # libraries
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libtinyxml2-dev libosip2-dev
   libvlc-dev vlc-plugin-base libmediainfo0v5
@@ -28,4 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes both its ANSI code page (936) and the charset of command lines and file names from
+# the locale: without a real zh_CN.UTF-8 locale, Chinese arguments reach the programs garbled.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi

@@ -1,0 +1,36 @@
+#include "api/ApiGlobals.h"
+
+#include <windows.h>
+
+std::string g_apiBaseUrl;
+std::string g_tenantBaseUrl;
+const std::string g_loginKey = "mnbvcxzlkjhgfd38";
+
+namespace {
+
+std::string g_loginToken;
+
+// g_tokenLock: ready on first use, so no caller has to initialise it before sending.
+CRITICAL_SECTION& TokenLock() {
+    static CRITICAL_SECTION* lock = [] {
+        auto* cs = new CRITICAL_SECTION;
+        ::InitializeCriticalSection(cs);
+        return cs;
+    }();
+    return *lock;
+}
+
+}  // namespace
+
+std::string GetLoginToken() {
+    ::EnterCriticalSection(&TokenLock());
+    std::string token = g_loginToken;
+    ::LeaveCriticalSection(&TokenLock());
+    return token;
+}
+
+void SetLoginToken(const std::string& token) {
+    ::EnterCriticalSection(&TokenLock());
+    g_loginToken = token;
+    ::LeaveCriticalSection(&TokenLock());
+}

@@ -1,0 +1,120 @@
+// No windows.h here: curl's headers must see a Linux build (CurlInclude.h).
+#include "api/CurlExchange.h"
+
+#include "api/CurlInclude.h"
+
+#include <pthread.h>
+
+#include <mutex>
+
+static_assert(kCurlCannotConnect == CURLE_COULDNT_CONNECT, "libcurl code");
+static_assert(kCurlTimedOut == CURLE_OPERATION_TIMEDOUT, "libcurl code");
+
+const char* const kCookieFile = "cookies.txt";
+
+namespace {
+
+// Every handle on every path shares one cookie store, so the session cookie of the login
+// reaches later calls at once (a cookie jar file is written only when a handle goes away,
+// and the workers' handles never do).
+pthread_mutex_t g_shareLocks[CURL_LOCK_DATA_LAST];
+CURLSH* g_share = nullptr;
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    pthread_mutex_lock(&g_shareLocks[data]);
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*) {
+    pthread_mutex_unlock(&g_shareLocks[data]);
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* out) {
+    auto* reply = static_cast<std::string*>(out);
+    size_t bytes = size * count;
+    if (reply->size() + bytes > kMaxReplyBytes)
+        return 0;  // ends the exchange with a write error
+    reply->append(data, bytes);
+    return bytes;
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+}  // namespace
+
+void CurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_ALL);
+        for (auto& m : g_shareLocks)
+            pthread_mutex_init(&m, nullptr);
+        g_share = curl_share_init();
+        if (g_share) {
+            curl_share_setopt(g_share, CURLSHOPT_LOCKFUNC, LockShare);
+            curl_share_setopt(g_share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+            curl_share_setopt(g_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            curl_share_setopt(g_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+    });
+}
+
+const char* CurlErrorText(int code) {
+    return curl_easy_strerror(static_cast<CURLcode>(code));
+}
+
+CurlHandle::CurlHandle() : m_curl(curl_easy_init()) {}
+
+CurlHandle::~CurlHandle() {
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+int CurlHandle::Perform(const CurlRequest& request) {
+    CURL* h = static_cast<CURL*>(m_curl);
+    if (!h)
+        return CURLE_FAILED_INIT;
+    curl_easy_reset(h);
+    curl_slist* headers = nullptr;
+    for (const auto& line : request.headers) {
+        curl_slist* grown = curl_slist_append(headers, line.c_str());
+        if (!grown) {
+            curl_slist_free_all(headers);
+            return CURLE_OUT_OF_MEMORY;
+        }
+        headers = grown;
+    }
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    if (request.post) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.postFields ? request.postFields : "");
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    if (request.http10)
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(h, CURLOPT_HEADER, 0L);
+    if (request.followLocation)
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    if (request.connectTimeout)
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, request.timeoutSec);
+    if (request.reply) {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, request.reply);
+    } else {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Discard);
+    }
+    if (g_share)
+        curl_easy_setopt(h, CURLOPT_SHARE, g_share);
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, kCookieFile);
+    if (request.cookies == CookieUse::SendAndStore)
+        curl_easy_setopt(h, CURLOPT_COOKIEJAR, kCookieFile);
+
+    CURLcode rc = curl_easy_perform(h);
+    if (request.cookies == CookieUse::SendAndStore)
+        curl_easy_setopt(h, CURLOPT_COOKIELIST, "FLUSH");  // the file is current at once
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+    return rc;
+}

@@ -1,0 +1,103 @@
+#include "api/httpRequest_Session.h"
+
+#include "api/ApiGlobals.h"
+#include "api/JsonRead.h"
+#include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "common/Aes128.h"
+#include "common/RunLog.h"
+
+namespace {
+
+constexpr int kLoginCode = 0;
+constexpr int kUpdatePasswordCode = 2;
+
+}  // namespace
+
+httpRequest_Login::httpRequest_Login() : httpRequest(73, "/s/login", BodyKind::Json) {}
+
+bool httpRequest_Login::BuildBody(char* buffer, int size) {
+    WriteRunLog("%s\n", AesEncryptBase64(password, g_loginKey).c_str());
+    return httpRequest::BuildBody(buffer, size);
+}
+
+void httpRequest_Login::FillBody(Json::Value& body) {
+    PutText(body, "username", username);
+    PutText(body, "password", password);
+    body["tenant"] = AnsiToJson(tenant);
+}
+
+std::unique_ptr<httpResponse> httpRequest_Login::CreateResponse() {
+    return std::unique_ptr<httpResponse>(new httpResponse_Login);
+}
+
+std::string httpRequest_Login::BodyForLog(const char* body) const {
+    return MaskedJson(body, {"password"});
+}
+
+httpRequest_Logout::httpRequest_Logout() : httpRequest(74, "/logout", BodyKind::JsonEnvelope) {}
+
+httpRequest_UpdatePassword::httpRequest_UpdatePassword()
+    : httpRequest(75, "/api/mobrix/updatePassword", BodyKind::Json) {}
+
+void httpRequest_UpdatePassword::FillBody(Json::Value& body) {
+    PutText(body, "password", password);
+    PutText(body, "newPassword", newPassword);
+}
+
+std::string httpRequest_UpdatePassword::BodyForLog(const char* body) const {
+    return MaskedJson(body, {"password", "newPassword"});
+}
+
+httpRequest_HeartBeat::httpRequest_HeartBeat() : httpRequest(76, "/heartBeat", BodyKind::JsonEnvelope) {}
+
+void httpRequest_HeartBeat::FillBody(Json::Value& body) {
+    body["accountId"] = accountId;
+}
+
+httpResponse_Login::httpResponse_Login() : account(new AccountInfo) {}
+
+bool httpResponse_Login::ParsePayload(const Json::Value& root) {
+    if (const Json::Value* v = JsonObject(root, "account"))
+        account->Parse(*v, nullptr);
+    if (ReadText(root, "token", token))
+        SetLoginToken(token);
+    ReadText(root, "sessionTimeout", sessionTimeout);
+    if (ReadText(root, "sipServerIp", sipServerIp))
+        account->sipServerIp = sipServerIp;
+    if (ReadInt(root, "sipServerPort", sipServerPort))
+        account->sipServerPort = sipServerPort;
+    if (ReadText(root, "serverTime", serverTime))
+        account->serverTime = serverTime;
+    if (ReadText(root, "sipServerCode", sipServerCode))
+        account->sipServerCode = sipServerCode;
+    return true;
+}
+
+bool httpResponse_Login::HandOver(Receiver& receiver, httpRequest&) {
+    if (!receiver.SetText(sessionTimeout.c_str()))
+        return false;
+    receiver.SetEntity(account.release());
+    return true;
+}
+
+int ApiLogin(const std::string& username, const std::string& password, int repeat, const std::string& tenant,
+             Receiver* receiver) {
+    auto* request = static_cast<httpRequest_Login*>(CreateRequest(kLoginCode));
+    if (!request)
+        return -1;
+    request->username = username;
+    request->password = password;
+    request->repeat = repeat;
+    request->tenant = tenant;
+    return SendRequest(1, request, receiver, 1);
+}
+
+int ApiUpdatePassword(const std::string& password, const std::string& newPassword, Receiver* receiver) {
+    auto* request = static_cast<httpRequest_UpdatePassword*>(CreateRequest(kUpdatePasswordCode));
+    if (!request)
+        return -1;
+    request->password = password;
+    request->newPassword = newPassword;
+    return SendRequest(0, request, receiver, 1);
+}

@@ -1,0 +1,33 @@
+#include "common/TimeHelpers.h"
+
+#include "platform/Crt.h"
+
+#include <cstdio>
+
+char* FormatDateTime(long long time, char* buffer) {
+    if (!buffer) return nullptr;
+    buffer[0] = 0;
+    __time64_t t = time;
+    struct tm local;
+    if (_localtime64_s(&local, &t) != 0) return buffer;
+    char text[64];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    strcpy_s(buffer, 20, text);
+    return buffer;
+}
+
+long long ParseDateTime(const char* text) {
+    if (!text || !*text) return 0;
+    int year, month, day, hour, minute, second;
+    if (sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return 0;
+    struct tm local = {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = 0;
+    return _mktime64(&local);
+}

@@ -1,0 +1,275 @@
+// The download job against the stand-in's file server (/files/<bytes>/<name>).
+#include "api/DownloadJob.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Doctest.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const UINT kDoneMsg = WM_APP + 25;
+const DWORD kDeadlineMs = 20000;
+
+// Byte i of every file the stand-in serves.
+std::string Content(size_t from, size_t to) {
+    const size_t period = 65521;
+    std::string out;
+    out.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+        size_t k = i % period;
+        out.push_back((char)((k * 7919 + (k >> 7) * 31) & 0xFF));
+    }
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    return ::GetFileAttributesW(CString(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadAll(const std::string& path) {
+    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string out;
+    char buf[65536];
+    DWORD got = 0;
+    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    ::CloseHandle(h);
+    return out;
+}
+
+void WriteAll(const std::string& path, const std::string& data) {
+    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    ::WriteFile(h, data.data(), (DWORD)data.size(), &done, nullptr);
+    ::CloseHandle(h);
+}
+
+// A message-only window that collects what the job posts.
+struct Owner {
+    HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ~Owner() { ::DestroyWindow(hwnd); }
+    // The wParam of the next end message, -1 when none came in time.
+    int WaitEnd() {
+        DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < kDeadlineMs) {
+            MSG msg;
+            while (::PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE))
+                if (msg.message == kDoneMsg) return (int)msg.wParam;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        }
+        return -1;
+    }
+};
+
+template <class Pred>
+bool WaitFor(Pred done) {
+    DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > kDeadlineMs) return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
+// The Range headers of the GET requests the server saw for a path.
+std::vector<std::string> Ranges(const testsupport::StandIn& server, const std::string& path) {
+    std::vector<std::string> out;
+    Json::Value all = server.Requests();
+    for (const auto& r : all) {
+        if (r["method"].asString() != "GET" || r["path"].asString() != path) continue;
+        std::string range = "-";
+        for (const auto& name : r["headers"].getMemberNames())
+            if (name == "Range" || name == "range") range = r["headers"][name].asString();
+        out.push_back(range);
+    }
+    return out;
+}
+
+struct Fixture {
+    testsupport::StandIn server;
+    TempDir temp;
+    std::string dir = std::string(CStringA(temp.Path())) + "\\";
+    Owner owner;
+    DownloadJob* job = new DownloadJob;
+    Fixture() {
+        REQUIRE(server.Running());
+        job->owner = owner.hwnd;
+        job->message = kDoneMsg;
+        job->fileName = "a.mp4";
+    }
+    ~Fixture() { delete job; }
+    void Use(const std::string& file, const std::string& target) {
+        job->url = server.BaseUrl() + file;
+        job->targetPath = dir + target;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("download job: a full download lands under the target name and tells the owner") {
+    struct Row { const char* file; const wchar_t* target; size_t bytes; };
+    const Row rows[] = {
+        {"/files/300000/a.mp4", L"a.mp4", 300000},
+        {"/files/1/b.bin", L"b.bin", 1},
+        {"/files/200000/c.mp4", L"录像.mp4", 200000},    // ANSI (code page 936) target path
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.file);
+        Fixture f;
+        f.Use(row.file, std::string(CStringA(row.target)));
+        REQUIRE(f.job->Start());
+        CHECK(f.owner.WaitEnd() == 1);
+        CHECK(f.job->status == DownloadJob::kDone);
+        CHECK(f.job->progress == 100.0);
+        CHECK(f.job->totalSize == (int64_t)row.bytes);
+        CHECK(!f.job->finishTime.empty());
+        CHECK(f.job->finalPath == f.job->targetPath);
+        CHECK(ReadAll(f.job->targetPath) == Content(0, row.bytes));
+        CHECK_FALSE(Exists(f.job->PartialPath()));
+        CHECK(WaitFor([&] { return !f.job->IsRunning(); }));
+    }
+}
+
+TEST_CASE("download job: a partial file is resumed with a range and appended to") {
+    Fixture f;
+    f.Use("/files/250000/r.mp4", "r.mp4");
+    WriteAll(f.job->PartialPath(), Content(0, 1000));
+    REQUIRE(f.job->Start());
+    CHECK(f.owner.WaitEnd() == 1);
+    CHECK(Ranges(f.server, "/files/250000/r.mp4") == std::vector<std::string>{"bytes=1000-"});
+    CHECK(ReadAll(f.job->targetPath) == Content(0, 250000));
+}
+
+TEST_CASE("download job: a server that ignores the range makes the job start over cleanly") {
+    Fixture f;
+    f.Use("/files/250000/n.mp4?norange=1", "n.mp4");
+    WriteAll(f.job->PartialPath(), std::string(1000, 'x'));
+    REQUIRE(f.job->Start());
+    CHECK(f.owner.WaitEnd() == 1);
+    CHECK(Ranges(f.server, "/files/250000/n.mp4") == std::vector<std::string>{"bytes=1000-", "-"});
+    // The stale bytes of the partial file must not survive in front of the new content.
+    CHECK(ReadAll(f.job->targetPath) == Content(0, 250000));
+}
+
+TEST_CASE("download job: an error answer is a failure, never a finished file") {
+    struct Row { const char* file; int credential; };
+    const Row rows[] = {
+        {"/files/missing/e.mp4", 0},
+        {"/files/5000/e.mp4?status=500", 0},
+        {"/files/5000/e.mp4?status=404", 1},     // no size query: the GET itself gets the 404
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.file);
+        Fixture f;
+        f.Use(row.file, "e.mp4");
+        f.job->useCredential = row.credential;
+        f.job->totalSize = row.credential ? 5000 : 0;
+        REQUIRE(f.job->Start());
+        // Before: the error page was saved as e.mp4 and reported as done.
+        CHECK(f.owner.WaitEnd() == 0);
+        CHECK(f.job->status == DownloadJob::kFailed);
+        CHECK_FALSE(Exists(f.job->targetPath));
+        CHECK_FALSE(Exists(f.job->PartialPath()));
+    }
+}
+
+TEST_CASE("download job: a stop keeps the partial file and the next start resumes") {
+    Fixture f;
+    f.Use("/files/300000/s.mp4?stall=100000", "s.mp4");
+    REQUIRE(f.job->Start());
+    REQUIRE(WaitFor([&] { return f.job->GetPartialFileSize() == 100000; }));
+    f.job->stopped = true;
+    CHECK(f.owner.WaitEnd() == 0);
+    CHECK(f.job->status == DownloadJob::kWaiting);
+    CHECK(f.job->GetPartialFileSize() == 100000);
+    CHECK_FALSE(Exists(f.job->targetPath));
+
+    REQUIRE(f.job->Start());
+    CHECK(f.owner.WaitEnd() == 1);
+    CHECK(Ranges(f.server, "/files/300000/s.mp4") == std::vector<std::string>{"-", "bytes=100000-"});
+    CHECK(ReadAll(f.job->targetPath) == Content(0, 300000));
+}
+
+TEST_CASE("download job: a taken target name gets a counter before the extension") {
+    Fixture f;
+    f.Use("/files/3000/a.mp4", "a.mp4");
+    WriteAll(f.dir + "a.mp4", "mine");
+    WriteAll(f.dir + "a(1).mp4", "mine too");
+    REQUIRE(f.job->Start());
+    CHECK(f.owner.WaitEnd() == 1);
+    // Before: the file went to a.mp4(1), a name without its extension.
+    CHECK(f.job->finalPath == f.dir + "a(2).mp4");
+    CHECK(ReadAll(f.dir + "a(2).mp4") == Content(0, 3000));
+    CHECK(ReadAll(f.dir + "a.mp4") == "mine");
+}
+
+TEST_CASE("download job: cancel with delete removes the files and frees the job") {
+    SUBCASE("while running: the thread frees the job") {
+        Fixture f;
+        f.Use("/files/300000/c.mp4?stall=50000", "c.mp4");
+        std::string partial = f.job->PartialPath();
+        REQUIRE(f.job->Start());
+        REQUIRE(WaitFor([&] { return f.job->GetPartialFileSize() == 50000; }));
+        REQUIRE(f.job->Cancel(true));
+        f.job = nullptr;                        // the job's thread owns it now
+        CHECK(f.owner.WaitEnd() == 0);
+        CHECK_FALSE(Exists(partial));
+    }
+    SUBCASE("when finished: the caller frees the job") {
+        Fixture f;
+        f.Use("/files/3000/d.mp4", "d.mp4");
+        REQUIRE(f.job->Start());
+        REQUIRE(f.owner.WaitEnd() == 1);
+        REQUIRE(WaitFor([&] { return !f.job->IsRunning(); }));
+        REQUIRE(Exists(f.job->targetPath));
+        CHECK_FALSE(f.job->Cancel(true));
+        CHECK_FALSE(Exists(f.job->targetPath));
+        CHECK_FALSE(f.job->Start());            // a cancelled job stays ended
+    }
+}
+
+TEST_CASE("download job: a stalled server is abandoned") {
+    struct Row { const char* file; int64_t partial; };
+    const Row rows[] = {
+        {"/files/300000/t.mp4?stall=5000", 5000},    // body stops after 5000 bytes
+        {"/files/300000/h.mp4?headstall=1", -1},     // the size query never answers
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.file);
+        Fixture f;
+        f.Use(row.file, "t.mp4");
+        f.job->stallTimeoutSec = 2;
+        REQUIRE(f.job->Start());
+        // Before: the job's thread waited for ever and the owner was never told.
+        CHECK(f.owner.WaitEnd() == 0);
+        CHECK(f.job->status == DownloadJob::kFailed);
+        CHECK(f.job->GetPartialFileSize() == row.partial);
+        f.server.Release();
+    }
+}
+
+TEST_CASE("download job: the credential form skips the size query and sends the credential") {
+    SUBCASE("no size given: fails at once") {
+        Fixture f;
+        f.Use("/files/3000/k.mp4?auth=1", "k.mp4");
+        f.job->useCredential = 1;
+        REQUIRE(f.job->Start());
+        CHECK(f.owner.WaitEnd() == 0);
+        CHECK(f.job->status == DownloadJob::kFailed);
+        CHECK(f.server.Requests().size() == 0);
+    }
+    SUBCASE("size given: downloads") {
+        Fixture f;
+        f.Use("/files/3000/k.mp4?auth=1", "k.mp4");
+        f.job->useCredential = 1;
+        f.job->totalSize = 3000;
+        REQUIRE(f.job->Start());
+        CHECK(f.owner.WaitEnd() == 1);
+        CHECK(ReadAll(f.job->targetPath) == Content(0, 3000));
+    }
+}

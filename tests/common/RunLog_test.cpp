@@ -1,0 +1,114 @@
+#include "common/RunLog.h"
+#include "common/TimeHelpers.h"
+#include "platform/Crt.h"
+#include "platform/Thread.h"
+#include "tests/support/CurrentDir.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadLines(const wchar_t* path) {
+    std::ifstream in(platform::UnixPath(path), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool IsHeader(const std::string& line) {
+    if (line.size() != 19 + 66) return false;
+    long long t = ParseDateTime(line.substr(0, 19).c_str());
+    char again[32];
+    return t > 0 && line.substr(0, 19) == FormatDateTime(t, again) && line.substr(19) == std::string(66, '=');
+}
+
+}  // namespace
+
+TEST_CASE("the run log starts with a time header and writes one line per call") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    // ".\log" did not exist: it used to stay missing and the log silent.
+    REQUIRE(OpenRunLog());
+    WriteRunLog("login %s ret=%d", "\xd6\xd0\xce\xc4", 7);
+    WriteRunLog("%S", L"中文");
+    WriteRunLog("no arguments");
+    std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
+    REQUIRE(lines.size() == 4);
+    CHECK(IsHeader(lines[0]));
+    char now[32];
+    long long headerTime = ParseDateTime(lines[0].substr(0, 19).c_str());
+    long long current = ParseDateTime(FormatDateTime(_time64(nullptr), now));
+    CHECK(headerTime <= current);
+    CHECK(headerTime > current - 24 * 3600);
+    CHECK(lines[1] == "login \xd6\xd0\xce\xc4 ret=7");
+    CHECK(lines[2] == "\xd6\xd0\xce\xc4");
+    CHECK(lines[3] == "no arguments");
+}
+
+TEST_CASE("each start keeps the previous run's log as the backup") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    for (const char* run : {"run one", "run two", "run three"}) {
+        REQUIRE(OpenRunLog());
+        WriteRunLog("%s", run);
+    }
+    REQUIRE(OpenRunLog());
+    // The oldest backup used to be kept for ever, so the last run's log was lost.
+    std::vector<std::string> backup = ReadLines(L".\\appRun.log.bak");
+    REQUIRE(backup.size() == 2);
+    CHECK(IsHeader(backup[0]));
+    CHECK(backup[1] == "run three");
+    CHECK(ReadLines(L".\\log\\appRun.log").size() == 1);
+}
+
+TEST_CASE("a line longer than the formatting buffer is cut and still ends the line") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    std::string huge(600000, 'x');
+    WriteRunLog("%s", huge.c_str());
+    WriteRunLog("after");
+    std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[1] == std::string(524287, 'x'));
+    CHECK(lines[2] == "after");
+}
+
+TEST_CASE("eight threads writing at once lose and mix no line") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    const int kThreads = 8, kLines = 1000;
+    const std::string payload(100, 'p');
+    std::vector<HANDLE> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.push_back(platform::StartThread([t, &payload] {
+            for (int n = 0; n < kLines; ++n) WriteRunLog("thread %d line %d %s end", t, n, payload.c_str());
+        }));
+        REQUIRE(threads.back());
+    }
+    for (HANDLE h : threads) CHECK(platform::JoinThread(h, 60000));
+    std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
+    REQUIRE(lines.size() == 1 + kThreads * kLines);
+    std::vector<int> next(kThreads, 0);
+    int malformed = 0, outOfOrder = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        int t = -1, n = -1;
+        char tail[256] = {};
+        if (sscanf(lines[i].c_str(), "thread %d line %d %255s", &t, &n, tail) != 3 || t < 0 || t >= kThreads ||
+            lines[i] != "thread " + std::to_string(t) + " line " + std::to_string(n) + " " + payload + " end") {
+            ++malformed;
+            continue;
+        }
+        if (n != next[t]++) ++outOfOrder;
+    }
+    CHECK(malformed == 0);
+    CHECK(outOfOrder == 0);
+    for (int t = 0; t < kThreads; ++t) CHECK(next[t] == kLines);
+}

@@ -1,0 +1,217 @@
+#include "tests/widgets/WindowTestKit.h"
+
+#include "tests/support/Doctest.h"
+
+#include "platform/Path.h"
+#include "widgets/CameraPad.h"
+#include "widgets/SkinTheme.h"
+
+#include <gdiplus.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kTabSelected = 1128;
+constexpr UINT kTabClosed = 1130;
+
+CString BuildFolderDos() {
+    const char* build = getenv("LUMARIS_BUILD");
+    return platform::DosPath(build ? build : ".");
+}
+
+}  // namespace
+
+void UseTestSkin() {
+    static bool loaded = [] {
+        const char* source = getenv("LUMARIS_SOURCE");
+        CString build = BuildFolderDos();
+        for (CString dir : {build + L"\\skin\\", build + L"\\resources\\skin\\",
+                            platform::DosPath(source ? source : ".") + L"\\resources\\skin\\"}) {
+            if (LoadSkinTheme(dir)) return true;
+        }
+        return false;
+    }();
+    (void)loaded;
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (cond()) return true;
+        if (::GetTickCount() - start > timeoutMs) return cond();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+bool SaveScreenshot(const char* name) {
+    CString folder = BuildFolderDos() + L"\\screenshots";
+    ::CreateDirectoryW(folder, nullptr);
+    CString path = folder + L"\\" + CString(name) + L".png";
+    HDC screen = ::GetDC(nullptr);
+    int w = ::GetDeviceCaps(screen, HORZRES), h = ::GetDeviceCaps(screen, VERTRES);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    Gdiplus::GpBitmap* image = nullptr;
+    bool ok = Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok;
+    // The PNG encoder of GDI+.
+    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    if (ok) ok = Gdiplus::DllExports::GdipSaveImageToFile(image, path, &png, nullptr) == Gdiplus::Ok;
+    if (image) Gdiplus::DllExports::GdipDisposeImage(image);
+    ::DeleteObject(bitmap);
+    return ok;
+}
+
+BOOL TestHost::CreateHost(int x, int y, int width, int height) {
+    LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
+                                      reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
+    if (!CreateEx(0, cls, L"test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr,
+                  nullptr)) {
+        return FALSE;
+    }
+    PumpMessages();
+    return TRUE;
+}
+
+void TestHost::Reset() {
+    notices.clear();
+    posted.clear();
+    commands.clear();
+    vetoSelChange = 0;
+}
+
+TestHost& SharedHost() {
+    static TestHost* host = [] {
+        UseTestSkin();
+        auto* h = new TestHost;  // lives as long as the test program
+        if (!h->CreateHost(20, 20, 960, 560)) FAIL("no host window");
+        return h;
+    }();
+    PumpMessages();
+    host->Reset();
+    return *host;
+}
+
+int TestHost::CountNotices(int code) const {
+    int n = 0;
+    for (const Notice& notice : notices) n += notice.code == code;
+    return n;
+}
+
+BOOL TestHost::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    Notice n{hdr->hwndFrom, hdr->idFrom, static_cast<int>(hdr->code), 0};
+    WCHAR cls[32] = {};
+    ::GetClassNameW(hdr->hwndFrom, cls, 32);
+    if (lstrcmpiW(cls, L"Static") == 0) n.key = reinterpret_cast<NMCAMERAPAD*>(lParam)->key;
+    notices.push_back(n);
+    *result = static_cast<int>(hdr->code) == TCN_SELCHANGING ? vetoSelChange : 0;
+    return TRUE;
+}
+
+BOOL TestHost::OnCommand(WPARAM wParam, LPARAM lParam) {
+    commands.push_back(LOWORD(wParam));
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT TestHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kTabSelected || message == kTabClosed) {
+        posted.push_back({message, wParam, lParam});
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+#include "widgets/plixMenu.h"
+
+namespace {
+
+std::function<void(HWND)>* g_inspect = nullptr;
+bool g_menuSeen = false;
+
+BOOL CALLBACK FindMenuProc(HWND hwnd, LPARAM lp) {
+    WCHAR cls[16];
+    if (::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, cls, 16) && lstrcmpW(cls, L"#32768") == 0) {
+        *reinterpret_cast<HWND*>(lp) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindMenuWindow() {
+    HWND found = nullptr;
+    ::EnumWindows(FindMenuProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK MenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = FindMenuWindow();
+    if (!menu || g_menuSeen) return;
+    g_menuSeen = true;
+    ::KillTimer(nullptr, id);
+    ::RedrawWindow(menu, nullptr, nullptr, RDW_UPDATENOW);
+    if (g_inspect) (*g_inspect)(menu);
+    ::EndMenu();
+}
+
+}  // namespace
+
+void InstallMenuHook() {
+    if (!g_menuHook) g_menuHook = ::SetWindowsHookExW(WH_CALLWNDPROC, menuCbtHook, nullptr, ::GetCurrentThreadId());
+}
+
+bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect) {
+    std::function<void(HWND)> copy = inspect;
+    g_inspect = &copy;
+    g_menuSeen = false;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, MenuTimer);
+    open();
+    if (!g_menuSeen) ::KillTimer(nullptr, timer);
+    g_inspect = nullptr;
+    PumpMessages();
+    return g_menuSeen;
+}
+
+int CountScreenPixels(const RECT& rect, COLORREF colour) {
+    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0) return 0;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+    ::GdiFlush();
+    int n = 0;
+    const DWORD* px = static_cast<const DWORD*>(bits);
+    DWORD want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    for (int i = 0; i < w * h; ++i) n += (px[i] & 0xFFFFFF) == want;
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return n;
+}

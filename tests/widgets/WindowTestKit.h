@@ -1,0 +1,62 @@
+#pragma once
+// Real windows for widget tests: a visible host window that records what its children tell
+// it, message pumping with a deadline, the test skin and screenshots of the X display.
+#include "platform/mfc/afxwin.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Loads the skin the widgets draw with (once per test program).
+void UseTestSkin();
+
+// Dispatches every queued message of this thread.
+void PumpMessages();
+// Pumps until cond holds or timeoutMs passes; the last answer of cond.
+bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
+
+// Saves the whole screen as <build>/screenshots/<name>.png; false when it could not.
+bool SaveScreenshot(const char* name);
+
+// A top-level window on screen that hosts the widgets under test.
+class TestHost : public CWnd {
+public:
+    struct Notice {
+        HWND from;
+        UINT_PTR idFrom;
+        int code;
+        int key;  // camera pad blocks only
+    };
+    struct Posted {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    BOOL CreateHost(int x, int y, int width, int height);
+    // Forgets what it recorded.
+    void Reset();
+    std::vector<Notice> notices;
+    std::vector<Posted> posted;   // MSG_TAB_SELECTED / MSG_TAB_CLOSED it received
+    std::vector<UINT> commands;   // WM_COMMAND ids
+    LRESULT vetoSelChange = 0;    // answer to TCN_SELCHANGING
+    int CountNotices(int code) const;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The one host of the test program, shown at (20, 20), 960 x 560, emptied of what it recorded.
+// Creating and destroying top-level windows costs Wine seconds without a window manager:
+// tests put their widgets into this one and destroy only those.
+TestHost& SharedHost();
+
+// Installs the owner-drawn menu hook for this thread, as the application does at start-up.
+void InstallMenuHook();
+// Opens a pop-up menu with `open` (which blocks while the menu is tracked); while the menu is
+// on screen `inspect` gets its window, then the menu is closed. False when no menu showed.
+bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect);
+// Pixels of the screen rectangle (screen coordinates) that have exactly this colour.
+int CountScreenPixels(const RECT& rect, COLORREF colour);

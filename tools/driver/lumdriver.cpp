@@ -1,0 +1,219 @@
+// lumdriver: drives the client's windows from a test script, as an operator would.
+// Runs in the same Wine prefix and display as the client; window handles are global there.
+//
+//   lumdriver list                              top-level windows: hwnd pid visible class title
+//   lumdriver find [--title T] [--class C] [--timeout MS]
+//                                               waits for a visible top-level window, prints it
+//   lumdriver dump HWND                         child controls: id class visible enabled text
+//   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
+//   lumdriver settext HWND ID TEXT              sets a control's text
+//   lumdriver click HWND ID                     the control's command, as a click would send it
+//   lumdriver close HWND                        asks the window to close (WM_CLOSE)
+//   lumdriver key HWND VK                       presses and releases a virtual key
+//   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
+//
+// Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::u16string>;
+
+std::string ToUtf8(const std::u16string& text) {
+    if (text.empty())
+        return {};
+    const auto* w = reinterpret_cast<LPCWSTR>(text.c_str());
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, w, (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w, (int)text.size(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::u16string WindowText(HWND hwnd) {
+    // WM_GETTEXT works across processes; GetWindowText would not read another process's controls.
+    LRESULT len = ::SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    if (len <= 0)
+        return {};
+    std::u16string buf(len + 1, u'\0');
+    LRESULT got = ::SendMessageW(hwnd, WM_GETTEXT, len + 1, (LPARAM)&buf[0]);
+    buf.resize(got > 0 ? (size_t)got : 0);
+    return buf;
+}
+
+std::u16string ClassOf(HWND hwnd) {
+    WCHAR name[256] = {};
+    int n = ::GetClassNameW(hwnd, name, 256);
+    return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
+}
+
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string HwndText(HWND hwnd) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", (unsigned long)(ULONG_PTR)hwnd);
+    return buf;
+}
+
+long long ParseNumber(const std::u16string& s) {
+    std::string narrow = ToUtf8(s);
+    return std::strtoll(narrow.c_str(), nullptr, 0);
+}
+
+HWND ParseHwnd(const std::u16string& s) { return (HWND)(ULONG_PTR)ParseNumber(s); }
+
+bool Contains(const std::u16string& hay, const std::u16string& needle) {
+    return needle.empty() || hay.find(needle) != std::u16string::npos;
+}
+
+std::u16string Option(const Args& args, const char16_t* name, const std::u16string& fallback = {}) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name)
+            return args[i + 1];
+    return fallback;
+}
+
+// Waits while pumping nothing: the driver owns no windows, so a plain sleep loop is fine here.
+template <typename Pred>
+bool WaitFor(DWORD timeoutMs, Pred pred) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        if (pred())
+            return true;
+        if (::GetTickCount() - start >= timeoutMs)
+            return false;
+        ::Sleep(50);
+    }
+}
+
+struct FindState {
+    std::u16string title, cls;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
+    auto* st = reinterpret_cast<FindState*>(lp);
+    if (!::IsWindowVisible(hwnd))
+        return TRUE;
+    if (!st->cls.empty() && ClassOf(hwnd) != st->cls)
+        return TRUE;
+    if (!Contains(WindowText(hwnd), st->title))
+        return TRUE;
+    st->found = hwnd;
+    return FALSE;
+}
+
+BOOL CALLBACK ListProc(HWND hwnd, LPARAM) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    PrintLine(HwndText(hwnd) + "\t" + std::to_string(pid) + "\t" + (::IsWindowVisible(hwnd) ? "1" : "0") +
+              "\t" + ToUtf8(ClassOf(hwnd)) + "\t" + ToUtf8(WindowText(hwnd)));
+    return TRUE;
+}
+
+BOOL CALLBACK DumpProc(HWND hwnd, LPARAM) {
+    PrintLine(std::to_string(::GetDlgCtrlID(hwnd)) + "\t" + ToUtf8(ClassOf(hwnd)) + "\t" +
+              (::IsWindowVisible(hwnd) ? "1" : "0") + "\t" + (::IsWindowEnabled(hwnd) ? "1" : "0") + "\t" +
+              ToUtf8(WindowText(hwnd)));
+    return TRUE;
+}
+
+HWND Control(HWND parent, long long id) {
+    if (id == 0)
+        return parent;
+    return ::GetDlgItem(parent, (int)id);
+}
+
+int Usage() {
+    std::fputs("usage: lumdriver list|find|dump|text|settext|click|close|key|gone ...\n", stderr);
+    return 2;
+}
+
+int Run(const Args& args) {
+    if (args.size() < 2)
+        return Usage();
+    const std::u16string& cmd = args[1];
+    if (cmd == u"list") {
+        ::EnumWindows(ListProc, 0);
+        return 0;
+    }
+    if (cmd == u"find") {
+        FindState st;
+        st.title = Option(args, u"--title");
+        st.cls = Option(args, u"--class");
+        DWORD timeoutMs = (DWORD)ParseNumber(Option(args, u"--timeout", u"20000"));
+        bool ok = WaitFor(timeoutMs, [&] {
+            st.found = nullptr;
+            ::EnumWindows(FindProc, (LPARAM)&st);
+            return st.found != nullptr;
+        });
+        if (!ok)
+            return 1;
+        PrintLine(HwndText(st.found));
+        return 0;
+    }
+    if (args.size() < 3)
+        return Usage();
+    HWND hwnd = ParseHwnd(args[2]);
+    if (cmd == u"gone") {
+        DWORD timeoutMs = (DWORD)ParseNumber(Option(args, u"--timeout", u"20000"));
+        return WaitFor(timeoutMs, [&] { return !::IsWindow(hwnd); }) ? 0 : 1;
+    }
+    if (!::IsWindow(hwnd)) {
+        std::fputs("no such window\n", stderr);
+        return 1;
+    }
+    if (cmd == u"dump") {
+        ::EnumChildWindows(hwnd, DumpProc, 0);
+        return 0;
+    }
+    if (cmd == u"close")
+        return ::PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (args.size() < 4)
+        return Usage();
+    if (cmd == u"key") {
+        WPARAM vk = (WPARAM)ParseNumber(args[3]);
+        return ::PostMessageW(hwnd, WM_KEYDOWN, vk, 1) && ::PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
+    }
+    long long id = ParseNumber(args[3]);
+    HWND ctl = Control(hwnd, id);
+    if (!ctl) {
+        std::fputs("no such control\n", stderr);
+        return 1;
+    }
+    if (cmd == u"text") {
+        PrintLine(ToUtf8(WindowText(ctl)));
+        return 0;
+    }
+    if (cmd == u"settext") {
+        std::u16string text = args.size() > 4 ? args[4] : std::u16string();
+        return ::SendMessageW(ctl, WM_SETTEXT, 0, (LPARAM)text.c_str()) ? 0 : 1;
+    }
+    if (cmd == u"click") {
+        // Posted, not sent: a click that opens a modal dialog must not block the driver.
+        return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+    }
+    return Usage();
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (!argv)
+        return 2;
+    Args args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    ::LocalFree(argv);
+    return Run(args);
+}

@@ -1,0 +1,78 @@
+"""Client version, user profile, today's classes, the supervision report, talk accounts, phone
+play and talk start/stop, and the tenant list; from data/users*.json."""
+import json
+
+
+def _base(req):
+    return "http://" + (req.header("Host") or "127.0.0.1")
+
+
+def client_version(app, req):
+    version = json.loads(json.dumps(app.data("users")["clientVersion"], ensure_ascii=False)
+                         .replace("{base}", _base(req)))
+    return app.ok(clientversion=version)
+
+
+def user_info(app, req):
+    users = app.data("users")["userInfo"]
+    user = users.get(req.path_args[0]) if len(req.path_args) == 1 else None
+    if user is None:
+        return app.fail("用户不存在", "03")
+    return app.ok(data=user)
+
+
+def today_class(app, req):
+    return app.ok(data=app.data("users")["todayClasses"])
+
+
+def report(app, req):
+    """The report page, padded to the size a test asks for with ?bytes=N (state "reportBytes")."""
+    page = app.data("users")["report"]
+    with app.lock:
+        size = int(app.state.get("reportBytes", 0))
+    if size > len(page.encode("utf-8")):
+        filler = "<p>%s</p>\n" % ("巡查记录" * 64)
+        page += filler * ((size - len(page.encode("utf-8"))) // len(filler.encode("utf-8")) + 1)
+    return app.Reply(page, content_type="text/html;charset=UTF-8")
+
+
+def talk_info(app, req):
+    talk = app.data("users")["talk"]
+    account = talk.get(req.path_args[0]) if len(req.path_args) == 1 else None
+    return app.ok(data=[account] if account else [])
+
+
+def all_talks(app, req):
+    return app.ok(data=app.data("users")["allTalks"])
+
+
+def phone_play(app, req):
+    phone = req.params.get("phoneid", "")
+    if not phone:
+        return app.fail("缺少手机编号", "02")
+    return app.ok(result={"rtspuri": app.data("users")["phonePlayBase"] + phone})
+
+
+def done(app, req):
+    return app.ok()
+
+
+def tenants(app, req):
+    if req.query.get("sign") != "7E19C04D5AB2F8836D0E4C17B9A5F2D1" or not req.query.get("timeStamp"):
+        return app.fail("签名错误", "97")
+    return app.ok(result=app.data("users")["tenants"])
+
+
+def register(app):
+    app.route("POST", "/version/getClientVersion", client_version, auth=True)
+    app.prefix_route("GET", "/api/mobrix/userInfo", user_info, auth=True)
+    app.route("GET", "/api/mobrix/notOverClassToday", today_class, auth=True)
+    app.route("GET", "/modules/mobrix/supervisionreport", report, auth=True)
+    app.prefix_route("GET", "/api/mobrix/talkInfo", talk_info, auth=True)
+    app.route("GET", "/api/mobrix/allTalksInfo", all_talks, auth=True)
+    app.route("*", "/api/dict/talkPlay", phone_play, auth=True)
+    app.route("POST", "/api/dict/talkStart", done, auth=True)
+    app.route("POST", "/api/dict/talkStop", done, auth=True)
+    app.route("POST", "/device/talkStorage", done, auth=True)
+    app.route("POST", "/device/stopTalkStorage", done, auth=True)
+    app.route("GET", "/api/tenant/tenantaccount/list", tenants)

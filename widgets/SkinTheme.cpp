@@ -1,0 +1,105 @@
+#include "widgets/SkinTheme.h"
+
+#include <gdiplus.h>
+#include "platform/Afx.h"
+
+SkinThemeData SkinTheme;
+
+namespace {
+
+HBITMAP LoadBmp(const CString& path) {
+    return (HBITMAP)::LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+}
+
+HIMAGELIST LoadStrip(const CString& path) {
+    return ImageList_LoadImageW(nullptr, path, 24, 30, 0xFFFFFF, IMAGE_BITMAP,
+                                LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+}
+
+// PNG (or BMP) through GDI+ into a 32-bit bitmap that keeps the alpha channel.
+HBITMAP LoadImageFile(const CString& path) {
+    using namespace Gdiplus;
+    GpBitmap* bitmap = nullptr;
+    if (DllExports::GdipCreateBitmapFromFile(path, &bitmap) != Ok || !bitmap) return LoadBmp(path);
+    HBITMAP out = nullptr;
+    if (DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &out, 0) != Ok) out = nullptr;
+    DllExports::GdipDisposeImage(bitmap);
+    return out;
+}
+}  // namespace
+
+LOGFONTW SkinTitleFont(const LOGFONTW& message) {
+    LOGFONTW lf = message;
+    lf.lfHeight = (LONG)(lf.lfHeight * 1.3);
+    return lf;
+}
+
+LOGFONTW SkinNormalFont(const LOGFONTW& message) {
+    LOGFONTW lf = message;
+    lf.lfHeight = lf.lfHeight < 0 ? (LONG)((lf.lfHeight + 2) * 1.15) : (LONG)((lf.lfHeight - 2) * 1.15);
+    return lf;
+}
+
+LOGFONTW SkinLargeFont(const LOGFONTW& message) {
+    LOGFONTW lf = message;
+    lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - 2 : lf.lfHeight + 2;
+    return lf;
+}
+
+bool LoadSkinTheme(const wchar_t* skinDir) {
+    static ULONG_PTR gdiplusToken = 0;
+    if (!gdiplusToken) {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    }
+    SkinThemeData& t = SkinTheme;
+    CString dir(skinDir);
+    t.hCursorArrow = ::LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+    t.hCursorWait = ::LoadCursorW(nullptr, (LPCWSTR)IDC_WAIT);
+    t.hCursorHand = ::LoadCursorW(nullptr, (LPCWSTR)IDC_HAND);
+    t.clrFace = ::GetSysColor(COLOR_BTNFACE);
+    t.clrShadow = ::GetSysColor(COLOR_BTNSHADOW);
+
+    t.hbmDlgBg = LoadBmp(dir + L"dlg_bg_default.bmp");
+    t.hbmWndBg = LoadBmp(dir + L"wnd_bg_default.bmp");
+    t.hbmToolBg = LoadBmp(dir + L"tool_bg_default.bmp");
+    t.hbmScroll = LoadBmp(dir + L"scroll2.bmp");
+    t.hbmViewBg = LoadBmp(dir + L"view_bg_default.bmp");
+    t.hbmLogo = LoadImageFile(dir + L"logo_default.png");
+    t.hbmBitmap8 = LoadBmp(dir + L"bitmap8.bmp");
+    if (!t.hbmDlgBg || !t.hbmWndBg || !t.hbmToolBg || !t.hbmScroll || !t.hbmViewBg || !t.hbmLogo) return false;
+
+    NONCLIENTMETRICSW ncm = {};
+    ncm.cbSize = sizeof(ncm);
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return false;
+    t.lfTitle = SkinTitleFont(ncm.lfMessageFont);
+    LOGFONTW large = SkinLargeFont(ncm.lfMessageFont);
+    t.hFontLarge = ::CreateFontIndirectW(&large);
+    t.lfLargeBold = large;
+    t.lfLargeBold.lfWeight *= 2;
+    t.hFontLargeBold = ::CreateFontIndirectW(&t.lfLargeBold);
+    t.lfNormal = SkinNormalFont(ncm.lfMessageFont);
+    t.hFontNormal = ::CreateFontIndirectW(&t.lfNormal);
+    t.lfNormalBold = t.lfNormal;
+    t.lfNormalBold.lfWeight *= 2;
+    t.hFontNormalBold = ::CreateFontIndirectW(&t.lfNormalBold);
+    if (!t.hFontLarge || !t.hFontLargeBold || !t.hFontNormal || !t.hFontNormalBold) return false;
+
+    t.himlWatchNormal = LoadStrip(dir + L"watchview_normal.bmp");
+    t.himlWatchNormal2 = LoadStrip(dir + L"watchview_normal.bmp");
+    t.himlWatchHot = LoadStrip(dir + L"watchview_hot.bmp");
+    t.himlWatchHot2 = LoadStrip(dir + L"watchview_hot.bmp");
+    if (!t.himlWatchNormal || !t.himlWatchNormal2 || !t.himlWatchHot || !t.himlWatchHot2) return false;
+
+    HINSTANCE inst = ::GetModuleHandleW(nullptr);
+    auto cursor = [inst](int id) { return ::LoadCursorW(inst, MAKEINTRESOURCEW(id)); };
+    t.hCurPtzLeft = cursor(355);
+    t.hCurPtzRight = cursor(357);
+    t.hCurPtzDown = cursor(356);
+    t.hCurPtzUp = cursor(351);
+    t.hCurPtzUpRight = cursor(358);
+    t.hCurPtzDownRight = cursor(361);
+    t.hCurPtzUpLeft = cursor(360);
+    t.hCurPtzDownLeft = cursor(359);   // the PTZ cursors come with the camera pad's resources
+    return true;
+}
