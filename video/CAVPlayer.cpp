@@ -1,5 +1,7 @@
 #include "video/CAVPlayer.h"
 
+#include "common/TextConvert.h"
+#include "platform/Path.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerRules.h"
 
@@ -130,4 +132,10 @@ void CAVPlayer::UnlockDelivery() const {
 uint32_t CAVPlayer::NextGeneration() {
     static std::atomic<uint32_t> next{0};
     return ++next;
+}
+
+std::string CAVPlayer::NativePath(const char* utf8Path) {
+    CString wide;
+    Utf8ToCString(wide, utf8Path);
+    return platform::UnixPath(wide);
 }

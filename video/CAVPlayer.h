@@ -156,6 +156,8 @@ protected:
     void LockDelivery() const;
     void UnlockDelivery() const;
     static uint32_t NextGeneration();
+    // A file path handed over in UTF-8 (Windows or Unix form) as native libraries need it.
+    static std::string NativePath(const char* utf8Path);
 
     bool m_streamFlag = true;
     int m_mode = 0;

@@ -44,14 +44,6 @@ video::PlayerPool<CAVPlayerVLC, kPoolSize>& Pool() {
     return pool;
 }
 
-// Relative Windows paths (".\\cache\\a.jpg") name the same file with slashes.
-std::string NativePath(const char* path) {
-    std::string out(path ? path : "");
-    for (char& c : out)
-        if (c == '\\')
-            c = '/';
-    return out;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "tests/video/VideoTestSupport.h"
 
 #include "tests/support/Doctest.h"
+#include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
 
 #include <cstdlib>
@@ -147,6 +148,7 @@ struct RunEnd : doctest::IReporter {
         delete g_recordings;
         g_cameras = g_recordings = nullptr;
         CAVPlayerVLC::ShutdownPlay();
+        CAVPlayerPLIX::ShutdownPlay();
     }
     void test_case_start(const doctest::TestCaseData&) override {}
     void test_case_reenter(const doctest::TestCaseData&) override {}
