@@ -69,38 +69,14 @@ bool CTransferTask::Upload() {
         Close();
         return false;
     }
-    m_sentBytes = 0;
-    // The file is streamed from disk by the read callback: memory stays flat whatever its size.
-    OwnedMime form(curl_mime_init(curl));
-    curl_mimepart* part = form ? curl_mime_addpart(form.get()) : nullptr;
-    if (!part || curl_mime_name(part, "file") != CURLE_OK ||
-        curl_mime_filename(part, formFileName.empty() ? nullptr : formFileName.c_str()) != CURLE_OK ||
-        curl_mime_data_cb(part, fileSize, ReadFile, SeekFile, nullptr, this) != CURLE_OK) {
-        AgentWrite("cannot build the multipart form\n");
-        Close();
-        return false;
-    }
     status = 1;
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form.get());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timing.connectTimeoutSec);
-    // A stall, not the total time, fails the attempt: a large recording on a slow line may take
-    // far longer than any fixed limit and would otherwise never get through.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timing.stallTimeoutSec);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
-    CURLcode result = curl_easy_perform(curl);
     long httpStatus = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    int result = PostFile(httpStatus);
     Close();
-    AgentWrite("CURLcode = %d\n", (int)result);
+    AgentWrite("CURLcode = %d\n", result);
     if (result != CURLE_OK) {
         AgentWrite("upload of %s to %s failed: %s (HTTP %ld)\n", Utf8(localPath).c_str(), url.c_str(),
-                   curl_easy_strerror(result), httpStatus);
+                   curl_easy_strerror((CURLcode)result), httpStatus);
         return false;
     }
     // A redirect stored nothing: only a 2xx answer means the server has the file.
@@ -114,6 +90,33 @@ bool CTransferTask::Upload() {
     finishTime = Timestamp();
     AgentWrite("下载成功\n");
     return true;
+}
+
+int CTransferTask::PostFile(long& httpStatus) {
+    m_sentBytes = 0;
+    // The file is streamed from disk by the read callback: memory stays flat whatever its size.
+    OwnedMime form(curl_mime_init(curl));
+    curl_mimepart* part = form ? curl_mime_addpart(form.get()) : nullptr;
+    if (!part || curl_mime_name(part, "file") != CURLE_OK ||
+        curl_mime_filename(part, formFileName.empty() ? nullptr : formFileName.c_str()) != CURLE_OK ||
+        curl_mime_data_cb(part, fileSize, ReadFile, SeekFile, nullptr, this) != CURLE_OK)
+        return CURLE_OUT_OF_MEMORY;
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form.get());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timing.connectTimeoutSec);
+    // A stall, not the total time, fails the attempt: a large recording on a slow line may take
+    // far longer than any fixed limit and would otherwise never get through.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timing.stallTimeoutSec);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);  // the form goes before the handle
+    return result;
 }
 
 size_t CTransferTask::ReadFile(char* buffer, size_t size, size_t count, void* taskPtr) {

@@ -54,6 +54,8 @@ public:
     UploadTiming timing;
 
 private:
+    // Posts the open file on the prepared handle; libcurl's result code.
+    int PostFile(long& httpStatus);
     static size_t ReadFile(char* buffer, size_t size, size_t count, void* task);
     static int SeekFile(void* task, int64_t offset, int origin);
 

@@ -341,3 +341,18 @@ TEST_CASE("a file of several hundred megabytes is streamed, not read whole into 
     MESSAGE("agent peak working set: " << memory.PeakWorkingSetSize / (1024 * 1024) << " MiB");
     CHECK(memory.PeakWorkingSetSize < (SIZE_T)(sizeBytes / 4));
 }
+
+TEST_CASE("jobs still run when the job table cannot be opened") {
+    UploadHost host;
+    REQUIRE(host.Running());
+    TempDir dir;
+    REQUIRE(::CreateDirectoryW(dir.File(L"plixUpload.db"), nullptr));  // a folder, not a database
+    CString file = dir.File(L"no table.mp4");
+    REQUIRE(WriteTestFile(file, "sent anyway"));
+    AgentProcess agent(dir.Path(), kQuick);
+    REQUIRE(agent.Start());
+    ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("notable"))});
+    REQUIRE(WaitFor([&] { return !FileExists(file); }));
+    CHECK(host.Received("notable").size() == 1);
+    CHECK(agent.Running());
+}
