@@ -82,7 +82,7 @@ bool SaveScreenshot(const char* name) {
 BOOL TestHost::CreateHost(int x, int y, int width, int height) {
     LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
                                       reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
-    if (!CreateEx(0, cls, L"test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr,
+    if (!CreateEx(0, cls, L"test host", WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr,
                   nullptr)) {
         return FALSE;
     }
@@ -91,6 +91,7 @@ BOOL TestHost::CreateHost(int x, int y, int width, int height) {
 }
 
 void TestHost::Reset() {
+    PumpMessages();  // what was posted before belongs to what was before
     notices.clear();
     posted.clear();
     commands.clear();
@@ -101,12 +102,19 @@ TestHost& SharedHost() {
     static TestHost* host = [] {
         UseTestSkin();
         auto* h = new TestHost;  // lives as long as the test program
-        if (!h->CreateHost(20, 20, 960, 560)) FAIL("no host window");
+        if (!h->CreateHost(20, 500, 960, 480)) FAIL("no host window");
         return h;
     }();
-    PumpMessages();
+    // Sent to the bottom rather than hidden or moved off the screen: both make Wine wait
+    // seconds for an X unmap.
+    ::SetWindowPos(host->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     host->Reset();
     return *host;
+}
+
+void HideSharedHost() {
+    ::SetWindowPos(SharedHost().m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    PumpMessages();
 }
 
 int TestHost::CountNotices(int code) const {

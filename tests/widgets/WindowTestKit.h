@@ -48,10 +48,13 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The one host of the test program, shown at (20, 20), 960 x 560, emptied of what it recorded.
+// The one host of the test program, shown at (20, 500), 960 x 480 (clear of the list tests'
+// drop target), emptied of what it recorded.
 // Creating and destroying top-level windows costs Wine seconds without a window manager:
-// tests put their widgets into this one and destroy only those.
+// tests put their widgets into this one and destroy only those, then hide it (HideSharedHost)
+// so that it never lies over other tests' windows.
 TestHost& SharedHost();
+void HideSharedHost();
 
 // Installs the owner-drawn menu hook for this thread, as the application does at start-up.
 void InstallMenuHook();

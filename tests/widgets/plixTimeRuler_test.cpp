@@ -64,6 +64,7 @@ struct RulerFixture {
     }
     ~RulerFixture() {
         ruler.DestroyWindow();
+        HideSharedHost();
         PumpMessages();
     }
     void Click(int x, int y, int moveBy) {
