@@ -55,6 +55,8 @@ void plixCameraControl::PreSubclassWindow() {
     GetClientRect(&client);
     m_pad.SetCellPx(PadCellSizePx(client.Width(), client.Height()));
     SetWindowPos(nullptr, 0, 0, PadWidthPx(m_pad.CellPx()), client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The static has already painted itself (on the font change): ours comes with the next paint.
+    Invalidate(FALSE);
     CStatic::PreSubclassWindow();
 }
 

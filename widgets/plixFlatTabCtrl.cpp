@@ -72,6 +72,8 @@ BOOL plixFlatTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 int plixFlatTabCtrl::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     const DWORD style = cs->style;
+    m_client = CSize(cs->cx, cs->cy);  // WM_SIZE need not come before the first tabs
+    if (style & FTS_CLOSEIMAGES) m_closeSizePx = cs->cy / 2;
     m_fixed = (style & FTS_FIXED) != 0;
     if (style & FTS_TOOLTIPS) {
         m_hasTip = m_tip.Create(this, TTS_ALWAYSTIP) != FALSE;

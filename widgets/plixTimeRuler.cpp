@@ -80,6 +80,8 @@ void plixTimeRuler::PreSubclassWindow() {
     m_label.Create(this, m_timeText.cx, m_timeText.cy);
     m_hoverPen.CreatePen(PS_SOLID, 1, kHoverLineColour);
     BuildScaleMenu();
+    // The static has already painted itself (on the font change): ours comes with the next paint.
+    Invalidate(FALSE);
     CStatic::PreSubclassWindow();
 }
 

@@ -15,17 +15,17 @@ namespace {
 constexpr UINT kTabSelected = 1128;
 constexpr UINT kTabClosed = 1130;
 
-CString BuildFolderDos() {
+}  // namespace
+
+CString BuildFolder() {
     const char* build = getenv("LUMARIS_BUILD");
     return platform::DosPath(build ? build : ".");
 }
 
-}  // namespace
-
 void UseTestSkin() {
     static bool loaded = [] {
         const char* source = getenv("LUMARIS_SOURCE");
-        CString build = BuildFolderDos();
+        CString build = BuildFolder();
         for (CString dir : {build + L"\\skin\\", build + L"\\resources\\skin\\",
                             platform::DosPath(source ? source : ".") + L"\\resources\\skin\\"}) {
             if (LoadSkinTheme(dir)) return true;
@@ -54,7 +54,10 @@ bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
 }
 
 bool SaveScreenshot(const char* name) {
-    CString folder = BuildFolderDos() + L"\\screenshots";
+    // Wine copies window surfaces to the X screen a little later: only the picture waits.
+    DWORD start = ::GetTickCount();
+    PumpUntil([start] { return ::GetTickCount() - start > 300; });
+    CString folder = BuildFolder() + L"\\screenshots";
     ::CreateDirectoryW(folder, nullptr);
     CString path = folder + L"\\" + CString(name) + L".png";
     HDC screen = ::GetDC(nullptr);

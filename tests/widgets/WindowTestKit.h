@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// The build folder (LUMARIS_BUILD) as a Windows path: what the program's folder is at run time.
+CString BuildFolder();
 // Loads the skin the widgets draw with (once per test program).
 void UseTestSkin();
 

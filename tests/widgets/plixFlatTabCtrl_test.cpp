@@ -12,14 +12,19 @@ struct StripFixture {
     plixFlatTabCtrl strip;
 
     explicit StripFixture(int widthPx = 600, DWORD style = FTS_TOOLTIPS | FTS_ARROWS | FTS_CLOSEIMAGES) {
+        // The strip loads "skin\tab-close.png" from the current folder, as the program does.
+        ::GetCurrentDirectoryW(MAX_PATH, m_oldDir);
+        ::SetCurrentDirectoryW(BuildFolder());
         REQUIRE(strip.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + widthPx, 42), &host, kStripId));
         PumpMessages();
     }
     ~StripFixture() {
         strip.DestroyWindow();
         HideSharedHost();
+        ::SetCurrentDirectoryW(m_oldDir);
         PumpMessages();
     }
+    WCHAR m_oldDir[MAX_PATH] = {};
     void AddTabs(std::initializer_list<LPCWSTR> titles) {
         for (LPCWSTR t : titles) strip.InsertItem(strip.GetItemCount(), t);
     }
@@ -129,6 +134,8 @@ TEST_CASE("the flat tab strip on screen") {
     StripFixture f(700, FTS_TOOLTIPS | FTS_CLOSEIMAGES);
     f.AddTabs({L"实时视频", L"录像回放", L"电子地图", L"报警管理"});
     f.strip.SetCurSel(1);
+    f.strip.UpdateWindow();
+    SaveScreenshot("flat_tab_plain");
     f.strip.m_hotTracking = true;
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(f.TabX(2, false), 12));
     f.strip.UpdateWindow();
