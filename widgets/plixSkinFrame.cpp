@@ -171,6 +171,12 @@ LRESULT plixSkinFrame::OnNcHitTest(CPoint screenPt) {
 
 void plixSkinFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
     info->ptMinTrackSize.y = m_borderPx + m_captionHeightPx;
+    // Maximised, the frame covers the work area: it has no system borders to hang off the screen.
+    MONITORINFO mi{sizeof(mi)};
+    if (::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
+        info->ptMaxPosition = CPoint(mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+        info->ptMaxSize = CPoint(mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top);
+    }
     CFrameWnd::OnGetMinMaxInfo(info);
 }
 
@@ -317,7 +323,7 @@ void plixSkinFrame::LayoutButtons() {
 
 void plixSkinFrame::OnSize(UINT type, int cx, int cy) {
     CFrameWnd::OnSize(type, cx, cy);
-    if (type != SIZE_MINIMIZED && type != SIZE_MAXSHOW) {
+    if (type != SIZE_MINIMIZED && type != SIZE_MAXSHOW && m_region.GetSafeHandle()) {
         m_region.DeleteObject();
         SetWindowRgn(nullptr, TRUE);
     }
