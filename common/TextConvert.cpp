@@ -84,18 +84,22 @@ wchar_t* Utf8ToWide(const char* text) { return NarrowToWide(CP_UTF8, text, nullp
 
 bool ConvertCodePage(const char* source, char* destination, UINT sourceCodePage, UINT destinationCodePage) {
     if (!destination) return false;
-    destination[0] = 0;
-    if (!source) return false;
+    if (!source) {
+        destination[0] = 0;
+        return false;
+    }
+    // Callers convert in place (source == destination): read it all before writing.
     int units = ::MultiByteToWideChar(sourceCodePage, 0, source, -1, nullptr, 0);
-    if (units < 1 || units > kMaxCodePageUnits) {
+    std::vector<wchar_t> wide(units > 0 && units <= kMaxCodePageUnits ? (size_t)units : 0, 0);
+    if (wide.empty() || !::MultiByteToWideChar(sourceCodePage, 0, source, -1, wide.data(), units)) {
+        destination[0] = 0;
         WriteRunLog("ConvertCodePage: text of %d units refused (code page %u to %u)", units,
                     sourceCodePage, destinationCodePage);
         return false;
     }
-    std::vector<wchar_t> wide((size_t)units, 0);
-    ::MultiByteToWideChar(sourceCodePage, 0, source, -1, wide.data(), units);
     int bytes = ::WideCharToMultiByte(destinationCodePage, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
     if (bytes < 1 || bytes > kMaxCodePageBytes) {
+        destination[0] = 0;
         WriteRunLog("ConvertCodePage: result of %d bytes refused (code page %u to %u)", bytes,
                     sourceCodePage, destinationCodePage);
         return false;

@@ -11,7 +11,7 @@ namespace {
 
 enum class Size { Default, Char, Short, Long32, Int64, Wide, Narrow };
 
-struct Spec {
+struct Field {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1;
     int precision = -1;
@@ -20,7 +20,7 @@ struct Spec {
 };
 
 template <typename C>
-const C* ParseSpec(const C* p, Spec& s, va_list& args) {
+const C* ParseField(const C* p, Field& s, va_list& args) {
     for (;; ++p) {
         if (*p == '-') s.left = true;
         else if (*p == '+') s.plus = true;
@@ -64,7 +64,7 @@ const C* ParseSpec(const C* p, Spec& s, va_list& args) {
 }
 
 // The numeric conversions go through glibc's narrow snprintf, which agrees with Windows on them.
-std::string NarrowSpec(const Spec& s, const char* lengthModifier, char conv) {
+std::string NarrowFormat(const Field& s, const char* lengthModifier, char conv) {
     std::string f = "%";
     if (s.left) f += '-';
     if (s.plus) f += '+';
@@ -79,16 +79,16 @@ std::string NarrowSpec(const Spec& s, const char* lengthModifier, char conv) {
 }
 
 template <typename T>
-std::string FormatNumber(const std::string& spec, T value) {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string FormatNumber(const std::string& narrowFormat, T value) {
+    int n = std::snprintf(nullptr, 0, narrowFormat.c_str(), value);
     if (n <= 0) return std::string();
     std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(&text[0], text.size(), spec.c_str(), value);
+    std::snprintf(&text[0], text.size(), narrowFormat.c_str(), value);
     text.resize(static_cast<size_t>(n));
     return text;
 }
 
-std::string FormatInteger(const Spec& s, va_list& args) {
+std::string FormatInteger(const Field& s, va_list& args) {
     bool isSigned = s.conv == 'd' || s.conv == 'i';
     long long v;
     switch (s.size) {
@@ -108,17 +108,17 @@ std::string FormatInteger(const Spec& s, va_list& args) {
         break;
     }
     }
-    if (isSigned) return FormatNumber(NarrowSpec(s, "ll", 'd'), v);
-    return FormatNumber(NarrowSpec(s, "ll", s.conv), static_cast<unsigned long long>(v));
+    if (isSigned) return FormatNumber(NarrowFormat(s, "ll", 'd'), v);
+    return FormatNumber(NarrowFormat(s, "ll", s.conv), static_cast<unsigned long long>(v));
 }
 
-std::string FormatPointer(const Spec& s, va_list& args) {
+std::string FormatPointer(const Field& s, va_list& args) {
     void* p = va_arg(args, void*);
-    Spec hex = s;
+    Field hex = s;
     hex.zero = false;
     hex.alt = false;
     hex.precision = 16;
-    return FormatNumber(NarrowSpec(hex, "ll", 'X'), reinterpret_cast<unsigned long long>(p));
+    return FormatNumber(NarrowFormat(hex, "ll", 'X'), reinterpret_cast<unsigned long long>(p));
 }
 
 void Append(std::vector<char>& out, const char* text, size_t n) { out.insert(out.end(), text, text + n); }
@@ -152,7 +152,7 @@ size_t Length(const T* s, int precision) {
 }
 
 template <typename C>
-void AppendPadded(std::vector<C>& out, const C* text, size_t n, const Spec& s) {
+void AppendPadded(std::vector<C>& out, const C* text, size_t n, const Field& s) {
     size_t pad = (s.width > 0 && (size_t)s.width > n) ? (size_t)s.width - n : 0;
     C fill = (s.zero && !s.left) ? C('0') : C(' ');
     if (!s.left) out.insert(out.end(), pad, fill);
@@ -162,7 +162,7 @@ void AppendPadded(std::vector<C>& out, const C* text, size_t n, const Spec& s) {
 
 // A string or character argument of either width, written at the output's width.
 template <typename C, typename Arg>
-void AppendText(std::vector<C>& out, const Arg* text, size_t n, const Spec& s) {
+void AppendText(std::vector<C>& out, const Arg* text, size_t n, const Field& s) {
     if constexpr (sizeof(Arg) == sizeof(C)) {
         AppendPadded(out, reinterpret_cast<const C*>(text), n, s);
     } else {
@@ -173,24 +173,24 @@ void AppendText(std::vector<C>& out, const Arg* text, size_t n, const Spec& s) {
 }
 
 template <typename C, typename Arg>
-void AppendStringArg(std::vector<C>& out, const Spec& s, const Arg* text) {
+void AppendStringArg(std::vector<C>& out, const Field& s, const Arg* text) {
     if (text) {
         AppendText(out, text, Length(text, s.precision), s);
         return;
     }
-    Spec nullSpec = s;
-    nullSpec.precision = -1;
-    AppendText(out, "(null)", 6, nullSpec);
+    Field nullField = s;
+    nullField.precision = -1;
+    AppendText(out, "(null)", 6, nullField);
 }
 
 template <typename C>
-void AppendString(std::vector<C>& out, const Spec& s, bool wideArg, va_list& args) {
+void AppendString(std::vector<C>& out, const Field& s, bool wideArg, va_list& args) {
     if (wideArg) AppendStringArg(out, s, va_arg(args, const wchar_t*));
     else AppendStringArg(out, s, va_arg(args, const char*));
 }
 
 template <typename C>
-void AppendChar(std::vector<C>& out, const Spec& s, bool wideArg, va_list& args) {
+void AppendChar(std::vector<C>& out, const Field& s, bool wideArg, va_list& args) {
     int raw = va_arg(args, int);
     if (wideArg) {
         wchar_t ch = static_cast<wchar_t>(raw);
@@ -212,9 +212,9 @@ void AppendFormatImpl(std::vector<C>& out, const C* format, va_list args) {
             out.push_back(*p++);
             continue;
         }
-        Spec s;
+        Field s;
         const C* start = p;
-        p = ParseSpec(p + 1, s, ap);
+        p = ParseField(p + 1, s, ap);
         std::string number;
         switch (s.conv) {
         case '%': out.push_back(C('%')); continue;
@@ -222,7 +222,7 @@ void AppendFormatImpl(std::vector<C>& out, const C* format, va_list args) {
             number = FormatInteger(s, ap);
             break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-            number = FormatNumber(NarrowSpec(s, "", s.conv), va_arg(ap, double));
+            number = FormatNumber(NarrowFormat(s, "", s.conv), va_arg(ap, double));
             break;
         case 'p': number = FormatPointer(s, ap); break;
         case 'n': (void)va_arg(ap, void*); continue;

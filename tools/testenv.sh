@@ -1,6 +1,7 @@
 # Sourced by scripts that run the programs: a Wine prefix in the build tree, code page 936,
 # a private Xvfb display and a persistent wineserver, all ended when the script exits.
 # Expects $build (the build folder).
+: "${build:?set build to the build folder before sourcing testenv.sh}"
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8    # Wine takes the ANSI code page from the locale: 936
@@ -10,6 +11,8 @@ lumaris_env_cleanup() {
   wineserver -k 2>/dev/null || true
   [ -n "${LUMARIS_XVFB_PID:-}" ] && kill "$LUMARIS_XVFB_PID" 2>/dev/null || true
 }
+# Set before anything starts, so a failing step leaves no Xvfb or wineserver behind.
+trap lumaris_env_cleanup EXIT
 if [ -z "${LUMARIS_KEEP_DISPLAY:-}" ]; then
   displayfile=$(mktemp)
   Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
@@ -22,4 +25,3 @@ wineserver -p
 # Start Wine's services now, detached from our output: started by the first test instead,
 # they would inherit its pipes and ctest would wait for them for ever.
 wine wineboot >/dev/null 2>&1 </dev/null
-trap lumaris_env_cleanup EXIT

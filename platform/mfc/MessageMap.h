@@ -32,6 +32,10 @@ struct AFX_MSGMAP {
 #define WM_CTLCOLOR 0x0019
 #endif
 #define CN_COMMAND 0
+// Sent to a frame by a child bar whose size changed (the frame lays out again).
+#ifndef WM_SIZECHILD
+#define WM_SIZECHILD 0x0369
+#endif
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)

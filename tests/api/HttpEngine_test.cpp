@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -277,4 +280,66 @@ TEST_CASE("a body or address that does not fit fails the call instead of being c
     // Only the two bodies that fit reached the server (the one-shot thread has no result
     // for this call, so both of its rows end in "-1").
     CHECK(server.Requests().size() == 2);
+}
+
+namespace {
+
+std::atomic<int> g_fieldsFreed{0};
+
+struct CountedField {
+    ~CountedField() { ++g_fieldsFreed; }
+};
+
+class RequestWithField : public httpRequest {
+public:
+    RequestWithField() : httpRequest(81, "/device/update", BodyKind::JsonEnvelope) {}
+    CountedField field;
+};
+
+// Runs fn with the process's standard output sent to a file; returns what was written.
+template <typename Fn>
+std::string CaptureStdout(Fn fn) {
+    fflush(stdout);
+    char path[] = "/tmp/api-stdout-XXXXXX";
+    int fd = mkstemp(path);
+    int saved = dup(1);
+    dup2(fd, 1);
+    fn();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    char buffer[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    unlink(path);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("a request is destroyed as its own class") {
+    // Deleted through a base without a virtual destructor, its own fields were never freed.
+    apitest::FreshServer();
+    g_fieldsFreed = 0;
+    Receiver r;
+    SendRequest(2, new RequestWithField, &r, 5);
+    SendRequest(1, new RequestWithField, &r, 5);
+    CHECK(apitest::WaitUntil([] { return g_fieldsFreed == 2; }));
+}
+
+TEST_CASE("a fire-and-forget call prints nothing") {
+    // Without a write callback libcurl printed every such reply to standard output.
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    server.Reset();
+    std::string printed = CaptureStdout([] {
+        Receiver r;
+        SendRequest(2, HeartBeat(42), &r, -1);
+        SendRequest(2, CreateRequest(kDeviceUpdateCode), &r, -1);
+    });
+    CHECK(server.Requests().size() == 2);
+    CHECK(printed.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "api/AccountInfo.h"
 #include "api/ApiGlobals.h"
+#include "api/JsonRead.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest_Session.h"
@@ -60,7 +61,13 @@ TEST_CASE("login stores the token and hands over the account and the session tim
     CHECK(token.size() > 8);
     r->ReleaseAll();
 
-    // Later calls carry the token where each call says, and the session cookie on every path.
+    // Later calls carry the token where each call says, and this login's session cookie on
+    // every path (the cookie jar of the login's worker handle was never written).
+    std::string empty = "{}";
+    Json::Value state;
+    REQUIRE(ParseJsonText(server.Exchange("/__standin/state", &empty), state));
+    const std::string session = state["lastSession"].asString();
+    REQUIRE_FALSE(session.empty());
     server.Reset();
     Receiver queued0, queued1, direct;
     SyncReceiver thread;
@@ -76,7 +83,7 @@ TEST_CASE("login stores the token and hands over the account and the session tim
     Json::Value got = server.Requests();
     REQUIRE(got.size() == 4);
     for (const Json::Value& req : got) {
-        CHECK(req["cookies"]["SESSION"].asString().size() > 0);
+        CHECK(req["cookies"]["SESSION"].asString() == session);
         CHECK(req["headers"]["token"].asString() == token);
         CHECK(req["json"]["token"].asString() == token);
         CHECK(req["json"]["accountId"].isInt());

@@ -58,7 +58,8 @@ TEST_CASE("time text in both directions") {
 
 TEST_CASE("number texts") {
     struct Row { const char* text; int value; };
-    const Row rows[] = {{"0", 0}, {"123", 123}, {"12a", 169}, {"", 0}, {"007", 7}};
+    const Row rows[] = {{"0", 0}, {"123", 123}, {"12a", 169}, {"", 0}, {"007", 7},
+                        {"99999999999", 1215752191}};  // wraps as 32-bit arithmetic does
     for (const Row& row : rows) {
         CAPTURE(row.text);
         CHECK(ParseDecimal(row.text) == row.value);

@@ -36,6 +36,8 @@ TEST_CASE("Chinese text round-trips through UTF-16, code page 936 and UTF-8") {
     CHECK(std::string(narrow) == kGbk);
     CHECK(ConvertCodePage(kGbk, narrow, CP_ACP, CP_UTF8));
     CHECK(std::string(narrow) == kUtf8);
+    CHECK(ConvertCodePage(narrow, narrow, CP_UTF8, CP_ACP));  // in place
+    CHECK(std::string(narrow) == kGbk);
     CHECK(AnsiStringToWide(std::string(kGbk), wide));
     CHECK(CString(wide) == kWide);
     CString out;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/SkinTheme.h"
 
 #include <cstdlib>
@@ -30,35 +31,20 @@ inline HWND Stage() {
     return stage;
 }
 
-// Pumps messages until done() holds or the deadline passes; returns done().
+// Pumps messages (PreTranslateMessage included) until done() holds or the deadline passes.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = 10000) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > deadlineMs)
-            return false;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return widgettest::PumpUntil(done, deadlineMs);
 }
 
 // Processes what is queued now (paint, posted messages) without waiting.
-inline void PumpPending() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
+inline void PumpPending() { widgettest::Pump(); }
 
-// Writes the screen rectangle as a 24-bit BMP under $LUMARIS_BUILD/screenshots.
+// Writes the screen rectangle as a 24-bit BMP to $LUMARIS_SCREENSHOTS (else
+// $LUMARIS_BUILD/screenshots), for people to look at.
 inline bool SaveScreen(const char* name, const RECT& r) {
+    const char* shots = std::getenv("LUMARIS_SCREENSHOTS");
     const char* build = std::getenv("LUMARIS_BUILD");
-    std::string dir = std::string(build ? build : ".") + "/screenshots";
+    std::string dir = shots ? std::string(shots) : std::string(build ? build : ".") + "/screenshots";
     ::CreateDirectoryA(dir.c_str(), nullptr);
     int w = r.right - r.left, h = r.bottom - r.top;
     HDC screen = ::GetDC(nullptr);
@@ -127,21 +113,13 @@ inline HBITMAP MakeScrollSkin() {
     return bmp;
 }
 
-// Fonts and colours for widgets under test when no skin folder is loaded.
+// The build's skin for widgets under test, common controls and OLE.
 inline void EnsureTestSkin() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof(ncm);
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
-    SkinTheme.lfNormal = SkinNormalFont(ncm.lfMessageFont);
-    SkinTheme.lfTitle = SkinTitleFont(ncm.lfMessageFont);
-    SkinTheme.clrFace = ::GetSysColor(COLOR_BTNFACE);
-    SkinTheme.clrShadow = ::GetSysColor(COLOR_BTNSHADOW);
-    if (!SkinTheme.hbmScroll)
-        SkinTheme.hbmScroll = MakeScrollSkin();
+    widgettest::EnsureSkin();
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     ::OleInitialize(nullptr);

@@ -24,6 +24,8 @@ def login(app, req):
             return app.fail("该账号已在其他地方登录，是否继续登录？", "04")
         user["warned"] = False
     token, session = app.new_session()
+    with app.lock:
+        app.state["lastSession"] = session  # tests compare the cookie later calls send
     sip = app.state["sip"]
     reply = app.ok(account=user["account"], token=token, sessionTimeout=app.state["sessionTimeout"],
                    serverTime=time.strftime("%Y-%m-%d %H:%M:%S"), **sip)

@@ -1,0 +1,75 @@
+#include "tests/widgets/WidgetTestEnv.h"
+
+#include <cstdlib>
+#include <string>
+#include "platform/Path.h"
+#include "widgets/SkinTheme.h"
+
+namespace widgettest {
+
+const CString& SkinDir() {
+    static CString dir;
+    if (dir.IsEmpty()) {
+        const char* build = std::getenv("LUMARIS_BUILD");
+        dir = platform::DosPath((std::string(build ? build : ".") + "/skin").c_str());
+        if (dir.Right(1) != L"\\") dir += L"\\";
+    }
+    return dir;
+}
+
+void EnsureSkin() {
+    static bool loaded = false;
+    if (!loaded) loaded = LoadSkinTheme(SkinDir());
+}
+
+void Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!AfxPreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
+    return true;
+}
+
+COLORREF WindowPixel(HWND wnd, int x, int y) {
+    ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    // Read the window's own surface: Wine copies it to the X screen only later.
+    HDC dc = ::GetWindowDC(wnd);
+    COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(wnd, dc);
+    return c;
+}
+
+COLORREF ClientPixel(HWND wnd, int x, int y) {
+    POINT p = {x, y};
+    ::ClientToScreen(wnd, &p);
+    RECT r;
+    ::GetWindowRect(wnd, &r);
+    return WindowPixel(wnd, p.x - r.left, p.y - r.top);
+}
+
+void Screenshot(const char* name) {
+    const char* dir = std::getenv("LUMARIS_SCREENSHOTS");
+    const char* display = std::getenv("DISPLAY");
+    if (!dir || !display) return;
+    // Give Wine time to copy the window surfaces to the X screen; only the picture waits.
+    DWORD start = ::GetTickCount();
+    PumpUntil([start] { return ::GetTickCount() - start > 400; });
+    std::string cmd = std::string("import -display ") + display + " -window root '" + dir + "/" + name + ".png'";
+    // The test's screenshots are a by-product for people; a failure only loses the picture.
+    if (std::system(cmd.c_str()) != 0) ::OutputDebugStringA("screenshot failed\n");
+}
+
+}  // namespace widgettest

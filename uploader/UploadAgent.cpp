@@ -1,0 +1,175 @@
+#include "uploader/UploadAgent.h"
+
+#include <tlhelp32.h>
+
+#include <curl/curl.h>
+
+#include "common/TextConvert.h"
+#include "platform/Thread.h"
+#include "sqlite/SqlLog.h"
+#include "uploader/AgentLog.h"
+#include "uploader/CTransferTask.h"
+
+namespace {
+
+constexpr UINT kCopyDataMsg = 74;  // WM_COPYDATA posted as a thread message: announced only
+constexpr DWORD kClientAccess = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE;
+
+void SqlToConsole(const std::string& line) {
+    AgentWrite("%s\n", line.c_str());
+}
+
+const wchar_t* BaseName(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p; ++p)
+        if (*p == L'\\' || *p == L'/')
+            name = p + 1;
+    return name;
+}
+
+}  // namespace
+
+bool CheckSingleInstance() {
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"plixUploadApp");
+    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return false;
+    }
+    return true;  // the handle stays open until the process ends
+}
+
+bool ReadClientUploadInfo(LPARAM address, UploadInfo& info) {
+    ::ZeroMemory(&info, sizeof(info));
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        AgentWrite("process snapshot failed (error %u): job dropped\n", ::GetLastError());
+        return false;
+    }
+    HANDLE process = nullptr;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        WCHAR trace[300];
+        wsprintfW(trace, L"名称 = %s\n", entry.szExeFile);
+        ::OutputDebugStringW(trace);
+        if (::lstrcmpW(entry.szExeFile, L"lumaris.exe") == 0) {
+            process = ::OpenProcess(kClientAccess, FALSE, entry.th32ProcessID);
+            break;
+        }
+    }
+    ::CloseHandle(snapshot);
+    if (!process) {
+        AgentWrite("hProcess = NULL\n");
+        return false;
+    }
+    AgentWrite("hProcess != NULL \n");
+    SIZE_T got = 0;
+    BOOL ok = ::ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &info, sizeof(info), &got);
+    DWORD error = ::GetLastError();
+    ::CloseHandle(process);
+    // A failed or short read would queue an empty job that fails at every start.
+    if (!ok || got != sizeof(info)) {
+        AgentWrite("reading the hand-off block at %p failed (%lu of %lu bytes, error %u): job dropped\n",
+                   reinterpret_cast<void*>(address), (unsigned long)got, (unsigned long)sizeof(info), error);
+        ::ZeroMemory(&info, sizeof(info));
+        return false;
+    }
+    return true;
+}
+
+bool AcceptUploadInfo(UploadInfo& info) {
+    info.localPath[kUploadPathChars - 1] = 0;
+    info.uploadPath[kUploadPathChars - 1] = 0;
+    if (!info.localPath[0] || !info.uploadPath[0]) {
+        AgentWrite("job refused: the local path or the upload address is empty\n");
+        return false;
+    }
+    return true;
+}
+
+void UploadAgent::ResumePending() {
+    // All rows are read before any worker starts, so no worker writes while the rows are read.
+    for (UploadJob& pending : m_queue.Pending())
+        AddUploadTask(std::make_unique<UploadJob>(pending), true);
+}
+
+bool UploadAgent::AddUploadTask(std::unique_ptr<UploadJob> job, bool fromDB) {
+    if (fromDB) {
+        AgentWrite("AddUploadTask fromDB localPath = %s\n", Utf8(job->info.localPath).c_str());
+    } else {
+        AgentWrite("AddUploadTask new localPath = %s\n", Utf8(job->info.localPath).c_str());
+        job->rowId = m_queue.Insert(job->info);
+    }
+    // Shared with the thread's function object: freed by whichever of them ends last, also when
+    // the thread never starts.
+    std::shared_ptr<UploadJob> shared(std::move(job));
+    if (!platform::StartDetachedThread([this, shared] { f_func_execute(*shared); })) {
+        AgentWrite("cannot start the upload thread for %s (error %u); it stays queued\n",
+                   Utf8(shared->info.localPath).c_str(), ::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void UploadAgent::f_func_execute(UploadJob& job) {
+    AgentWrite("f_func_execute new thread localPath='%s'\n", Utf8(job.info.localPath).c_str());
+    CTransferTask task;
+    task.localPath = job.info.localPath;
+    task.url = WideToAnsi(job.info.uploadPath);
+    task.formFileName = Utf8(BaseName(job.info.localPath));
+    task.timing = m_timing;
+    bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
+                               [](DWORD waitMs) { ::Sleep(waitMs); });
+    if (!sent) {
+        AgentWrite("%s not sent after %d attempts; it stays queued for the next start\n",
+                   Utf8(job.info.localPath).c_str(), m_timing.attempts);
+        return;
+    }
+    // Marked first, deleted second: a kill in between leaves a sent file on disk, never a queued
+    // job whose file is gone. A job that is in the table but cannot be marked keeps its file.
+    if (job.rowId > 0 && !m_queue.MarkSent(job.rowId))
+        return;
+    if (!::DeleteFileW(job.info.localPath))
+        AgentWrite("sent %s but cannot delete it (error %u)\n", Utf8(job.info.localPath).c_str(),
+                   ::GetLastError());
+}
+
+void UploadAgent::OnUploadInfoMessage(LPARAM address) {
+    auto job = std::make_unique<UploadJob>();
+    if (!ReadClientUploadInfo(address, job->info) || !AcceptUploadInfo(job->info))
+        return;
+    AgentWrite("localPath != %s \n", Utf8(job->info.localPath).c_str());
+    AgentWrite("uploadPath != %s \n", Utf8(job->info.uploadPath).c_str());
+    AddUploadTask(std::move(job), false);
+}
+
+void UploadAgent::Run() {
+    MSG msg;
+    for (;;) {
+        // 0 is WM_QUIT and -1 an error: neither ends the agent, only its process end does.
+        if (::GetMessageW(&msg, nullptr, 0, 0) <= 0)
+            continue;
+        if (msg.message == kCopyDataMsg) {
+            AgentWrite("UPLOAD_INFO_MSG reciver \n");
+        } else if (msg.message == UPLOAD_INFO_MSG) {
+            AgentWrite("UPLOAD_INFO_MSG reciver \n");
+            OnUploadInfoMessage(msg.lParam);
+        }
+    }
+}
+
+int AgentMain() {
+    if (!CheckSingleInstance())
+        return 0;
+    // The thread's message queue exists from the start, so a job posted early is kept.
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    curl_global_init(CURL_GLOBAL_DEFAULT);  // once, before any worker thread
+    SetSqlLogSink(SqlToConsole);
+    static UploadAgent agent(UploadTimingFromEnvironment());
+    if (!agent.OpenQueue(L"plixUpload.db"))
+        AgentWrite("cannot open plixUpload.db: jobs run but are not remembered\n");
+    agent.ResumePending();
+    agent.Run();
+    return 0;
+}
