@@ -1,6 +1,6 @@
 #include "widgets/plixCameraControl.h"
 
-#include "widgets/PaintBuffer.h"
+#include "widgets/MyMemDC.h"
 #include "widgets/SkinTheme.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ void plixCameraControl::PreSubclassWindow() {
     CStatic::PreSubclassWindow();
 }
 
-int plixCameraControl::SetButtonImage(int key, SkinPng* first, SkinPng* second) {
+int plixCameraControl::SetButtonImage(int key, CGdiPlusBitmapResource* first, CGdiPlusBitmapResource* second) {
     int index = m_pad.FindKey(key);
     if (index < 0) return PAD_NO_SUCH_KEY;
     if (m_images[index][0] != first) delete m_images[index][0];
@@ -89,26 +89,27 @@ void plixCameraControl::DrawButton(CDC& dc, int index) {
     dc.FillRect(&r, brush);
     if (state != PadButtonState::Normal) dc.Draw3dRect(&r, SkinTheme.clrHoverBk, SkinTheme.clrHoverBk);
     if (kPadButtons[index].key == 0) return;
-    SkinPng* image = m_images[index][0];
+    CGdiPlusBitmapResource* image = m_images[index][0];
     if (state == PadButtonState::Pressed && m_images[index][1]) image = m_images[index][1];
     if (!image) return;
-    CSize size(std::max(m_images[index][0] ? m_images[index][0]->Width() : 0,
-                        m_images[index][1] ? m_images[index][1]->Width() : 0),
-               std::max(m_images[index][0] ? m_images[index][0]->Height() : 0,
-                        m_images[index][1] ? m_images[index][1]->Height() : 0));
+    CSize size(static_cast<int>(std::max(m_images[index][0] ? m_images[index][0]->m_width : 0u,
+                                         m_images[index][1] ? m_images[index][1]->m_width : 0u)),
+               static_cast<int>(std::max(m_images[index][0] ? m_images[index][0]->m_height : 0u,
+                                         m_images[index][1] ? m_images[index][1]->m_height : 0u)));
     CRect img(r.CenterPoint().x - std::min<int>(size.cx, cell) / 2, r.CenterPoint().y - std::min<int>(size.cy, cell) / 2,
               0, 0);
     img.right = img.left + std::min<int>(size.cx, cell);
     img.bottom = img.top + std::min<int>(size.cy, cell);
     img.DeflateRect(img.Width() / 4, img.Height() / 4);
-    image->Draw(dc.m_hDC, img);
+    Gdiplus::Graphics graphics(dc.m_hDC);
+    graphics.DrawImage(image->m_pBitmap, img.left, img.top, img.Width(), img.Height());
 }
 
 void plixCameraControl::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    PaintBuffer dc(&paint, &client);
+    CMyMemDC dc(&paint, &client);
     dc.FillRect(&client, CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))));
     RECT last = PadButtonRect(kPadButtonCount - 1, m_pad.CellPx());
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -6,7 +6,7 @@
 #include "platform/mfc/afxwin.h"
 #include "widgets/CameraPad.h"
 #include "widgets/HoverTip.h"
-#include "widgets/SkinPng.h"
+#include "widgets/GdiPlusBitmap.h"
 
 constexpr UINT_PTR TIMER_PAD_TIP = 54002;
 // SetButtonImage's answer when no button carries the key.
@@ -19,7 +19,7 @@ public:
 
     // Images of the button with this key (the second one while pressed); the pad owns them.
     // PAD_NO_SUCH_KEY when no button has the key (the images are then the caller's).
-    int SetButtonImage(int key, SkinPng* first, SkinPng* second);
+    int SetButtonImage(int key, CGdiPlusBitmapResource* first, CGdiPlusBitmapResource* second);
     int CellPx() const { return m_pad.CellPx(); }
     const CameraPad& Pad() const { return m_pad; }
 
@@ -52,5 +52,5 @@ private:
     DWORD m_tipShownTick = 0;
     bool m_timerRunning = false;
     bool m_applying = false;
-    SkinPng* m_images[kPadButtonCount][2] = {};
+    CGdiPlusBitmapResource* m_images[kPadButtonCount][2] = {};
 };

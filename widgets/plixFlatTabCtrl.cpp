@@ -86,8 +86,8 @@ int plixFlatTabCtrl::OnCreate(LPCREATESTRUCT cs) {
     if (style & FTS_ARROWS) CreateArrows();
     if (style & FTS_CLOSEIMAGES) {
         m_closeImages = true;
-        m_closeImage[0].Load(L"skin\\tab-close.png");
-        m_closeImage[1].Load(L"skin\\tab-close_on.png");
+        m_closeImage[0].reset(LoadGdiPlusImage(L"skin\\tab-close.png"));
+        m_closeImage[1].reset(LoadGdiPlusImage(L"skin\\tab-close_on.png"));
     }
     return 0;
 }
@@ -322,12 +322,13 @@ BOOL plixFlatTabCtrl::OnEraseBkgnd(CDC* dc) {
 }
 
 void plixFlatTabCtrl::DrawCloseImage(CDC& dc, const CRect& tab, bool hot) {
-    const SkinPng& image = hot && m_closeImage[1].IsLoaded() ? m_closeImage[1] : m_closeImage[0];
-    if (m_closeSizePx <= 0) return;
+    CGdiPlusBitmapResource* image = hot && m_closeImage[1] ? m_closeImage[1].get() : m_closeImage[0].get();
+    if (!image || m_closeSizePx <= 0) return;
     int side = std::min(m_closeSizePx, static_cast<int>(tab.Height()));
     CRect square(tab.right - side - 2, tab.top + (tab.Height() - side) / 2, tab.right - 2, 0);
     square.bottom = square.top + side;
-    image.Draw(dc.m_hDC, square);
+    Gdiplus::Graphics graphics(dc.m_hDC);
+    graphics.DrawImage(image->m_pBitmap, square.left, square.top, square.Width(), square.Height());
 }
 
 void plixFlatTabCtrl::DrawTab(CDC& dc, int index, int x, bool hover) {

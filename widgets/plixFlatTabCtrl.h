@@ -7,10 +7,11 @@
 // the tab). UI thread only.
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/afxcmn.h"
-#include "widgets/SkinPng.h"
+#include "widgets/GdiPlusBitmap.h"
 #include "widgets/TabStrip.h"
 
 #include <commctrl.h>
+#include <memory>
 
 // Creation style bits.
 constexpr DWORD FTS_FIXED = 0x2;
@@ -109,7 +110,7 @@ private:
     CBrush m_silverBrush;
     COLORREF m_textColour;
     COLORREF m_hoverTextColour;
-    SkinPng m_closeImage[2];  // normal, hover
+    std::unique_ptr<CGdiPlusBitmapResource> m_closeImage[2];  // normal, hover
     CButton m_arrows[2];
     HENHMETAFILE m_arrowImages[4] = {};  // left, right; enabled then disabled
     CToolTipCtrl m_tip;

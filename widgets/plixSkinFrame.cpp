@@ -1,8 +1,8 @@
 #include "widgets/plixSkinFrame.h"
 
 #include "widgets/SkinTheme.h"
+#include "widgets/plixDialog.h"
 
-#include <commctrl.h>
 
 IMPLEMENT_DYNAMIC(plixSkinFrame, CFrameWnd)
 
@@ -12,47 +12,26 @@ constexpr int kButtonWidthPx = 24;
 constexpr int kButtonHeightPx = 20;
 constexpr int kButtonTopPx = 13;
 
-// Caption icons: made once from the bitmap strips and the two restore icon files and shared
-// by every frame; they live until the program ends.
-struct CaptionIcons {
-    HICON minimise[2] = {};
-    HICON maximise[2] = {};
-    HICON close[2] = {};
-    HICON restore[2] = {};
-
-    CaptionIcons() {
-        HINSTANCE inst = AfxGetResourceHandle();
-        HIMAGELIST strips[2] = {
-            ImageList_LoadImageW(inst, MAKEINTRESOURCEW(IDB_CAPTION_BUTTONS), kButtonWidthPx, 0, RGB(255, 255, 255),
-                                 IMAGE_BITMAP, LR_CREATEDIBSECTION),
-            ImageList_LoadImageW(inst, MAKEINTRESOURCEW(IDB_CAPTION_BUTTONS_HOT), kButtonWidthPx, 0,
-                                 RGB(255, 255, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION),
-        };
-        for (int i = 0; i < 2; ++i) {
-            if (!strips[i]) continue;
-            minimise[i] = ImageList_GetIcon(strips[i], 1, ILD_TRANSPARENT);
-            maximise[i] = ImageList_GetIcon(strips[i], 2, ILD_TRANSPARENT);
-            close[i] = ImageList_GetIcon(strips[i], 3, ILD_TRANSPARENT);
-            ImageList_Destroy(strips[i]);
-        }
-        restore[0] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
-        restore[1] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore_ht.ico", IMAGE_ICON, 0, 0,
-                                                     LR_LOADFROMFILE));
+// The restore icons, loaded once from the skin folder for the whole program; the strip icons
+// come from the same shared set as the dialogs'. They live until the program ends.
+struct RestoreIcons {
+    HICON icon[2] = {};
+    RestoreIcons() {
+        icon[0] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        icon[1] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore_ht.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
     }
-    ~CaptionIcons() {
-        for (HICON* set : {minimise, maximise, close, restore}) {
-            for (int i = 0; i < 2; ++i) {
-                if (set[i]) ::DestroyIcon(set[i]);
-            }
+    ~RestoreIcons() {
+        for (HICON i : icon) {
+            if (i) ::DestroyIcon(i);
         }
     }
-    CaptionIcons(const CaptionIcons&) = delete;
-    CaptionIcons& operator=(const CaptionIcons&) = delete;
+    RestoreIcons(const RestoreIcons&) = delete;
+    RestoreIcons& operator=(const RestoreIcons&) = delete;
 };
 
-const CaptionIcons& SharedCaptionIcons() {
-    static CaptionIcons icons;
-    return icons;
+HICON RestoreIcon(bool hot) {
+    static RestoreIcons icons;
+    return icons.icon[hot ? 1 : 0];
 }
 
 }  // namespace
@@ -75,7 +54,7 @@ BEGIN_MESSAGE_MAP(plixSkinFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 plixSkinFrame::plixSkinFrame() {
-    const UINT ids[kButtonCount] = {ID_CAPTION_CLOSE, ID_CAPTION_MAXRESTORE, ID_CAPTION_MINIMIZE};
+    const int ids[kButtonCount] = {kCaptionClose, kCaptionMaximize, kCaptionMinimize};
     for (int i = 0; i < kButtonCount; ++i) {
         m_buttons[i] = CaptionButton{ids[i], 0, kButtonTopPx, kButtonWidthPx, kButtonHeightPx, false, nullptr, nullptr};
     }
@@ -84,13 +63,11 @@ plixSkinFrame::plixSkinFrame() {
 
 BOOL plixSkinFrame::OnNcCreate(LPCREATESTRUCT cs) {
     if (!CFrameWnd::OnNcCreate(cs)) return FALSE;
-    const CaptionIcons& icons = SharedCaptionIcons();
-    m_buttons[0].normalIcon = icons.close[0];
-    m_buttons[0].hotIcon = icons.close[1];
-    m_buttons[1].normalIcon = icons.maximise[0];
-    m_buttons[1].hotIcon = icons.maximise[1];
-    m_buttons[2].normalIcon = icons.minimise[0];
-    m_buttons[2].hotIcon = icons.minimise[1];
+    const int images[kButtonCount] = {3, 2, 1};  // close, maximise, minimise in the strips
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_buttons[i].normalIcon = SharedCaptionIcon(images[i], false);
+        m_buttons[i].hotIcon = SharedCaptionIcon(images[i], true);
+    }
 
     CSize text(45, 15);
     if (HDC dc = ::GetWindowDC(m_hWnd)) {
@@ -118,20 +95,18 @@ int plixSkinFrame::ButtonAt(CPoint pt) const {
     return -1;
 }
 
-CString plixSkinFrame::TipText(UINT commandId) const {
+CString plixSkinFrame::TipText(int commandId) const {
     switch (commandId) {
-    case ID_CAPTION_CLOSE: return CString(L"关   闭");
-    case ID_CAPTION_MAXRESTORE: return CString(IsZoomed() ? L"还   原" : L"最大化");
-    case ID_CAPTION_MINIMIZE: return CString(L"最小化");
-    case ID_CAPTION_SETTINGS: return CString(L"设   置");
+    case kCaptionClose: return CString(L"关   闭");
+    case kCaptionMaximize: return CString(IsZoomed() ? L"还   原" : L"最大化");
+    case kCaptionMinimize: return CString(L"最小化");
+    case kCaptionSettings: return CString(L"设   置");
     default: return CString();
     }
 }
 
 HICON plixSkinFrame::MaxRestoreIcon(bool hot) const {
-    const CaptionIcons& icons = SharedCaptionIcons();
-    const HICON* set = IsZoomed() ? icons.restore : icons.maximise;
-    return set[hot ? 1 : 0];
+    return IsZoomed() ? RestoreIcon(hot) : SharedCaptionIcon(2, hot);
 }
 
 void plixSkinFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params) {
@@ -200,7 +175,7 @@ void plixSkinFrame::PaintNonClient() {
         for (int i = kButtonCount - 1; i >= 0; --i) {
             const CaptionButton& b = m_buttons[i];
             HICON icon = b.hot ? b.hotIcon : b.normalIcon;
-            if (b.commandId == ID_CAPTION_MAXRESTORE) icon = MaxRestoreIcon(b.hot);
+            if (b.commandId == kCaptionMaximize) icon = MaxRestoreIcon(b.hot);
             if (icon) ::DrawStateW(mem, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, b.x, b.y, 2 * b.width,
                                    b.height, DST_ICON);
         }
@@ -294,10 +269,10 @@ void plixSkinFrame::OnNcLButtonUp(UINT hit, CPoint screenPt) {
     }
     if (button != pressed) return;  // pressed elsewhere: releasing here runs nothing
     switch (m_buttons[button].commandId) {
-    case ID_CAPTION_CLOSE: SendMessage(WM_SYSCOMMAND, SC_CLOSE); break;
-    case ID_CAPTION_MAXRESTORE: SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE); break;
-    case ID_CAPTION_MINIMIZE: SendMessage(WM_SYSCOMMAND, SC_MINIMIZE); break;
-    case ID_CAPTION_SETTINGS: OnSettingsButton(); break;
+    case kCaptionClose: SendMessage(WM_SYSCOMMAND, SC_CLOSE); break;
+    case kCaptionMaximize: SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE); break;
+    case kCaptionMinimize: SendMessage(WM_SYSCOMMAND, SC_MINIMIZE); break;
+    case kCaptionSettings: OnSettingsButton(); break;
     }
 }
 

@@ -7,17 +7,13 @@
 
 #include "widgets/HoverTip.h"
 
-constexpr UINT ID_CAPTION_CLOSE = 110;
-constexpr UINT ID_CAPTION_MAXRESTORE = 111;
-constexpr UINT ID_CAPTION_MINIMIZE = 112;
-constexpr UINT ID_CAPTION_SETTINGS = 113;
+#include "widgets/WidgetIds.h"
 
-// Caption bitmap strips: 24-pixel images (1 minimise, 2 maximise, 3 close), white as mask.
-constexpr UINT IDB_CAPTION_BUTTONS = 325;
-constexpr UINT IDB_CAPTION_BUTTONS_HOT = 1051;
+// Caption command that the base leaves to a deriving frame (OnSettingsButton).
+constexpr int kCaptionSettings = 113;
 
 struct CaptionButton {
-    UINT commandId;
+    int commandId;
     int x, y;        // window coordinates
     int width, height;
     bool hot;
@@ -42,7 +38,7 @@ public:
     const CaptionButton& Button(int index) const { return m_buttons[index]; }
     CaptionButton& Button(int index) { return m_buttons[index]; }
     // Tip of a caption command as the operator sees it.
-    CString TipText(UINT commandId) const;
+    CString TipText(int commandId) const;
     HoverTip& Tip() { return m_tip; }
     // Icon the maximise/restore button shows now.
     HICON MaxRestoreIcon(bool hot) const;

@@ -1,6 +1,6 @@
 #include "widgets/plixTimeRuler.h"
 
-#include "widgets/PaintBuffer.h"
+#include "widgets/MyMemDC.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
 #include "widgets/timeRulerContext.h"
@@ -175,7 +175,7 @@ void plixTimeRuler::OnPaint() {
     CPaintDC paintDc(this);
     CRect client;
     GetClientRect(&client);
-    PaintBuffer dc(&paintDc, &client);
+    CMyMemDC dc(&paintDc, &client);
     CFont* oldFont = dc.SelectObject(&m_font);
     if (!m_noBackground) dc.FillRect(&client, &m_bgBrush);
 

@@ -1,7 +1,9 @@
 #pragma once
 // Real windows for widget tests: a visible host window that records what its children tell
-// it, message pumping with a deadline, the test skin and screenshots of the X display.
+// it, and pop-up menus opened and looked at. Pumping, the skin and screenshots come from
+// WidgetTestEnv.h.
 #include "platform/mfc/afxwin.h"
+#include "tests/widgets/WidgetTestEnv.h"
 
 #include <functional>
 #include <string>
@@ -9,17 +11,6 @@
 
 // The build folder (LUMARIS_BUILD) as a Windows path: what the program's folder is at run time.
 CString BuildFolder();
-// Loads the skin the widgets draw with (once per test program).
-void UseTestSkin();
-
-// Dispatches every queued message of this thread.
-void PumpMessages();
-// Pumps until cond holds or timeoutMs passes; the last answer of cond.
-bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
-
-// Saves the whole screen as <build>/screenshots/<name>.png; false when it could not.
-bool SaveScreenshot(const char* name);
-
 // A top-level window on screen that hosts the widgets under test.
 class TestHost : public CWnd {
 public:
@@ -63,5 +54,5 @@ void InstallMenuHook();
 // Opens a pop-up menu with `open` (which blocks while the menu is tracked); while the menu is
 // on screen `inspect` gets its window, then the menu is closed. False when no menu showed.
 bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect);
-// Pixels of the screen rectangle (screen coordinates) that have exactly this colour.
-int CountScreenPixels(const RECT& rect, COLORREF colour);
+// Pixels of a window (frame included) that have exactly this colour.
+int CountWindowPixels(HWND wnd, COLORREF colour);

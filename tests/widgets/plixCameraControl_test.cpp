@@ -16,7 +16,7 @@ struct PadFixture {
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPadId)), nullptr, nullptr);
         REQUIRE(stat);
         REQUIRE(pad.SubclassWindow(stat));
-        PumpMessages();
+        widgettest::Pump();
     }
     ~PadFixture() {
         pad.DestroyWindow();
@@ -89,7 +89,8 @@ TEST_CASE("leaving the pad while a button is pressed stops the camera") {
 
 TEST_CASE("an image for a key no button has is refused with 12") {
     PadFixture f;
-    auto image = std::make_unique<SkinPng>();
+    std::unique_ptr<CGdiPlusBitmapResource> image(LoadGdiPlusImage(BuildFolder() + L"\\skin\\ptz_up.png"));
+    REQUIRE(image);
     CHECK(f.pad.SetButtonImage(99, image.get(), nullptr) == PAD_NO_SUCH_KEY);
     CHECK(f.pad.SetButtonImage(1, image.get(), nullptr) == 0);
     image.release();  // the pad owns it now
@@ -103,21 +104,19 @@ TEST_CASE("the camera pad on screen") {
                             {4, L"ptz_down"},     {12, L"ptz_zoomout"}, {13, L"ptz_focusnear"}, {14, L"ptz_zoomstop"},
                             {15, L"ptz_focusfar"}};
     for (const Glyph& g : glyphs) {
-        auto normal = std::make_unique<SkinPng>();
-        auto pressed = std::make_unique<SkinPng>();
-        normal->Load(skin + g.name + L".png");
-        pressed->Load(skin + g.name + L"_on.png");
+        std::unique_ptr<CGdiPlusBitmapResource> normal(LoadGdiPlusImage(skin + g.name + L".png"));
+        std::unique_ptr<CGdiPlusBitmapResource> pressed(LoadGdiPlusImage(skin + g.name + L"_on.png"));
         if (f.pad.SetButtonImage(g.key, normal.get(), pressed.get()) == 0) {
             normal.release();  // the pad owns them now
             pressed.release();
         }
     }
     f.pad.UpdateWindow();
-    SaveScreenshot("camera_pad_plain");
+    widgettest::Screenshot("camera_pad_plain");
     f.Move(f.Centre(1), false);
     f.Down(f.Centre(1));
     f.Move(f.Centre(1), true);
     f.pad.UpdateWindow();
-    CHECK(SaveScreenshot("camera_pad"));
+    widgettest::Screenshot("camera_pad");
     f.Up(f.Centre(1));
 }

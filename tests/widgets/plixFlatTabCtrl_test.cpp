@@ -16,13 +16,13 @@ struct StripFixture {
         ::GetCurrentDirectoryW(MAX_PATH, m_oldDir);
         ::SetCurrentDirectoryW(BuildFolder());
         REQUIRE(strip.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + widthPx, 42), &host, kStripId));
-        PumpMessages();
+        widgettest::Pump();
     }
     ~StripFixture() {
         strip.DestroyWindow();
         HideSharedHost();
         ::SetCurrentDirectoryW(m_oldDir);
-        PumpMessages();
+        widgettest::Pump();
     }
     WCHAR m_oldDir[MAX_PATH] = {};
     void AddTabs(std::initializer_list<LPCWSTR> titles) {
@@ -127,7 +127,7 @@ TEST_CASE("arrows appear when the tabs overflow and scroll them") {
     f.strip.GetClientRect(&client);
     CHECK(last.right <= client.right);
     f.strip.UpdateWindow();
-    CHECK(SaveScreenshot("flat_tab_overflow"));
+    widgettest::Screenshot("flat_tab_overflow");
 }
 
 TEST_CASE("the flat tab strip on screen") {
@@ -135,10 +135,10 @@ TEST_CASE("the flat tab strip on screen") {
     f.AddTabs({L"实时视频", L"录像回放", L"电子地图", L"报警管理"});
     f.strip.SetCurSel(1);
     f.strip.UpdateWindow();
-    SaveScreenshot("flat_tab_plain");
+    widgettest::Screenshot("flat_tab_plain");
     f.strip.m_hotTracking = true;
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(f.TabX(2, false), 12));
     f.strip.UpdateWindow();
-    CHECK(SaveScreenshot("flat_tab"));
+    widgettest::Screenshot("flat_tab");
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(900, 300));
 }

@@ -49,7 +49,7 @@ CString TipShown(CountingFrame* f) {
 
 // One frame for all checks: a top-level window costs Wine seconds to make and to destroy.
 TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minimum height") {
-    UseTestSkin();
+    widgettest::EnsureSkin();
     WCHAR oldDir[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, oldDir);
     ::SetCurrentDirectoryW(BuildFolder());  // the restore icons come from ".\skin\"
@@ -58,7 +58,7 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     // of such a window; the skinned frame draws and hit-tests its caption itself anyway.
     const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN | WS_VISIBLE;
     REQUIRE(frame->Create(nullptr, L"lumaris", style, CRect(60, 60, 900, 560)));
-    PumpMessages();
+    widgettest::Pump();
 
     {
         MINMAXINFO info{};
@@ -77,14 +77,14 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, At(OnButton(frame, 1)));
     CHECK(TipShown(frame) == L"最大化");
     CHECK(frame->Tip().IsWindowVisible());
-    CHECK(SaveScreenshot("skin_frame_restored"));
+    widgettest::Screenshot("skin_frame_restored");
 
     // A double-click on a button does nothing; on the caption it maximises.
     frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, At(OnButton(frame, 0)));
     CHECK_FALSE(frame->IsZoomed());
     frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, At(OnCaption(frame)));
     CHECK(frame->IsZoomed());
-    PumpMessages();
+    widgettest::Pump();
     {
         CRect window;
         frame->GetWindowRect(&window);
@@ -95,7 +95,7 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, At(OnButton(frame, 1)));
     CHECK(TipShown(frame) == L"还   原");
     CHECK(frame->MaxRestoreIcon(false) != frame->Button(1).normalIcon);
-    CHECK(SaveScreenshot("skin_frame_maximised"));
+    widgettest::Screenshot("skin_frame_maximised");
 
     // Pressed on close, released on maximise: no command at all.
     frame->commands.clear();
@@ -116,6 +116,6 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     frame->SendMessage(WM_NCMOUSELEAVE);
     CHECK_FALSE(frame->Tip().IsWindowVisible());
     frame->DestroyWindow();
-    PumpMessages();
+    widgettest::Pump();
     ::SetCurrentDirectoryW(oldDir);
 }

@@ -33,7 +33,7 @@ struct PanelFixture {
         REQUIRE(panel.Create(WS_CHILD | WS_VISIBLE | FTS_CLOSEIMAGES, CRect(10, 10, 610, 10 + stripHeight), &host,
                              3001));
         panel.SetWindowPos(nullptr, 10, 10, 600, 400, SWP_NOZORDER);
-        PumpMessages();
+        widgettest::Pump();
     }
     ~PanelFixture() {
         panel.DestroyWindow();
@@ -41,7 +41,7 @@ struct PanelFixture {
         for (auto& p : pages) {
             if (p->m_hWnd) p->DestroyWindow();
         }
-        PumpMessages();
+        widgettest::Pump();
     }
     // What an owner does to add a page.
     CountingPage* AddPage(LPCWSTR title, bool hideStrip = false) {
@@ -62,7 +62,7 @@ struct PanelFixture {
         return pages.back().get();
     }
     int Posted(UINT message) {
-        PumpMessages();
+        widgettest::Pump();
         int n = 0;
         for (auto& p : host.posted) n += p.message == message;
         return n;
@@ -153,5 +153,5 @@ TEST_CASE("the tab panel on screen") {
     f.panel.SetActivePage(1);
     f.panel.UpdateWindow();
     f.pages[1]->UpdateWindow();
-    CHECK(SaveScreenshot("tab_panel"));
+    widgettest::Screenshot("tab_panel");
 }
