@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kFirstRequestId = 73;
 constexpr int kLastRequestId = 144;
-constexpr int kHeartBeatRequestId = 76;
-constexpr int kTalkStartRequestId = 130;
 // A longer address is refused rather than sent cut.
 constexpr size_t kMaxUrlBytes = 2 * httpRequest::kBodyBytes;
 constexpr char kTenantSign[] = "7E19C04D5AB2F8836D0E4C17B9A5F2D1";
@@ -120,6 +118,42 @@ const Failure kFailures[] = {
      "cur response[%ld] CURLcode=[%d] %s 服务器无法连接或数据返回错误 en.request->responseID = %d\n",
      "cur response[%ld] CURLcode=[%d] %s 服务器无法连接或数据返回错误 request->responseID = %d\n"},
 };
+
+// Body and address of a call. BuildBody runs first: some requests extend their path there.
+struct PreparedCall {
+    std::vector<char> body;
+    std::string url;
+};
+
+// False (logged) when the body or the address does not fit; nothing is then sent.
+// logRequest sees the address before the rule's additions (the token stays out of the log).
+template <typename LogFn>
+bool PrepareCall(httpRequest& request, const RequestRule& rule, int bodyBytes, PreparedCall& call,
+                 LogFn logRequest) {
+    call.body.assign(static_cast<size_t>(bodyBytes), '\0');
+    if (!request.BuildBody(call.body.data(), bodyBytes)) {
+        ApiLog("curl request %d: body does not fit in %d bytes\n", request.GetRequestId(), bodyBytes);
+        return false;
+    }
+    call.url = rule.address == AddressKind::Tenant ? TenantAddress(request) : g_apiBaseUrl + request.GetRestPath();
+    logRequest(call.url, call.body.data());
+    if (!AddToAddress(call.url, rule, request, call.body.data())) {
+        ApiLog("curl request %d: address longer than %zu bytes\n", request.GetRequestId(), kMaxUrlBytes);
+        return false;
+    }
+    return true;
+}
+
+CurlRequest Exchange(const PreparedCall& call, const RequestRule& rule, int requestId) {
+    CurlRequest exchange;
+    exchange.url = call.url;
+    exchange.post = !rule.get;
+    exchange.postFields = call.body.data();
+    exchange.headers = Headers(rule);
+    if (requestId == kLoginRequestId)
+        exchange.cookies = CookieUse::SendAndStore;
+    return exchange;
+}
 
 void Finish(Receiver* receiver) {
     if (!receiver)
@@ -226,36 +260,26 @@ bool HttpEngine::perform(RequestTicket& ticket, int handleIndex) {
         return false;
     }
 
-    std::vector<char> body(httpRequest::kBodyBytes, '\0');
-    if (!request->BuildBody(body.data(), httpRequest::kBodyBytes)) {
-        ApiLog("curl request %d: body does not fit in %d bytes\n", id, httpRequest::kBodyBytes);
-        if (!rule.quiet)
-            WriteFailure(receiver, "-1", BadReply());
-        return false;
-    }
-    std::string url = rule.address == AddressKind::Tenant ? TenantAddress(*request)
-                                                           : g_apiBaseUrl + request->GetRestPath();
-    if (rule.markLine)
-        ApiLog("curl request #############\n");
-    if (rule.requestLog && !fireAndForget && handleIndex != 1) {
-        if (body[0])
-            ApiLog("curl request[%ld] %s,%d,%s\n", handle->Address(), url.c_str(), id,
-                   JsonToAnsi(request->BodyForLog(body.data())).c_str());
-        else
+    const long handleAddress = handle->Address();
+    const bool logged = rule.requestLog && !fireAndForget && handleIndex != 1;
+    PreparedCall call;
+    bool ready = PrepareCall(*request, rule, httpRequest::kBodyBytes, call,
+                             [&](const std::string& url, const char* body) {
+        if (rule.markLine)
+            ApiLog("curl request #############\n");
+        if (logged && body[0])
+            ApiLog("curl request[%ld] %s,%d,%s\n", handleAddress, url.c_str(), id,
+                   JsonToAnsi(request->BodyForLog(body)).c_str());
+        else if (logged)
             ApiLog("curl url = %s\n", url.c_str());
-    }
-    if (!AddToAddress(url, rule, *request, body.data())) {
-        ApiLog("curl request %d: address longer than %zu bytes\n", id, kMaxUrlBytes);
+    });
+    if (!ready) {
         if (!rule.quiet)
             WriteFailure(receiver, "-1", BadReply());
         return false;
     }
 
-    CurlRequest exchange;
-    exchange.url = url;
-    exchange.post = !rule.get;
-    exchange.postFields = body.data();
-    exchange.headers = Headers(rule);
+    CurlRequest exchange = Exchange(call, rule, id);
     std::string reply;
     if (fireAndForget) {
         exchange.timeoutSec = 1;
@@ -265,11 +289,8 @@ bool HttpEngine::perform(RequestTicket& ticket, int handleIndex) {
         exchange.followLocation = true;
         exchange.timeoutSec = EffectiveTimeout(ticket.timeoutSec, handleIndex);
         exchange.reply = &reply;
-        if (id == kLoginRequestId)
-            exchange.cookies = CookieUse::SendAndStore;
     }
     request->ResponseText().clear();
-    const long handleAddress = handle->Address();
     int rc = handle->Perform(exchange);
     if (rc != kCurlOk)
         ::Sleep(100);
@@ -316,18 +337,16 @@ void HttpEngine::performOnThread(RequestTicket* heapTicket) {
     const int id = request ? request->GetRequestId() : 0;
     const RequestRule rule = ThreadRule(id);
 
-    std::vector<char> body(httpRequest::kThreadBodyBytes, '\0');
     CurlHandle handle;
-    std::string url = g_apiBaseUrl + (request ? request->GetRestPath() : std::string());
+    PreparedCall call;
     bool ready = request && handle.Valid();
     if (!ready)
         ApiLog("one-shot request %d: no request or no curl handle\n", id);
-    else if (!(ready = request->BuildBody(body.data(), httpRequest::kThreadBodyBytes)))
-        ApiLog("curl request %d: body does not fit in %d bytes\n", id, httpRequest::kThreadBodyBytes);
-    if (ready && rule.requestLog && body[0])
-        ApiLog("curl request %s,%d,%s\n", url.c_str(), id, JsonToAnsi(request->BodyForLog(body.data())).c_str());
-    if (ready && !(ready = AddToAddress(url, rule, *request, body.data())))
-        ApiLog("curl request %d: address longer than %zu bytes\n", id, kMaxUrlBytes);
+    ready = ready && PrepareCall(*request, rule, httpRequest::kThreadBodyBytes, call,
+                                 [&](const std::string& url, const char* body) {
+        if (rule.requestLog && body[0])
+            ApiLog("curl request %s,%d,%s\n", url.c_str(), id, JsonToAnsi(request->BodyForLog(body)).c_str());
+    });
     if (!ready) {
         request.reset();
         WriteFailure(receiver, "-1", BadReply());
@@ -335,13 +354,7 @@ void HttpEngine::performOnThread(RequestTicket* heapTicket) {
         return;
     }
 
-    CurlRequest exchange;
-    exchange.url = url;
-    exchange.post = !rule.get;
-    exchange.postFields = body.data();
-    exchange.headers = Headers(rule);
-    if (id == kLoginRequestId)
-        exchange.cookies = CookieUse::SendAndStore;
+    CurlRequest exchange = Exchange(call, rule, id);
     std::string reply;
     if (receiver) {
         if (ticket->timeoutSec == -1)
