@@ -178,6 +178,7 @@ BOOL CLumarisApp::InitInstance() {
 }
 
 int CLumarisApp::ExitInstance() {
+    if (m_voiceShutdown) m_voiceShutdown();
     if (m_menuHook) ::UnhookWindowsHookEx(m_menuHook);
     m_menuHook = nullptr;
     g_menuHook = nullptr;

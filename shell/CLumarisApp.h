@@ -20,6 +20,8 @@
 using VoiceStartup = std::function<bool(const VoiceAccount& voice, CString& error)>;
 // Registers with the SIP server; 1 when registered. Null while the program has no SIP agent.
 using SipRegistration = std::function<int()>;
+// Releases what the voice start-up made (LibVLC, the SIP agent, the player library).
+using VoiceShutdown = std::function<void()>;
 
 class CLumarisApp : public CWinApp {
 public:
@@ -32,6 +34,7 @@ public:
 
     void SetVoiceStartup(VoiceStartup startup) { m_voiceStartup = std::move(startup); }
     void SetSipRegistration(SipRegistration registration) { m_sipRegistration = std::move(registration); }
+    void SetVoiceShutdown(VoiceShutdown shutdown) { m_voiceShutdown = std::move(shutdown); }
 
     // State written by the login (see UsrLogin).
     CString m_versionCaption;
@@ -61,6 +64,7 @@ public:
 
     VoiceStartup m_voiceStartup;
     SipRegistration m_sipRegistration;
+    VoiceShutdown m_voiceShutdown;
 
 private:
     bool CheckClientVersion();

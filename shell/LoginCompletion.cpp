@@ -90,6 +90,7 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     bool voiceStarted = m_app.m_voiceStartup && m_app.m_voiceStartup(m_app.m_voice, error);
     if (!m_app.m_voiceStartup) error = L"语音模块未安装";
     if (!voiceStarted || !error.IsEmpty()) {
+        if (error.IsEmpty()) error = L"语音模块初始化失败";   // the box needs a caption
         m_app.m_voiceState = -2;
         SetStatus(error);
         int answer = ::MessageBoxW(m_hWnd, L"语音模块初始失败将不能手机语音通话，是否继续登录？", error,

@@ -36,4 +36,8 @@ void InstallVoiceBackends(CLumarisApp& app) {
     app.SetVoiceStartup(StartVoice);
     app.SetSipRegistration(
         [] { return CallWithDeadline([] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; }, kSipRegisterMs, 0); });
+    app.SetVoiceShutdown([] {
+        CAVPlayerVLC::ShutdownPlay();
+        CAVPlayerPLIX::ShutdownPlay();
+    });
 }

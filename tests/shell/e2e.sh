@@ -35,15 +35,15 @@ wait_client() {
   for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
   fail "the client did not end"
 }
-# The first of two titles to show up (the voice question's title depends on the back-ends).
-find_any() {
-  for _ in $(seq 60); do
-    for title in "$@"; do
-      hwnd=$($driver find --title "$title" --timeout 250 2>/dev/null | awk '{print $1}') || true
-      [ -n "$hwnd" ] && { echo "$hwnd"; return 0; }
+# The visible box whose text contains the words (its caption may be a back-end's error text).
+find_box_with() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      case "$($driver text "$hwnd" 65535 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
     done
+    sleep 0.25
   done
-  fail "none of the windows $* appeared"
+  fail "no box saying $1 appeared"
 }
 # Text of the message box's text control.
 box_text() { $driver text "$1" 65535; }
@@ -75,7 +75,7 @@ $driver settext "$dlg" 1075 "o'brien"
 $driver settext "$dlg" 1076 "Pa'ss\"w0rd"
 $driver click "$dlg" 1077
 $driver click "$dlg" 1099
-box=$(find_any "语音模块未安装" "提示")
+box=$(find_box_with "是否继续登录")
 $driver click "$box" 1
 wait_client
 grep -q "SavePassword=1" "$folder/Corvane.ini" || fail "SavePassword not kept"
@@ -86,7 +86,7 @@ first_agent=$(agents)
 echo "== started with 1: logs in at once with the remembered login"
 control reset '{}'
 start_client 1
-box=$(find_any "语音模块未安装" "提示")
+box=$(find_box_with "是否继续登录")
 $driver click "$box" 1
 wait_client
 curl -s "$base/__standin/requests" > "$work/requests.json"
