@@ -307,7 +307,8 @@ void plixButton::OnEnable(BOOL enable) {
     if (enable) return;
     // A disabled button cannot keep the focus: hand it to the next control.
     CWnd* parent = GetParent();
-    if (!parent || ::GetFocus() != m_hWnd) return;
+    HWND focus = ::GetFocus();   // Wine has already taken the focus away: then it is null
+    if (!parent || (focus && focus != m_hWnd)) return;
     HWND next = ::GetNextDlgTabItem(parent->m_hWnd, m_hWnd, FALSE);
     if (next && next != m_hWnd) ::SetFocus(next);
     else ::SetFocus(parent->m_hWnd);

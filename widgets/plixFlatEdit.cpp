@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(plixFlatComboBox, CComboBox)
 BEGIN_MESSAGE_MAP(plixFlatEdit, CEdit)
     ON_WM_CHAR()
     ON_WM_NCPAINT()
+    ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSEHOVER()
     ON_WM_MOUSELEAVE()
@@ -130,6 +131,18 @@ void plixFlatEdit::OnNcPaint() {
     GetWindowRect(&r);
     r.OffsetRect(-r.left, -r.top);
     DrawBorder(m_hover, r, &dc);
+}
+
+void plixFlatEdit::OnPaint() {
+    Default();
+    // Wine's edit turns WS_BORDER into a frame inside its client area: draw ours over it
+    // whenever the window has no non-client border of its own.
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    if (window.Size() != client.Size()) return;
+    CClientDC dc(this);
+    DrawBorder(m_hover, client, &dc);
 }
 
 void plixFlatEdit::OnNcCalcSize(BOOL calc, NCCALCSIZE_PARAMS* params) {

@@ -28,6 +28,7 @@ protected:
 
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     afx_msg void OnNcPaint();
+    afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnMouseHover(UINT flags, CPoint point);
     afx_msg void OnMouseLeave();
