@@ -199,6 +199,8 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    // Large chunks: every WriteFile is a round trip to Wine's server, so fewer is faster.
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &DownloadJob::OnData);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     if (append) curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)offset.load());

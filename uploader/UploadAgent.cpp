@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kCopyDataMsg = 74;  // WM_COPYDATA posted as a thread message: announced only
 constexpr DWORD kClientAccess = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE;
 
 void SqlToConsole(const std::string& line) {
@@ -149,7 +148,7 @@ void UploadAgent::Run() {
         // 0 is WM_QUIT and -1 an error: neither ends the agent, only its process end does.
         if (::GetMessageW(&msg, nullptr, 0, 0) <= 0)
             continue;
-        if (msg.message == kCopyDataMsg) {
+        if (msg.message == WM_COPYDATA) {  // announced only: jobs come as UPLOAD_INFO_MSG
             AgentWrite("UPLOAD_INFO_MSG reciver \n");
         } else if (msg.message == UPLOAD_INFO_MSG) {
             AgentWrite("UPLOAD_INFO_MSG reciver \n");

@@ -5,6 +5,7 @@
 constexpr UINT MSG_POPUP_CLOSED = 1125;   // wParam: the window a pop-up gives back to its owner
 constexpr UINT MSG_GRID_POPOUT = 1126;    // wParam: the window leaving; lParam: its new parent
 constexpr UINT_PTR kTimerButtonBlink = 56001;
+constexpr UINT_PTR kTimerDownloadList = 54001;   // plixDownloadListCtrl: the cursor left the list
 constexpr UINT_PTR kTimerMessageClose = 1;   // CMessageDlg: end of the count-down
 constexpr UINT_PTR kTimerMessageTick = 2;    // CMessageDlg: one second of the count-down
 constexpr int kCaptionClose = 110;        // caption-button command ids

@@ -4,6 +4,7 @@
 #include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
+#include "api/httpRequest_Misc.h"
 #include "api/httpRequest_Session.h"
 #include "tests/api/ApiFixture.h"
 
@@ -17,17 +18,13 @@
 #include <vector>
 
 using apitest::Ansi;
+using apitest::HeartBeat;
 
 namespace {
 
 constexpr UINT kDoneMsg = WM_APP + 7;
 constexpr int kDeviceUpdateCode = 8;
-
-httpRequest* HeartBeat(int accountId) {
-    auto* request = new httpRequest_HeartBeat;
-    request->accountId = accountId;
-    return request;
-}
+constexpr int kUserInfoCode = 64;
 
 Json::Value Fault(const char* kind, const char* path, int count = 1) {
     Json::Value f;
@@ -39,7 +36,7 @@ Json::Value Fault(const char* kind, const char* path, int count = 1) {
 
 bool AllIdle(const std::vector<std::unique_ptr<Receiver>>& receivers) {
     for (const auto& r : receivers)
-        if (r->IsBusy())
+        if (!apitest::Notified(*r))
             return false;
     return true;
 }
@@ -163,11 +160,11 @@ TEST_CASE("a slow call on queue 1 does not hold up queue 0") {
     SendRequest(3, CreateRequest(kDeviceUpdateCode), &slow, 1);
     REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
     SendRequest(1, HeartBeat(42), &quick, 1);
-    REQUIRE(apitest::WaitUntil([&] { return !quick.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(quick); }));
     CHECK(quick.IsSuccess());
     CHECK(slow.IsBusy());
     server.Release();
-    REQUIRE(apitest::WaitUntil([&] { return !slow.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(slow); }));
     CHECK(slow.Result().code == "-1");
 }
 
@@ -342,4 +339,55 @@ TEST_CASE("a fire-and-forget call prints nothing") {
     });
     CHECK(server.Requests().size() == 2);
     CHECK(printed.empty());
+}
+
+TEST_CASE("path segments are percent-encoded") {
+    // Pasted raw, a user id with a blank or a slash broke the address.
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    const char* const ids[][2] = {{"u-1001", "/api/mobrix/userInfo/u-1001"},
+                                  {"a b/c", "/api/mobrix/userInfo/a%20b%2Fc"}};
+    for (const auto& id : ids) {
+        CAPTURE(id[0]);
+        server.Reset();
+        auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
+        request->userId = id[0];
+        Receiver r;
+        SendRequest(2, request, &r, 5);
+        r.ReleaseAll();
+        REQUIRE(server.Requests().size() == 1);
+        CHECK(server.Requests()[0]["rawPath"].asString() == id[1]);
+    }
+}
+
+TEST_CASE("send modes outside the table are synchronous; mode 0 never waits on an asynchronous receiver") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    Receiver direct;
+    CHECK(SendRequest(7, HeartBeat(42), &direct, 1) == 1);
+    CHECK(direct.IsSuccess());
+    CHECK(direct.GetTick() == 0);  // the synchronous path notifies nobody
+    server.Reset();
+    server.Fault(Fault("hang", "/heartBeat"));
+    g_freed = 0;
+    CHECK(SendRequest(0, HeartBeat(42), new CountingReceiver(nullptr, kDoneMsg), 1) == 0);
+    REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
+    server.Release();
+    CHECK(apitest::WaitUntil([] { return g_freed == 1; }));
+}
+
+TEST_CASE("a time-out on the one-shot thread gives -1") {
+    // The one-shot thread allows 60 seconds whatever the caller asked: this test waits them out.
+    testsupport::StandIn& server = apitest::FreshServer();
+    Json::Value hang = Fault("hang", "/s/login");
+    hang["seconds"] = 90;
+    server.Fault(hang);
+    SyncReceiver receiver;
+    auto* request = new httpRequest_Login;
+    request->username = "operator";
+    CHECK(SendRequest(4, request, &receiver, 2) == 1);
+    receiver.Wait(-1);
+    CHECK(receiver.Result().code == "-1");
+    CHECK(receiver.Result().subMsg == Ansi("服务器处理超时！"));
+    server.Release();
 }

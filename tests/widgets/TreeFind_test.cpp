@@ -137,3 +137,20 @@ TEST_CASE("tree checks: ancestors, children, locks and deleted items") {
     CHECK_FALSE(checks.IsLocked(MemoryTree::H(6)));
     CHECK_FALSE(checks.IsChecked(MemoryTree::H(7)));
 }
+
+#include "widgets/TreeItemText.h"
+
+TEST_CASE("item text beside a side text is cut, never to a negative length") {
+    struct Row { int content; int wide; int side; int text; int keep; };
+    const Row rows[] = {
+        {200, 12, 4, 10, -1},    // fits
+        {120, 12, 4, 10, 5},     // 10 characters of room: 10 - 4 - 1
+        {40, 12, 4, 10, 0},      // less room than the side text: ".." alone (was -2)
+        {0, 12, 4, 10, 0},
+        {100, 0, 4, 10, -1},     // no measured width: leave the text alone
+    };
+    for (const Row& r : rows) {
+        CAPTURE(r.content);
+        CHECK(widgets::SideTextKeepChars(r.content, r.wide, r.side, r.text) == r.keep);
+    }
+}
