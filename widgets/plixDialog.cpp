@@ -51,6 +51,12 @@ const CaptionIcons& SharedCaptionIcons() {
 
 }  // namespace
 
+HICON SharedCaptionIcon(int index, bool hot) {
+    if (index < 0 || index >= 4) return nullptr;
+    const CaptionIcons& icons = SharedCaptionIcons();
+    return hot ? icons.hot[index] : icons.normal[index];
+}
+
 plixDialog::plixDialog(UINT templateId, CWnd*) : CDialogEx(templateId) {
     m_lightBrush.CreateStockObject(LTGRAY_BRUSH);
     m_faceBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));

@@ -64,3 +64,7 @@ protected:
     CFont m_normalFont;
     CString m_caption;
 };
+
+// Icon of the caption strips (0 settings, 1 minimise, 2 maximise, 3 close), made once for the
+// program and shared by every skinned window; borrowed, never destroyed by the caller.
+HICON SharedCaptionIcon(int index, bool hot);

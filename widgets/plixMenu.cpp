@@ -2,6 +2,8 @@
 
 #include "widgets/SkinTheme.h"
 
+#include <algorithm>
+
 HHOOK g_menuHook = nullptr;
 
 namespace {
@@ -13,6 +15,31 @@ constexpr int kMenuWindowShrinkPx = 6;
 // Procedure of every pop-up menu window before the hook replaced it: one class, one value.
 WNDPROC g_menuClassProc = nullptr;
 
+// Covers what the system draws around the items (a 3-D edge and margins, inside the client
+// area under Wine) with the skin pattern and one grey frame, so only the owner-drawn look shows.
+void PaintMenuMargins(HWND hwnd) {
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(hwnd, MN_GETHMENU, 0, 0));
+    int count = menu ? ::GetMenuItemCount(menu) : 0;
+    RECT first, last;
+    if (count <= 0 || !::GetMenuItemRect(hwnd, menu, 0, &first) || !::GetMenuItemRect(hwnd, menu, count - 1, &last)) {
+        return;
+    }
+    RECT items{first.left, first.top, last.right, last.bottom};
+    ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&items), 2);
+    RECT client;
+    ::GetClientRect(hwnd, &client);
+    HDC dc = ::GetDC(hwnd);
+    if (!dc) return;
+    ::ExcludeClipRect(dc, items.left, items.top, items.right, items.bottom);
+    HBRUSH pattern = ::CreatePatternBrush(SkinTheme.hbmWndBg);
+    ::FillRect(dc, &client, pattern ? pattern : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    if (pattern) ::DeleteObject(pattern);
+    HBRUSH grey = ::CreateSolidBrush(kFrameColour);
+    ::FrameRect(dc, &client, grey);
+    ::DeleteObject(grey);
+    ::ReleaseDC(hwnd, dc);
+}
+
 LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
@@ -23,12 +50,22 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND:
         return 1;
     case WM_WINDOWPOSCHANGING: {
+        // Take off the system border around the items: Windows puts it in the frame (3 pixels
+        // a side); where it lies inside the client area (Wine) it is painted over instead.
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!(pos->flags & SWP_NOSIZE)) {
-            pos->cx -= kMenuWindowShrinkPx;
-            pos->cy -= kMenuWindowShrinkPx;
+        RECT window, client;
+        if (!(pos->flags & SWP_NOSIZE) && ::GetWindowRect(hwnd, &window) && ::GetClientRect(hwnd, &client)) {
+            int frameX = (window.right - window.left) - client.right;
+            int frameY = (window.bottom - window.top) - client.bottom;
+            pos->cx -= std::min(frameX, kMenuWindowShrinkPx);
+            pos->cy -= std::min(frameY, kMenuWindowShrinkPx);
         }
         break;
+    }
+    case WM_PAINT: {
+        LRESULT r = ::CallWindowProcW(g_menuClassProc, hwnd, msg, wParam, lParam);
+        PaintMenuMargins(hwnd);
+        return r;
     }
     case WM_PRINT:
         msg = WM_PRINTCLIENT;

@@ -1,6 +1,6 @@
 #include "widgets/plixTimeRuler.h"
 
-#include "widgets/PaintBuffer.h"
+#include "widgets/MyMemDC.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
 #include "widgets/timeRulerContext.h"
@@ -80,6 +80,8 @@ void plixTimeRuler::PreSubclassWindow() {
     m_label.Create(this, m_timeText.cx, m_timeText.cy);
     m_hoverPen.CreatePen(PS_SOLID, 1, kHoverLineColour);
     BuildScaleMenu();
+    // The static has already painted itself (on the font change): ours comes with the next paint.
+    Invalidate(FALSE);
     CStatic::PreSubclassWindow();
 }
 
@@ -173,7 +175,7 @@ void plixTimeRuler::OnPaint() {
     CPaintDC paintDc(this);
     CRect client;
     GetClientRect(&client);
-    PaintBuffer dc(&paintDc, &client);
+    CMyMemDC dc(&paintDc, &client);
     CFont* oldFont = dc.SelectObject(&m_font);
     if (!m_noBackground) dc.FillRect(&client, &m_bgBrush);
 

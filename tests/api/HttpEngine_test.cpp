@@ -4,6 +4,7 @@
 #include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
+#include "api/httpRequest_Misc.h"
 #include "api/httpRequest_Session.h"
 #include "tests/api/ApiFixture.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr UINT kDoneMsg = WM_APP + 7;
 constexpr int kDeviceUpdateCode = 8;
+constexpr int kUserInfoCode = 64;
 
 httpRequest* HeartBeat(int accountId) {
     auto* request = new httpRequest_HeartBeat;
@@ -342,4 +344,39 @@ TEST_CASE("a fire-and-forget call prints nothing") {
     });
     CHECK(server.Requests().size() == 2);
     CHECK(printed.empty());
+}
+
+TEST_CASE("path segments are percent-encoded") {
+    // Pasted raw, a user id with a blank or a slash broke the address.
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    const char* const ids[][2] = {{"u-1001", "/api/mobrix/userInfo/u-1001"},
+                                  {"a b/c", "/api/mobrix/userInfo/a%20b%2Fc"}};
+    for (const auto& id : ids) {
+        CAPTURE(id[0]);
+        server.Reset();
+        auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
+        request->userId = id[0];
+        Receiver r;
+        SendRequest(2, request, &r, 5);
+        r.ReleaseAll();
+        REQUIRE(server.Requests().size() == 1);
+        CHECK(server.Requests()[0]["rawPath"].asString() == id[1]);
+    }
+}
+
+TEST_CASE("send modes outside the table are synchronous; mode 0 never waits on an asynchronous receiver") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    Receiver direct;
+    CHECK(SendRequest(7, HeartBeat(42), &direct, 1) == 1);
+    CHECK(direct.IsSuccess());
+    CHECK(direct.GetTick() == 0);  // the synchronous path notifies nobody
+    server.Reset();
+    server.Fault(Fault("hang", "/heartBeat"));
+    g_freed = 0;
+    CHECK(SendRequest(0, HeartBeat(42), new CountingReceiver(nullptr, kDoneMsg), 1) == 0);
+    REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
+    server.Release();
+    CHECK(apitest::WaitUntil([] { return g_freed == 1; }));
 }

@@ -6,8 +6,6 @@
 #include "widgets/CameraPad.h"
 #include "widgets/SkinTheme.h"
 
-#include <gdiplus.h>
-
 #include <cstdlib>
 
 namespace {
@@ -15,82 +13,26 @@ namespace {
 constexpr UINT kTabSelected = 1128;
 constexpr UINT kTabClosed = 1130;
 
-CString BuildFolderDos() {
-    const char* build = getenv("LUMARIS_BUILD");
-    return platform::DosPath(build ? build : ".");
-}
-
 }  // namespace
 
-void UseTestSkin() {
-    static bool loaded = [] {
-        const char* source = getenv("LUMARIS_SOURCE");
-        CString build = BuildFolderDos();
-        for (CString dir : {build + L"\\skin\\", build + L"\\resources\\skin\\",
-                            platform::DosPath(source ? source : ".") + L"\\resources\\skin\\"}) {
-            if (LoadSkinTheme(dir)) return true;
-        }
-        return false;
-    }();
-    (void)loaded;
-}
-
-void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    for (;;) {
-        PumpMessages();
-        if (cond()) return true;
-        if (::GetTickCount() - start > timeoutMs) return cond();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-bool SaveScreenshot(const char* name) {
-    CString folder = BuildFolderDos() + L"\\screenshots";
-    ::CreateDirectoryW(folder, nullptr);
-    CString path = folder + L"\\" + CString(name) + L".png";
-    HDC screen = ::GetDC(nullptr);
-    int w = ::GetDeviceCaps(screen, HORZRES), h = ::GetDeviceCaps(screen, VERTRES);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bitmap);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    Gdiplus::GpBitmap* image = nullptr;
-    bool ok = Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok;
-    // The PNG encoder of GDI+.
-    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-    if (ok) ok = Gdiplus::DllExports::GdipSaveImageToFile(image, path, &png, nullptr) == Gdiplus::Ok;
-    if (image) Gdiplus::DllExports::GdipDisposeImage(image);
-    ::DeleteObject(bitmap);
-    return ok;
+CString BuildFolder() {
+    const char* build = getenv("LUMARIS_BUILD");
+    return platform::DosPath(build ? build : ".");
 }
 
 BOOL TestHost::CreateHost(int x, int y, int width, int height) {
     LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
                                       reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
-    if (!CreateEx(0, cls, L"test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr,
+    if (!CreateEx(0, cls, L"test host", WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr,
                   nullptr)) {
         return FALSE;
     }
-    PumpMessages();
+    widgettest::Pump();
     return TRUE;
 }
 
 void TestHost::Reset() {
+    widgettest::Pump();  // what was posted before belongs to what was before
     notices.clear();
     posted.clear();
     commands.clear();
@@ -99,14 +41,21 @@ void TestHost::Reset() {
 
 TestHost& SharedHost() {
     static TestHost* host = [] {
-        UseTestSkin();
+        widgettest::EnsureSkin();
         auto* h = new TestHost;  // lives as long as the test program
-        if (!h->CreateHost(20, 20, 960, 560)) FAIL("no host window");
+        if (!h->CreateHost(20, 500, 960, 480)) FAIL("no host window");
         return h;
     }();
-    PumpMessages();
+    // Sent to the bottom rather than hidden or moved off the screen: both make Wine wait
+    // seconds for an X unmap.
+    ::SetWindowPos(host->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     host->Reset();
     return *host;
+}
+
+void HideSharedHost() {
+    ::SetWindowPos(SharedHost().m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    widgettest::Pump();
 }
 
 int TestHost::CountNotices(int code) const {
@@ -185,15 +134,18 @@ bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(H
     open();
     if (!g_menuSeen) ::KillTimer(nullptr, timer);
     g_inspect = nullptr;
-    PumpMessages();
+    widgettest::Pump();
     return g_menuSeen;
 }
 
-int CountScreenPixels(const RECT& rect, COLORREF colour) {
-    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+int CountWindowPixels(HWND wnd, COLORREF colour) {
+    RECT r;
+    ::GetWindowRect(wnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return 0;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
+    // The window's own surface: Wine copies it to the X screen only later.
+    HDC src = ::GetWindowDC(wnd);
+    HDC mem = ::CreateCompatibleDC(src);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -201,9 +153,9 @@ int CountScreenPixels(const RECT& rect, COLORREF colour) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = ::CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+    ::BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
     ::GdiFlush();
     int n = 0;
     const DWORD* px = static_cast<const DWORD*>(bits);
@@ -212,6 +164,6 @@ int CountScreenPixels(const RECT& rect, COLORREF colour) {
     ::SelectObject(mem, old);
     ::DeleteObject(dib);
     ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
+    ::ReleaseDC(wnd, src);
     return n;
 }

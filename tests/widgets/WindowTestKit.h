@@ -1,23 +1,16 @@
 #pragma once
 // Real windows for widget tests: a visible host window that records what its children tell
-// it, message pumping with a deadline, the test skin and screenshots of the X display.
+// it, and pop-up menus opened and looked at. Pumping, the skin and screenshots come from
+// WidgetTestEnv.h.
 #include "platform/mfc/afxwin.h"
+#include "tests/widgets/WidgetTestEnv.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// Loads the skin the widgets draw with (once per test program).
-void UseTestSkin();
-
-// Dispatches every queued message of this thread.
-void PumpMessages();
-// Pumps until cond holds or timeoutMs passes; the last answer of cond.
-bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
-
-// Saves the whole screen as <build>/screenshots/<name>.png; false when it could not.
-bool SaveScreenshot(const char* name);
-
+// The build folder (LUMARIS_BUILD) as a Windows path: what the program's folder is at run time.
+CString BuildFolder();
 // A top-level window on screen that hosts the widgets under test.
 class TestHost : public CWnd {
 public:
@@ -48,15 +41,18 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The one host of the test program, shown at (20, 20), 960 x 560, emptied of what it recorded.
+// The one host of the test program, shown at (20, 500), 960 x 480 (clear of the list tests'
+// drop target), emptied of what it recorded.
 // Creating and destroying top-level windows costs Wine seconds without a window manager:
-// tests put their widgets into this one and destroy only those.
+// tests put their widgets into this one and destroy only those, then hide it (HideSharedHost)
+// so that it never lies over other tests' windows.
 TestHost& SharedHost();
+void HideSharedHost();
 
 // Installs the owner-drawn menu hook for this thread, as the application does at start-up.
 void InstallMenuHook();
 // Opens a pop-up menu with `open` (which blocks while the menu is tracked); while the menu is
 // on screen `inspect` gets its window, then the menu is closed. False when no menu showed.
 bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect);
-// Pixels of the screen rectangle (screen coordinates) that have exactly this colour.
-int CountScreenPixels(const RECT& rect, COLORREF colour);
+// Pixels of a window (frame included) that have exactly this colour.
+int CountWindowPixels(HWND wnd, COLORREF colour);

@@ -60,11 +60,12 @@ struct RulerFixture {
         REQUIRE(stat);
         REQUIRE(ruler.SubclassWindow(stat));
         ruler.UpdateWindow();
-        PumpMessages();
+        widgettest::Pump();
     }
     ~RulerFixture() {
         ruler.DestroyWindow();
-        PumpMessages();
+        HideSharedHost();
+        widgettest::Pump();
     }
     void Click(int x, int y, int moveBy) {
         ruler.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -222,6 +223,7 @@ TEST_CASE("a time the C run time rejects draws no label and does not crash") {
 TEST_CASE("the ruler shows segments, the played band, the hover line and its label") {
     InstallMenuHook();
     RulerFixture f;
+    REQUIRE(SkinTheme.hbmWndBg);  // white texts must stand on the dark pattern to be counted
     PlaybackContext ctx;
     ctx.Show({{kDay + 3600 * 9, kDay + 3600 * 9 + 1500}, {kDay + 3600 * 9 + 2100, kDay + 3600 * 11}}, 3);
     f.ruler.SetContext(&ctx);
@@ -229,8 +231,8 @@ TEST_CASE("the ruler shows segments, the played band, the hover line and its lab
     for (int64_t t = ctx.m_rangeStart + 60; t < ctx.m_rangeStart + 1300; t += 2) f.ruler.SetPlayTime(t);
     CRect hit = f.ruler.HitBand();
     f.ruler.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(520, hit.CenterPoint().y));
-    PumpMessages();
-    CHECK(SaveScreenshot("time_ruler"));
+    widgettest::Pump();
+    widgettest::Screenshot("time_ruler");
 
     // The scale menu, tracked twice: both times its items show their texts.
     for (int round = 0; round < 2; ++round) {
@@ -238,12 +240,10 @@ TEST_CASE("the ruler shows segments, the played band, the hover line and its lab
         int textPixels = 0;
         bool shown = WhileMenuOpen([&] { f.ruler.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(300, 40)); },
                                    [&](HWND menu) {
-                                       RECT r;
-                                       ::GetWindowRect(menu, &r);
-                                       textPixels = CountScreenPixels(r, SkinTheme.clrText);
-                                       if (round == 1) SaveScreenshot("time_ruler_menu");
+                                       textPixels = CountWindowPixels(menu, SkinTheme.clrText);
+                                       if (round == 1) widgettest::Screenshot("time_ruler_menu");
                                    });
         CHECK(shown);
-        CHECK(textPixels > 200);
+        CHECK(textPixels > 100);  // white item texts on the dark skin pattern
     }
 }
