@@ -28,8 +28,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
 agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
-# The client's window (dialog or message box) that shows a control with this id.
-find_window() { $driver find --class '#32770' --timeout 30000 | awk '{print $1}'; }
+# The login dialog: the visible dialog with the login button (Wine may show dialogs of its own).
+find_window() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no login dialog appeared"
+}
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
 wait_client() {
   for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
