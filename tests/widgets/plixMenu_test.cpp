@@ -67,7 +67,7 @@ TEST_CASE("a tracked menu shows its texts every time and stays the caller's") {
     REQUIRE(menu.Attach(MakeMenu()));
     for (int round = 0; round < 2; ++round) {
         CAPTURE(round);
-        ::SetCursorPos(240, 560);
+        ::SetCursorPos(1100, 560);
         int textPixels = 0;
         int separatorHeight = 0;
         bool shown = WhileMenuOpen(
@@ -112,7 +112,7 @@ TEST_CASE("a one-item menu is framed on all sides") {
     CMenu menu;
     REQUIRE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, 301, L"删除");
-    ::SetCursorPos(240, 560);
+    ::SetCursorPos(1100, 560);
     int top = 0, bottom = 0, width = 0;
     bool shown = WhileMenuOpen(
         [&] {
