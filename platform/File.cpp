@@ -34,10 +34,10 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* error) {
                  : (openFlags & 3) == modeReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     DWORD share;
     switch (openFlags & 0x70) {
-    case shareExclusive: share = 0; break;
     case shareDenyWrite: share = FILE_SHARE_READ; break;
     case shareDenyRead: share = FILE_SHARE_WRITE; break;
-    default: share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE; break;
+    case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: share = 0; break;  // shareCompat and shareExclusive, as in MFC
     }
     DWORD disposition = !(openFlags & modeCreate) ? OPEN_EXISTING
                       : (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;

@@ -22,6 +22,12 @@ testsupport::StandIn& FreshServer(bool escapeAll) {
     return server;
 }
 
+httpRequest* HeartBeat(int accountId) {
+    auto* request = new httpRequest_HeartBeat;
+    request->accountId = accountId;
+    return request;
+}
+
 bool LoginOperator(Receiver* receiver) {
     Receiver local;
     Receiver* r = receiver ? receiver : &local;
@@ -76,6 +82,10 @@ void* CreateSinkWindow() {
     (void)atom;
     return ::CreateWindowExW(0, L"ApiTestSink", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                              ::GetModuleHandleW(nullptr), nullptr);
+}
+
+bool Notified(const Receiver& receiver) {
+    return !receiver.IsBusy() && receiver.GetTick() != 0;
 }
 
 std::string Ansi(const char* utf8) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class Receiver;
+class httpRequest;
 
 namespace apitest {
 
@@ -16,6 +17,8 @@ namespace apitest {
 testsupport::StandIn& Server();
 // Server() after a reset, with g_apiBaseUrl and g_tenantBaseUrl pointing at it.
 testsupport::StandIn& FreshServer(bool escapeAll = false);
+// A heartbeat request for the account.
+httpRequest* HeartBeat(int accountId);
 // Logs the sample operator in synchronously; true on success.
 bool LoginOperator(Receiver* receiver = nullptr);
 // Dispatches window messages until done() or the deadline (generous); false on time-out.
@@ -28,6 +31,8 @@ struct PostedMessage {
 };
 void* CreateSinkWindow();            // an HWND
 std::vector<PostedMessage>& SinkMessages();
+// The call of a plain receiver has ended and its Notify has run.
+bool Notified(const Receiver& receiver);
 // A text of this test file (UTF-8) in the ANSI code page.
 std::string Ansi(const char* utf8);
 

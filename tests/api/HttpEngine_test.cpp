@@ -14,22 +14,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
 using apitest::Ansi;
+using apitest::HeartBeat;
 
 namespace {
 
 constexpr UINT kDoneMsg = WM_APP + 7;
 constexpr int kDeviceUpdateCode = 8;
 constexpr int kUserInfoCode = 64;
-
-httpRequest* HeartBeat(int accountId) {
-    auto* request = new httpRequest_HeartBeat;
-    request->accountId = accountId;
-    return request;
-}
 
 Json::Value Fault(const char* kind, const char* path, int count = 1) {
     Json::Value f;
@@ -41,7 +37,7 @@ Json::Value Fault(const char* kind, const char* path, int count = 1) {
 
 bool AllIdle(const std::vector<std::unique_ptr<Receiver>>& receivers) {
     for (const auto& r : receivers)
-        if (r->IsBusy())
+        if (!apitest::Notified(*r))
             return false;
     return true;
 }
@@ -165,11 +161,11 @@ TEST_CASE("a slow call on queue 1 does not hold up queue 0") {
     SendRequest(3, CreateRequest(kDeviceUpdateCode), &slow, 1);
     REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
     SendRequest(1, HeartBeat(42), &quick, 1);
-    REQUIRE(apitest::WaitUntil([&] { return !quick.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(quick); }));
     CHECK(quick.IsSuccess());
     CHECK(slow.IsBusy());
     server.Release();
-    REQUIRE(apitest::WaitUntil([&] { return !slow.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(slow); }));
     CHECK(slow.Result().code == "-1");
 }
 
@@ -379,4 +375,50 @@ TEST_CASE("send modes outside the table are synchronous; mode 0 never waits on a
     REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
     server.Release();
     CHECK(apitest::WaitUntil([] { return g_freed == 1; }));
+}
+
+TEST_CASE("a time-out on the one-shot thread gives -1") {
+    // The one-shot thread allows 60 seconds whatever the caller asked: this test waits them out.
+    testsupport::StandIn& server = apitest::FreshServer();
+    Json::Value hang = Fault("hang", "/s/login");
+    hang["seconds"] = 90;
+    server.Fault(hang);
+    SyncReceiver receiver;
+    auto* request = new httpRequest_Login;
+    request->username = "operator";
+    CHECK(SendRequest(4, request, &receiver, 2) == 1);
+    receiver.Wait(-1);
+    CHECK(receiver.Result().code == "-1");
+    CHECK(receiver.Result().subMsg == Ansi("服务器处理超时！"));
+    server.Release();
+}
+
+namespace {
+
+class ThrowingRequest : public httpRequest {
+public:
+    ThrowingRequest() : httpRequest(81, "/device/update", BodyKind::JsonEnvelope) {}
+
+protected:
+    void FillBody(Json::Value&) override { throw std::runtime_error("no body"); }
+};
+
+}  // namespace
+
+TEST_CASE("a request that throws fails alone and its queue keeps serving") {
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    for (int mode : {1, 3, 4}) {
+        CAPTURE(mode);
+        Receiver failed, next;
+        SendRequest(mode, new ThrowingRequest, &failed, 1);
+        SendRequest(mode == 4 ? 1 : mode, HeartBeat(42), &next, 1);
+        REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(failed) && apitest::Notified(next); }));
+        CHECK(failed.Result().code == "-1");
+        CHECK(next.IsSuccess());
+    }
+    Receiver direct;
+    CHECK(SendRequest(2, new ThrowingRequest, &direct, 1) == -1);
+    CHECK(direct.Result().code == "-1");
+    CHECK(httpRequest::LiveCount() == 0);
 }

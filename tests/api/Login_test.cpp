@@ -13,17 +13,12 @@
 #include <memory>
 
 using apitest::Ansi;
+using apitest::HeartBeat;
 
 namespace {
 
 constexpr UINT kLoginDone = 1524;
 constexpr int kTenantCode = 70;
-
-httpRequest* HeartBeat(int accountId) {
-    auto* request = new httpRequest_HeartBeat;
-    request->accountId = accountId;
-    return request;
-}
 
 // Logs in through ApiLogin as the login dialog does and returns the receiver it got back.
 std::unique_ptr<AnsyncReceiver> DialogLogin(const char* user, const char* password, int repeat = 0) {
@@ -76,7 +71,7 @@ TEST_CASE("login stores the token and hands over the account and the session tim
     SendRequest(2, HeartBeat(42), &direct, 1);
     SendRequest(4, HeartBeat(42), &thread, 1);
     thread.Wait(-1);
-    REQUIRE(apitest::WaitUntil([&] { return !queued0.IsBusy() && !queued1.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(queued0) && apitest::Notified(queued1); }));
     CHECK(queued0.IsSuccess());
     CHECK(queued1.IsSuccess());
     CHECK(direct.IsSuccess());

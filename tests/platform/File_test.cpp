@@ -41,6 +41,28 @@ TEST_CASE("CFile writes, seeks, reads and truncates") {
     CHECK_FALSE(CFile::Remove(dir.File(L"b.bin")));
 }
 
+TEST_CASE("CFile share modes keep other openers out as asked") {
+    TempDir dir;
+    CString name = dir.File(L"shared.bin");
+    struct Row { UINT first; UINT second; bool secondOpens; };
+    const Row rows[] = {
+        {CFile::modeCreate | CFile::modeWrite, CFile::modeRead, false},  // shareCompat is exclusive
+        {CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, CFile::modeRead, false},
+        {CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, CFile::modeRead | CFile::shareDenyNone, true},
+        {CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, CFile::modeRead | CFile::shareDenyNone, true},
+        {CFile::modeCreate | CFile::modeRead | CFile::shareDenyWrite, CFile::modeWrite | CFile::shareDenyNone, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.first);
+        CAPTURE(row.second);
+        CFile first, second;
+        REQUIRE(first.Open(name, row.first));
+        CFileException error;
+        CHECK(second.Open(name, row.second, &error) == (row.secondOpens ? TRUE : FALSE));
+        if (!row.secondOpens) CHECK(error.m_cause == CFileException::sharingViolation);
+    }
+}
+
 TEST_CASE("CFileFind visits every entry once, with paths and kinds") {
     TempDir dir;
     REQUIRE(::CreateDirectoryW(dir.File(L"sub"), nullptr));
