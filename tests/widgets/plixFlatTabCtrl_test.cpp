@@ -134,8 +134,6 @@ TEST_CASE("the flat tab strip on screen") {
     StripFixture f(540, FTS_TOOLTIPS | FTS_CLOSEIMAGES);
     f.AddTabs({L"实时视频", L"录像回放", L"电子地图", L"报警管理"});
     f.strip.SetCurSel(1);
-    f.strip.UpdateWindow();
-    widgettest::Screenshot("flat_tab_plain");
     f.strip.m_hotTracking = true;
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(f.TabX(2, false), 12));
     f.strip.UpdateWindow();

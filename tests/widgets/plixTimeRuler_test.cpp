@@ -235,6 +235,7 @@ TEST_CASE("the ruler shows segments, the played band, the hover line and its lab
     widgettest::Screenshot("time_ruler");
 
     // The scale menu, tracked twice: both times its items show their texts.
+    ::SetCursorPos(1300, 100);  // the menu opens at the cursor
     for (int round = 0; round < 2; ++round) {
         CAPTURE(round);
         int textPixels = 0;
