@@ -29,7 +29,7 @@ std::list<void*> Receiver::GetItems() const {
 }
 
 void Receiver::CopyResultsTo(Receiver* target) const {
-    target->m_tick = m_tick;
+    target->m_tick.store(m_tick.load());
     target->m_items = m_items;
     target->m_entity = m_entity;
     memcpy(target->m_text, m_text, sizeof(m_text));
@@ -72,7 +72,7 @@ int Receiver::Wait(int) {
 }
 
 void Receiver::Notify(int) {
-    m_tick = ::GetTickCount();
+    m_tick.store(::GetTickCount());
 }
 
 void Receiver::Prepare(int) {}

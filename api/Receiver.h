@@ -127,7 +127,7 @@ public:
 
     bool IsBusy() const { return m_busy.load() != 0; }
     void SetBusy(bool busy) { m_busy.store(busy ? 1 : 0); }
-    DWORD GetTick() const { return m_tick; }
+    DWORD GetTick() const { return m_tick.load(); }
 
 protected:
     void CopyResultsTo(Receiver* target) const;
@@ -139,7 +139,7 @@ protected:
     int m_number = 0;
     ResultInfo m_result;
     std::atomic<int> m_busy{0};
-    DWORD m_tick = 0;
+    std::atomic<DWORD> m_tick{0};  // written by the engine thread in Notify
 };
 
 // Lets the calling thread wait for the result while it keeps dispatching window messages.

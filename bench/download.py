@@ -18,16 +18,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LUMARIS_BUILD_DIR", os.path.join(ROOT, "build"))
 REPEATS = 5
 
-
-def start_server(folder):
-    port_file = os.path.join(folder, "port")
-    proc = subprocess.Popen(["/usr/bin/python3", os.path.join(ROOT, "tools/standin/server.py"),
-                             "--port", "0", "--port-file", port_file])
-    for _ in range(200):
-        if os.path.exists(port_file):
-            return proc, int(open(port_file).read())
-        time.sleep(0.05)
-    raise SystemExit("stand-in did not start")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rest_call import start_server  # noqa: E402  (the stand-in, started as the REST bench does)
 
 
 def run(args, env=None):

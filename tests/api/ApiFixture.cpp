@@ -78,6 +78,10 @@ void* CreateSinkWindow() {
                              ::GetModuleHandleW(nullptr), nullptr);
 }
 
+bool Notified(const Receiver& receiver) {
+    return !receiver.IsBusy() && receiver.GetTick() != 0;
+}
+
 std::string Ansi(const char* utf8) {
     return JsonToAnsi(utf8);
 }

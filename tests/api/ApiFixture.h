@@ -28,6 +28,8 @@ struct PostedMessage {
 };
 void* CreateSinkWindow();            // an HWND
 std::vector<PostedMessage>& SinkMessages();
+// The call of a plain receiver has ended and its Notify has run.
+bool Notified(const Receiver& receiver);
 // A text of this test file (UTF-8) in the ANSI code page.
 std::string Ansi(const char* utf8);
 

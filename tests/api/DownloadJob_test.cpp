@@ -123,6 +123,7 @@ TEST_CASE("download job: a full download lands under the target name and tells t
         Fixture f;
         f.Use(row.file, std::string(CStringA(row.target)));
         REQUIRE(f.job->Start());
+        // Before: Start forgot the owner set before it, and nobody was told.
         CHECK(f.owner.WaitEnd() == 1);
         CHECK(f.job->status == DownloadJob::kDone);
         CHECK(f.job->progress == 100.0);
@@ -159,7 +160,7 @@ TEST_CASE("download job: a server that ignores the range makes the job start ove
 TEST_CASE("download job: an error answer is a failure, never a finished file") {
     struct Row { const char* file; int credential; };
     const Row rows[] = {
-        {"/files/missing/e.mp4", 0},
+        {"/files/missing/e.mp4", 0},              // before: a failed size query told nobody
         {"/files/5000/e.mp4?status=500", 0},
         {"/files/5000/e.mp4?status=404", 1},     // no size query: the GET itself gets the 404
     };
@@ -192,6 +193,22 @@ TEST_CASE("download job: a stop keeps the partial file and the next start resume
     REQUIRE(f.job->Start());
     CHECK(f.owner.WaitEnd() == 1);
     CHECK(Ranges(f.server, "/files/300000/s.mp4") == std::vector<std::string>{"-", "bytes=100000-"});
+    CHECK(ReadAll(f.job->targetPath) == Content(0, 300000));
+}
+
+TEST_CASE("download job: a start right after a stop runs the job again") {
+    Fixture f;
+    f.Use("/files/300000/g.mp4?stall=100000", "g.mp4");
+    // A start that clears the stop before the transfer saw it lets the stalled transfer go on
+    // until the stall limit; the job then runs once more.
+    f.job->stallTimeoutSec = 2;
+    REQUIRE(f.job->Start());
+    REQUIRE(WaitFor([&] { return f.job->GetPartialFileSize() == 100000; }));
+    f.job->stopped = true;
+    REQUIRE(f.job->Start());                    // the thread may still be winding the stop down
+    int end = f.owner.WaitEnd();
+    if (end == 0) end = f.owner.WaitEnd();      // the stop ended before the start came
+    CHECK(end == 1);
     CHECK(ReadAll(f.job->targetPath) == Content(0, 300000));
 }
 

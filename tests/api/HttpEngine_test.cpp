@@ -41,7 +41,7 @@ Json::Value Fault(const char* kind, const char* path, int count = 1) {
 
 bool AllIdle(const std::vector<std::unique_ptr<Receiver>>& receivers) {
     for (const auto& r : receivers)
-        if (r->IsBusy())
+        if (!apitest::Notified(*r))
             return false;
     return true;
 }
@@ -165,11 +165,11 @@ TEST_CASE("a slow call on queue 1 does not hold up queue 0") {
     SendRequest(3, CreateRequest(kDeviceUpdateCode), &slow, 1);
     REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
     SendRequest(1, HeartBeat(42), &quick, 1);
-    REQUIRE(apitest::WaitUntil([&] { return !quick.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(quick); }));
     CHECK(quick.IsSuccess());
     CHECK(slow.IsBusy());
     server.Release();
-    REQUIRE(apitest::WaitUntil([&] { return !slow.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(slow); }));
     CHECK(slow.Result().code == "-1");
 }
 
@@ -379,4 +379,20 @@ TEST_CASE("send modes outside the table are synchronous; mode 0 never waits on a
     REQUIRE(apitest::WaitUntil([&] { return server.Requests().size() == 1; }));
     server.Release();
     CHECK(apitest::WaitUntil([] { return g_freed == 1; }));
+}
+
+TEST_CASE("a time-out on the one-shot thread gives -1") {
+    // The one-shot thread allows 60 seconds whatever the caller asked: this test waits them out.
+    testsupport::StandIn& server = apitest::FreshServer();
+    Json::Value hang = Fault("hang", "/s/login");
+    hang["seconds"] = 90;
+    server.Fault(hang);
+    SyncReceiver receiver;
+    auto* request = new httpRequest_Login;
+    request->username = "operator";
+    CHECK(SendRequest(4, request, &receiver, 2) == 1);
+    receiver.Wait(-1);
+    CHECK(receiver.Result().code == "-1");
+    CHECK(receiver.Result().subMsg == Ansi("服务器处理超时！"));
+    server.Release();
 }

@@ -76,7 +76,7 @@ TEST_CASE("login stores the token and hands over the account and the session tim
     SendRequest(2, HeartBeat(42), &direct, 1);
     SendRequest(4, HeartBeat(42), &thread, 1);
     thread.Wait(-1);
-    REQUIRE(apitest::WaitUntil([&] { return !queued0.IsBusy() && !queued1.IsBusy(); }));
+    REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(queued0) && apitest::Notified(queued1); }));
     CHECK(queued0.IsSuccess());
     CHECK(queued1.IsSuccess());
     CHECK(direct.IsSuccess());

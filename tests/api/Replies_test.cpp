@@ -375,7 +375,7 @@ TEST_CASE("FTP files: kinds, 64-bit upload times, MEIDs and success flags") {
         double length;
     };
     const Row rows[] = {
-        // Before: a millisecond upload time (beyond 32 bits) was read as 0.
+        // Before: a millisecond upload time and a numeric MEID (beyond 32 bits) were lost.
         {0, "mp4", 1765400000000LL, "99000512345600", true, 12.5},
         {1, "jpg", 1765400, "", false, 3.0},
         {2, "wav", 0, "12345", false, 0},  // 1 is not true

@@ -1,4 +1,12 @@
-"""The platform's page object, shared by the route modules of paged lists."""
+"""Shared by the route modules: the platform's page object, and sample data whose addresses
+point back at this server ("{base}" in the data files)."""
+import json
+
+
+def with_base(req, data):
+    """data with every "{base}" replaced by this server's address as the client reached it."""
+    base = "http://" + (req.header("Host") or "127.0.0.1")
+    return json.loads(json.dumps(data, ensure_ascii=False).replace("{base}", base))
 
 
 def page_info(items, page_size, page_num, navigate=8):

@@ -1,16 +1,10 @@
 """Operation logs, the FTP store of uploaded files and captured pictures, from
 data/logs*.json, data/ftp*.json and data/images*.json."""
 import itertools
-import json
 
-from paging import listing
+from paging import listing, with_base
 
 _ftp_ids = itertools.count(901)
-
-
-def _with_base(req, items):
-    base = "http://" + (req.header("Host") or "127.0.0.1")
-    return json.loads(json.dumps(items, ensure_ascii=False).replace("{base}", base))
 
 
 def log_list(app, req):
@@ -33,7 +27,7 @@ def log_list(app, req):
 
 def ftp_list(app, req):
     p = req.params
-    files = _with_base(req, app.data("ftp")["files"])
+    files = with_base(req, app.data("ftp")["files"])
     if p.get("accountId"):
         files = [f for f in files if f["accountId"] == p["accountId"]]
     if p.get("fileName"):
@@ -53,7 +47,7 @@ def ftp_upload(app, req):
 
 def image_list(app, req):
     p = req.params
-    images = _with_base(req, app.data("images")["images"])
+    images = with_base(req, app.data("images")["images"])
     if p.get("deviceId"):
         images = [i for i in images if i["deviceId"] == p["deviceId"]]
     if p.get("startTime"):

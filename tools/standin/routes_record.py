@@ -1,18 +1,12 @@
 """Cloud recordings, cloud storage start and stop, and files on a device's own storage, from
 data/records*.json. Recording addresses point to this server's file server (/files)."""
-import json
-
-from paging import page_info
-
-
-def _base(req):
-    return "http://" + (req.header("Host") or "127.0.0.1")
+from paging import page_info, with_base
 
 
 def _cloud(app, req, device, start, end):
     files = app.data("records")["cloud"].get(device, [])
     hits = [f for f in files if (not end or f["playStartTime"] < end) and (not start or f["playEndTime"] > start)]
-    return json.loads(json.dumps(hits, ensure_ascii=False).replace("{base}", _base(req)))
+    return with_base(req, hits)
 
 
 def file_query(app, req):

@@ -1,15 +1,10 @@
 """Client version, user profile, today's classes, the supervision report, talk accounts, phone
 play and talk start/stop, and the tenant list; from data/users*.json."""
-import json
-
-
-def _base(req):
-    return "http://" + (req.header("Host") or "127.0.0.1")
+from paging import with_base
 
 
 def client_version(app, req):
-    version = json.loads(json.dumps(app.data("users")["clientVersion"], ensure_ascii=False)
-                         .replace("{base}", _base(req)))
+    version = with_base(req, app.data("users")["clientVersion"])
     return app.ok(clientversion=version)
 
 
