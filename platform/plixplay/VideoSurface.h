@@ -1,0 +1,37 @@
+#pragma once
+// Draws a VideoFrames picture into a window the player does not own (the pane): a window
+// subclass paints on the pane's own (UI) thread, on WM_PAINT and on the frame message that a
+// bridge thread posts. Attach, Detach and the destructor run on the window's thread.
+#include "platform/plixplay/VideoFrames.h"
+
+#include <windows.h>
+#include <memory>
+
+namespace plixplay {
+
+class VideoSurface {
+public:
+    explicit VideoSurface(std::shared_ptr<VideoFrames> frames);
+    ~VideoSurface();
+    VideoSurface(const VideoSurface&) = delete;
+    VideoSurface& operator=(const VideoSurface&) = delete;
+
+    bool Attach(HWND window);
+    void Detach();
+    HWND Window() const { return m_window; }
+    // Posted (by any Win32 thread) to the attached window when a new picture is ready.
+    static UINT FrameMessage();
+    // Posts the frame message unless one is already on its way. Call from a Win32 thread.
+    void RequestPaint();
+    uint32_t PaintedFrames() const { return m_painted; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+    bool Paint(HDC dc);
+
+    std::shared_ptr<VideoFrames> m_frames;
+    HWND m_window = nullptr;
+    std::atomic<uint32_t> m_painted{0};
+};
+
+}  // namespace plixplay

@@ -1,0 +1,179 @@
+#include "video/CAVPlayerPLIX.h"
+
+#include "platform/plixplay/plixplay.h"
+#include "tests/support/Doctest.h"
+#include "tests/video/VideoTestSupport.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace videotest;
+
+namespace {
+
+void EnsurePlix() {
+    static const char* const lines[] = {"enable-voice", "local-port=5060", "service-addr=127.0.0.1",
+                                        "service-port=5060", "sip-domain=3402000000", "sip-account=1001",
+                                        "sip-passwd=x", "ring-wave=ring.wav", "enable-log=avlive.log", "no-audio"};
+    // No SIP voice agent exists yet: the start says so, and video plays through the instance.
+    CHECK_FALSE(CAVPlayerPLIX::InitPlay(10, lines));
+    REQUIRE(CAVPlayerPLIX::Instance() != nullptr);
+    CHECK(std::strlen(CAVPlayerPLIX::ErrorText()) == 0);
+}
+
+struct Guard {
+    CAVPlayerPLIX* player;
+    ~Guard() { delete player; }
+};
+
+// Records the thread each event arrives on.
+std::vector<DWORD> g_eventThreads;
+void RecordThread(CAVPlayer* p, bool, void*) {
+    auto* recorder = static_cast<CallbackRecorder*>(p->m_userData);
+    std::lock_guard<std::mutex> guard(recorder->lock);
+    recorder->entries.push_back({p->GetState(), "playing"});
+    g_eventThreads.push_back(GetCurrentThreadId());
+}
+
+}  // namespace
+
+TEST_CASE("closed-library stand-in plays a camera on its own event thread and stops once") {
+    EnsurePlix();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane pane(660, 0);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    player->OnPlaying = &RecordThread;
+
+    REQUIRE(player->OpenLive("cam4", CameraUrl(port, "cam4").c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    CHECK(player->m_playerNumber == player->VideoHandle());   // the library numbered the player
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    std::vector<int> states = recorder.States();
+    CHECK(states.front() == E_AV_State_Connecting);
+    CHECK(std::find(states.begin(), states.end(), E_AV_State_Playing) > std::find(states.begin(), states.end(), E_AV_State_Connecting));
+    REQUIRE(!g_eventThreads.empty());
+    CHECK(g_eventThreads.back() != GetCurrentThreadId());
+
+    // Moving pictures in the pane.
+    REQUIRE(PumpUntil([&] { return player->GetTime() > 500; }));
+    std::vector<uint32_t> first = CaptureWindow(pane.Hwnd());
+    int64_t at = player->GetTime();
+    REQUIRE(PumpUntil([&] { return player->GetTime() > at + 1000; }));
+    CHECK(CaptureWindow(pane.Hwnd()) != first);
+
+    // The operator's volume scale: 50 reaches the library as 65, a step down as 45 -> 58.
+    player->SetVolume(50);
+    CHECK(player->GetVolume() == 65);
+    player->VolumeDown();
+    CHECK(player->GetVolume() == 58);
+
+    std::string dir = TempDir("plix_live");
+    CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
+    CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+    REQUIRE(player->Record((dir + "/clip.mp4").c_str(), true) == 0);
+    int64_t from = player->GetTime();
+    REQUIRE(PumpUntil([&] { return player->GetTime() > from + 2500; }));
+    CHECK(player->Record(nullptr, true) == 0);
+    CHECK(ProbeDuration(dir + "/clip.mp4") >= 1.0);
+
+    SUBCASE("what the stand-in cannot do fails cleanly") {
+        CHECK_FALSE(player->StepBack(1));
+        CHECK(player->Demux(true, 1, 1) == -1);
+        CHECK_FALSE(player->IsDemuxing());
+        CHECK(player->SetDraw(1) == -1);
+        RECT rect = {0, 0, 10, 10};
+        CHECK(player->Mark(true, &rect, 1) == -1);
+        CHECK(player->SendTalkMessage("hello") == -1);
+        CHECK_FALSE(player->MakeCall("localAudio", "rtp://127.0.0.1:5004/1", 1, "{}", 0));
+        CHECK(player->TalkHandle() == 0);
+        CHECK(player->IsPlayingNow(true));   // the video went on through all of it
+    }
+
+    player->Stop(true, false);
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Stop); }));
+    size_t stops = 0;
+    for (int s : recorder.States())
+        stops += s == E_AV_State_Stop ? 1 : 0;
+    CHECK(stops == 1);
+}
+
+TEST_CASE("closed-library stand-in plays a recording to its end") {
+    EnsurePlix();
+    std::string url = RecordingUrl();
+    REQUIRE(!url.empty());
+    TestPane pane(660, 250);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->OpenPlayback("rec", url.c_str(), 0, 0, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000; }));
+    player->SetTime(7);
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= 7000; }));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
+    CHECK(player->IsEnded(true));
+}
+
+TEST_CASE("closed-library players: release delivers nothing and leaves the others playing") {
+    EnsurePlix();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane paneA(990, 0), paneB(990, 250);
+    CAVPlayerPLIX* a = AllocPlayerPLIX(paneA.Hwnd(), nullptr);
+    CAVPlayerPLIX* b = AllocPlayerPLIX(paneB.Hwnd(), nullptr);
+    REQUIRE(a);
+    REQUIRE(b);
+    Guard guardB{b};
+    CallbackRecorder ra, rb;
+    ra.Install(a);
+    rb.Install(b);
+    REQUIRE(a->OpenLive("a", CameraUrl(port, "cam1").c_str(), paneA.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(b->OpenLive("b", CameraUrl(port, "cam2").c_str(), paneB.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return ra.Saw(E_AV_State_Playing) && rb.Saw(E_AV_State_Playing); }));
+    size_t before = ra.Count();
+    a->Release();   // during play: its stop must reach nobody
+    int64_t t = b->GetTime();
+    REQUIRE(PumpUntil([&] { return b->GetTime() > t + 1500; }));   // the library did not stop for everyone
+    CHECK(ra.Count() == before);
+    CHECK(b->IsPlayingNow(true));
+    delete a;
+}
+
+TEST_CASE("closed-library pool: the 17th take fails and a call event finds only its own player") {
+    std::vector<CAVPlayerPLIX*> taken;
+    while (CAVPlayerPLIX* p = AllocPlayerPLIX(nullptr, nullptr))
+        taken.push_back(p);
+    CHECK(taken.size() == 16);
+    delete taken[3];
+    taken[3] = AllocPlayerPLIX(nullptr, nullptr);
+    CHECK(taken[3] != nullptr);
+    CHECK(AllocPlayerPLIX(nullptr, nullptr) == nullptr);
+
+    strcpy(taken[0]->m_peerName, "34020000001320000001");
+    strcpy(taken[1]->m_peerName, "13800000000");
+    CHECK(FindPlayerByPeer("13800000000", nullptr) == taken[1]);
+    // An unknown peer used to fall back to the first taken player and stop an unrelated camera.
+    CHECK(FindPlayerByPeer("unknown", nullptr) == nullptr);
+    CHECK(FindPlayerByPeer("unknown", taken[5]) == taken[5]);
+    for (CAVPlayerPLIX* p : taken)
+        delete p;
+    CHECK(FreePlayerSlotsPLIX() == 16);
+}
+
+TEST_CASE("closed-library players refuse local files and devices as stream addresses") {
+    EnsurePlix();
+    TestPane pane(0, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    for (const char* url : {"/etc/passwd", "file:///etc/passwd", "v4l2:///dev/video0", "C:\\windows\\win.ini"}) {
+        CAPTURE(std::string(url));
+        CHECK_FALSE(player->OpenLive("x", url, pane.Hwnd(), nullptr, true, 1, 0, 0));
+        CHECK(player->VideoHandle() == 0);
+    }
+}

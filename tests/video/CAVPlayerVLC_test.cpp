@@ -1,0 +1,207 @@
+#include "video/CAVPlayerVLC.h"
+
+#include "tests/support/Doctest.h"
+#include "tests/video/VideoTestSupport.h"
+
+#include <cstdio>
+
+using namespace videotest;
+
+namespace {
+
+void EnsureVlc() {
+    static const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
+    REQUIRE(CAVPlayerVLC::InitPlay(5, args));
+}
+
+struct PlayerGuard {   // gives the slot back on every path out of a test
+    CAVPlayerVLC* player;
+    ~PlayerGuard() { delete player; }
+};
+
+bool FileStartsWith(const std::string& path, const std::string& magic) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string head(magic.size(), '\0');
+    size_t n = fread(&head[0], 1, head.size(), f);
+    fclose(f);
+    return n == magic.size() && head == magic;
+}
+
+}  // namespace
+
+TEST_CASE("LibVLC player plays a camera over TCP, records, snapshots and stops") {
+    EnsureVlc();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane pane(0, 0);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+
+    REQUIRE(player->OpenLive("cam1", CameraUrl(port, "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return player->PaintedFrames() > 5; }));
+    CHECK(recorder.States().front() == E_AV_State_Playing);
+    CHECK(player->IsPlayingNow(true));
+
+    // Moving pictures: two captures a second of stream apart differ.
+    REQUIRE(PumpUntil([&] { return player->PaintedFrames() > 10; }));
+    std::vector<uint32_t> first = CaptureWindow(pane.Hwnd());
+    uint32_t painted = player->PaintedFrames();
+    REQUIRE(PumpUntil([&] { return player->PaintedFrames() > painted + 25; }));
+    std::vector<uint32_t> second = CaptureWindow(pane.Hwnd());
+    CHECK(first != second);
+    uint32_t gray = first[0];
+    CHECK(std::count(first.begin(), first.end(), gray) < long(first.size() / 2));   // a picture, not the background
+
+    std::string dir = TempDir("vlc_live");
+    SUBCASE("snapshots take the source size and the extension's format") {
+        CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
+        CHECK(FileStartsWith(dir + "/shot.jpg", "\xFF\xD8\xFF"));
+        CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+        CHECK(Probe(dir + "/shot.jpg", "height") == "240");
+        CHECK(player->Snapshot((dir + "/shot.png").c_str(), 0, 0) == 0);
+        CHECK(FileStartsWith(dir + "/shot.png", "\x89PNG"));
+    }
+    SUBCASE("a recording holds the video the camera sent") {
+        std::string clip = dir + "/clip.mp4";
+        REQUIRE(player->Record(clip.c_str(), true) == 0);
+        CHECK(player->IsRecording(true));
+        int from = player->GetPlaybackSecond();
+        REQUIRE(PumpUntil([&] { return player->GetPlaybackSecond() >= from + 3; }));
+        CHECK(player->Record(nullptr, true) == 0);
+        CHECK_FALSE(player->IsRecording(true));
+        CHECK(Probe(clip, "codec_name") == "h264");
+        CHECK(ProbeDuration(clip) >= 1.0);
+    }
+    SUBCASE("statistics advance while playing") {
+        AVStats block = {};
+        int delta = 0;
+        REQUIRE(PumpUntil([&] { return player->GetStats(true, &delta, nullptr, &block); }));
+        int before = block.demuxReadBytes;
+        REQUIRE(PumpUntil([&] { return player->GetStats(true, &delta, nullptr, &block); }));
+        CHECK(block.demuxReadBytes > before);
+        CHECK(delta == block.demuxReadBytes - before);
+        CHECK(block.decodedVideo > 0);
+    }
+
+    CHECK(player->Stop(true, false) == 0);
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Stop); }));
+    CHECK(player->GetState() == E_AV_State_Stop);
+    auto stopNotes = [&] {
+        auto notes = pane.Notifications();
+        return std::count(notes.begin(), notes.end(), std::make_pair(WPARAM(0), LPARAM(0)));
+    };
+    CHECK(PumpUntil([&] { return stopNotes() > 0; }));
+    CHECK(stopNotes() == 1);
+}
+
+TEST_CASE("LibVLC player reports failures of the stream as the operator needs them") {
+    EnsureVlc();
+    TestPane pane(330, 0);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+
+    SUBCASE("an unreachable camera ends in the error state") {
+        REQUIRE(player->OpenLive("gone", "rtsp://127.0.0.1:1/none", pane.Hwnd(), nullptr, true, 1, 0, 0));
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_PlayErr); }));
+        CHECK_FALSE(recorder.Saw(E_AV_State_Playing));
+    }
+    SUBCASE("a camera killed mid-stream is lost") {
+        StandinProcess camera;
+        REQUIRE(StartCameras(camera, "cam1"));
+        REQUIRE(player->OpenLive("cam", CameraUrl(camera.Port(), "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+        camera.Kill();
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Lost); }));
+        CHECK(player->GetState() == E_AV_State_Lost);
+    }
+    SUBCASE("a hung camera is noticed and stop returns") {
+        StandinProcess camera;
+        REQUIRE(StartCameras(camera, "cam1"));
+        REQUIRE(player->OpenLive("cam", CameraUrl(camera.Port(), "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+        camera.Freeze();
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Lost); }));
+        CHECK(player->Stop(true, true) == 0);   // would block for ever if LibVLC waited on the camera
+        camera.Thaw();
+    }
+    SUBCASE("a snapshot before any picture is a black 800x600 JPEG and stop returns at once") {
+        StandinProcess camera;
+        REQUIRE(StartCameras(camera, "cam1"));
+        camera.Freeze();   // accepts the connection, never answers
+        REQUIRE(player->OpenLive("cam", CameraUrl(camera.Port(), "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+        std::string dir = TempDir("vlc_early");
+        CHECK(player->Snapshot((dir + "/early.jpg").c_str(), 0, 0) == 0);
+        CHECK(Probe(dir + "/early.jpg", "width") == "800");
+        CHECK(Probe(dir + "/early.jpg", "height") == "600");
+        CHECK(player->Stop(true, true) == 0);
+        camera.Thaw();
+    }
+}
+
+TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
+    EnsureVlc();
+    std::string url = RecordingUrl();
+    REQUIRE(!url.empty());
+    TestPane pane(0, 250);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+
+    REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000 && player->PaintedFrames() > 5; }));
+    CHECK(player->GetLength() >= 9000);
+    player->SetTime(6);
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= 6000; }));
+    CHECK(player->GetTime() < 9000);
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
+    CHECK(player->GetState() == E_AV_State_End);
+    size_t callbacks = recorder.Count();
+    // The end already finished the stream: the Stopped that follows must change nothing.
+    player->Stop(true, true);
+    CAVPlayerVLC* witness = AllocPlayerVLC(pane.Hwnd(), nullptr);   // a later event on the same bridge
+    REQUIRE(witness);
+    PlayerGuard witnessGuard{witness};
+    CallbackRecorder witnessRecorder;
+    witnessRecorder.Install(witness);
+    REQUIRE(witness->OpenLive("w", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, 0));
+    REQUIRE(PumpUntil([&] { return witnessRecorder.Saw(E_AV_State_Playing); }));
+    CHECK(recorder.Count() == callbacks);
+    CHECK(player->GetState() == E_AV_State_End);
+}
+
+TEST_CASE("LibVLC player delivers nothing after Release, even to the slot's next user") {
+    EnsureVlc();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane pane(330, 250);
+    CAVPlayerVLC* first = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(first);
+    CallbackRecorder firstRecorder;
+    firstRecorder.Install(first);
+    REQUIRE(first->OpenLive("a", CameraUrl(port, "cam2").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return firstRecorder.Saw(E_AV_State_Playing); }));
+    size_t before = firstRecorder.Count();
+    delete first;   // Release while playing; its Stopped is still on its way
+
+    CAVPlayerVLC* second = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(second == first);   // the same slot, reused
+    PlayerGuard guard{second};
+    CallbackRecorder secondRecorder;
+    secondRecorder.Install(second);
+    REQUIRE(second->OpenLive("b", CameraUrl(port, "cam3").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return secondRecorder.Saw(E_AV_State_Playing); }));
+    CHECK(firstRecorder.Count() == before);
+    // Late events of the first stream went to nobody: the second owner saw only its own.
+    CHECK_FALSE(secondRecorder.Saw(E_AV_State_Stop));
+    CHECK_FALSE(secondRecorder.Saw(E_AV_State_Lost));
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""Stand-in RTSP cameras on 127.0.0.1: one mount per camera, live H.264 with a short GOP,
+RTP interleaved over the RTSP connection (TCP). Prints "READY <port>" once it listens.
+
+    /usr/bin/python3 rtsp_cameras.py [--port N] [--cameras cam1,cam2] [--size 320x240] [--fps 25]
+"""
+import argparse
+import signal
+import sys
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtsp", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
+
+PATTERNS = ["smpte", "ball", "pinwheel", "spokes", "circular", "gradient", "checkers-8", "bar"]
+
+
+def pipeline(index, width, height, fps):
+    pattern = PATTERNS[index % len(PATTERNS)]
+    # key-int-max = fps: a key frame every second, so a player starts within a second.
+    return (
+        # horizontal-speed scrolls the pattern, so every picture differs from the last.
+        f"( videotestsrc is-live=true pattern={pattern} horizontal-speed=4 "
+        f"! video/x-raw,width={width},height={height},framerate={fps}/1 "
+        f"! x264enc tune=zerolatency speed-preset=ultrafast key-int-max={fps} bitrate=400 "
+        f"! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=1 )"
+    )
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--cameras", default="cam1,cam2,cam3,cam4")
+    parser.add_argument("--size", default="320x240")
+    parser.add_argument("--fps", type=int, default=25)
+    args = parser.parse_args()
+    width, height = (int(v) for v in args.size.split("x"))
+
+    Gst.init(None)
+    server = GstRtspServer.RTSPServer()
+    server.set_address("127.0.0.1")
+    server.set_service(str(args.port))
+    mounts = server.get_mount_points()
+    for index, name in enumerate(n for n in args.cameras.split(",") if n):
+        factory = GstRtspServer.RTSPMediaFactory()
+        factory.set_launch(pipeline(index, width, height, args.fps))
+        factory.set_shared(True)   # every client of one camera shares its encoder
+        factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
+        mounts.add_factory("/" + name, factory)
+    if server.attach(None) == 0:
+        print("cannot listen", file=sys.stderr)
+        return 1
+    print(f"READY {server.get_bound_port()}", flush=True)
+    loop = GLib.MainLoop()
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGINT, loop.quit)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,697 @@
+#include "video/CAVPlayerPLIX.h"
+
+#include "platform/plixplay/plixplay.h"
+#include "video/PlayerLog.h"
+#include "video/PlayerPool.h"
+#include "video/PlayerRules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int kPoolSize = 16;
+constexpr DWORD kStopWaitMs = 2000;
+
+struct Backend {
+    CRITICAL_SECTION lock;
+    libplix_instance_t* instance = nullptr;
+    video::PlayerLog log;
+    char errorText[256] = {};
+    std::atomic<bool> exiting{false};
+    Backend() { InitializeCriticalSection(&lock); }
+};
+
+Backend& Plix() {
+    static Backend backend;
+    return backend;
+}
+
+video::PlayerPool<CAVPlayerPLIX, kPoolSize>& Pool() {
+    static video::PlayerPool<CAVPlayerPLIX, kPoolSize> pool;
+    return pool;
+}
+
+
+}  // namespace
+
+CAVPlayerPLIX* AllocPlayerPLIX(HWND view, void* context) {
+    return Pool().Take(view, context);
+}
+
+int FreePlayerSlotsPLIX() {
+    return Pool().FreeCount();
+}
+
+CAVPlayerPLIX* FindPlayerByPeer(const char* peer, CAVPlayerPLIX* pending) {
+    if (!peer)
+        return nullptr;
+    CAVPlayerPLIX* found = Pool().Find([peer](CAVPlayerPLIX* p) { return strcmp(p->m_peerName, peer) == 0; });
+    if (found)
+        return found;
+    // Another camera's player must never take a call event meant for an unknown peer.
+    if (pending && Pool().Find([pending](CAVPlayerPLIX* p) { return p == pending; }))
+        return pending;
+    Plix().log.Write("not find %s", peer);
+    return nullptr;
+}
+
+CAVPlayerPLIX* FindPlayerByHandle(int handle, bool* isVideo) {
+    if (handle == 0)
+        return nullptr;
+    CAVPlayerPLIX* found = Pool().Find([handle](CAVPlayerPLIX* p) {
+        return p->VideoHandle() == handle || p->TalkHandle() == handle;
+    });
+    if (found && isVideo)
+        *isVideo = found->VideoHandle() == handle;
+    return found;
+}
+
+void CAVPlayerPLIX::operator delete(void* p) {
+    Pool().GiveBack(p);
+}
+
+bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
+    Backend& b = Plix();
+    EnterCriticalSection(&b.lock);
+    if (!b.instance) {
+        // The SIP voice agent is not built yet: the start reports failure, video still plays.
+        b.instance = libplix_new(GetModuleHandleW(nullptr), argc, argv, b.errorText[0] ? nullptr : b.errorText);
+        if (b.instance)
+            b.instance->eventCallback = &CAVPlayerPLIX::OnLibraryEvent;
+        if (!b.log.IsOpen()) {
+            const char* folder = b.instance ? b.instance->config->logFolder : "log";
+            CreateDirectoryW(L"log", nullptr);
+            b.log.Open((std::string(folder) + "/avPlay_plix.log").c_str());
+        }
+        b.log.Write(b.instance ? "InitPlay OK" : "InitPlay error");
+        static bool hooked = false;
+        if (!hooked) {
+            hooked = true;
+            atexit([] { Plix().exiting = true; });
+        }
+    }
+    bool sipAgent = false;
+    bool ok = b.instance && sipAgent;
+    LeaveCriticalSection(&b.lock);
+    return ok;
+}
+
+void CAVPlayerPLIX::ShutdownPlay() {
+    Backend& b = Plix();
+    EnterCriticalSection(&b.lock);
+    if (b.instance) {
+        libplix_delete(b.instance);
+        b.instance = nullptr;
+    }
+    b.exiting = true;
+    LeaveCriticalSection(&b.lock);
+}
+
+libplix_instance_t* CAVPlayerPLIX::Instance() {
+    return Plix().instance;
+}
+
+const char* CAVPlayerPLIX::ErrorText() {
+    return Plix().instance ? Plix().instance->errorText : Plix().errorText;
+}
+
+bool CAVPlayerPLIX::SipRegister() {
+    return false;   // no SIP voice agent yet
+}
+
+CAVPlayerPLIX::CAVPlayerPLIX(HWND view, void* context) : CAVPlayer(view, context) {}
+
+CAVPlayerPLIX::~CAVPlayerPLIX() {
+    if (!Plix().exiting)
+        Release();
+    if (m_openedEvent)
+        CloseHandle(m_openedEvent);
+}
+
+void CAVPlayerPLIX::InternStop(int stopValue, bool libraryFlag, bool passStopText) {
+    m_stopRequested[0] = stopValue;
+    m_stopRequested[1] = stopValue;
+    m_videoRecord = false;
+    m_talkRecord = false;
+    if (m_talk) {
+        Plix().log.Write("ID#%d[%s] InternStop up %d,%d,%d", m_playerNumber, m_peerName, stopValue, libraryFlag,
+                         passStopText);
+        ReleaseTalk();
+    }
+    if (m_video) {
+        Plix().log.Write("ID#%d[%s] InternStop down %d,%d,%d", m_playerNumber, m_peerName, stopValue, libraryFlag,
+                         passStopText);
+        int handle = m_video;
+        plixplay_media_player_stop(handle, libraryFlag ? -1 : 0,
+                                   passStopText && !m_stopText.empty() ? m_stopText.c_str() : nullptr);
+        // The stop's own event is delivered before the release returns; later ones never are.
+        plixplay_media_player_release(handle);
+        m_video = 0;
+    }
+}
+
+void CAVPlayerPLIX::ReleaseTalk() {
+    if (!m_talk)
+        return;
+    int out = 0;
+    plixplay_media_player_set_draw(m_talk, &out, -1);
+    plixplay_media_player_stop(m_talk, 0, nullptr);
+    plixplay_media_player_release(m_talk);
+    m_talk = 0;
+}
+
+bool CAVPlayerPLIX::OpenStream(const char* name, const char* url, int64_t start, int64_t end, HWND view,
+                               void* context, bool reset, int flags, UINT messageId, bool live) {
+    if (!Plix().instance)
+        InitPlay(0, nullptr);
+    if (!Plix().instance || !url)
+        return false;
+    if (!video::IsStreamAddressAllowed(url, false)) {
+        Plix().log.Write("ID#%d[%s] refused address %s", m_playerNumber, m_peerName, url);
+        return false;
+    }
+    InternStop(live ? 0 : (reset ? 1 : 0), false, messageId != 0);
+    Plix().log.Write("Location %s", url);
+    if (reset)
+        ResetForOpen();
+    m_context = context;
+    m_view = view;
+    m_url = url;
+    m_flags = flags;
+    m_messageId = messageId;
+    m_name = name ? name : "";
+    m_state = E_AV_State_Idle;
+    m_played[0] = 0;
+    m_stopRequested[0] = 0;
+    m_openTime = time(nullptr);
+    int video = plixplay_media_new(Plix().instance, live ? &m_playerNumber : nullptr);
+    if (!video)
+        return false;
+    m_video = video;
+    if (plixplay_media_location(video, url, flags & 1, start, end, 10) != 0) {
+        Plix().log.Write("ID#%d[%s] plixplay_media_location %s", m_playerNumber, m_peerName, url);
+        plixplay_media_player_release(video);
+        m_video = 0;
+        return false;
+    }
+    if (plixplay_media_player_set_hwnd(video, view, messageId) != 0) {
+        plixplay_media_player_release(video);
+        m_video = 0;
+        Plix().log.Write("ID#%d[%s] plixplay_media_player_set_hwnd %s", m_playerNumber, m_peerName, url);
+        return false;
+    }
+    if (plixplay_media_player_play(video, (flags >> 1) & 1, (flags >> 8) & 0x1FF) != 0) {
+        Plix().log.Write("ID#%d[%s] plixplay_media_player_play %s", m_playerNumber, m_peerName, url);
+        plixplay_media_player_unset_hwnd(video);
+        return false;
+    }
+    return true;
+}
+
+bool CAVPlayerPLIX::OpenLive(const char* name, const char* url, HWND view, void* context, bool reset, int flags,
+                             int, UINT messageId) {
+    return OpenStream(name, url, 0, 0, view, context, reset, flags, messageId, true);
+}
+
+bool CAVPlayerPLIX::OpenPlayback(const char* name, const char* url, int64_t start, int64_t end, HWND view,
+                                 void* context, bool reset, int flags, int, UINT messageId) {
+    return OpenStream(name, url, start, end, view, context, reset, flags, messageId, false);
+}
+
+bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* announce, int) {
+    Plix().log.Write("makeCall %s", url ? url : "");
+    if (!Plix().instance || !video::IsStreamAddressAllowed(url, true))
+        return false;
+    ReleaseTalk();
+    m_talkRecord = false;
+    m_stopRequested[1] = 0;
+    m_played[1] = 0;
+    m_callUrl = url;
+    m_talk = plixplay_media_new(Plix().instance, nullptr);
+    if (!m_talk)
+        return false;
+    if (plixplay_media_announce(m_talk, url, 1, announce) != 0) {
+        Plix().log.Write("MakeCall announce error");
+        ReleaseTalk();
+        return false;
+    }
+    if (plixplay_media_player_play(m_talk, 0, 0) != 0) {
+        Plix().log.Write("MakeCall play error");
+        ReleaseTalk();
+        return false;
+    }
+    Plix().log.Write("MakeCall OK");
+    return true;
+}
+
+bool CAVPlayerPLIX::ArmOpenedEvent() {
+    if (!m_openedEvent)
+        m_openedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    else
+        ResetEvent(m_openedEvent);
+    return m_openedEvent != nullptr;
+}
+
+bool CAVPlayerPLIX::WaitOpened(int seconds) {
+    if (!m_openedEvent) {
+        if (seconds > 0)
+            Sleep(DWORD(seconds) * 1000);
+        return IsPlayingNow(false);
+    }
+    DWORD limit = DWORD(seconds < 1 ? 5 : seconds) * 1000;
+    DWORD startTick = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - startTick;
+        if (elapsed >= limit)
+            return false;
+        DWORD rc = MsgWaitForMultipleObjects(1, &m_openedEvent, FALSE, limit - elapsed, QS_ALLINPUT);
+        if (rc == WAIT_OBJECT_0)
+            return true;
+        MSG msg;
+        for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+bool CAVPlayerPLIX::Replay() {
+    if (m_url.empty() || !Plix().instance)
+        return false;
+    InternStop(0, false, true);
+    InternStop(0, false, false);
+    Plix().log.Write("replay %d", m_playerNumber);
+    m_played[0] = 0;
+    m_video = plixplay_media_new(Plix().instance, nullptr);
+    if (!m_video || plixplay_media_location(m_video, m_url.c_str(), m_flags & 1, 0, 0, 10) != 0)
+        return false;
+    if (m_view)
+        plixplay_media_player_set_hwnd(m_video, m_view, m_messageId);
+    return plixplay_media_player_play(m_video, (m_flags >> 1) & 1, (m_flags >> 8) & 0x1FF) == 0;
+}
+
+bool CAVPlayerPLIX::StepBack(int value) {
+    return m_video && plixplay_media_player_back(m_video, value) == 0;
+}
+
+int CAVPlayerPLIX::Play() {
+    if (!m_video)
+        return -1;
+    m_watchdogStamp = GetTickCount();
+    return plixplay_media_player_play(m_video, (m_flags >> 1) & 1, (m_flags >> 8) & 0x1FF) == 0 ? 0 : -1;
+}
+
+void CAVPlayerPLIX::SetRate(float rate) {
+    m_rate = rate;
+    plixplay_media_player_set_rate(m_video, rate);
+}
+
+void CAVPlayerPLIX::ApplyRate() {
+    if (m_video && m_rate != 1.0f)
+        SetRate(m_rate);
+}
+
+int CAVPlayerPLIX::NormalSpeed() {
+    if (!m_video)
+        return -1;
+    SetRate(1.0f);
+    return 0;
+}
+
+int CAVPlayerPLIX::Faster() {
+    float next = 0;
+    if (!m_video || !video::NextFasterRate(m_rate, &next))
+        return -1;
+    SetRate(next);
+    return 0;
+}
+
+int CAVPlayerPLIX::Slower() {
+    float next = 0;
+    if (!m_video || !video::NextSlowerRate(m_rate, &next))
+        return -1;
+    SetRate(next);
+    return 0;
+}
+
+int CAVPlayerPLIX::Pause() {
+    return m_video ? plixplay_media_player_pause(m_video) : -1;
+}
+
+int CAVPlayerPLIX::Stop(bool libraryFlag, bool quiet) {
+    Plix().log.Write("ID#%d[%s] stop", m_playerNumber, m_peerName);
+    Record(nullptr, false);
+    InternStop(1, libraryFlag, quiet);
+    if (!quiet) {
+        PostToView(0, 0);
+        m_messageId = 0;
+    }
+    return 0;
+}
+
+int CAVPlayerPLIX::StopEx(bool libraryFlag, bool quiet) {
+    m_videoRecord = false;
+    m_talkRecord = false;
+    ResetEvent(m_stopEvent);
+    Record(nullptr, false);
+    bool had = m_video != 0 || m_talk != 0;
+    InternStop(1, libraryFlag, quiet);
+    if (!quiet) {
+        PostToView(0, 0);
+        m_messageId = 0;
+    }
+    if (had)
+        WaitStopPumping(kStopWaitMs);
+    return 0;
+}
+
+int CAVPlayerPLIX::SleepStop(bool libraryFlag, bool quiet) {
+    if (!IsPlayingNow(true) && !IsPlayingNow(false))
+        return 0;
+    ResetEvent(m_stopEvent);
+    Record(nullptr, false);
+    InternStop(1, libraryFlag, quiet);
+    return WaitForSingleObject(m_stopEvent, kStopWaitMs) == WAIT_OBJECT_0 ? 0 : -1;
+}
+
+int CAVPlayerPLIX::HangCall() {
+    if (!m_talk)
+        return 0;
+    m_talkRecord = false;
+    m_stopRequested[1] = 1;
+    Plix().log.Write("HangCall");
+    ReleaseTalk();
+    return 0;
+}
+
+void CAVPlayerPLIX::Release() {
+    LockDelivery();
+    m_released = true;
+    UnlockDelivery();
+    // Only this player's handles end: the library keeps every other player running.
+    plixplay_media_player_will_exit();
+    ReleaseTalk();
+    if (m_video) {
+        plixplay_media_player_stop(m_video, 0, nullptr);
+        plixplay_media_player_release(m_video);
+        m_video = 0;
+    }
+}
+
+int CAVPlayerPLIX::Record(const char* path, bool videoStream) {
+    if (videoStream) {
+        if (!m_video)
+            return -1;
+        if (!path) {
+            m_videoRecord = false;
+            return plixplay_media_player_recorder_stop(m_video);
+        }
+        int rc = plixplay_media_player_recorder_start(m_video, NativePath(path).c_str());
+        m_videoRecord = rc == 0;
+        return rc;
+    }
+    if (!m_talk)
+        return -1;
+    int rc = plixplay_media_player_local_audio_record(path ? NativePath(path).c_str() : nullptr);
+    m_talkRecord = path && rc == 0;
+    return rc;
+}
+
+int CAVPlayerPLIX::Demux(bool videoStream, int value1, int value2) {
+    if (!videoStream || !m_video)
+        return -1;
+    if (value1 == 0 && value2 == 0) {
+        m_demux = false;
+        return plixplay_media_player_demuxer_stop(m_video);
+    }
+    int rc = plixplay_media_player_demuxer_start(m_video, value1, value2);
+    m_demux = rc == 0;
+    return rc;
+}
+
+int CAVPlayerPLIX::Snapshot(const char* path, int width, int height) {
+    if (!m_video || !path)
+        return -1;
+    if (m_videoWidth == 0 || m_videoHeight == 0) {
+        m_videoWidth = plixplay_video_get_width(m_video);
+        m_videoHeight = plixplay_video_get_height(m_video);
+    }
+    if (width == 0 || height == 0) {
+        width = m_videoWidth;
+        height = m_videoHeight;
+    }
+    return plixplay_media_player_take_snapshot(m_video, 0, NativePath(path).c_str(), width, height);
+}
+
+int CAVPlayerPLIX::AudioBypass(bool apply, bool on) {
+    if (apply && m_video) {
+        plixplay_audio_set_bypass(m_video, on);
+        Plix().log.Write(on ? "set ByPass" : "clear ByPass");
+    }
+    return -1;
+}
+
+bool CAVPlayerPLIX::IsBusy() {
+    return IsPlayingNow(true) || m_messageId != 0;
+}
+
+void CAVPlayerPLIX::SetVolume(int volume) {
+    m_volume = std::clamp(volume, 0, 100);
+    if (m_video)
+        plixplay_audio_set_volume(m_video, video::LibraryVolume(m_volume));
+}
+
+void CAVPlayerPLIX::VolumeUp() {
+    SetVolume(video::VolumeStepUp(m_volume));
+}
+
+void CAVPlayerPLIX::VolumeDown() {
+    SetVolume(video::VolumeStepDown(m_volume));
+}
+
+int CAVPlayerPLIX::Mute(bool on) {
+    return m_video ? plixplay_audio_set_mute(m_video, on) : -1;
+}
+
+void CAVPlayerPLIX::SetDisplay(int fit, int aspectType, int scaleKind, int which) {
+    static const char* const kAspects[] = {"0:0", "1:1", "4:3", "16:9", "16:10", "5:4"};
+    static const int kScales[] = {100, 50, 25, 200};
+    if (!m_video)
+        return;
+    if (which & 1)
+        plixplay_video_set_aspect_fit(m_video, fit == 1);
+    if (which & 2)
+        plixplay_video_set_aspect_ratio(m_video, aspectType >= 0 && aspectType < 6 ? kAspects[aspectType] : "");
+    if ((which & 4) && scaleKind >= 0 && scaleKind < 4)
+        plixplay_video_set_scale(m_video, kScales[scaleKind]);
+}
+
+void CAVPlayerPLIX::SetTime(int seconds) {
+    if (m_video)
+        plixplay_media_player_set_time(m_video, int64_t(seconds) * 1000);
+}
+
+int CAVPlayerPLIX::SetDraw(int mode) {
+    m_drawMode = mode;
+    int out = -1;
+    if (!m_video || plixplay_media_player_set_draw(m_video, &out, mode) != 0) {
+        Plix().log.Write("draw = false");
+        m_drawOn = 0;
+        return -1;
+    }
+    m_drawOn = out >= 0 ? 1 : 0;
+    Plix().log.Write(m_drawOn ? "draw = true" : "draw = false");
+    return m_drawOn ? 0 : -1;
+}
+
+int CAVPlayerPLIX::Mark(bool, const RECT* rect, int value) {
+    return m_video ? plixplay_media_player_mark(m_video, rect, value) : -1;
+}
+
+int CAVPlayerPLIX::SendTalkMessage(const char*) {
+    return -1;   // needs the SIP voice agent
+}
+
+bool CAVPlayerPLIX::IsPlaying(bool videoStream) {
+    int handle = videoStream ? m_video : m_talk;
+    return handle && plixplay_media_player_is_playing(handle) > 0;
+}
+
+bool CAVPlayerPLIX::IsEnded(bool videoStream) {
+    int handle = videoStream ? m_video : m_talk;
+    return handle && plixplay_media_player_is_playing(handle) == -1;
+}
+
+bool CAVPlayerPLIX::IsPlayingNow(bool videoStream) {
+    int handle = videoStream ? m_video : m_talk;
+    return handle && plixplay_media_player_is_playing(handle) == 1;
+}
+
+bool CAVPlayerPLIX::IsRecording(bool videoStream) {
+    if (videoStream)
+        return IsPlayingNow(true) && m_videoRecord;
+    return m_talk && plixplay_media_player_local_audio_is_record() != 0;
+}
+
+bool CAVPlayerPLIX::IsDemuxing() {
+    return IsPlayingNow(true) && m_demux;
+}
+
+int CAVPlayerPLIX::GetPosition() {
+    return m_video ? int(plixplay_media_player_get_position(m_video) * 1000) : 0;
+}
+
+int64_t CAVPlayerPLIX::GetLength() {
+    return m_video ? plixplay_media_player_get_length(m_video) : 0;
+}
+
+int64_t CAVPlayerPLIX::GetTime() {
+    return m_video ? plixplay_media_player_get_time(m_video) : 0;
+}
+
+int CAVPlayerPLIX::GetVolume() {
+    return m_video ? plixplay_audio_get_volume(m_video) : 0;
+}
+
+void CAVPlayerPLIX::ReadMediaInfo() {
+    plixplay_media_info_t info = {};
+    if (!m_video || plixplay_media_get_info(m_video, &info) != 0)
+        return;
+    char text[256];
+    if (info.videoTrack >= 0 && plixplay_video_get_desc(info.videoTrack, text, int(sizeof(text))) == 0) {
+        m_videoDesc = text;
+        m_videoProps[0] = info.bitRate;
+        m_videoProps[1] = info.frameRate;
+        m_videoProps[2] = info.width;
+        m_videoWidth = info.width;
+        m_videoHeight = info.height;
+        m_trackId = info.videoTrack;
+    }
+    if (info.audioTrack >= 0 && plixplay_audio_get_desc(info.audioTrack, text, int(sizeof(text))) == 0)
+        m_audioDesc = text;
+}
+
+bool CAVPlayerPLIX::GetStats(bool, int* byteDelta, int* secondsSinceTalk, AVStats* block) {
+    if (secondsSinceTalk)
+        *secondsSinceTalk = m_talkStart ? int(time(nullptr) - m_talkStart) : -1;
+    if (!m_streamFlag || !IsPlayingNow(true))
+        return false;
+    int64_t now = time(nullptr);
+    if (now - m_statsTime <= 1) {
+        if (block)
+            *block = m_statsCache;
+        return false;
+    }
+    plixplay_media_stats_t stats = {};
+    if (plixplay_media_get_stats(m_video, &stats) != 0)
+        return false;
+    m_statsTime = now;
+    AVStats fresh = {};
+    fresh.readBytes = int32_t(stats.readBytes);
+    fresh.demuxReadBytes = int32_t(stats.demuxReadBytes);
+    fresh.decodedVideo = int32_t(stats.decodedPictures);
+    fresh.displayedPictures = int32_t(stats.displayedPictures);
+    fresh.lostPictures = int32_t(stats.lostPictures);
+    if (byteDelta)   // both counters are 32-bit and wrap on a long stream
+        *byteDelta = int(video::CounterDelta(stats.readBytes, uint32_t(m_statsCache.readBytes)) +
+                         video::CounterDelta(stats.demuxReadBytes, uint32_t(m_statsCache.demuxReadBytes)));
+    m_statsCache = fresh;
+    if (block)
+        *block = fresh;
+    return true;
+}
+
+void CAVPlayerPLIX::NotifyOwner() {
+    if (m_video)
+        PostToView(0, 1);
+}
+
+// The library's event thread.
+void CAVPlayerPLIX::OnLibraryEvent(int handle, int event, void* data) {
+    bool video = true;
+    CAVPlayerPLIX* player = FindPlayerByHandle(handle, &video);
+    if (!player)
+        return;
+    Pool().WithTakenSlot(player, [&](CAVPlayerPLIX* p) {
+        // Checked again under the slot's lock: the handle may have changed owner meanwhile.
+        if (!p->m_released && (video ? p->m_video : p->m_talk) == handle)
+            p->HandleEvent(video, event, data);
+    });
+}
+
+void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
+    video::PlayerLog* log = &Plix().log;
+    int stream = video ? 0 : 1;
+    switch (event) {
+    case PLIXPLAY_EVENT_OPENING:
+        Deliver(log, E_AV_State_Connecting, video, OnConnecting, data);
+        break;
+    case PLIXPLAY_EVENT_BUFFERING:
+        Deliver(log, E_AV_State_Buffering, video, OnConnecting, data);
+        break;
+    case PLIXPLAY_EVENT_PLAYING:
+        if (video) {
+            ReadMediaInfo();
+            m_playbackSecond = 0;
+            m_watchdogStamp = GetTickCount();
+        } else {
+            m_talkStart = time(nullptr);
+        }
+        m_played[stream] = 1;
+        if (m_openedEvent)
+            SetEvent(m_openedEvent);
+        Deliver(log, E_AV_State_Playing, video, OnPlaying, data);
+        break;
+    case PLIXPLAY_EVENT_PAUSED:
+        Deliver(log, E_AV_State_Pausing, video, OnPause, data);
+        break;
+    case PLIXPLAY_EVENT_STOPPED:
+        OnStreamStopped(video);
+        break;
+    case PLIXPLAY_EVENT_END:
+        if (m_played[stream] == -1)
+            break;
+        NotifyOwner();
+        Deliver(log, m_state == E_AV_State_Connecting ? E_AV_State_PlayErr : E_AV_State_End, video, OnEnd, data);
+        SetEvent(m_stopEvent);
+        m_played[stream] = -1;
+        break;
+    case PLIXPLAY_EVENT_TIME: {
+        m_state = E_AV_State_Position;
+        int second = data ? int(*static_cast<int64_t*>(data) / 1000) : m_playbackSecond;
+        if (m_watchdog)
+            m_watchdogStamp = GetTickCount();
+        if (second != m_playbackSecond) {
+            m_playbackSecond = second;
+            if (OnTimeChanged)
+                OnTimeChanged(this, video, data);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CAVPlayerPLIX::OnStreamStopped(bool video) {
+    video::PlayerLog* log = &Plix().log;
+    int stream = video ? 0 : 1;
+    int played = m_played[stream];
+    if (played == -1)
+        return;   // a repeated stop
+    m_played[stream] = -1;
+    if (played == 1) {
+        NotifyOwner();
+        if (m_stopRequested[stream])
+            Deliver(log, E_AV_State_Stop, video, OnStop, nullptr);
+        else
+            Deliver(log, E_AV_State_Lost, video, OnFailure, nullptr);
+        SetEvent(m_stopEvent);
+        m_stopRequested[stream] = 0;
+    } else {
+        Deliver(log, E_AV_State_PlayErr, video, OnFailure, nullptr);
+    }
+}

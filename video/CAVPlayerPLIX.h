@@ -1,0 +1,104 @@
+#pragma once
+// The closed-library player back-end: every stream through the player library's handles (a
+// video handle and a talk handle per player). The library calls OnLibraryEvent on its own
+// Win32 event thread; the player is found by handle, so events of released handles (never
+// reused) reach nobody.
+#include "video/CAVPlayer.h"
+
+struct libplix_instance_t;
+
+class CAVPlayerPLIX : public CAVPlayer {
+public:
+    CAVPlayerPLIX(HWND view, void* context);
+    ~CAVPlayerPLIX() override;
+    static void* operator new(size_t) = delete;
+    static void operator delete(void* p);
+
+    // One-time start with the voice settings lines. True only when the library instance and
+    // the SIP voice agent both exist; video plays through the instance either way.
+    static bool InitPlay(int argc, const char* const* argv);
+    // The application's exit path: deletes the library instance.
+    static void ShutdownPlay();
+    static libplix_instance_t* Instance();
+    // The start-up error text ("" after a clean start).
+    static const char* ErrorText();
+    static bool SipRegister();
+
+    int GetType() const override { return 2; }
+    bool OpenLive(const char* name, const char* url, HWND view, void* context, bool reset, int flags, int mode,
+                  UINT messageId) override;
+    bool OpenPlayback(const char* name, const char* url, int64_t start, int64_t end, HWND view, void* context,
+                      bool reset, int flags, int unused, UINT messageId) override;
+    bool MakeCall(const char* streamName, const char* url, int flag, const char* announce, int unused) override;
+    bool ArmOpenedEvent() override;
+    bool WaitOpened(int seconds) override;
+    bool Replay() override;
+    bool StepBack(int value) override;
+    int Play() override;
+    void ApplyRate() override;
+    int NormalSpeed() override;
+    int Faster() override;
+    int Slower() override;
+    int Pause() override;
+    int Stop(bool libraryFlag, bool quiet) override;
+    int StopEx(bool libraryFlag, bool quiet) override;
+    int SleepStop(bool libraryFlag, bool quiet) override;
+    int HangCall() override;
+    void Release() override;
+    int Record(const char* path, bool videoStream) override;
+    int Demux(bool videoStream, int value1, int value2) override;
+    int Snapshot(const char* path, int width, int height) override;
+    int AudioBypass(bool apply, bool on) override;
+    bool IsBusy() override;
+    void SetVolume(int volume) override;
+    void VolumeUp() override;
+    void VolumeDown() override;
+    int Mute(bool on) override;
+    void SetDisplay(int fit, int aspectType, int scaleKind, int which) override;
+    void SetTime(int seconds) override;
+    int SetDraw(int mode) override;
+    int Mark(bool on, const RECT* rect, int value) override;
+    int SendTalkMessage(const char* text) override;
+    bool IsPlaying(bool videoStream) override;
+    bool IsEnded(bool videoStream) override;
+    bool IsPlayingNow(bool videoStream) override;
+    bool IsRecording(bool videoStream) override;
+    bool IsDemuxing() override;
+    int GetPosition() override;
+    int64_t GetLength() override;
+    int64_t GetTime() override;
+    int GetVolume() override;
+    void ReadMediaInfo() override;
+    bool GetStats(bool videoStream, int* byteDelta, int* secondsSinceTalk, AVStats* block) override;
+    void NotifyOwner() override;
+
+    int VideoHandle() const { return m_video; }
+    int TalkHandle() const { return m_talk; }
+
+private:
+    bool OpenStream(const char* name, const char* url, int64_t start, int64_t end, HWND view, void* context,
+                    bool reset, int flags, UINT messageId, bool live);
+    void InternStop(int stopValue, bool libraryFlag, bool passStopText);
+    void ReleaseTalk();
+    void SetRate(float rate);
+    void HandleEvent(bool video, int event, void* data);
+    void OnStreamStopped(bool video);
+    static void OnLibraryEvent(int handle, int event, void* data);
+
+    int m_video = 0;
+    int m_talk = 0;
+    std::string m_callUrl;
+    HANDLE m_openedEvent = nullptr;
+    int m_drawMode = 0;
+    int m_drawOn = 0;
+    RECT m_mark = {};
+    int64_t m_talkStart = 0;
+};
+
+CAVPlayerPLIX* AllocPlayerPLIX(HWND view, void* context);
+int FreePlayerSlotsPLIX();
+// The player whose peer name is peer; when none carries it, the player whose call is being
+// set up (the pending player), else null.
+CAVPlayerPLIX* FindPlayerByPeer(const char* peer, CAVPlayerPLIX* pending);
+// The player holding handle; isVideo tells which of its handles it is.
+CAVPlayerPLIX* FindPlayerByHandle(int handle, bool* isVideo);

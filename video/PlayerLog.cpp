@@ -1,0 +1,44 @@
+#include "video/PlayerLog.h"
+
+#include <cstdarg>
+
+namespace video {
+
+PlayerLog::PlayerLog() {
+    InitializeCriticalSection(&m_lock);
+}
+
+PlayerLog::~PlayerLog() {
+    if (m_file)
+        fclose(m_file);
+    DeleteCriticalSection(&m_lock);
+}
+
+bool PlayerLog::Open(const char* unixPath) {
+    EnterCriticalSection(&m_lock);
+    if (!m_file)
+        m_file = fopen(unixPath, "w+");
+    bool ok = m_file != nullptr;
+    LeaveCriticalSection(&m_lock);
+    return ok;
+}
+
+void PlayerLog::Write(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    EnterCriticalSection(&m_lock);
+    if (m_file) {
+        fprintf(m_file, "[%04d-%02d-%02d %02d:%02d:%02d.%03d][%s] %s\n", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, "PLAYER", text);
+        if (m_lines++ % 2 == 0)
+            fflush(m_file);
+    }
+    LeaveCriticalSection(&m_lock);
+}
+
+}  // namespace video

@@ -1,0 +1,32 @@
+#pragma once
+// Window-free rules shared by both player back-ends: rate ladder, volume scale, statistics
+// deltas, jump targets and which stream addresses a player may open.
+#include <cstdint>
+
+namespace video {
+
+// Faster: refused at 4 and above; a rate below 1 first becomes 1, then doubles.
+bool NextFasterRate(float rate, float* next);
+// Slower: refused at 0.25 and below; a rate above 1 first becomes 1, then halves.
+bool NextSlowerRate(float rate, float* next);
+
+// The players keep the volume on the operator's scale 0-100; the libraries get x 1.3.
+int LibraryVolume(int userVolume);
+// One step up or down on the operator's scale: 10 % of the volume, at least 1, within 0-100.
+int VolumeStepUp(int userVolume);
+int VolumeStepDown(int userVolume);
+
+// Growth of a 32-bit library counter that may have wrapped since the last read.
+uint32_t CounterDelta(uint32_t now, uint32_t before);
+
+// A jump from timeMs by stepMs; the length bounds it only when known (live streams have 0).
+int64_t JumpTarget(int64_t timeMs, int64_t lengthMs, int64_t stepMs);
+
+// Stream addresses come from the server: only network schemes may reach a player that way
+// (rtsp, http, https; rtp for a talk stream). Local files go through OpenFile only.
+bool IsStreamAddressAllowed(const char* url, bool talk);
+
+// "Idle", "Connecting", ... as the player logs name the states.
+const char* StateName(int state);
+
+}  // namespace video
