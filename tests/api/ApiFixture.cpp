@@ -22,6 +22,12 @@ testsupport::StandIn& FreshServer(bool escapeAll) {
     return server;
 }
 
+httpRequest* HeartBeat(int accountId) {
+    auto* request = new httpRequest_HeartBeat;
+    request->accountId = accountId;
+    return request;
+}
+
 bool LoginOperator(Receiver* receiver) {
     Receiver local;
     Receiver* r = receiver ? receiver : &local;

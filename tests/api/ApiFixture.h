@@ -9,6 +9,7 @@
 #include <string>
 
 class Receiver;
+class httpRequest;
 
 namespace apitest {
 
@@ -16,6 +17,8 @@ namespace apitest {
 testsupport::StandIn& Server();
 // Server() after a reset, with g_apiBaseUrl and g_tenantBaseUrl pointing at it.
 testsupport::StandIn& FreshServer(bool escapeAll = false);
+// A heartbeat request for the account.
+httpRequest* HeartBeat(int accountId);
 // Logs the sample operator in synchronously; true on success.
 bool LoginOperator(Receiver* receiver = nullptr);
 // Dispatches window messages until done() or the deadline (generous); false on time-out.

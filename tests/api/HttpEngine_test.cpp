@@ -18,18 +18,13 @@
 #include <vector>
 
 using apitest::Ansi;
+using apitest::HeartBeat;
 
 namespace {
 
 constexpr UINT kDoneMsg = WM_APP + 7;
 constexpr int kDeviceUpdateCode = 8;
 constexpr int kUserInfoCode = 64;
-
-httpRequest* HeartBeat(int accountId) {
-    auto* request = new httpRequest_HeartBeat;
-    request->accountId = accountId;
-    return request;
-}
 
 Json::Value Fault(const char* kind, const char* path, int count = 1) {
     Json::Value f;

@@ -13,17 +13,12 @@
 #include <memory>
 
 using apitest::Ansi;
+using apitest::HeartBeat;
 
 namespace {
 
 constexpr UINT kLoginDone = 1524;
 constexpr int kTenantCode = 70;
-
-httpRequest* HeartBeat(int accountId) {
-    auto* request = new httpRequest_HeartBeat;
-    request->accountId = accountId;
-    return request;
-}
 
 // Logs in through ApiLogin as the login dialog does and returns the receiver it got back.
 std::unique_ptr<AnsyncReceiver> DialogLogin(const char* user, const char* password, int repeat = 0) {

@@ -2,9 +2,13 @@
 """Stand-in RTSP cameras on 127.0.0.1: one mount per camera, live H.264 with a short GOP,
 RTP interleaved over the RTSP connection (TCP). Prints "READY <port>" once it listens.
 
-    /usr/bin/python3 rtsp_cameras.py [--port N] [--cameras cam1,cam2] [--size 320x240] [--fps 25]
+    /usr/bin/python3 rtsp_cameras.py [--port N] [--cameras cam1,live/3402...] [--size 320x240]
+                                     [--fps 25] [--exit-with-parent]
+
+A camera's encoder runs only while a client watches it.
 """
 import argparse
+import os
 import signal
 import sys
 
@@ -36,6 +40,7 @@ def main():
     parser.add_argument("--cameras", default="cam1,cam2,cam3,cam4")
     parser.add_argument("--size", default="320x240")
     parser.add_argument("--fps", type=int, default=25)
+    parser.add_argument("--exit-with-parent", action="store_true")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
 
@@ -55,6 +60,16 @@ def main():
         return 1
     print(f"READY {server.get_bound_port()}", flush=True)
     loop = GLib.MainLoop()
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def parent_alive():
+            if os.getppid() != parent:
+                loop.quit()
+                return False
+            return True
+
+        GLib.timeout_add_seconds(1, parent_alive)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGINT, loop.quit)
     loop.run()

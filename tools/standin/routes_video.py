@@ -1,0 +1,56 @@
+"""Stream addresses that play: the stand-in cameras (tools/cameras/rtsp_cameras.py) serve one
+RTSP mount per sample camera, "/live/<device number>", on 127.0.0.1. They start with the first
+stream-address request and end with the stand-in."""
+import atexit
+import os
+import subprocess
+import sys
+
+_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cameras", "rtsp_cameras.py")
+
+
+def _device_numbers(nodes, found):
+    for node in nodes or []:
+        if "deviceId" in node and node.get("value"):
+            found.append(str(node["value"]))
+        _device_numbers(node.get("children"), found)
+        _device_numbers(node.get("channels"), found)
+    return found
+
+
+def _camera_port(app):
+    """The cameras' port, starting them on first use; None when they cannot start."""
+    with app.lock:
+        if "video_camera_port" in app.state:
+            return app.state["video_camera_port"]
+        app.state["video_camera_port"] = None
+        numbers = sorted(set(_device_numbers(app.data("devices").get("tree"), [])))
+        if not numbers:
+            return None
+        mounts = ",".join("live/" + n for n in numbers)
+        proc = subprocess.Popen(["/usr/bin/python3", _SCRIPT, "--cameras", mounts, "--exit-with-parent"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True)
+        atexit.register(proc.kill)
+        line = proc.stdout.readline()
+        if line.startswith("READY "):
+            app.state["video_camera_port"] = int(line.split()[1])
+        else:
+            print("stand-in cameras did not start", file=sys.stderr)
+            proc.kill()
+        return app.state["video_camera_port"]
+
+
+def media_play(app, req):
+    device = req.params.get("deviceid", "")
+    if not device:
+        return app.fail("缺少设备编号", "02")
+    port = _camera_port(app)
+    if port is None:
+        return app.ok(result={"rtspuri": app.data("devices")["playBase"] + device})
+    return app.ok(result={"rtspuri": f"rtsp://127.0.0.1:{port}/live/{device}"})
+
+
+def register(app):
+    # Loaded after routes_device.py: the stream-address reply now names a camera that plays.
+    app.route("*", "/api/dict/mediaPlay", media_play, auth=True)
