@@ -82,37 +82,6 @@ inline bool SaveScreen(const char* name, const RECT& r) {
     return ok;
 }
 
-// A scroll-bar skin laid out as the skin file is: 16 x 16 tiles, vertical tiles in row 0,
-// horizontal in row 16, the corner in row 32; columns by state.
-inline HBITMAP MakeScrollSkin() {
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 240, 48);   // from the screen: not 1-bit
-    HDC mem = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    auto fill = [&](int x, int y, int w, int h, COLORREF c) {
-        HBRUSH b = ::CreateSolidBrush(c);
-        RECT r{x, y, x + w, y + h};
-        ::FillRect(mem, &r, b);
-        ::DeleteObject(b);
-    };
-    const COLORREF shade[4] = {RGB(70, 70, 70), RGB(115, 158, 203), RGB(61, 163, 199), RGB(45, 45, 45)};
-    fill(0, 0, 240, 48, RGB(30, 30, 30));
-    for (int row = 0; row < 2; ++row)
-        for (int state = 0; state < 4; ++state) {
-            int y = row * 16;
-            fill(state * 16 + 3, y + 3, 10, 10, shade[state]);           // first arrow
-            fill((state + 4) * 16 + 3, y + 3, 10, 10, shade[state]);     // second arrow
-            fill((state + 8) * 16 + 2, y + 2, 12, 12, shade[state]);     // thumb
-            if (state < 3)
-                fill((state + 11) * 16 + 6, y + 6, 4, 4, RGB(200, 200, 200));
-        }
-    fill(224, 0, 16, 32, RGB(38, 38, 38));
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    return bmp;
-}
-
 // The build's skin for widgets under test, common controls and OLE.
 inline void EnsureTestSkin() {
     static bool done = false;

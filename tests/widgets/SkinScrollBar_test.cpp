@@ -65,17 +65,18 @@ HWND MakeScrolled(DWORD exStyle, int x, int y, UINT page) {
 }
 
 struct Skinned {
-    HBITMAP skin = liststest::MakeScrollSkin();
-    HWND hwnd;
-    explicit Skinned(DWORD exStyle = 0, UINT page = 20) : hwnd(MakeScrolled(exStyle, 40, 40, page)) {
+    HBITMAP skin = nullptr;     // the theme's scroll-bar atlas, borrowed
+    HWND hwnd = nullptr;
+    explicit Skinned(DWORD exStyle = 0, UINT page = 20) {
+        liststest::EnsureTestSkin();
+        skin = SkinTheme.hbmScroll;
+        REQUIRE(skin != nullptr);
+        hwnd = MakeScrolled(exStyle, 40, 40, page);
         REQUIRE(InitSkinScrollBar(hwnd, skin));
         liststest::PumpPending();
         g_events.clear();
     }
-    ~Skinned() {
-        ::DestroyWindow(hwnd);
-        ::DeleteObject(skin);
-    }
+    ~Skinned() { ::DestroyWindow(hwnd); }
     RECT Window() const { RECT r; ::GetWindowRect(hwnd, &r); return r; }
     // A screen point on the vertical bar, `along` pixels from its top.
     POINT OnVertical(int along) const {
@@ -206,7 +207,8 @@ TEST_CASE("a left scroll bar puts the vertical bar on the left") {
 }
 
 TEST_CASE("removing the skin restores the procedure and the scroll information") {
-    HBITMAP skin = liststest::MakeScrollSkin();
+    liststest::EnsureTestSkin();
+    HBITMAP skin = SkinTheme.hbmScroll;
     HWND hwnd = MakeScrolled(0, 40, 40, 20);
     LONG_PTR before = ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
     REQUIRE(InitSkinScrollBar(hwnd, skin));
@@ -224,7 +226,6 @@ TEST_CASE("removing the skin restores the procedure and the scroll information")
     g_sawNcDestroy = false;
     ::DestroyWindow(hwnd);
     CHECK(g_sawNcDestroy);
-    ::DeleteObject(skin);
 }
 
 TEST_CASE("skin scroll bar screenshot") {
