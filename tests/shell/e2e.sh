@@ -119,6 +119,26 @@ for t in ["userInfo", "userKey", "userGroup", "groupData", "userView", "download
 print("requests and tables ok")
 PY
 
+echo "== with a user who has a talk account, the start-up calls come in order"
+start_client 0   # the last run left automatic login on
+dlg=$(find_window)
+$driver settext "$dlg" 1075 operator
+$driver settext "$dlg" 1076 "Op@2024"
+$driver click "$dlg" 1099
+$driver click "$(find_box_with "是否继续登录")" 1
+wait_client
+control reset '{}'
+start_client 1
+$driver click "$(find_box_with "是否继续登录")" 1
+wait_client
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
+want = ["/version/getClientVersion", "/api/tenant/tenantaccount/list", "/s/login",
+        "/api/mobrix/userInfo/operator"]
+assert paths[:4] == want and paths[4].startswith("/api/mobrix/talkInfo/"), paths
+print("start-up calls in order")'
+
 echo "== the upload agent was started afresh: exactly one runs"
 [ "$(agents | wc -l)" -eq 1 ] || fail "agents: $(agents | tr '\n' ' ')"
 [ "$(agents)" != "$first_agent" ] || fail "the old agent was kept"
