@@ -549,3 +549,49 @@ TEST_CASE("a channel reply that is not JSON fails the call instead of reading as
     CHECK(receiver.Result().code == "-1");
     CHECK(receiver.ItemCount() == 0);
 }
+
+TEST_CASE("paged calls hand back both the items and the page") {
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    struct PageRow {
+        const char* name;
+        std::function<int(SyncReceiver&)> call;
+        std::function<std::pair<size_t, int>(Receiver&)> items;  // item count, page total
+        size_t count;
+        int total;
+    };
+    auto alarms = [](Receiver& r) {
+        auto* page = r.Entity<PageInfo<AlarmInfo>>();
+        return std::make_pair(r.ItemsOf<AlarmInfo>().size(), page ? page->total : -1);
+    };
+    const PageRow rows[] = {
+        {"alarms, page 2 of 5", [](SyncReceiver& r) {
+             return ApiGetAlarm(0, "", "", "", 0, -1, 0, 5, 2, "", "", &r, 1); }, alarms, 5, 24},
+        {"recordings, page 3 of 2", [](SyncReceiver& r) {
+             return ApiFileQuery(kCam, kTime1, kTime2, "", "", 0, 2, 3, &r, 5); },
+         [](Receiver& r) {
+             auto* page = r.Entity<PageInfo<VideoFileInfo>>();
+             return std::make_pair(r.ItemsOf<VideoFileInfo>().size(), page ? page->total : -1); }, 1, 5},
+        {"FTP files, page 1 of 4", [](SyncReceiver& r) { return ApiFtpList(0, "", "", 0, "", "", 4, 1, &r); },
+         [](Receiver& r) {
+             auto* page = r.Entity<PageInfo<FtpFileInfo>>();
+             return std::make_pair(r.ItemsOf<FtpFileInfo>().size(), page ? page->total : -1); }, 4, 12},
+        {"logs, page 2 of 10", [](SyncReceiver& r) {
+             int sent = ApiLogList("", "", "", "", "", "", "", "", "", 10, 2, &r);
+             apitest::WaitUntil([&] { return !r.IsBusy(); });
+             return sent; },
+         [](Receiver& r) {
+             auto* page = r.Entity<PageInfo<LogInfo>>();
+             return std::make_pair(r.ItemsOf<LogInfo>().size(), page ? page->total : -1); }, 8, 18},
+    };
+    for (const PageRow& row : rows) {
+        CAPTURE(row.name);
+        SyncReceiver receiver;
+        REQUIRE(row.call(receiver) == 1);
+        CHECK(receiver.IsSuccess());
+        auto got = row.items(receiver);
+        CHECK(got.first == row.count);
+        CHECK(got.second == row.total);
+        receiver.ReleaseAll();
+    }
+}
