@@ -233,6 +233,16 @@ void HttpEngine::workerLoop(int queue) {
 }
 
 bool HttpEngine::perform(RequestTicket& ticket, int handleIndex) {
+    try {
+        return performCall(ticket, handleIndex);
+    } catch (const std::exception& e) {  // no exception may end a worker or reach the caller
+        ApiLog("curl request failed: %s\n", e.what());
+        WriteFailure(ticket.receiver, "-1", BadReply());
+        return false;
+    }
+}
+
+bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
     std::unique_ptr<httpRequest> request(ticket.request);
     ticket.request = nullptr;
     Receiver sink;  // stands in for a missing receiver
@@ -332,8 +342,18 @@ bool HttpEngine::startOnThread(const RequestTicket& ticket) {
 
 void HttpEngine::performOnThread(RequestTicket* heapTicket) {
     std::unique_ptr<RequestTicket> ticket(heapTicket);
-    std::unique_ptr<httpRequest> request(ticket->request);
-    Receiver* receiver = ticket->receiver;
+    try {
+        performOnThreadCall(*ticket);
+    } catch (const std::exception& e) {
+        ApiLog("one-shot request failed: %s\n", e.what());
+        WriteFailure(ticket->receiver, "-1", BadReply());
+        Finish(ticket->receiver);
+    }
+}
+
+void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
+    std::unique_ptr<httpRequest> request(ticket.request);
+    Receiver* receiver = ticket.receiver;
     const int id = request ? request->GetRequestId() : 0;
     const RequestRule rule = ThreadRule(id);
 
@@ -357,7 +377,7 @@ void HttpEngine::performOnThread(RequestTicket* heapTicket) {
     CurlRequest exchange = Exchange(call, rule, id);
     std::string reply;
     if (receiver) {
-        if (ticket->timeoutSec == -1)
+        if (ticket.timeoutSec == -1)
             ::Sleep(200);
         exchange.timeoutSec = 60;
         exchange.reply = &reply;

@@ -51,7 +51,9 @@ public:
 private:
     HttpEngine();
     void workerLoop(int queue);
+    bool performCall(RequestTicket& ticket, int handleIndex);
     static void performOnThread(RequestTicket* heapTicket);
+    static void performOnThreadCall(RequestTicket& ticket);
 
     struct Queue {
         pthread_mutex_t mutex;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -390,4 +391,34 @@ TEST_CASE("a time-out on the one-shot thread gives -1") {
     CHECK(receiver.Result().code == "-1");
     CHECK(receiver.Result().subMsg == Ansi("服务器处理超时！"));
     server.Release();
+}
+
+namespace {
+
+class ThrowingRequest : public httpRequest {
+public:
+    ThrowingRequest() : httpRequest(81, "/device/update", BodyKind::JsonEnvelope) {}
+
+protected:
+    void FillBody(Json::Value&) override { throw std::runtime_error("no body"); }
+};
+
+}  // namespace
+
+TEST_CASE("a request that throws fails alone and its queue keeps serving") {
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    for (int mode : {1, 3, 4}) {
+        CAPTURE(mode);
+        Receiver failed, next;
+        SendRequest(mode, new ThrowingRequest, &failed, 1);
+        SendRequest(mode == 4 ? 1 : mode, HeartBeat(42), &next, 1);
+        REQUIRE(apitest::WaitUntil([&] { return apitest::Notified(failed) && apitest::Notified(next); }));
+        CHECK(failed.Result().code == "-1");
+        CHECK(next.IsSuccess());
+    }
+    Receiver direct;
+    CHECK(SendRequest(2, new ThrowingRequest, &direct, 1) == -1);
+    CHECK(direct.Result().code == "-1");
+    CHECK(httpRequest::LiveCount() == 0);
 }
