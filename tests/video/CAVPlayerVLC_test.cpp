@@ -165,6 +165,11 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     CHECK(player->GetTime() < 9000);
     REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
     CHECK(player->GetState() == E_AV_State_End);
+    // Time reports come from LibVLC's time-changed event (by name: its number is another event).
+    auto entries = recorder.Entries();
+    CHECK(std::count_if(entries.begin(), entries.end(), [](const CallbackRecorder::Entry& e) {
+              return std::string(e.which) == "time";
+          }) >= 5);
     size_t callbacks = recorder.Count();
     // The end already finished the stream: the Stopped that follows must change nothing.
     player->Stop(true, true);
