@@ -23,6 +23,7 @@ public:
     };
     const CaptionButton& Button(int slot) const { return m_buttons[slot]; }
     int HotButton() const { return m_hotButton; }
+    HBRUSH LightBrush() const { return m_lightBrush; }
 
     // Colours of child controls; derived dialogs call it for the kinds they leave.
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);

@@ -475,6 +475,18 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+struct MarkerWnd : CWnd {
+    explicit MarkerWnd(HWND h) { m_hWnd = h; }
+    ~MarkerWnd() override { m_hWnd = nullptr; }
+};
+}  // namespace
+
+const CWnd& CWnd::wndTopMost() { static MarkerWnd w(HWND_TOPMOST); return w; }
+const CWnd& CWnd::wndNoTopMost() { static MarkerWnd w(HWND_NOTOPMOST); return w; }
+const CWnd& CWnd::wndTop() { static MarkerWnd w(HWND_TOP); return w; }
+const CWnd& CWnd::wndBottom() { static MarkerWnd w(HWND_BOTTOM); return w; }
+
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 CDC* CWnd::GetDCEx(HRGN clip, DWORD flags) { return CDC::FromHandle(::GetDCEx(m_hWnd, clip, flags)); }

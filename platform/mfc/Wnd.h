@@ -173,6 +173,11 @@ public:
     BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
     void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
     static CWnd* GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
+    // Insert-after markers of SetWindowPos.
+    static const CWnd& wndTopMost();
+    static const CWnd& wndNoTopMost();
+    static const CWnd& wndTop();
+    static const CWnd& wndBottom();
 
     // Scrolling.
     BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) {

@@ -72,4 +72,45 @@ void Screenshot(const char* name) {
     if (std::system(cmd.c_str()) != 0) ::OutputDebugStringA("screenshot failed\n");
 }
 
+namespace {
+// Plain global: the timer procedure is a CALLBACK function (see platform/mfc/README.md).
+std::function<bool(HWND)> g_step;
+
+void CALLBACK DriverTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_step && !g_step(ActiveDialog())) g_step = nullptr;
+}
+
+BOOL CALLBACK FindDialog(HWND wnd, LPARAM out) {
+    WCHAR cls[16] = {};
+    ::GetClassNameW(wnd, cls, 16);
+    if (lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) {
+        *reinterpret_cast<HWND*>(out) = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND ActiveDialog() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindDialog, (LPARAM)&found);
+    return found;
+}
+
+CString WindowText(HWND wnd) {
+    CString text;
+    if (CWnd* w = CWnd::FromHandle(wnd)) w->GetWindowText(text);
+    return text;
+}
+
+ModalDriver::ModalDriver(std::function<bool(HWND)> step) {
+    g_step = std::move(step);
+    m_timer = ::SetTimer(nullptr, 0, 30, DriverTick);
+}
+
+ModalDriver::~ModalDriver() {
+    ::KillTimer(nullptr, m_timer);
+    g_step = nullptr;
+}
+
 }  // namespace widgettest

@@ -18,4 +18,20 @@ COLORREF ClientPixel(HWND wnd, int x, int y);
 // Writes the screen to LUMARIS_SCREENSHOTS/<name>.png when that variable is set.
 void Screenshot(const char* name);
 
+// Drives modal dialogs from inside their own loop: every 30 ms while it lives, `step` runs on
+// the UI thread with the active top-level dialog of the process (or null); step returns
+// false once it is done.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<bool(HWND dialog)> step);
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+private:
+    UINT_PTR m_timer;
+};
+// The top-level dialog window of this thread that is enabled and visible, or null.
+HWND ActiveDialog();
+CString WindowText(HWND wnd);
+
 }  // namespace widgettest

@@ -1,0 +1,42 @@
+#pragma once
+// The program's own message box (error, notice or question, with an optional count-down)
+// and the helpers every caller uses. Modal; UI thread only.
+#include "widgets/plixButton.h"
+#include "widgets/plixDialog.h"
+#include "widgets/plixLabel.h"
+
+class CMessageDlg : public plixDialog {
+public:
+    CMessageDlg(LPCWSTR caption, LPCWSTR text);
+
+    int m_kind = 0;         // > 0 error, 0 notice, < 0 question (a Cancel button too)
+    bool m_timed = false;   // closes itself with IDOK after m_seconds
+    int m_seconds = 2;
+
+    plixButton m_ok;
+    plixButton m_cancel;
+    plixLabel m_icon;
+    CStatic m_text;
+    // The text shown now (with the count-down suffix while timed).
+    CString ShownText() const { return m_textValue + m_suffix; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void StyleButton(plixButton& button);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    DECLARE_MESSAGE_MAP()
+
+    CBrush m_background;
+    CFont m_textFont;
+    CString m_caption;
+    CString m_textValue;
+    CString m_suffix;
+};
+
+void ShowMessageDlg(LPCWSTR caption, LPCWSTR text, bool error);
+void ShowErrorDlg(const CString& caption, const CString& text);
+// IDYES when the question ended with OK, IDNO for Cancel, Esc and closing.
+int AskConfirmDlg(LPCWSTR caption, LPCWSTR text);
+void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text);
+void ShowTimedNoticeDlg(LPCWSTR text, int seconds);

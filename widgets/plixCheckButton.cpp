@@ -1,0 +1,236 @@
+#include "widgets/plixCheckButton.h"
+
+#include <algorithm>
+#include "widgets/MyMemDC.h"
+#include "widgets/SkinTheme.h"
+
+IMPLEMENT_DYNAMIC(plixCheckButton, plixButton)
+IMPLEMENT_DYNAMIC(plixRadioButton, plixButton)
+IMPLEMENT_DYNAMIC(plixCheckBox, CButton)
+
+BEGIN_MESSAGE_MAP(plixCheckButton, plixButton)
+    ON_WM_CREATE()
+    ON_CONTROL_REFLECT(BN_CLICKED, &plixCheckButton::OnClicked)
+    ON_MESSAGE(BM_SETCHECK, &plixCheckButton::OnSetCheck)
+    ON_MESSAGE(BM_GETCHECK, &plixCheckButton::OnGetCheck)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(plixRadioButton, plixButton)
+    ON_WM_CREATE()
+    ON_CONTROL_REFLECT(BN_CLICKED, &plixRadioButton::OnClicked)
+    ON_MESSAGE(BM_SETCHECK, &plixRadioButton::OnSetCheck)
+    ON_MESSAGE(BM_GETCHECK, &plixRadioButton::OnGetCheck)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(plixCheckBox, CButton)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+namespace {
+
+CGdiPlusBitmapResource* SkinImage(LPCWSTR name) {
+    WCHAR path[MAX_PATH];
+    wsprintfW(path, L"skin\\%s", name);
+    return LoadGdiPlusImage(path);
+}
+
+void FreePair(CGdiPlusBitmapResource* pair[2]) {
+    if (pair[1] != pair[0]) delete pair[1];
+    delete pair[0];
+    pair[0] = pair[1] = nullptr;
+}
+
+}  // namespace
+
+void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour) {
+    CBrush frame(colour);
+    dc->FrameRect(&square, &frame);
+    if (!checked) return;
+    CPen pen(PS_SOLID, 1, colour);
+    CPen* old = dc->SelectObject(&pen);
+    int midY = square.top + square.Height() / 2;
+    dc->MoveTo(square.left + 2, midY);
+    dc->LineTo(square.left + square.Width() / 2, square.bottom - 2);
+    dc->LineTo(square.right - 2, square.top + 2);
+    dc->SelectObject(old);
+}
+
+// ---- plixCheckButton ----
+
+plixCheckButton::plixCheckButton() {
+    m_autoSize = TRUE;
+    m_imageSize = CSize(1, 1);
+}
+
+plixCheckButton::~plixCheckButton() { FreePair(m_checkedImages); }
+
+void plixCheckButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = active;
+    m_checkedImages[1] = normal;
+    m_drawnTick = false;
+    SizeToContent();
+    if (m_hWnd) Invalidate();
+}
+
+void plixCheckButton::LoadSkinImages() {
+    if (m_drawnTick || m_images[0]) return;
+    SetImage(SkinImage(L"check_on.png"), SkinImage(L"check.png"));
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = SkinImage(L"check-ck_on.png");
+    m_checkedImages[1] = SkinImage(L"check-ck.png");
+}
+
+void plixCheckButton::OnCreateHook() { LoadSkinImages(); }
+
+void plixCheckButton::PreSubclassWindow() {
+    plixButton::PreSubclassWindow();
+    LoadSkinImages();
+}
+
+int plixCheckButton::OnCreate(LPCREATESTRUCT cs) {
+    if (plixButton::OnCreate(cs) == -1) return -1;
+    OnCreateHook();
+    return 0;
+}
+
+void plixCheckButton::OnClicked() {
+    m_checked = !m_checked;
+    SendMessage(BM_SETCHECK, m_checked ? BST_CHECKED : BST_UNCHECKED);
+    Invalidate();
+    NMHDR nm = {m_hWnd, (UINT_PTR)GetDlgCtrlID(), (UINT)NM_CLICK};
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, nm.idFrom, (LPARAM)&nm);
+}
+
+LRESULT plixCheckButton::OnSetCheck(WPARAM wParam, LPARAM) {
+    m_checked = wParam == BST_CHECKED || wParam == BST_INDETERMINATE;
+    Invalidate();
+    return 0;
+}
+
+int plixCheckButton::DrawGdiImage(CDC* dc, const CRect& r) {
+    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
+    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
+    m_images[0] = m_checkedImages[0];
+    m_images[1] = m_checkedImages[1];
+    int w = plixButton::DrawGdiImage(dc, r);
+    m_images[0] = saved[0];
+    m_images[1] = saved[1];
+    return w;
+}
+
+int plixCheckButton::DrawUserImage(CDC* dc, const CRect& r) {
+    CFont* old = dc->SelectObject(&m_font);
+    int textHeight = dc->GetTextExtent(L"国", 1).cy;
+    dc->SelectObject(old);
+    int side = std::min<int>(r.Height(), textHeight - 2);
+    if (side <= 0) return 0;
+    CRect square(r.left + 1, r.top + (r.Height() - side) / 2, r.left + 1 + side, 0);
+    square.bottom = square.top + side;
+    bool lit = m_pressed || m_hover || m_selected;
+    DrawCheckSquare(dc, square, m_checked, lit ? SkinTheme.clrHoverText : SkinTheme.clrText);
+    return square.right - r.left;
+}
+
+// ---- plixRadioButton ----
+
+plixRadioButton::~plixRadioButton() { FreePair(m_checkedImages); }
+
+void plixRadioButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = active;
+    m_checkedImages[1] = normal;
+    SizeToContent();
+    if (m_hWnd) Invalidate();
+}
+
+void plixRadioButton::LoadSkinImages() {
+    if (m_images[0]) return;
+    SetImage(SkinImage(L"radio_on.png"), SkinImage(L"radio.png"));
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = SkinImage(L"radio-ck_on.png");
+    m_checkedImages[1] = SkinImage(L"radio-ck.png");
+}
+
+void plixRadioButton::OnCreateHook() { LoadSkinImages(); }
+
+void plixRadioButton::PreSubclassWindow() {
+    plixButton::PreSubclassWindow();
+    LoadSkinImages();
+}
+
+int plixRadioButton::OnCreate(LPCREATESTRUCT cs) {
+    if (plixButton::OnCreate(cs) == -1) return -1;
+    OnCreateHook();
+    return 0;
+}
+
+void plixRadioButton::OnClicked() {
+    m_checked = true;
+    Invalidate();
+}
+
+LRESULT plixRadioButton::OnSetCheck(WPARAM wParam, LPARAM) {
+    m_checked = wParam == BST_CHECKED;
+    Invalidate();
+    return 0;
+}
+
+int plixRadioButton::DrawGdiImage(CDC* dc, const CRect& r) {
+    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
+    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
+    m_images[0] = m_checkedImages[0];
+    m_images[1] = m_checkedImages[1];
+    int w = plixButton::DrawGdiImage(dc, r);
+    m_images[0] = saved[0];
+    m_images[1] = saved[1];
+    return w;
+}
+
+// ---- plixCheckBox ----
+
+plixCheckBox::plixCheckBox() : m_textColor(SkinTheme.clrText) {
+    m_font.CreateFontIndirect(&SkinTheme.lfNormal);
+    m_brush.CreatePatternBrush(SkinTheme.hbmWndBg);
+}
+
+LRESULT plixCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CButton::WindowProc(message, wParam, lParam);
+    switch (message) {
+    case BM_SETCHECK: case BM_SETSTATE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_KEYUP:
+    case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ENABLE: case WM_SETTEXT:
+        // The standard procedure draws state changes straight away: draw ours over it.
+        if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+void plixCheckBox::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CMyMemDC dc(&paint, &client);
+    dc.FillRect(&client, &m_brush);
+    bool checked = GetCheck() == BST_CHECKED;
+    CFont* old = dc.SelectObject(&m_font);
+    CSize textSize = dc.GetTextExtent(L"国", 1);
+    int side = std::min<int>(std::min<int>(20, client.Height()), textSize.cy + 2) - 2;
+    CRect square(client.left + 2, client.top + (client.Height() - side) / 2, client.left + 2 + side, 0);
+    square.bottom = square.top + side;
+    DrawCheckSquare(&dc, square, checked, m_textColor);
+    CString text;
+    GetWindowText(text);
+    if (!text.IsEmpty()) {
+        CRect r = client;
+        r.left += 20;
+        r.top += (client.Height() - textSize.cy) / 2;
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(IsWindowEnabled() ? m_textColor : SkinTheme.clrSilver);
+        dc.DrawText(text, &r, 0);
+    }
+    dc.SelectObject(old);
+}
