@@ -195,6 +195,9 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     m_curl = curl.get();
     m_writeFailed = false;
     m_httpRefused = false;
+    m_stalled = false;
+    m_movedBytes = -1;
+    m_movedTick = ::GetTickCount();
     char error[CURL_ERROR_SIZE] = "";
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -210,9 +213,6 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-    // A server that stops sending is abandoned instead of holding the thread for ever.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, (long)stallTimeoutSec);
     if (useCredential == 1) curl_easy_setopt(c, CURLOPT_USERPWD, kCredential);
     CURLcode rc = curl_easy_perform(c);
     long httpCode = 0;
@@ -230,6 +230,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
         return Outcome::Failed;
     }
     if (ShouldAbort()) return Fail("下载已停止");
+    if (m_stalled) return Fail("服务器停止发送数据");
     if (m_httpRefused || (rc == CURLE_OK && !Is2xx(httpCode))) {
         char reason[64];
         snprintf(reason, sizeof reason, "HTTP %ld", httpCode);
@@ -280,6 +281,16 @@ size_t DownloadJob::OnData(char* data, size_t size, size_t count, void* p) {
 int DownloadJob::OnProgress(void* p, int64_t, int64_t dlNow, int64_t, int64_t) {
     auto* job = static_cast<DownloadJob*>(p);
     if (job->ShouldAbort()) return 1;   // ends a transfer even when no data arrives
+    // libcurl calls this about once a second also when nothing moves: a server that stops
+    // sending is abandoned instead of holding the thread for ever.
+    DWORD now = ::GetTickCount();
+    if (dlNow != job->m_movedBytes) {
+        job->m_movedBytes = dlNow;
+        job->m_movedTick = now;
+    } else if (now - job->m_movedTick >= (DWORD)job->stallTimeoutSec * 1000) {
+        job->m_stalled = true;
+        return 1;
+    }
     curl_off_t speed = 0;
     curl_easy_getinfo(job->m_curl, CURLINFO_SPEED_DOWNLOAD_T, &speed);
     job->speed = (double)speed;

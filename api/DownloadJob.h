@@ -102,4 +102,7 @@ private:
     void* m_curl = nullptr;
     bool m_writeFailed = false;
     bool m_httpRefused = false;
+    bool m_stalled = false;
+    int64_t m_movedBytes = -1;              // bytes at the last progress call that saw data move
+    DWORD m_movedTick = 0;
 };

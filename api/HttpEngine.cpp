@@ -186,6 +186,7 @@ HttpEngine::HttpEngine() {
     for (int i = 0; i < kQueues; ++i) {
         m_handles[i].reset(new CurlHandle);
         HANDLE thread = platform::StartThread([this, i] { workerLoop(i); });
+        m_hasWorker[i] = thread != nullptr;
         if (thread)
             ::CloseHandle(thread);
         else
@@ -196,7 +197,15 @@ HttpEngine::HttpEngine() {
 bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
     if (ticket.receiver)
         ticket.receiver->SetBusy(true);
-    Queue& q = m_queues[queue == 1 ? 1 : 0];
+    queue = queue == 1 ? 1 : 0;
+    if (!m_hasWorker[queue]) {  // nobody would ever take it: fail it now
+        delete ticket.request;
+        ticket.request = nullptr;
+        WriteFailure(ticket.receiver, "-1", BadReply());
+        Finish(ticket.receiver);
+        return true;
+    }
+    Queue& q = m_queues[queue];
     pthread_mutex_lock(&q.mutex);
     q.tickets.push_back(ticket);
     pthread_cond_signal(&q.ready);

@@ -62,6 +62,7 @@ private:
     };
     Queue m_queues[kQueues];
     std::unique_ptr<CurlHandle> m_handles[kQueues];  // one per worker, reused
+    bool m_hasWorker[kQueues] = {false, false};
 };
 
 // Fills the receiver's result with a failure: code, "调用失败" and subMsg (ANSI).

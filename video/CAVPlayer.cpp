@@ -32,10 +32,35 @@ int CAVPlayer::CheckReplay() {
     return Play();
 }
 
-void CAVPlayer::ApplyRate() {}
-int CAVPlayer::NormalSpeed() { return -1; }
-int CAVPlayer::Faster() { return -1; }
-int CAVPlayer::Slower() { return -1; }
+bool CAVPlayer::SetStreamRate(float) { return false; }
+
+void CAVPlayer::ApplyRate() {
+    if (m_rate != 1.0f)
+        SetStreamRate(m_rate);
+}
+
+int CAVPlayer::NormalSpeed() {
+    if (!SetStreamRate(1.0f))
+        return -1;
+    m_rate = 1.0f;
+    return 0;
+}
+
+int CAVPlayer::Faster() {
+    float next = 0;
+    if (!video::NextFasterRate(m_rate, &next) || !SetStreamRate(next))
+        return -1;
+    m_rate = next;
+    return 0;
+}
+
+int CAVPlayer::Slower() {
+    float next = 0;
+    if (!video::NextSlowerRate(m_rate, &next) || !SetStreamRate(next))
+        return -1;
+    m_rate = next;
+    return 0;
+}
 int CAVPlayer::Pause() { return -1; }
 int CAVPlayer::Stop(bool, bool) { return -1; }
 int CAVPlayer::StopEx(bool, bool) { return -1; }

@@ -146,6 +146,8 @@ public:
     AVPlayerCallback OnSpare = nullptr;
 
 protected:
+    // The back-end's rate call on its stream; false without a stream (a plain player has none).
+    virtual bool SetStreamRate(float rate);
     // Sets the state, writes the event line and calls the callback (on the event thread).
     void Deliver(video::PlayerLog* log, int state, bool videoStream, AVPlayerCallback callback, void* extra);
     void PostToView(WPARAM wp, LPARAM lp) const;

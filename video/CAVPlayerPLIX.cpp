@@ -304,37 +304,8 @@ int CAVPlayerPLIX::Play() {
     return plixplay_media_player_play(m_video, (m_flags >> 1) & 1, (m_flags >> 8) & 0x1FF) == 0 ? 0 : -1;
 }
 
-void CAVPlayerPLIX::SetRate(float rate) {
-    m_rate = rate;
-    plixplay_media_player_set_rate(m_video, rate);
-}
-
-void CAVPlayerPLIX::ApplyRate() {
-    if (m_video && m_rate != 1.0f)
-        SetRate(m_rate);
-}
-
-int CAVPlayerPLIX::NormalSpeed() {
-    if (!m_video)
-        return -1;
-    SetRate(1.0f);
-    return 0;
-}
-
-int CAVPlayerPLIX::Faster() {
-    float next = 0;
-    if (!m_video || !video::NextFasterRate(m_rate, &next))
-        return -1;
-    SetRate(next);
-    return 0;
-}
-
-int CAVPlayerPLIX::Slower() {
-    float next = 0;
-    if (!m_video || !video::NextSlowerRate(m_rate, &next))
-        return -1;
-    SetRate(next);
-    return 0;
+bool CAVPlayerPLIX::SetStreamRate(float rate) {
+    return m_video && plixplay_media_player_set_rate(m_video, rate) == 0;
 }
 
 int CAVPlayerPLIX::Pause() {

@@ -35,10 +35,6 @@ public:
     bool Replay() override;
     bool StepBack(int value) override;
     int Play() override;
-    void ApplyRate() override;
-    int NormalSpeed() override;
-    int Faster() override;
-    int Slower() override;
     int Pause() override;
     int Stop(bool libraryFlag, bool quiet) override;
     int StopEx(bool libraryFlag, bool quiet) override;
@@ -80,7 +76,7 @@ private:
                     bool reset, int flags, UINT messageId, bool live);
     void InternStop(int stopValue, bool libraryFlag, bool passStopText);
     void ReleaseTalk();
-    void SetRate(float rate);
+    bool SetStreamRate(float rate) override;
     void HandleEvent(bool video, int event, void* data);
     void OnStreamStopped(bool video);
     static void OnLibraryEvent(int handle, int event, void* data);

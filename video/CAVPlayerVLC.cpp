@@ -240,38 +240,8 @@ int CAVPlayerVLC::Play() {
     return m_session->Play() ? 0 : -1;
 }
 
-void CAVPlayerVLC::SetRate(float rate) {
-    m_rate = rate;
-    if (m_session)
-        libvlc_media_player_set_rate(m_session->Player(), rate);
-}
-
-void CAVPlayerVLC::ApplyRate() {
-    if (m_session && m_rate != 1.0f)
-        SetRate(m_rate);
-}
-
-int CAVPlayerVLC::NormalSpeed() {
-    if (!m_session)
-        return -1;
-    SetRate(1.0f);
-    return 0;
-}
-
-int CAVPlayerVLC::Faster() {
-    float next = 0;
-    if (!m_session || !video::NextFasterRate(m_rate, &next))
-        return -1;
-    SetRate(next);
-    return 0;
-}
-
-int CAVPlayerVLC::Slower() {
-    float next = 0;
-    if (!m_session || !video::NextSlowerRate(m_rate, &next))
-        return -1;
-    SetRate(next);
-    return 0;
+bool CAVPlayerVLC::SetStreamRate(float rate) {
+    return m_session && libvlc_media_player_set_rate(m_session->Player(), rate) == 0;
 }
 
 int CAVPlayerVLC::Pause() {

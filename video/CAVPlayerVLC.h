@@ -34,10 +34,6 @@ public:
                   UINT messageId) override;
     bool Replay() override;
     int Play() override;
-    void ApplyRate() override;
-    int NormalSpeed() override;
-    int Faster() override;
-    int Slower() override;
     int Pause() override;
     int Stop(bool libraryFlag, bool quiet) override;
     int StopEx(bool libraryFlag, bool quiet) override;
@@ -72,7 +68,7 @@ public:
 private:
     bool OpenSession(const std::string& url, bool isFile, bool live);
     void DropSession();
-    void SetRate(float rate);
+    bool SetStreamRate(float rate) override;
     int StopStream(bool quiet, bool wait, bool pump);
     void HandleEvent(int kind, int64_t value);
     void OnStreamFinished();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/Doctest.h"
+#include "tests/api/ApiFixture.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
 
@@ -91,7 +92,7 @@ std::vector<std::string> Ranges(const testsupport::StandIn& server, const std::s
 }
 
 struct Fixture {
-    testsupport::StandIn server;
+    testsupport::StandIn& server = apitest::FreshServer();   // shared; its requests forgotten
     TempDir temp;
     std::string dir = std::string(CStringA(temp.Path())) + "\\";
     Owner owner;

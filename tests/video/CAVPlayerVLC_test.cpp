@@ -160,6 +160,11 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000 && player->PaintedFrames() > 5; }));
     CHECK(player->GetLength() >= 9000);
+    CHECK(player->Faster() == 0);
+    CHECK(player->GetRate() == 2.0f);
+    CHECK(player->Slower() == 0);   // 2 first becomes 1, then halves
+    CHECK(player->GetRate() == 0.5f);
+    CHECK(player->NormalSpeed() == 0);
     player->SetTime(6);
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 6000; }));
     CHECK(player->GetTime() < 9000);

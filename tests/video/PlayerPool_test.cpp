@@ -25,6 +25,8 @@ TEST_CASE("a plain player answers every query with nothing and never posts") {
     CHECK(player.GetType() == 0);
     CHECK_FALSE(player.OpenLive("n", "rtsp://127.0.0.1/x", nullptr, nullptr, true, 0, 0, 1124));
     CHECK(player.Play() == -1);
+    CHECK(player.Faster() == -1);
+    CHECK(player.GetRate() == 1.0f);
     CHECK(player.Stop(true, false) == -1);
     CHECK(player.Snapshot("x.jpg", 0, 0) == -1);
     CHECK(player.CheckReplay() == -1);   // watchdog flag clear
