@@ -128,7 +128,8 @@ size_t CallbackRecorder::Count() const {
 }
 
 bool StartCameras(StandinProcess& process, const char* cameras) {
-    return process.Start({"/usr/bin/python3", SourceDir() + "/tools/cameras/rtsp_cameras.py", "--cameras", cameras});
+    return process.Start({"/usr/bin/python3", SourceDir() + "/tools/cameras/rtsp_cameras.py", "--cameras", cameras,
+                          "--exit-with-parent"});
 }
 
 namespace {
@@ -183,7 +184,8 @@ std::string RecordingUrl() {
         std::string dir = TempDir("recordings");
         RunAndRead({"/bin/bash", SourceDir() + "/tools/cameras/make_media.sh", dir, "10"});
         g_recordings = new StandinProcess();
-        if (g_recordings->Start({"/usr/bin/python3", SourceDir() + "/tools/cameras/http_recordings.py", "--root", dir}))
+        if (g_recordings->Start({"/usr/bin/python3", SourceDir() + "/tools/cameras/http_recordings.py", "--root", dir,
+                                 "--exit-with-parent"}))
             url = "http://127.0.0.1:" + std::to_string(g_recordings->Port()) + "/record1.mp4";
     }
     return url;

@@ -2,13 +2,14 @@
 """Stand-in recording server on 127.0.0.1: serves the files of one folder over HTTP with
 Range support (so players know the length and can seek). Prints "READY <port>".
 
-    /usr/bin/python3 http_recordings.py --root DIR [--port N]
+    /usr/bin/python3 http_recordings.py --root DIR [--port N] [--exit-with-parent]
 """
 import argparse
 import os
 import re
-import shutil
 import sys
+import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CHUNK = 64 * 1024
@@ -87,11 +88,21 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--exit-with-parent", action="store_true")
     args = parser.parse_args()
     Handler.root = os.path.abspath(args.root)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     print(f"READY {server.server_address[1]}", flush=True)
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def watch_parent():
+            while os.getppid() == parent:
+                time.sleep(1)
+            server.shutdown()
+
+        threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:
