@@ -3,10 +3,12 @@
 #include "api/CurlInclude.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "api/ApiLog.h"
 #include "common/FileHelpers.h"
+#include "common/TimeHelpers.h"
 #include "platform/CString.h"
 #include "platform/Thread.h"
 
@@ -47,12 +49,8 @@ DownloadJob::~DownloadJob() {
 }
 
 std::string DownloadJob::TimeText() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    char text[64];
-    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond);
-    return text;
+    char text[32];
+    return std::string(FormatDateTime(static_cast<long long>(time(nullptr)), text)) + "\n";
 }
 
 bool DownloadJob::Start() {

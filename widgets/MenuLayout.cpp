@@ -22,9 +22,9 @@ int MenuItemHeightPx(bool separator, int textHeightPx) {
     return separator ? kMenuSeparatorPx : textHeightPx + 10;
 }
 
-SIZE MeasureMenuItem(bool separator, int textWidthPx, int textHeightPx, int sideBandWidthPx) {
+SIZE MeasureMenuItem(bool separator, int textWidthPx, int textHeightPx, int sideBandWidthPx, bool subMenu) {
     SIZE s{0, MenuItemHeightPx(separator, textHeightPx)};
-    if (!separator) s.cx = textWidthPx + kMenuCheckColumnPx + 4;
+    if (!separator) s.cx = textWidthPx + kMenuCheckColumnPx + 4 + (subMenu ? kMenuArrowPx : 0);
     if (sideBandWidthPx > 0) s.cx += sideBandWidthPx + 1;
     return s;
 }

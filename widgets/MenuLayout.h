@@ -6,6 +6,7 @@
 constexpr int kMenuSeparatorPx = 7;
 constexpr int kMenuCheckColumnPx = 16;
 constexpr int kMenuTextHeightPx = 15;
+constexpr int kMenuArrowPx = 14;  // room for the system's sub-menu arrow
 
 // Where an item sits in its menu; the frame lines are shared between neighbours.
 struct MenuItemPlan {
@@ -19,8 +20,10 @@ struct MenuItemPlan {
 std::vector<MenuItemPlan> PlanMenuItems(const std::vector<UINT>& ids, bool sideBand, int textHeightPx);
 
 int MenuItemHeightPx(bool separator, int textHeightPx);
-// Size of an item: the text with the check column, and the side band when there is one.
-SIZE MeasureMenuItem(bool separator, int textWidthPx, int textHeightPx, int sideBandWidthPx);
+// Size of an item: the text with the check column, the side band when there is one and room
+// for the arrow of a sub-menu.
+SIZE MeasureMenuItem(bool separator, int textWidthPx, int textHeightPx, int sideBandWidthPx,
+                     bool subMenu = false);
 
 // Frame lines an item draws: both sides always, the top on the first item and the bottom on
 // the last, so a one-item menu is framed on all sides and neighbours never draw one line twice.

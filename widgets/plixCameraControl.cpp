@@ -50,7 +50,7 @@ void plixCameraControl::PreSubclassWindow() {
         dc->SelectObject(old);
         ReleaseDC(dc);
     }
-    m_tip.Create(this, &m_font, text.cx + 2, text.cy + 2);
+    m_tip.Create(this, text.cx + 2, text.cy + 2);
     CRect client;
     GetClientRect(&client);
     m_pad.SetCellPx(PadCellSizePx(client.Width(), client.Height()));
@@ -151,7 +151,10 @@ void plixCameraControl::OnMouseMove(UINT flags, CPoint pt) {
     if (e.tipButton >= 0 && m_tip.m_hWnd) {
         CRect tip;
         m_tip.GetWindowRect(&tip);
-        m_tip.ShowAt(kPadButtons[e.tipButton].tip, PadTipPos(pt, SIZE{tip.Width(), tip.Height()}, m_pad.CellPx()));
+        POINT at = PadTipPos(pt, SIZE{tip.Width(), tip.Height()}, m_pad.CellPx());
+        m_tip.SetWindowText(kPadButtons[e.tipButton].tip);
+        ::SetWindowPos(m_tip.m_hWnd, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_tip.Invalidate(FALSE);
         m_tipShownTick = ::GetTickCount();
     }
     Apply(e);

@@ -5,7 +5,7 @@
 // button is pressed and 2 when it is let go, whichever way the press ends. UI thread only.
 #include "platform/mfc/afxwin.h"
 #include "widgets/CameraPad.h"
-#include "widgets/HoverTip.h"
+#include "widgets/TipLabel.h"
 #include "widgets/GdiPlusBitmap.h"
 
 constexpr UINT_PTR TIMER_PAD_TIP = 54002;
@@ -48,7 +48,7 @@ private:
     CBrush m_hoverBrush;
     CBrush m_normalBrush;
     CFont m_font;
-    HoverTip m_tip;
+    TipLabel m_tip{&m_font};
     DWORD m_tipShownTick = 0;
     bool m_timerRunning = false;
     bool m_applying = false;

@@ -204,7 +204,8 @@ void plixMenu::MeasureItem(LPMEASUREITEMSTRUCT mis) {
             ::ReleaseDC(nullptr, dc);
         }
     }
-    SIZE size = MeasureMenuItem(separator, textWidth, m_textHeightPx, m_hasSideBitmap ? m_sideSize.cx : 0);
+    SIZE size = MeasureMenuItem(separator, textWidth, m_textHeightPx, m_hasSideBitmap ? m_sideSize.cx : 0,
+                                (rec->oldType & MF_POPUP) != 0 || rec->plan.id == 0xFFFFFFFF);
     mis->itemWidth = size.cx;
     mis->itemHeight = size.cy;
 }

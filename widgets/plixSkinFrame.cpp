@@ -77,7 +77,7 @@ BOOL plixSkinFrame::OnNcCreate(LPCREATESTRUCT cs) {
         ::SelectObject(dc, old);
         ::ReleaseDC(m_hWnd, dc);
     }
-    m_tip.Create(this, &m_font, text.cx + 2, text.cy + 2);
+    m_tip.Create(this, text.cx + 2, text.cy + 2);
     return TRUE;
 }
 
@@ -207,11 +207,13 @@ void plixSkinFrame::ShowTip(int button, CPoint pt) {
     m_tip.GetWindowRect(&tip);
     int x = pt.x;
     if (x + tip.Width() > client.right - 4) x = client.right - 1 - tip.Width();
-    m_tip.ShowAt(TipText(m_buttons[button].commandId), CPoint(x, pt.y));
+    m_tip.SetWindowText(TipText(m_buttons[button].commandId));
+    ::SetWindowPos(m_tip.m_hWnd, HWND_TOP, x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_tip.Invalidate(FALSE);
 }
 
 void plixSkinFrame::HideTip() {
-    m_tip.Hide();
+    if (m_tip.m_hWnd) m_tip.ShowWindow(SW_HIDE);
 }
 
 void plixSkinFrame::OnNcMouseMove(UINT hit, CPoint screenPt) {

@@ -5,7 +5,7 @@
 // Heap-allocated like every CFrameWnd. UI thread only.
 #include "platform/mfc/afxwin.h"
 
-#include "widgets/HoverTip.h"
+#include "widgets/TipLabel.h"
 
 #include "widgets/WidgetIds.h"
 
@@ -39,7 +39,7 @@ public:
     CaptionButton& Button(int index) { return m_buttons[index]; }
     // Tip of a caption command as the operator sees it.
     CString TipText(int commandId) const;
-    HoverTip& Tip() { return m_tip; }
+    TipLabel& Tip() { return m_tip; }
     // Icon the maximise/restore button shows now.
     HICON MaxRestoreIcon(bool hot) const;
 
@@ -76,5 +76,5 @@ private:
     CRgn m_region;
     CRect m_menuArea;
     CFont m_font;
-    HoverTip m_tip;
+    TipLabel m_tip{&m_font};
 };

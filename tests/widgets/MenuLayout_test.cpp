@@ -24,6 +24,7 @@ TEST_CASE("menu items know their place and separators measure 7 px") {
     CHECK(item.cx == 80);
     CHECK(item.cy == 25);
     CHECK(MeasureMenuItem(false, 60, 15, 20).cx == 101);  // the side band takes its own room
+    CHECK(MeasureMenuItem(false, 60, 15, 0, true).cx == 80 + kMenuArrowPx);
 }
 
 TEST_CASE("side band slices line up with the items they are drawn beside") {

@@ -4,6 +4,7 @@
 
 #include "platform/Path.h"
 #include "widgets/CameraPad.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "widgets/SkinTheme.h"
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ TestHost& SharedHost() {
     static TestHost* host = [] {
         widgettest::EnsureSkin();
         auto* h = new TestHost;  // lives as long as the test program
-        if (!h->CreateHost(20, 500, 960, 480)) FAIL("no host window");
+        if (!h->CreateHost(1010, 20, 580, 960)) FAIL("no host window");
         return h;
     }();
     // Sent to the bottom rather than hidden or moved off the screen: both make Wine wait
@@ -136,6 +137,32 @@ bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(H
     g_inspect = nullptr;
     widgettest::Pump();
     return g_menuSeen;
+}
+
+void SaveWindowImage(HWND wnd, const char* name) {
+    const char* dir = getenv("LUMARIS_SCREENSHOTS");
+    if (!dir) return;
+    RECT r;
+    ::GetWindowRect(wnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC src = ::GetWindowDC(wnd);
+    HDC mem = ::CreateCompatibleDC(src);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(src, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::ReleaseDC(wnd, src);
+    Gdiplus::GdiplusSession session;
+    Gdiplus::GpBitmap* image = nullptr;
+    // The PNG encoder of GDI+.
+    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    CString path = platform::DosPath(dir) + L"\\" + CString(name) + L".png";
+    if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok) {
+        Gdiplus::DllExports::GdipSaveImageToFile(image, path, &png, nullptr);
+        Gdiplus::DllExports::GdipDisposeImage(image);
+    }
+    ::DeleteObject(bitmap);
 }
 
 int CountWindowPixels(HWND wnd, COLORREF colour) {

@@ -41,8 +41,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The one host of the test program, shown at (20, 500), 960 x 480 (clear of the list tests'
-// drop target), emptied of what it recorded.
+// The one host of the test program, shown at (1010, 20), 580 x 960 (clear of the drop targets
+// of the list and tree tests), emptied of what it recorded.
 // Creating and destroying top-level windows costs Wine seconds without a window manager:
 // tests put their widgets into this one and destroy only those, then hide it (HideSharedHost)
 // so that it never lies over other tests' windows.
@@ -54,5 +54,8 @@ void InstallMenuHook();
 // Opens a pop-up menu with `open` (which blocks while the menu is tracked); while the menu is
 // on screen `inspect` gets its window, then the menu is closed. False when no menu showed.
 bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect);
+// Saves what a window drew (frame included, from its own surface) as <LUMARIS_SCREENSHOTS>/<name>.png
+// when that variable is set: for windows the X screen does not show as Wine sees them.
+void SaveWindowImage(HWND wnd, const char* name);
 // Pixels of a window (frame included) that have exactly this colour.
 int CountWindowPixels(HWND wnd, COLORREF colour);

@@ -111,8 +111,6 @@ TEST_CASE("the camera pad on screen") {
             pressed.release();
         }
     }
-    f.pad.UpdateWindow();
-    widgettest::Screenshot("camera_pad_plain");
     f.Move(f.Centre(1), false);
     f.Down(f.Centre(1));
     f.Move(f.Centre(1), true);

@@ -11,7 +11,7 @@ struct StripFixture {
     TestHost& host = SharedHost();
     plixFlatTabCtrl strip;
 
-    explicit StripFixture(int widthPx = 600, DWORD style = FTS_TOOLTIPS | FTS_ARROWS | FTS_CLOSEIMAGES) {
+    explicit StripFixture(int widthPx = 540, DWORD style = FTS_TOOLTIPS | FTS_ARROWS | FTS_CLOSEIMAGES) {
         // The strip loads "skin\tab-close.png" from the current folder, as the program does.
         ::GetCurrentDirectoryW(MAX_PATH, m_oldDir);
         ::SetCurrentDirectoryW(BuildFolder());
@@ -131,11 +131,9 @@ TEST_CASE("arrows appear when the tabs overflow and scroll them") {
 }
 
 TEST_CASE("the flat tab strip on screen") {
-    StripFixture f(700, FTS_TOOLTIPS | FTS_CLOSEIMAGES);
+    StripFixture f(540, FTS_TOOLTIPS | FTS_CLOSEIMAGES);
     f.AddTabs({L"实时视频", L"录像回放", L"电子地图", L"报警管理"});
     f.strip.SetCurSel(1);
-    f.strip.UpdateWindow();
-    widgettest::Screenshot("flat_tab_plain");
     f.strip.m_hotTracking = true;
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(f.TabX(2, false), 12));
     f.strip.UpdateWindow();

@@ -77,7 +77,7 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, At(OnButton(frame, 1)));
     CHECK(TipShown(frame) == L"最大化");
     CHECK(frame->Tip().IsWindowVisible());
-    widgettest::Screenshot("skin_frame_restored");
+    SaveWindowImage(frame->m_hWnd, "skin_frame_restored");
 
     // A double-click on a button does nothing; on the caption it maximises.
     frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, At(OnButton(frame, 0)));
@@ -95,7 +95,7 @@ TEST_CASE("the skinned frame: caption buttons, tips, double-clicks and its minim
     frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, At(OnButton(frame, 1)));
     CHECK(TipShown(frame) == L"还   原");
     CHECK(frame->MaxRestoreIcon(false) != frame->Button(1).normalIcon);
-    widgettest::Screenshot("skin_frame_maximised");
+    SaveWindowImage(frame->m_hWnd, "skin_frame_maximised");
 
     // Pressed on close, released on maximise: no command at all.
     frame->commands.clear();

@@ -30,9 +30,9 @@ struct PanelFixture {
 
     explicit PanelFixture(int stripHeight = 30) {
         // The panel is created as high as its strip, then sized by its owner.
-        REQUIRE(panel.Create(WS_CHILD | WS_VISIBLE | FTS_CLOSEIMAGES, CRect(10, 10, 610, 10 + stripHeight), &host,
+        REQUIRE(panel.Create(WS_CHILD | WS_VISIBLE | FTS_CLOSEIMAGES, CRect(10, 10, 570, 10 + stripHeight), &host,
                              3001));
-        panel.SetWindowPos(nullptr, 10, 10, 600, 400, SWP_NOZORDER);
+        panel.SetWindowPos(nullptr, 10, 10, 560, 400, SWP_NOZORDER);
         widgettest::Pump();
     }
     ~PanelFixture() {

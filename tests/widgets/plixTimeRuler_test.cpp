@@ -54,7 +54,7 @@ struct RulerFixture {
     TestHost& host = SharedHost();
     plixTimeRuler ruler;
 
-    explicit RulerFixture(int widthPx = 900, int heightPx = 90) {
+    explicit RulerFixture(int widthPx = 560, int heightPx = 90) {
         HWND stat = ::CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, widthPx, heightPx, host.m_hWnd,
                                     reinterpret_cast<HMENU>(1001), nullptr, nullptr);
         REQUIRE(stat);
@@ -143,7 +143,7 @@ TEST_CASE("dragging left moves the view to later times until the range ends") {
     f.ruler.UpdateWindow();
     CRect hit = f.ruler.HitBand();
     int y = hit.CenterPoint().y;
-    int x = 600;
+    int x = 450;
     f.ruler.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     int64_t before = f.ruler.View().viewStart;
     for (int i = 0; i < 40; ++i) {
@@ -230,11 +230,12 @@ TEST_CASE("the ruler shows segments, the played band, the hover line and its lab
     f.ruler.UpdateWindow();
     for (int64_t t = ctx.m_rangeStart + 60; t < ctx.m_rangeStart + 1300; t += 2) f.ruler.SetPlayTime(t);
     CRect hit = f.ruler.HitBand();
-    f.ruler.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(520, hit.CenterPoint().y));
+    f.ruler.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(330, hit.CenterPoint().y));
     widgettest::Pump();
     widgettest::Screenshot("time_ruler");
 
     // The scale menu, tracked twice: both times its items show their texts.
+    ::SetCursorPos(1300, 100);  // the menu opens at the cursor
     for (int round = 0; round < 2; ++round) {
         CAPTURE(round);
         int textPixels = 0;
