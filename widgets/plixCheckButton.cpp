@@ -4,22 +4,24 @@
 #include "widgets/MyMemDC.h"
 #include "widgets/SkinTheme.h"
 
-IMPLEMENT_DYNAMIC(plixCheckButton, plixButton)
-IMPLEMENT_DYNAMIC(plixRadioButton, plixButton)
+IMPLEMENT_DYNAMIC(plixCheckedButton, plixButton)
+IMPLEMENT_DYNAMIC(plixCheckButton, plixCheckedButton)
+IMPLEMENT_DYNAMIC(plixRadioButton, plixCheckedButton)
 IMPLEMENT_DYNAMIC(plixCheckBox, CButton)
 
-BEGIN_MESSAGE_MAP(plixCheckButton, plixButton)
+BEGIN_MESSAGE_MAP(plixCheckedButton, plixButton)
     ON_WM_CREATE()
-    ON_CONTROL_REFLECT(BN_CLICKED, &plixCheckButton::OnClicked)
-    ON_MESSAGE(BM_SETCHECK, &plixCheckButton::OnSetCheck)
-    ON_MESSAGE(BM_GETCHECK, &plixCheckButton::OnGetCheck)
+    ON_MESSAGE(BM_GETCHECK, &plixCheckedButton::OnGetCheck)
 END_MESSAGE_MAP()
 
-BEGIN_MESSAGE_MAP(plixRadioButton, plixButton)
-    ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(plixCheckButton, plixCheckedButton)
+    ON_CONTROL_REFLECT(BN_CLICKED, &plixCheckButton::OnClicked)
+    ON_MESSAGE(BM_SETCHECK, &plixCheckButton::OnSetCheck)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(plixRadioButton, plixCheckedButton)
     ON_CONTROL_REFLECT(BN_CLICKED, &plixRadioButton::OnClicked)
     ON_MESSAGE(BM_SETCHECK, &plixRadioButton::OnSetCheck)
-    ON_MESSAGE(BM_GETCHECK, &plixRadioButton::OnGetCheck)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(plixCheckBox, CButton)
@@ -29,11 +31,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CGdiPlusBitmapResource* SkinImage(LPCWSTR name) {
-    WCHAR path[MAX_PATH];
-    wsprintfW(path, L"skin\\%s", name);
-    return LoadGdiPlusImage(path);
-}
+CGdiPlusBitmapResource* SkinImage(const CString& name) { return LoadGdiPlusImage(L"skin\\" + name); }
 
 void FreePair(CGdiPlusBitmapResource* pair[2]) {
     if (pair[1] != pair[0]) delete pair[1];
@@ -56,6 +54,49 @@ void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour
     dc->SelectObject(old);
 }
 
+// ---- plixCheckedButton ----
+
+plixCheckedButton::~plixCheckedButton() { FreePair(m_checkedImages); }
+
+void plixCheckedButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = active;
+    m_checkedImages[1] = normal;
+    SizeToContent();
+    if (m_hWnd) Invalidate();
+}
+
+void plixCheckedButton::LoadSkinImagePairs(LPCWSTR stem) {
+    if (m_images[0]) return;
+    CString name(stem);
+    SetImage(SkinImage(name + L"_on.png"), SkinImage(name + L".png"));
+    FreePair(m_checkedImages);
+    m_checkedImages[0] = SkinImage(name + L"-ck_on.png");
+    m_checkedImages[1] = SkinImage(name + L"-ck.png");
+}
+
+void plixCheckedButton::PreSubclassWindow() {
+    plixButton::PreSubclassWindow();
+    OnCreateHook();
+}
+
+int plixCheckedButton::OnCreate(LPCREATESTRUCT cs) {
+    if (plixButton::OnCreate(cs) == -1) return -1;
+    OnCreateHook();
+    return 0;
+}
+
+int plixCheckedButton::DrawGdiImage(CDC* dc, const CRect& r) {
+    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
+    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
+    m_images[0] = m_checkedImages[0];
+    m_images[1] = m_checkedImages[1];
+    int w = plixButton::DrawGdiImage(dc, r);
+    m_images[0] = saved[0];
+    m_images[1] = saved[1];
+    return w;
+}
+
 // ---- plixCheckButton ----
 
 plixCheckButton::plixCheckButton() {
@@ -63,36 +104,13 @@ plixCheckButton::plixCheckButton() {
     m_imageSize = CSize(1, 1);
 }
 
-plixCheckButton::~plixCheckButton() { FreePair(m_checkedImages); }
-
 void plixCheckButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = active;
-    m_checkedImages[1] = normal;
     m_drawnTick = false;
-    SizeToContent();
-    if (m_hWnd) Invalidate();
+    plixCheckedButton::SetCheckedImages(active, normal);
 }
 
-void plixCheckButton::LoadSkinImages() {
-    if (m_drawnTick || m_images[0]) return;
-    SetImage(SkinImage(L"check_on.png"), SkinImage(L"check.png"));
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = SkinImage(L"check-ck_on.png");
-    m_checkedImages[1] = SkinImage(L"check-ck.png");
-}
-
-void plixCheckButton::OnCreateHook() { LoadSkinImages(); }
-
-void plixCheckButton::PreSubclassWindow() {
-    plixButton::PreSubclassWindow();
-    LoadSkinImages();
-}
-
-int plixCheckButton::OnCreate(LPCREATESTRUCT cs) {
-    if (plixButton::OnCreate(cs) == -1) return -1;
-    OnCreateHook();
-    return 0;
+void plixCheckButton::OnCreateHook() {
+    if (!m_drawnTick) LoadSkinImagePairs(L"check");
 }
 
 void plixCheckButton::OnClicked() {
@@ -107,17 +125,6 @@ LRESULT plixCheckButton::OnSetCheck(WPARAM wParam, LPARAM) {
     m_checked = wParam == BST_CHECKED || wParam == BST_INDETERMINATE;
     Invalidate();
     return 0;
-}
-
-int plixCheckButton::DrawGdiImage(CDC* dc, const CRect& r) {
-    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
-    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
-    m_images[0] = m_checkedImages[0];
-    m_images[1] = m_checkedImages[1];
-    int w = plixButton::DrawGdiImage(dc, r);
-    m_images[0] = saved[0];
-    m_images[1] = saved[1];
-    return w;
 }
 
 int plixCheckButton::DrawUserImage(CDC* dc, const CRect& r) {
@@ -135,36 +142,7 @@ int plixCheckButton::DrawUserImage(CDC* dc, const CRect& r) {
 
 // ---- plixRadioButton ----
 
-plixRadioButton::~plixRadioButton() { FreePair(m_checkedImages); }
-
-void plixRadioButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = active;
-    m_checkedImages[1] = normal;
-    SizeToContent();
-    if (m_hWnd) Invalidate();
-}
-
-void plixRadioButton::LoadSkinImages() {
-    if (m_images[0]) return;
-    SetImage(SkinImage(L"radio_on.png"), SkinImage(L"radio.png"));
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = SkinImage(L"radio-ck_on.png");
-    m_checkedImages[1] = SkinImage(L"radio-ck.png");
-}
-
-void plixRadioButton::OnCreateHook() { LoadSkinImages(); }
-
-void plixRadioButton::PreSubclassWindow() {
-    plixButton::PreSubclassWindow();
-    LoadSkinImages();
-}
-
-int plixRadioButton::OnCreate(LPCREATESTRUCT cs) {
-    if (plixButton::OnCreate(cs) == -1) return -1;
-    OnCreateHook();
-    return 0;
-}
+void plixRadioButton::OnCreateHook() { LoadSkinImagePairs(L"radio"); }
 
 void plixRadioButton::OnClicked() {
     m_checked = true;
@@ -175,17 +153,6 @@ LRESULT plixRadioButton::OnSetCheck(WPARAM wParam, LPARAM) {
     m_checked = wParam == BST_CHECKED;
     Invalidate();
     return 0;
-}
-
-int plixRadioButton::DrawGdiImage(CDC* dc, const CRect& r) {
-    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
-    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
-    m_images[0] = m_checkedImages[0];
-    m_images[1] = m_checkedImages[1];
-    int w = plixButton::DrawGdiImage(dc, r);
-    m_images[0] = saved[0];
-    m_images[1] = saved[1];
-    return w;
 }
 
 // ---- plixCheckBox ----

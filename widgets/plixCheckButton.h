@@ -6,55 +6,57 @@
 // The square and tick of a check mark, shared by the check button and the check box.
 void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour);
 
-class plixCheckButton : public plixButton {
-    DECLARE_DYNAMIC(plixCheckButton)
+// What check and radio buttons share: a checked state with its own pair of images, the
+// skin images loaded when subclassed or created, and BM_GETCHECK.
+class plixCheckedButton : public plixButton {
+    DECLARE_DYNAMIC(plixCheckedButton)
 public:
-    plixCheckButton();
-    ~plixCheckButton() override;
-    // Takes ownership; from then on the skin's check images replace the drawn tick.
+    ~plixCheckedButton() override;
+    // Takes ownership of both images (the second may be null or the same as the first).
     void SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal);
     bool IsChecked() const { return m_checked; }
 
 protected:
     void PreSubclassWindow() override;
-    int DrawUserImage(CDC* dc, const CRect& r) override;
     int DrawGdiImage(CDC* dc, const CRect& r) override;
-    virtual void OnCreateHook();
-    void LoadSkinImages();
+    // Called from WM_CREATE and when subclassed.
+    virtual void OnCreateHook() = 0;
+    // Loads the four skin images "<stem>.png", "<stem>_on.png", "<stem>-ck.png", "<stem>-ck_on.png".
+    void LoadSkinImagePairs(LPCWSTR stem);
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
-    afx_msg void OnClicked();
-    afx_msg LRESULT OnSetCheck(WPARAM wParam, LPARAM);
     afx_msg LRESULT OnGetCheck(WPARAM, LPARAM) { return m_checked ? BST_CHECKED : BST_UNCHECKED; }
     DECLARE_MESSAGE_MAP()
 
     bool m_checked = false;
-    bool m_drawnTick = true;
     CGdiPlusBitmapResource* m_checkedImages[2] = {};   // owned
 };
 
-class plixRadioButton : public plixButton {
-    DECLARE_DYNAMIC(plixRadioButton)
+class plixCheckButton : public plixCheckedButton {
+    DECLARE_DYNAMIC(plixCheckButton)
 public:
-    plixRadioButton() = default;
-    ~plixRadioButton() override;
+    plixCheckButton();
+    // From then on the skin's check images replace the drawn tick.
     void SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal);
-    bool IsChecked() const { return m_checked; }
 
 protected:
-    void PreSubclassWindow() override;
-    int DrawGdiImage(CDC* dc, const CRect& r) override;
-    virtual void OnCreateHook();
-    void LoadSkinImages();
+    int DrawUserImage(CDC* dc, const CRect& r) override;
+    void OnCreateHook() override;
 
-    afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnClicked();
     afx_msg LRESULT OnSetCheck(WPARAM wParam, LPARAM);
-    afx_msg LRESULT OnGetCheck(WPARAM, LPARAM) { return m_checked ? BST_CHECKED : BST_UNCHECKED; }
     DECLARE_MESSAGE_MAP()
 
-    bool m_checked = false;
-    CGdiPlusBitmapResource* m_checkedImages[2] = {};   // owned
+    bool m_drawnTick = true;
+};
+
+class plixRadioButton : public plixCheckedButton {
+    DECLARE_DYNAMIC(plixRadioButton)
+protected:
+    void OnCreateHook() override;
+    afx_msg void OnClicked();
+    afx_msg LRESULT OnSetCheck(WPARAM wParam, LPARAM);
+    DECLARE_MESSAGE_MAP()
 };
 
 // A standard auto check box whose square and text are drawn by the widget library.

@@ -132,3 +132,19 @@ TEST_CASE("a button destroys only the cursor it owns") {
     CHECK_FALSE(::GetIconInfo(owned, &info));
     ::DestroyCursor(shared);
 }
+
+TEST_CASE("plixCheckBox draws its own check square on the window pattern") {
+    CButtonHost host;
+    plixCheckBox box;
+    REQUIRE(box.Create(L"同时删除本地文件", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 210, 34), &host, 109));
+    // Used to rely on a visual manager we do not have: the square must be there, ticked or not.
+    auto squareLit = [&] {
+        for (int x = 0; x < 20; ++x)
+            if (ClientPixel(box.m_hWnd, x, 12) == SkinTheme.clrText) return true;
+        return false;
+    };
+    CHECK(squareLit());
+    box.SetCheck(BST_CHECKED);
+    CHECK(box.GetCheck() == BST_CHECKED);
+    CHECK(squareLit());
+}
