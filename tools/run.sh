@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMARIS_BUILD_DIR:-$root/build}
 bash "$root/tools/setup.sh"
-bash "$root/tools/build.sh" lumaris plixUpload resource_files
+bash "$root/tools/build.sh" --target lumaris plixUpload resource_files
 folder=$build/run
 mkdir -p "$folder"
 
