@@ -4,7 +4,6 @@
 
 std::string g_apiBaseUrl;
 std::string g_tenantBaseUrl;
-const std::string g_loginKey = "mnbvcxzlkjhgfd38";
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 extern std::string g_apiBaseUrl;     // base address of the REST server ("http://host:port")
 extern std::string g_tenantBaseUrl;  // base address of the tenant list only
-extern const std::string g_loginKey; // key of the login's cipher-text log line
 
 // The token of the last login reply (empty before the first login).
 std::string GetLoginToken();

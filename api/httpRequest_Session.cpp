@@ -16,11 +16,6 @@ constexpr int kUpdatePasswordCode = 2;
 
 httpRequest_Login::httpRequest_Login() : httpRequest(73, "/s/login", BodyKind::Json) {}
 
-bool httpRequest_Login::BuildBody(char* buffer, int size) {
-    WriteRunLog("%s\n", AesEncryptBase64(password, g_loginKey).c_str());
-    return httpRequest::BuildBody(buffer, size);
-}
-
 void httpRequest_Login::FillBody(Json::Value& body) {
     PutText(body, "username", username);
     PutText(body, "password", password);

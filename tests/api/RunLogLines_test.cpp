@@ -4,6 +4,7 @@
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest_Session.h"
+#include "common/Aes128.h"
 #include "common/RunLog.h"
 #include "tests/api/ApiFixture.h"
 
@@ -57,8 +58,8 @@ TEST_CASE("engine lines follow their formats and no password reaches the run log
     CHECK(HasLine(log, "curl request\\[-?\\d+\\] http://127\\.0\\.0\\.1:\\d+/s/login,73,\\{"));
     CHECK(HasLine(log, "\"password\" : \"\\*\\*\\*\\*\\*\\*\""));
     CHECK(HasLine(log, "\"newPassword\" : \"\\*\\*\\*\\*\\*\\*\""));
-    // The login's cipher-text line (AES of the password, Base64).
-    CHECK(HasLine(log, "\n[A-Za-z0-9+/]{22}==\n"));
+    // The login used to log the password's AES cipher text, whose key ships with every client.
+    CHECK(log.find(AesEncryptBase64("Op@2024", "mnbvcxzlkjhgfd38")) == std::string::npos);
     CHECK(HasLine(log, "cur response\\[-?\\d+\\] \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ,\\{"));
     CHECK(HasLine(log, "cur response\\[-?\\d+\\] CURLcode=\\[28\\] \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d " +
                            Ansi("服务器处理超时！") + "en\\.request->responseID = 81\n"));
