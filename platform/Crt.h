@@ -20,10 +20,12 @@
 #ifndef STRUNCATE
 #define STRUNCATE 80
 #endif
+#ifndef _SH_DENYNO
 #define _SH_DENYRW 0x10
 #define _SH_DENYWR 0x20
 #define _SH_DENYRD 0x30
 #define _SH_DENYNO 0x40
+#endif
 
 typedef int errno_t;
 // glibc declares __time64_t only where time_t is 32-bit; here time_t is already 64-bit.

@@ -36,7 +36,8 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* error) {
     switch (openFlags & 0x70) {
     case shareDenyWrite: share = FILE_SHARE_READ; break;
     case shareDenyRead: share = FILE_SHARE_WRITE; break;
-    case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    // Denying nothing includes deletion: a scan that peeks at a file must not stop its removal.
+    case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE; break;
     default: share = 0; break;  // shareCompat and shareExclusive, as in MFC
     }
     DWORD disposition = !(openFlags & modeCreate) ? OPEN_EXISTING

@@ -1,8 +1,54 @@
 #!/usr/bin/env bash
-# Runs the client against the bundled stand-in platform server.
+# Runs the client against the bundled stand-in platform server, on a fresh Debian 12 machine
+# too: installs what is missing, builds, starts the stand-in on 127.0.0.1, prepares a program
+# folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb
+# and saves a screenshot to build/run/screenshot.png after a few seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ ! -f "$root/shell/CMakeLists.txt" ]; then
-  echo "The client program does not exist yet: only its foundation is built (see README.md)." >&2
-  exit 1
+build=${LUMARIS_BUILD_DIR:-$root/build}
+bash "$root/tools/setup.sh"
+bash "$root/tools/build.sh" --target lumaris plixUpload resource_files
+folder=$build/run
+mkdir -p "$folder"
+
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-run}
+export WINEDEBUG=-all
+export LC_ALL=zh_CN.UTF-8     # the ANSI code page of the client's systems: 936
+bash "$root/tools/wineprefix.sh" "$WINEPREFIX"
+
+portfile=$(mktemp)
+/usr/bin/python3 "$root/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent &
+standin=$!
+xvfb=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$standin" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -f "$portfile"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+port=$(cat "$portfile")
+echo "stand-in platform server on http://127.0.0.1:$port (account operator / Op@2024)"
+bash "$root/tools/program_folder.sh" "$build" "$folder" "http://127.0.0.1:$port"
+
+headless=
+if [ -z "${DISPLAY:-}" ]; then
+  headless=1
+  displayfile=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
+fi
+cd "$folder"
+wine lumaris.exe "$@" &
+client=$!
+if [ -n "$headless" ]; then
+  sleep 8
+  import -window root "$folder/screenshot.png" && echo "screenshot: $folder/screenshot.png"
+  kill "$client" 2>/dev/null || true
+else
+  wait "$client" || true
 fi

@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 #include "platform/Afx.h"
+#include "resources/ptz_cursors_res.h"
 
 SkinThemeData SkinTheme;
 
@@ -93,13 +94,14 @@ bool LoadSkinTheme(const wchar_t* skinDir) {
 
     HINSTANCE inst = ::GetModuleHandleW(nullptr);
     auto cursor = [inst](int id) { return ::LoadCursorW(inst, MAKEINTRESOURCEW(id)); };
-    t.hCurPtzLeft = cursor(355);
-    t.hCurPtzRight = cursor(357);
-    t.hCurPtzDown = cursor(356);
-    t.hCurPtzUp = cursor(351);
-    t.hCurPtzUpRight = cursor(358);
-    t.hCurPtzDownRight = cursor(361);
-    t.hCurPtzUpLeft = cursor(360);
-    t.hCurPtzDownLeft = cursor(359);   // the PTZ cursors come with the camera pad's resources
-    return true;
+    t.hCurPtzLeft = cursor(IDC_PTZ_LEFT);
+    t.hCurPtzRight = cursor(IDC_PTZ_RIGHT);
+    t.hCurPtzDown = cursor(IDC_PTZ_DOWN);
+    t.hCurPtzUp = cursor(IDC_PTZ_UP);
+    t.hCurPtzUpRight = cursor(IDC_PTZ_UPRIGHT);
+    t.hCurPtzDownRight = cursor(IDC_PTZ_DOWNRIGHT);
+    t.hCurPtzUpLeft = cursor(IDC_PTZ_UPLEFT);
+    t.hCurPtzDownLeft = cursor(IDC_PTZ_DOWNLEFT);
+    return t.hCurPtzLeft && t.hCurPtzRight && t.hCurPtzDown && t.hCurPtzUp && t.hCurPtzUpRight &&
+           t.hCurPtzDownRight && t.hCurPtzUpLeft && t.hCurPtzDownLeft;
 }

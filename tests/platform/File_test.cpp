@@ -61,6 +61,9 @@ TEST_CASE("CFile share modes keep other openers out as asked") {
         CHECK(second.Open(name, row.second, &error) == (row.secondOpens ? TRUE : FALSE));
         if (!row.secondOpens) CHECK(error.m_cause == CFileException::sharingViolation);
     }
+    CFile peek;
+    REQUIRE(peek.Open(name, CFile::modeRead | CFile::shareDenyNone));
+    CHECK(CFile::Remove(name));  // a reader that denies nothing does not block deletion
 }
 
 TEST_CASE("CFileFind visits every entry once, with paths and kinds") {

@@ -153,3 +153,44 @@ TEST_CASE("download list screenshot: glyphs of every state") {
     f.list.GetWindowRect(&r);
     CHECK(liststest::SaveScreen("download_list", r));
 }
+
+namespace {
+
+class BlankProvider : public DownloadListProvider {
+public:
+    int GetState(int, DWORD_PTR) override { return 1; }
+    bool GetInfoText(int, DWORD_PTR, CString& text) override { text.Empty(); return true; }
+    bool GetTimeText(int, DWORD_PTR, CString& text) override { text.Empty(); return true; }
+    bool GetProgressText(int, DWORD_PTR, CString& text) override { text.Empty(); return true; }
+};
+
+std::vector<COLORREF> Capture(CWnd& wnd) {
+    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CRect r;
+    wnd.GetClientRect(&r);
+    HDC dc = ::GetDC(wnd.m_hWnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.Height(); y += 2)
+        for (int x = 0; x < r.Width(); x += 2)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(wnd.m_hWnd, dc);
+    return pixels;
+}
+
+}  // namespace
+
+TEST_CASE("download list: without a provider a row shows no made-up texts") {
+    // Without a provider the list drew sample texts ("6667788", "67%") as if they were real.
+    DownloadFixture f;
+    f.AddRows({1});
+    BlankProvider blank;
+    f.list.SetProvider(&blank);
+    std::vector<COLORREF> withBlanks = Capture(f.list);
+    size_t distinct = 0;
+    for (COLORREF c : withBlanks)
+        distinct += c != withBlanks[0];
+    REQUIRE(distinct > 0);                      // the name and glyphs are on the capture
+    f.list.SetProvider(nullptr);
+    std::vector<COLORREF> without = Capture(f.list);
+    CHECK(withBlanks == without);
+}

@@ -1,0 +1,239 @@
+#include "shell/AppReceiver.h"
+
+#include <algorithm>
+
+#include "api/Records_Device.h"
+#include "shell/AppMessages.h"
+
+namespace {
+
+class ListGuard {
+public:
+    explicit ListGuard(CRITICAL_SECTION* cs) : m_cs(cs) { ::EnterCriticalSection(m_cs); }
+    ~ListGuard() { ::LeaveCriticalSection(m_cs); }
+    ListGuard(const ListGuard&) = delete;
+    ListGuard& operator=(const ListGuard&) = delete;
+private:
+    CRITICAL_SECTION* m_cs;
+};
+
+constexpr DWORD kDetachPollMs = 50;
+
+}  // namespace
+
+AppReceiver::AppReceiver() {
+    ::InitializeCriticalSection(&m_dataLock);
+    ::InitializeCriticalSection(&m_listLock);
+    m_idle = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    m_deliveryEnded = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+}
+
+AppReceiver::~AppReceiver() {
+    if (m_idle)
+        ::CloseHandle(m_idle);
+    if (m_deliveryEnded)
+        ::CloseHandle(m_deliveryEnded);
+    ::DeleteCriticalSection(&m_listLock);
+    ::DeleteCriticalSection(&m_dataLock);
+}
+
+void AppReceiver::CopyFrom(Receiver* target) {
+    DataLock lock(*this);
+    Receiver::CopyFrom(target);
+}
+
+int AppReceiver::Wait(int timeoutMs) {
+    DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+    return ::WaitForSingleObject(m_idle, ms) == WAIT_OBJECT_0 ? 1 : 0;
+}
+
+bool AppReceiver::IsLoading() const {
+    return ::WaitForSingleObject(m_idle, 0) != WAIT_OBJECT_0;
+}
+
+void AppReceiver::Prepare(int param) {
+    std::vector<Receiver*> listeners, waiters;
+    {
+        ListGuard guard(&m_listLock);
+        listeners = m_listeners;
+        waiters = m_waiters;
+    }
+    for (Receiver* r : listeners)
+        if (BeginDelivery(r, true)) {
+            r->Prepare(param);
+            EndDelivery();
+        }
+    for (Receiver* r : waiters)
+        if (r != this && BeginDelivery(r, false)) {
+            r->Prepare(param);
+            EndDelivery();
+        }
+    DataLock lock(*this);
+    m_param = param;
+    m_tick.store(::GetTickCount());
+    Reset();
+    ::ResetEvent(m_idle);
+}
+
+void AppReceiver::TakeResult(Receiver& result) {
+    DataLock lock(*this);
+    result.MoveFrom(this);
+}
+
+void AppReceiver::EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters) {
+    DataLock lock(*this);
+    m_tick.store(::GetTickCount());
+    ListGuard guard(&m_listLock);
+    listeners = m_listeners;
+    waiters = m_waiters;
+    ::SetEvent(m_idle);
+}
+
+void AppReceiver::Notify(int) {
+    Deliver(nullptr, false);
+}
+
+void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
+    std::vector<Receiver*> listeners, waiters;
+    EndLoad(listeners, waiters);
+    for (Receiver* r : listeners) {
+        if (r == skip || !BeginDelivery(r, true))
+            continue;
+        CopyFrom(r);
+        r->Notify(m_param);
+        EndDelivery();
+    }
+    for (Receiver* r : waiters) {
+        if (r == this || r == skip || !BeginDelivery(r, false))
+            continue;
+        {
+            ListGuard guard(&m_listLock);
+            Remove(m_waiters, r);                 // a waiter gets one result
+        }
+        {
+            DataLock lock(*this);
+            r->Result() = Result();
+        }
+        if (fullCopyToWaiters)
+            CopyFrom(r);
+        // The holder's address does not fit the int parameter; a waiter knows what it waited on.
+        r->Notify(0);
+        EndDelivery();
+    }
+}
+
+bool AppReceiver::BeginDelivery(Receiver* r, bool asListener) {
+    ListGuard guard(&m_listLock);
+    const auto& list = asListener ? m_listeners : m_waiters;
+    if (std::find(list.begin(), list.end(), r) == list.end())
+        return false;                             // detached since the snapshot
+    m_delivering = r;
+    m_deliveringThread = ::GetCurrentThreadId();
+    ::ResetEvent(m_deliveryEnded);
+    return true;
+}
+
+void AppReceiver::EndDelivery() {
+    ListGuard guard(&m_listLock);
+    m_delivering = nullptr;
+    m_deliveringThread = 0;
+    ::SetEvent(m_deliveryEnded);
+}
+
+size_t AppReceiver::Add(std::vector<Receiver*>& list, Receiver* r) {
+    ListGuard guard(&m_listLock);
+    if (r && std::find(list.begin(), list.end(), r) == list.end())
+        list.push_back(r);
+    return list.size();
+}
+
+void AppReceiver::Remove(std::vector<Receiver*>& list, Receiver* r) {
+    auto it = std::find(list.begin(), list.end(), r);
+    if (it != list.end())
+        list.erase(it);
+}
+
+size_t AppReceiver::AddListener(Receiver* receiver) {
+    return Add(m_listeners, receiver);
+}
+
+size_t AppReceiver::AddWaiter(Receiver* receiver) {
+    return Add(m_waiters, receiver);
+}
+
+void AppReceiver::RemoveListener(Receiver* receiver) {
+    ListGuard guard(&m_listLock);
+    Remove(m_listeners, receiver);
+}
+
+void AppReceiver::RemoveWaiter(Receiver* receiver) {
+    ListGuard guard(&m_listLock);
+    Remove(m_waiters, receiver);
+}
+
+void AppReceiver::Detach(Receiver* receiver) {
+    {
+        ListGuard guard(&m_listLock);
+        Remove(m_listeners, receiver);
+        Remove(m_waiters, receiver);
+    }
+    // A receiver being destroyed must not be handed a result after it returns. The delivering
+    // thread may be sending to this thread's windows, so keep dispatching while waiting.
+    for (;;) {
+        {
+            ListGuard guard(&m_listLock);
+            if (m_delivering != receiver || m_deliveringThread == ::GetCurrentThreadId())
+                return;
+        }
+        if (::MsgWaitForMultipleObjects(1, &m_deliveryEnded, FALSE, kDetachPollMs, QS_SENDMESSAGE) ==
+            WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // runs the sent messages
+        }
+    }
+}
+
+int AppReceiver::CopyOut(Receiver* receiver, bool subscribe) {
+    if (!receiver)
+        return -1;
+    DataLock lock(*this);
+    if (IsLoading()) {
+        AddListener(receiver);                    // under the data lock: the load cannot end between
+        return 0;
+    }
+    if (subscribe)
+        AddListener(receiver);
+    Receiver::CopyFrom(receiver);
+    return IsSuccess() ? 1 : -1;
+}
+
+void AppReceiver_Device::Notify(int param) {
+    AppReceiver::Notify(param);
+    HWND window = m_announceTo.load();
+    if (window && ::IsWindow(window) && m_announce.exchange(false))
+        ::PostMessageW(window, MSG_RECEIVER_RESULT, 0, 0);
+}
+
+void AppReceiver_GetTodayClass::Reset() {
+    ReleaseAll();
+}
+
+void AppReceiver_Record::Notify(int) {
+    NotifyExcept(nullptr);
+}
+
+void AppReceiver_Record::NotifyExcept(Receiver* skip) {
+    Deliver(skip, true);
+    DataLock lock(*this);
+    m_entity = OwnedPtr();                        // the copies hold it now
+}
+
+void AppReceiver_ActiveDeviceNode::Reset() {
+    Receiver::Reset();
+    m_node.reset();
+}
+
+void AppReceiver_ActiveDeviceNode::SetNode(std::unique_ptr<DeviceInfo> node) {
+    DataLock lock(*this);
+    m_node = std::move(node);
+}

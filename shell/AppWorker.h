@@ -1,0 +1,36 @@
+#pragma once
+// The app worker thread: moves results that arrived elsewhere into their shared holder and
+// lets the holder deliver them, off the UI thread. Owned by the application; Stop (or the
+// destructor) ends and joins it, so the holders may be destroyed afterwards.
+#include <memory>
+
+#include <windows.h>
+
+#include "api/Receiver.h"
+
+class AppReceiver;
+
+class AppWorker {
+public:
+    AppWorker() = default;
+    ~AppWorker();
+    AppWorker(const AppWorker&) = delete;
+    AppWorker& operator=(const AppWorker&) = delete;
+
+    // Starts the thread and returns once its message queue exists; false when it could not.
+    bool Start();
+    void Stop();
+    bool IsRunning() const { return m_thread != nullptr; }
+
+    // Marks holder busy (Prepare 0) and hands result to the worker with message
+    // (MSG_APP_RECEIVER_RESULT or MSG_APP_RECEIVER_RESULT2). When the worker cannot take it,
+    // the holder is completed at once with a failure, so it never stays busy. False then.
+    bool Post(UINT message, std::unique_ptr<Receiver> result, AppReceiver* holder);
+
+private:
+    void Run();
+
+    HANDLE m_thread = nullptr;
+    DWORD m_threadId = 0;
+    HANDLE m_queueReady = nullptr;
+};

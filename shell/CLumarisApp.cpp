@@ -1,0 +1,242 @@
+#include "shell/CLumarisApp.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include "api/ApiGlobals.h"
+#include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "api/httpRequest.h"
+#include "api/httpRequest_Misc.h"
+#include "common/FileHelpers.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "resources/shell_res.h"
+#include "shell/NewVersionDownload.h"
+#include "shell/UsrLogin.h"
+#include "shell/VersionRules.h"
+#include "sqlite/SqlLog.h"
+#include "widgets/GdiPlusBitmap.h"
+#include "widgets/SkinTheme.h"
+#include "widgets/plixMenu.h"
+
+namespace {
+
+constexpr int kClientVersionCode = 33;
+constexpr int kTenantListCode = 70;
+constexpr char kClientVersionKey[] = "ZP_GQGRMDC_ZOT";
+constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
+constexpr wchar_t kInstallerFolder[] = L".\\cache\\download\\Client\\";
+
+void SqlToRunLog(const std::string& line) {
+    std::string ansi = WideToAnsi(Utf8ToWide(line.c_str()));
+    WriteRunLog("%s", ansi.c_str());
+}
+
+// Replaces a skin image with the operator's own logo from the INI file when that one loads.
+void TakeLogo(const CString& path, HBITMAP& field) {
+    if (path.IsEmpty()) return;
+    std::unique_ptr<CGdiPlusBitmapResource> image(LoadGdiPlusImage(path));
+    HBITMAP bitmap = nullptr;
+    if (!image || !image->m_pBitmap ||
+        image->m_pBitmap->GetHBITMAP((Gdiplus::ARGB)0xFF000000u, &bitmap) != Gdiplus::Ok || !bitmap)
+        return;
+    field = bitmap;   // the skin's default stays loaded: the theme never frees its images
+}
+
+}  // namespace
+
+CLumarisApp& TheApp() {
+    return *static_cast<CLumarisApp*>(AfxGetApp());
+}
+
+void ShowStartupError(const wchar_t* text) {
+    ::MessageBoxW(nullptr, text, L"lumaris", MB_OK | MB_ICONWARNING);
+}
+
+CLumarisApp::CLumarisApp() : CWinApp(L"lumaris.AppID.NoVersion") {}
+
+CLumarisApp::~CLumarisApp() {
+    if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
+}
+
+BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
+    // Alt combinations and F10 reach no window (Alt+F4 included).
+    if (pMsg->message == WM_SYSKEYDOWN) return TRUE;
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+void CLumarisApp::DeleteOldLogFiles() {
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(L"log\\*", &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (ShouldDeleteLogFile(found.cFileName)) ::DeleteFileW(CString(L"log\\") + found.cFileName);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
+void CLumarisApp::ReadCommandLine() {
+    int count = 0;
+    LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (args && count > 1) {
+        m_firstArgument = args[1];
+        m_hasFirstArgument = true;
+    }
+    if (args) ::LocalFree(args);
+}
+
+bool CLumarisApp::InitUiResources() {
+    if (!LoadSkinTheme(L"skin\\")) return false;
+    TakeLogo(m_logos.playerBkgLogo, SkinTheme.hbmViewBg);
+    TakeLogo(m_logos.leftTopLogo, SkinTheme.hbmLogo);
+    return true;
+}
+
+BOOL CLumarisApp::InitInstance() {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    ReadCommandLine();
+    DeleteOldLogFiles();
+
+    CString fileVersion;
+    GetAppFileVersion(fileVersion);
+    std::string fileVersionAnsi = WideToAnsi(fileVersion);
+    m_versionCaption = VersionCaption(fileVersionAnsi);
+
+    if (FAILED(::OleInitialize(nullptr))) {
+        WCHAR text[128] = {};
+        ::LoadStringW(m_hInstance, IDS_OLE_INIT_FAILED, text, (int)std::size(text));
+        ShowStartupError(text);
+        return FALSE;
+    }
+    g_menuHook = ::SetWindowsHookExW(WH_CALLWNDPROC, menuCbtHook, nullptr, ::GetCurrentThreadId());
+    m_menuHook = g_menuHook;
+
+    OpenRunLog();
+    SetSqlLogSink(SqlToRunLog);
+
+    m_instanceMutex = ::CreateMutexW(nullptr, FALSE, L"lumarisApp_b");
+    if (m_instanceMutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(m_instanceMutex);
+        m_instanceMutex = nullptr;
+        ShowStartupError(L"已经有相同实例运行");
+        return FALSE;
+    }
+    if (::GetFileAttributesW(kIniPath) == INVALID_FILE_ATTRIBUTES) {
+        ShowStartupError(L"缺少配置文件：Corvane.ini");
+        return FALSE;
+    }
+    m_sipLocalPort = ReadSipLocalPort(kIniPath);
+    m_logos = ReadLogoPaths(kIniPath);
+    if (g_apiBaseUrl.empty()) ReadStartupAddresses(kIniPath, g_apiBaseUrl, g_tenantBaseUrl);
+
+    WCHAR folder[512] = {};
+    ::GetCurrentDirectoryW((DWORD)std::size(folder), folder);
+    m_workDir = folder;
+    WCHAR module[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+    m_programFolder = module;
+    m_programFolder = m_programFolder.Left(m_programFolder.ReverseFind(L'\\') + 1);
+
+    if (!InitUiResources()) {
+        ShowStartupError(L"初始化资源失败");
+        return FALSE;
+    }
+    m_uploadTool.StartUploadTool(m_programFolder);
+    if (!CheckClientVersion()) return FALSE;
+
+    // A file that is no database, or one that is locked, must stop start-up here and say so
+    // rather than let every later statement fail unseen.
+    m_localDb.reset(new LocalDatabase(m_db));
+    if (!m_db.Open(kDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
+        WriteRunLog("本地数据库：无法打开 lumaris.db");
+        ShowStartupError(L"初始化本地数据库失败");
+        return FALSE;
+    }
+    FetchTenants();
+
+    UsrLogin login(*this);
+    if (login.DoModal() != IDOK) {
+        WriteRunLog("登录未完成，程序退出");
+        return FALSE;
+    }
+    if (!m_localDb->InitLocalDatabase(m_userName, m_programFolder, kIniPath, m_settings, m_keys)) {
+        ShowStartupError(L"初始化本地数据库失败");
+        return FALSE;
+    }
+    m_savedSettings = m_settings;
+    for (const char* dir : {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap", ".\\cache\\sound",
+                            ".\\cache\\tmp", ".\\log"})
+        CreateDirectoryPath(dir);
+    // TODO: the worker and heartbeat threads, the caches and the main frame follow the login;
+    // until they exist the client stops here, after a complete login, and exits cleanly.
+    WriteRunLog("登录完成：用户 %s；主窗口尚未提供，程序到此结束", WideToAnsi(m_userName));
+    return FALSE;
+}
+
+int CLumarisApp::ExitInstance() {
+    if (m_voiceShutdown) m_voiceShutdown();
+    if (m_menuHook) ::UnhookWindowsHookEx(m_menuHook);
+    m_menuHook = nullptr;
+    g_menuHook = nullptr;
+    ::OleUninitialize();
+    return CWinApp::ExitInstance();
+}
+
+void CLumarisApp::FetchTenants() {
+    SyncReceiver receiver;
+    httpRequest* request = CreateRequest(kTenantListCode);
+    if (!request) return;
+    if (SendRequest(0, request, &receiver, 1) != 1) return;
+    for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) m_tenants.push_back(*tenant);
+    receiver.ReleaseAll();
+    WriteRunLog("租户列表：%d 个", (int)m_tenants.size());
+}
+
+bool CLumarisApp::CheckClientVersion() {
+    CString fileVersion;
+    GetAppFileVersion(fileVersion);
+    std::string own = OwnVersionText(WideToAnsi(fileVersion));
+    auto* request = static_cast<httpRequest_GetClientVersion*>(CreateRequest(kClientVersionCode));
+    if (!request) return true;
+    request->keyName = kClientVersionKey;
+    Receiver receiver;
+    if (SendRequest(2, request, &receiver, 6) != 1) return true;
+    auto* version = receiver.Entity<ClientVersionInfo>();
+    if (!version || version->nversion.empty()) {
+        receiver.Reset();
+        return true;
+    }
+    ClientVersionInfo info = *version;
+    receiver.Reset();
+    UpgradeKind kind = DecideUpgrade(own, info.nversion, info.lastForceVer);
+    if (kind == UpgradeKind::None) return true;
+    WriteRunLog("版本检查：当前 %s，最新 %s，最低 %s", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
+    int answer = ::MessageBoxW(nullptr, UpgradeQuestion(kind, info.nversion, own), L"发现新版本", MB_YESNO);
+    if (answer == IDYES) {
+        RunInstaller(info.filePath);
+        return false;
+    }
+    return kind != UpgradeKind::Mandatory;
+}
+
+void CLumarisApp::RunInstaller(const std::string& filePath) {
+    std::string name;
+    if (!InstallerFileName(filePath, name)) {
+        // A name from the server that could leave the download folder is never written or run.
+        WriteRunLog("版本检查：拒绝安装包文件名 %s", filePath.c_str());
+        ShowStartupError(L"安装包文件名无效，无法下载");
+        return;
+    }
+    CString path = CString(kInstallerFolder) + AnsiToWide(name.c_str());
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+        CNewVersionDownload download(name, filePath);
+        if (download.DoModal() != IDOK) return;
+        path = AnsiToWide(download.FinishedPath().c_str());
+    }
+    WriteRunLog("版本检查：启动安装包 %s", WideToAnsi(path));
+    ::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_HIDE);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Window-free rules of the shared caches: comparing and merging device changes into the cached
+// device tree, the recording-list cache and the recording query's time-out by span.
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "api/Records_District.h"
+#include "api/Records_Media.h"
+
+// When each device's name was last changed by a merge (GetTickCount), by device number.
+using NameChangeTicks = std::map<std::string, DWORD>;
+
+// A name change merged this recently is newer than the poll that reports the old name.
+constexpr DWORD kStaleNameMs = 19999;
+
+// The first device with this number in the tree (each district's device lists, then its
+// children); null when none.
+DeviceInfo* FindDevice(std::vector<DistrictInfo*>& tree, const std::string& number);
+
+// Compares polled districts with the cached tree. Returns 1 when the cache holds no district,
+// -1 when a polled device or account is unknown (both lists emptied: reload the whole tree),
+// else 0 with copies of the changed devices and, when withAccounts, the changed talk accounts.
+int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<DistrictInfo>& polled,
+                      const NameChangeTicks& ticks, DWORD now, std::vector<DeviceInfo>& devices,
+                      std::vector<AccountInfo>& accounts, bool withAccounts);
+
+enum class DeviceChangeKind { Device = 0, District = 1, Account = 2 };
+
+struct DeviceChanges {
+    DeviceChangeKind kind = DeviceChangeKind::Device;
+    std::vector<DeviceInfo> devices;
+    std::vector<DistrictInfo> districts;
+    std::vector<AccountInfo> accounts;
+};
+
+// Writes the changes into the cached tree (the caller holds the tree's data lock). False when a
+// change names something the cache does not hold: the caller reloads the whole tree instead.
+bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges& changes,
+                        NameChangeTicks& ticks, DWORD now);
+
+// The last ten recording lists, oldest first.
+class RecordListCache {
+public:
+    static constexpr size_t kEntries = 10;
+    // An empty list, or a key already held, is not cached; a full cache drops its oldest entry.
+    void Add(const std::string& key, std::vector<VideoFileInfo> records);
+    const std::vector<VideoFileInfo>* Find(const std::string& key) const;
+    size_t Size() const { return m_entries.size(); }
+
+private:
+    std::deque<std::pair<std::string, std::vector<VideoFileInfo>>> m_entries;
+};
+
+// Seconds to wait for a recording query between two "%04d-%02d-%02d %02d:%02d:%02d" times.
+int RecordQueryTimeoutSec(const std::string& start, const std::string& end);

@@ -1,0 +1,80 @@
+#pragma once
+// The client's local tables in "lumaris.db": the schema with its default rows, the remembered
+// login, the operator's settings and alarm sounds, and the key list. Window-free; borrows the
+// application's connection. Every value travels as a bound parameter, so quotes and other
+// characters in names and passwords are stored and read back unchanged. UI thread only.
+#include <vector>
+
+#include "platform/CString.h"
+
+class CDbSQLite;
+
+struct LastLogin {
+    CString userName;     // at most 63 characters are read back
+    CString password;     // these three at most 127
+    CString tenantName;   // stored in the column terantId
+    CString tenantKey;    // stored in the column terantName
+};
+
+constexpr int kAlarmSoundCount = 16;
+
+struct AlarmSound {
+    int priority = 0;
+    CString path;
+};
+
+struct UserSettings {
+    CString capturePath;
+    CString recordSavePath;
+    CString recordDownloadPath;
+    int skinStyle = 0;
+    int protocol = 0;
+    int fileCacheTime = 0;
+    int captureCacheTime = 0;
+    int networkCacheTime = 0;
+    AlarmSound sounds[kAlarmSoundCount];
+    int soundCount = 0;
+};
+
+struct UserKey {
+    int keyId = 0;
+    CString name;
+    int prikey = 0;
+};
+
+class LocalDatabase {
+public:
+    explicit LocalDatabase(CDbSQLite& db) : m_db(db) {}
+
+    // The table of remembered logins, made before the login dialog reads it. False when the
+    // file is not a usable database (corrupt, locked, read-only).
+    bool CreateUserInfoTable();
+    // Every other table of the schema (made only where missing) and the three key rows.
+    bool CreateTables();
+
+    // Replaces the remembered login; an empty user name or password leaves none.
+    bool SaveLastLogin(const LastLogin& login);
+    // The last remembered row into login; the number of rows (0: login untouched).
+    int LoadLastLogin(LastLogin& login);
+
+    // The user's settings and sounds; 0 when the user has no settings row, else the number of
+    // rows read (settings and sounds).
+    int LoadUserSettings(const CString& user, UserSettings& settings);
+    // The first settings row of a user: the cache folders under programFolder (ending in "\").
+    bool InsertDefaultSettings(const CString& user, const CString& programFolder);
+    // One alarm-sound row per priority 1-15 named in the INI file's [Alarm] section (up to the
+    // first empty one) that the user lacks, each with the default sound. Rows added.
+    int ImportAlarmPriorities(const CString& user, const CString& iniPath, const CString& programFolder);
+    bool LoadUserKeys(std::vector<UserKey>& keys);
+
+    // The start-up's table step: tables, default rows, the user's settings (made when new),
+    // alarm priorities and the key list. False on any failure to create or write.
+    bool InitLocalDatabase(const CString& user, const CString& programFolder, const CString& iniPath,
+                           UserSettings& settings, std::vector<UserKey>& keys);
+
+private:
+    CDbSQLite& m_db;
+};
+
+// The default alarm sound: programFolder + "voice\alarm.wav".
+CString DefaultAlarmSound(const CString& programFolder);

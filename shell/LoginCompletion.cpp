@@ -1,0 +1,110 @@
+// The part of the login dialog that runs after the platform accepted the login: remembered
+// login, INI choices, user information, talk account, voice start-up and SIP registration.
+#include <memory>
+
+#include "api/AccountInfo.h"
+#include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "api/httpRequest.h"
+#include "api/httpRequest_Misc.h"
+#include "common/NumberHelpers.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "resources/shell_res.h"
+#include "shell/CLumarisApp.h"
+#include "shell/UsrLogin.h"
+
+namespace {
+
+constexpr int kUserInfoCode = 64;
+constexpr int kTalkAccountCode = 67;
+
+void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
+    voice.serverPort = account.sipServerPort;
+    voice.serverIp = account.sipServerIp;
+    voice.account = account.accountNum;
+    voice.serverId = account.sipServerCode;
+}
+
+}  // namespace
+
+void UsrLogin::CompleteLogin(Receiver& result) {
+    LastLogin remembered;
+    LoginChoices choices;
+    if (IsDlgButtonChecked(IDC_LOGIN_SAVE_PASSWORD) == BST_CHECKED) {
+        WriteRunLog("tenant = %s\n", WideToAnsi(m_tenantName));
+        remembered = LastLogin{m_userName, m_password, m_tenantName, m_tenantKey};
+        choices.savePassword = 1;
+    } else {
+        remembered = LastLogin{kUserPlaceholder, kPasswordPlaceholder, L"", L""};
+    }
+    if (!m_app.m_localDb->SaveLastLogin(remembered)) WriteRunLog("登录：保存登录信息失败");
+    choices.autoLogin = IsDlgButtonChecked(IDC_LOGIN_AUTO) == BST_CHECKED ? 1 : 0;
+    m_app.m_autoLogin = choices.autoLogin;
+    choices.serverSel = (int)::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_SERVER, CB_GETCURSEL, 0, 0);
+    if (!WriteLoginChoices(kIniPath, choices)) WriteRunLog("登录：写入 Corvane.ini 失败");
+
+    m_app.m_userName = m_userName;
+    m_app.m_sessionIntervalSec = ParseDecimal(result.GetText());
+    if (const AccountInfo* account = result.Entity<AccountInfo>()) {
+        m_app.m_accountId = account->accountId;
+        AddPermissions(account->auth, m_app.m_permissions);
+        TakeTalkFields(*account, m_app.m_voice);
+    }
+    m_app.m_voice.localPort = m_app.m_sipLocalPort;
+    m_app.m_voice.password = WideToAnsi(m_password);
+
+    {
+        auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
+        SyncReceiver info;
+        if (request) {
+            request->userId = WideToAnsi(m_userName);
+            if (SendRequest(0, request, &info, 1) == 1 && info.IsSuccess())
+                m_app.m_userInfo.reset(info.TakeEntity<UserInfo>());
+            info.ReleaseAll();
+        }
+    }
+    if (m_app.m_userInfo) {
+        for (const RoleInfo& role : m_app.m_userInfo->roles) {
+            if (IsAdministratorRole(CString(AnsiToWide(role.roleName.c_str())))) {
+                m_app.m_isAdministrator = true;
+                break;
+            }
+        }
+        auto* request = static_cast<httpRequest_getTalkInfo*>(CreateRequest(kTalkAccountCode));
+        SyncReceiver talk;
+        if (request) {
+            request->talkId = m_app.m_userInfo->userId;
+            if (SendRequest(0, request, &talk, 1) == 1 && talk.Result().GetCode() == "1") {
+                if (const AccountInfo* account = talk.Entity<AccountInfo>()) {
+                    TakeTalkFields(*account, m_app.m_voice);
+                    m_app.m_voice.password = account->accountPwd;
+                    WriteRunLog("sipNum = %s\n", account->accountNum.c_str());
+                }
+            }
+            talk.ReleaseAll();
+        }
+    }
+
+    CString error;
+    bool voiceStarted = m_app.m_voiceStartup && m_app.m_voiceStartup(m_app.m_voice, error);
+    if (!m_app.m_voiceStartup) error = L"语音模块未安装";
+    if (!voiceStarted || !error.IsEmpty()) {
+        if (error.IsEmpty()) error = L"语音模块初始化失败";   // the box needs a caption
+        m_app.m_voiceState = -2;
+        SetStatus(error);
+        int answer = ::MessageBoxW(m_hWnd, L"语音模块初始失败将不能手机语音通话，是否继续登录？", error,
+                                   MB_OKCANCEL | MB_ICONWARNING);
+        EndDialog(answer == IDOK ? IDOK : IDCANCEL);
+        return;
+    }
+    if (m_app.m_sipRegistration && m_app.m_sipRegistration() == 1) {
+        m_app.m_voiceState = 1;
+        EndDialog(IDOK);
+        return;
+    }
+    int answer = ::MessageBoxW(m_hWnd, L"SIP模块初始失败将不能播放语音通话，是否继续登录？", L"提示",
+                               MB_OKCANCEL | MB_ICONQUESTION);
+    if (answer == IDOK) m_app.m_voiceState = -1;
+    EndDialog(answer == IDOK ? IDOK : IDCANCEL);
+}

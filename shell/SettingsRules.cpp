@@ -1,0 +1,96 @@
+#include "shell/SettingsRules.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+const WCHAR* const kCacheTimeError = L"缓存时间只能是整数";
+const WCHAR* const kDefaultAlarmSound = L".\\voice\\alarm.wav";
+
+namespace {
+
+constexpr int kMinPasswordChars = 8;
+constexpr int kMaxPasswordChars = 128;
+constexpr int kPasswordClassesNeeded = 3;
+
+int CharacterClasses(const WCHAR* password) {
+    char ansi[kMaxPasswordChars * 2 + 1] = {};
+    int bytes = ::WideCharToMultiByte(936, 0, password, -1, ansi, sizeof(ansi), nullptr, nullptr);
+    bool lower = false, upper = false, digit = false, other = false;
+    for (int i = 0; i + 1 < bytes; ++i) {
+        unsigned char c = static_cast<unsigned char>(ansi[i]);
+        if (c >= 'a' && c <= 'z')
+            lower = true;
+        else if (c >= 'A' && c <= 'Z')
+            upper = true;
+        else if (c >= '0' && c <= '9')
+            digit = true;
+        else
+            other = true;
+    }
+    return lower + upper + digit + other;
+}
+
+}  // namespace
+
+bool ParseCacheTime(const WCHAR* text, int& valueMs) {
+    if (!text)
+        return false;
+    std::string digits;
+    for (const WCHAR* p = text; *p; ++p) {
+        if (*p == L',')
+            continue;
+        if (*p > 0x7F)
+            return false;
+        digits.push_back(static_cast<char>(*p));
+    }
+    if (digits.empty() || digits.size() > 12)
+        return false;
+    char* end = nullptr;
+    long long value = strtoll(digits.c_str(), &end, 10);
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    char printed[16];
+    snprintf(printed, sizeof(printed), "%d", static_cast<int>(value));
+    if (digits != printed)
+        return false;
+    valueMs = static_cast<int>(value);
+    return true;
+}
+
+const WCHAR* CheckNewPassword(const WCHAR* oldPassword, const WCHAR* newPassword, const WCHAR* repeated) {
+    if (!oldPassword || !*oldPassword)
+        return L"请输入旧密码！";
+    if (!newPassword || !*newPassword)
+        return L"请输入新密码！";
+    if (!repeated || ::lstrcmpW(newPassword, repeated) != 0)
+        return L"两次输入的新密码不一致！";
+    if (::lstrcmpW(newPassword, oldPassword) == 0)
+        return L"新密码不能和旧密码相同！";
+    int length = ::lstrlenW(newPassword);
+    if (length < kMinPasswordChars)
+        return L"密码长度不能小于8位！";
+    if (length > kMaxPasswordChars)
+        return L"密码长度不能大于128位！";
+    if (CharacterClasses(newPassword) < kPasswordClassesNeeded)
+        return L"密码需要至少包含大写，小写，数字，特殊字符中的三种";
+    return nullptr;
+}
+
+void AlarmSoundState::Store(const WCHAR* editText) {
+    for (AlarmSoundEntry& e : entries)
+        if (shownLevel >= 0 && e.priority == shownLevel) {
+            ::lstrcpynW(e.path, editText ? editText : L"", MAX_PATH);
+            return;
+        }
+}
+
+const WCHAR* AlarmSoundState::ShowLevel(int level, const WCHAR* editText) {
+    Store(editText);
+    shownLevel = level;
+    for (const AlarmSoundEntry& e : entries)
+        if (e.priority == level)
+            return e.path[0] ? e.path : kDefaultAlarmSound;
+    return kDefaultAlarmSound;
+}

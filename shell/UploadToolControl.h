@@ -1,0 +1,43 @@
+#pragma once
+// Control of the upload agent plixUpload.exe: one fresh agent per client run, and the hand-off
+// of upload jobs to it. UI thread only. Hand-off blocks stay in this object (the agent reads
+// them out of our memory when it likes and never says when), so they live as long as the
+// client process does.
+#include <windows.h>
+
+#include <list>
+#include <memory>
+
+#include "platform/CString.h"
+#include "sqlite/UploadInfo.h"
+
+class UploadToolControl {
+public:
+    UploadToolControl() = default;
+    ~UploadToolControl();
+    UploadToolControl(const UploadToolControl&) = delete;
+    UploadToolControl& operator=(const UploadToolControl&) = delete;
+
+    // Ends every running plixUpload.exe and starts a new one, hidden, from programFolder
+    // (ending in "\"). True when the new process runs.
+    bool StartUploadTool(const CString& programFolder);
+    // Hands one job to the agent. Restarts the agent when it is gone, and while a new agent
+    // has no message queue yet, keeps trying for a few seconds, pumping messages meanwhile.
+    // False when a path does not fit the block or the agent never took the job.
+    bool PostUploadInfo(const wchar_t* localPath, const wchar_t* uploadPath);
+
+    DWORD ProcessId() const { return m_info.dwProcessId; }
+    DWORD ThreadId() const { return m_info.dwThreadId; }
+
+private:
+    bool AgentRunning() const;
+    bool PostWithRetry(LPARAM block);
+    void CloseAgentHandles();
+
+    CString m_programFolder;
+    PROCESS_INFORMATION m_info = {};           // owns both handles
+    std::list<std::unique_ptr<UploadInfo>> m_blocks;
+};
+
+// Ends every process whose executable name is exeName; the number ended.
+int EndProcessesByName(const wchar_t* exeName);

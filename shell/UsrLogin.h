@@ -1,0 +1,76 @@
+#pragma once
+// The modal login dialog: server, tenant, user name and password, "保存密码", "自动登录".
+// The login request runs on the engine's queue and comes back as MSG_LOGIN_RESULT; the
+// completion (remembered login, INI choices, user information, talk account, voice start-up)
+// runs on the UI thread before the dialog ends with IDOK. UI thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/afxwin.h"
+#include "shell/StartupConfig.h"
+
+class CLumarisApp;
+class Receiver;
+
+constexpr UINT MSG_LOGIN_RESULT = 1524;
+
+class UsrLogin : public CDialogEx {
+public:
+    explicit UsrLogin(CLumarisApp& app);
+    ~UsrLogin() override;
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLoginClicked();
+    afx_msg void OnCloseClicked();
+    afx_msg void OnSavePasswordClicked();
+    afx_msg void OnAutoLoginClicked();
+    afx_msg void OnPasswordFocus();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnLoginResult(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void LayOut();
+    void FillTenants();
+    void FillServers();
+    void ShowRememberedLogin();
+    void StartLogin();
+    void SendLogin(int force);
+    void CompleteLogin(Receiver& result);
+    void SetStatus(const wchar_t* text);
+    void Toggle(int id);
+    void DrawLoginButton(LPDRAWITEMSTRUCT dis);
+    void DrawCloseButton(LPDRAWITEMSTRUCT dis);
+    void DrawComboItem(LPDRAWITEMSTRUCT dis);
+
+    CLumarisApp& m_app;
+    std::vector<ServerEntry> m_servers;
+    CString m_userName;
+    CString m_password;
+    std::string m_tenantText;      // ANSI, sent as the login's "tenant"
+    CString m_tenantName;
+    CString m_tenantKey;
+    bool m_busy = false;
+    HBITMAP m_background = nullptr;    // owned
+    HBITMAP m_closeImage = nullptr;    // owned
+    HBITMAP m_closeHotImage = nullptr; // owned
+    HBRUSH m_panelBrush = nullptr;     // owned
+    HBRUSH m_fieldBrush = nullptr;     // owned
+    HFONT m_font = nullptr;            // owned
+    bool m_closeHot = false;
+};
+
+// Placeholders shown as the edits' text while nothing was typed.
+extern const wchar_t kUserPlaceholder[];
+extern const wchar_t kPasswordPlaceholder[];

@@ -1,0 +1,172 @@
+#include "tests/support/Doctest.h"
+
+#include "shell/DeviceTreeCache.h"
+
+namespace {
+
+DeviceInfo Device(const char* number, const char* name, int online) {
+    DeviceInfo d;
+    d.value = number;
+    d.name = name;
+    d.online = online;
+    return d;
+}
+
+AccountInfo Account(int id, const char* number, const char* name, int online) {
+    AccountInfo a;
+    a.accountId = id;
+    a.accountNum = number;
+    a.accountName = name;
+    a.online = static_cast<unsigned char>(online);
+    return a;
+}
+
+// Two districts; the second has a child district with one device.
+std::vector<DistrictInfo> SampleTree() {
+    DistrictInfo top;
+    top.value = "d1";
+    top.name = "一区";
+    top.devices = {Device("100", "东门", 1), Device("101", "西门", 0)};
+    top.accountList = {Account(7, "8001", "张三", 1)};
+    DistrictInfo child;
+    child.value = "d1-1";
+    child.name = "一区甲";
+    child.devices = {Device("200", "大厅", 1)};
+    top.children = {child};
+    DistrictInfo second;
+    second.value = "d2";
+    second.devices = {Device("300", "车库", 1)};
+    return {top, second};
+}
+
+std::vector<DistrictInfo*> Roots(std::vector<DistrictInfo>& tree) {
+    std::vector<DistrictInfo*> roots;
+    for (auto& d : tree)
+        roots.push_back(&d);
+    return roots;
+}
+
+}  // namespace
+
+TEST_CASE("device changes: what counts as changed, and an unknown device asks for a reload") {
+    struct Row {
+        const char* name;
+        const char* number;
+        const char* deviceName;
+        int online;
+        DWORD lastNameChangeAgoMs;   // 0: never changed
+        int result;
+        size_t changed;
+    };
+    const Row rows[] = {
+        {"same", "200", "大厅", 1, 0, 0, 0},
+        {"online change in a child district", "200", "大厅", 0, 0, 0, 1},
+        {"new name, never merged", "100", "正门", 1, 0, 0, 1},
+        {"new name, last merge 5 s ago: stale poll", "100", "正门", 1, 5000, 0, 0},
+        {"new name, last merge 5 s ago, online changed", "100", "正门", 0, 5000, 0, 1},
+        {"new name, last merge 20 s ago", "100", "正门", 1, 20000, 0, 1},
+        {"unknown device", "999", "新设备", 1, 0, -1, 0},
+    };
+    const DWORD now = 1000000;
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        std::vector<DistrictInfo> cache = SampleTree();
+        auto roots = Roots(cache);
+        NameChangeTicks ticks;
+        if (row.lastNameChangeAgoMs)
+            ticks[row.number] = now - row.lastNameChangeAgoMs;
+        DistrictInfo polled;
+        polled.value = "d1";
+        polled.devices = {Device("101", "西门", 0), Device(row.number, row.deviceName, row.online)};
+        std::vector<DeviceInfo> devices;
+        std::vector<AccountInfo> accounts;
+        CHECK(CompareDeviceTree(roots, {polled}, ticks, now, devices, accounts, true) == row.result);
+        CHECK(devices.size() == row.changed);
+    }
+}
+
+TEST_CASE("device changes: an empty cache, and account changes at the top level") {
+    std::vector<DistrictInfo*> none;
+    std::vector<DeviceInfo> devices;
+    std::vector<AccountInfo> accounts;
+    CHECK(CompareDeviceTree(none, SampleTree(), {}, 0, devices, accounts, true) == 1);
+
+    std::vector<DistrictInfo> cache = SampleTree();
+    auto roots = Roots(cache);
+    DistrictInfo polled;
+    polled.value = "d1";
+    polled.accountList = {Account(7, "8001", "张三", 0)};
+    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, devices, accounts, true) == 0);
+    CHECK(accounts.size() == 1);
+    polled.accountList = {Account(8, "8002", "李四", 0)};
+    accounts.clear();
+    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, devices, accounts, true) == -1);
+    CHECK(accounts.empty());
+}
+
+TEST_CASE("merging changes writes the cache, or asks for a reload when one is unknown") {
+    std::vector<DistrictInfo> cache = SampleTree();
+    auto roots = Roots(cache);
+    NameChangeTicks ticks;
+    DeviceChanges change;
+    change.devices = {Device("200", "新大厅", 0)};
+    CHECK(MergeDeviceChanges(roots, change, ticks, 5000));
+    CHECK(cache[0].children[0].devices[0].name == "新大厅");
+    CHECK(cache[0].children[0].devices[0].online == 0);
+    CHECK(ticks["200"] == 5000);
+
+    DeviceChanges districts;
+    districts.kind = DeviceChangeKind::District;
+    DistrictInfo renamed;
+    renamed.value = "d1-1";
+    renamed.name = "甲区";
+    districts.districts = {renamed};
+    CHECK(MergeDeviceChanges(roots, districts, ticks, 6000));
+    CHECK(cache[0].children[0].name == "甲区");
+
+    DeviceChanges accounts;
+    accounts.kind = DeviceChangeKind::Account;
+    accounts.accounts = {Account(7, "8001", "张三丰", 0)};
+    CHECK(MergeDeviceChanges(roots, accounts, ticks, 7000));
+    CHECK(cache[0].accountList[0].accountName == "张三丰");
+
+    DeviceChanges unknown;
+    unknown.devices = {Device("999", "x", 1)};
+    CHECK_FALSE(MergeDeviceChanges(roots, unknown, ticks, 8000));
+}
+
+TEST_CASE("the recording cache keeps the last ten lists") {
+    RecordListCache cache;
+    for (int i = 0; i < 11; ++i)
+        cache.Add("dev" + std::to_string(i), std::vector<VideoFileInfo>(1));
+    CHECK(cache.Size() == 10);
+    CHECK(cache.Find("dev0") == nullptr);          // the eleventh replaced the oldest
+    CHECK(cache.Find("dev10") != nullptr);
+    cache.Add("dev5", std::vector<VideoFileInfo>(3));
+    CHECK(cache.Find("dev5")->size() == 1);        // a key already held is kept
+    cache.Add("empty", {});
+    CHECK(cache.Find("dev1") != nullptr);          // an empty list evicts nothing
+}
+
+TEST_CASE("recording query time-outs follow the span") {
+    struct Row {
+        const char* start;
+        const char* end;
+        int timeoutSec;
+    };
+    const Row rows[] = {
+        {"2026-01-02 00:00:00", "2026-01-01 00:00:00", 10},    // end before start
+        {"2026-01-01 00:00:00", "2026-01-01 06:00:00", 10},    // 21600 s
+        {"2026-01-01 00:00:00", "2026-01-01 06:00:01", 20},    // 21601 s
+        {"2026-01-01 00:00:00", "2026-01-01 12:00:00", 20},
+        {"2026-01-01 00:00:00", "2026-01-02 00:00:00", 30},    // 86400 s
+        {"2026-01-01 00:00:00", "2026-01-02 00:00:01", 60},    // 86401 s
+        {"2025-12-31 23:00:00", "2026-01-01 01:00:00", 10},    // across the year
+        {"not a time", "2026-01-01 01:00:00", 60},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.start);
+        CAPTURE(row.end);
+        CHECK(RecordQueryTimeoutSec(row.start, row.end) == row.timeoutSec);
+    }
+}

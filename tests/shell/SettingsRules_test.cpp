@@ -1,0 +1,67 @@
+#include "tests/support/Doctest.h"
+
+#include "platform/CString.h"
+#include "shell/SettingsRules.h"
+
+TEST_CASE("cache times must be whole numbers; thousands commas are allowed") {
+    struct Row {
+        const WCHAR* text;
+        bool valid;
+        int value;
+    };
+    const Row rows[] = {
+        {L"1000", true, 1000}, {L"1,000", true, 1000}, {L"0", true, 0}, {L"-300", true, -300},
+        {L"1.5", false, 0},    {L"abc", false, 0},     {L"", false, 0}, {L"12ms", false, 0},
+        {L"007", false, 0},    {L"99999999999", false, 0},          {L"３００", false, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.text).GetString());
+        int value = -1;
+        CHECK(ParseCacheTime(row.text, value) == row.valid);
+        if (row.valid)
+            CHECK(value == row.value);
+    }
+}
+
+TEST_CASE("the new password's local checks, in their order") {
+    struct Row {
+        const WCHAR* oldPw;
+        const WCHAR* newPw;
+        const WCHAR* again;
+        const WCHAR* message;      // null: may be submitted
+    };
+    const Row rows[] = {
+        {L"", L"Abcdefg1", L"Abcdefg1", L"请输入旧密码！"},
+        {L"Old@2024", L"", L"", L"请输入新密码！"},
+        {L"Old@2024", L"Abcdefg1", L"Abcdefg2", L"两次输入的新密码不一致！"},
+        {L"Old@2024", L"Old@2024", L"Old@2024", L"新密码不能和旧密码相同！"},
+        {L"Old@2024", L"Ab1defg", L"Ab1defg", L"密码长度不能小于8位！"},
+        {L"Old@2024", L"Abcdefg1", L"Abcdefg1", nullptr},             // exactly 8, three classes
+        {L"Old@2024", L"abcdefg1", L"abcdefg1", L"密码需要至少包含大写，小写，数字，特殊字符中的三种"},
+        {L"Old@2024", L"abcdefg@1", L"abcdefg@1", nullptr},
+        {L"Old@2024", L"密码abc12345", L"密码abc12345", nullptr},        // Chinese counts as special
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.newPw).GetString());
+        const WCHAR* got = CheckNewPassword(row.oldPw, row.newPw, row.again);
+        if (!row.message)
+            CHECK(got == nullptr);
+        else
+            CHECK((got && ::lstrcmpW(got, row.message) == 0));
+    }
+    CString longPw(L'a', 129);
+    longPw += L"A1";
+    CHECK(::lstrcmpW(CheckNewPassword(L"x", longPw, longPw), L"密码长度不能大于128位！") == 0);
+}
+
+TEST_CASE("an alarm sound edited for one level is shown again when that level returns") {
+    AlarmSoundState state;
+    state.entries[0].priority = 1;
+    ::lstrcpynW(state.entries[0].path, L"C:\\a.wav", MAX_PATH);
+    state.entries[1].priority = 2;
+    CHECK(::lstrcmpW(state.ShowLevel(1, L""), L"C:\\a.wav") == 0);
+    CHECK(::lstrcmpW(state.ShowLevel(2, L"C:\\edited.wav"), kDefaultAlarmSound) == 0);
+    CHECK(::lstrcmpW(state.ShowLevel(1, L"C:\\b.wav"), L"C:\\edited.wav") == 0);
+    CHECK(::lstrcmpW(state.ShowLevel(2, L"C:\\edited.wav"), L"C:\\b.wav") == 0);
+    CHECK(::lstrcmpW(state.ShowLevel(7, L"C:\\b.wav"), kDefaultAlarmSound) == 0);   // no entry
+}

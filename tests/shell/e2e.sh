@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# End-to-end start-up of the real client under Xvfb against the stand-in, driven by lumdriver:
+# e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR. Runs in its own Wine prefix (WINEPREFIX, made by the
+# fixture), so named mutexes and process names meet nobody else's.
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/e2e.XXXXXX")
+portfile=$work/port
+/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
+  >"$work/standin.log" 2>&1 &
+standin=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$standin" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+base="http://127.0.0.1:$(cat "$portfile")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Wine shows a process by its DOS path: the agents started from this program folder.
+agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
+agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+# The login dialog: the visible dialog with the login button (Wine may show dialogs of its own).
+find_window() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no login dialog appeared"
+}
+start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
+wait_client() {
+  for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the client did not end"
+}
+# The visible box whose text contains the words (its caption may be a back-end's error text).
+find_box_with() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      case "$($driver text "$hwnd" 65535 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
+    done
+    sleep 0.25
+  done
+  fail "no box saying $1 appeared"
+}
+# Text of the message box's text control.
+box_text() { $driver text "$1" 65535; }
+
+echo "== the login dialog, filled and skinned"
+start_client
+dlg=$(find_window)
+[ "$($driver text "$dlg" 1079)" = "本地平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
+[ "$($driver text "$dlg" 1226)" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" 1226)"
+[ "$($driver text "$dlg" 1075)" = "请输入用户名" ] || fail "user placeholder"
+sleep 1   # let the dialog finish painting before the picture
+import -window root "$out/login_dialog.png"
+
+echo "== a second instance says so and ends"
+(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & second=$!
+box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
+[ "$(box_text "$box")" = "已经有相同实例运行" ] || fail "second instance: $(box_text "$box")"
+$driver click "$box" 1
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "the second instance did not end"
+$driver close "$dlg"
+wait_client
+
+echo "== log in with quotes in name and password, remembered"
+control reset '{}'
+start_client
+dlg=$(find_window)
+$driver settext "$dlg" 1075 "o'brien"
+$driver settext "$dlg" 1076 "Pa'ss\"w0rd"
+$driver click "$dlg" 1077
+$driver click "$dlg" 1099
+box=$(find_box_with "是否继续登录")
+$driver click "$box" 1
+wait_client
+grep -q "SavePassword=1" "$folder/Corvane.ini" || fail "SavePassword not kept"
+grep -q "ServerSel=0" "$folder/Corvane.ini" || fail "ServerSel not kept"
+first_agent=$(agents)
+[ -n "$first_agent" ] || fail "no upload agent after the first start: $(ps -eo args= | grep -i plixupload)"
+
+echo "== started with 1: logs in at once with the remembered login"
+control reset '{}'
+start_client 1
+box=$(find_box_with "是否继续登录")
+$driver click "$box" 1
+wait_client
+curl -s "$base/__standin/requests" > "$work/requests.json"
+/usr/bin/python3 - "$work/requests.json" "$folder/lumaris.db" <<'PY'
+import json, sqlite3, sys
+paths = [r["path"] for r in json.load(open(sys.argv[1]))]
+want = ["/version/getClientVersion", "/api/tenant/tenantaccount/list", "/s/login",
+        "/api/mobrix/userInfo/o'brien"]
+seen = [p for p in paths if p in want or p.startswith("/api/mobrix/talkInfo")]
+assert seen[:4] == want, seen
+db = sqlite3.connect(sys.argv[2])
+assert db.execute("select userName, password from userInfo").fetchall() == [("o'brien", 'Pa\'ss"w0rd')]
+assert [r[0] for r in db.execute("select name from userKey order by keyId")] == ["group", "view", "poll"]
+rows = db.execute("select fileCacheTime, captureCacheTime, networkCacheTime from systemConfig "
+                  "where userName=?", ("o'brien",)).fetchall()
+assert rows == [(300, 300, 1000)], rows
+assert db.execute("select count(*) from alarmConfig").fetchone()[0] == 3
+tables = {r[0] for r in db.execute("select name from sqlite_master where type='table'")}
+for t in ["userInfo", "userKey", "userGroup", "groupData", "userView", "downloadList", "systemConfig",
+          "alarmConfig", "tvWallDraft", "mapDefaultPoint", "ftpDownloadMgr", "gifList"]:
+    assert t in tables, t
+print("requests and tables ok")
+PY
+
+echo "== with a user who has a talk account, the start-up calls come in order"
+start_client 0   # the last run left automatic login on
+dlg=$(find_window)
+$driver settext "$dlg" 1075 operator
+$driver settext "$dlg" 1076 "Op@2024"
+$driver click "$dlg" 1099
+$driver click "$(find_box_with "是否继续登录")" 1
+wait_client
+control reset '{}'
+start_client 1
+$driver click "$(find_box_with "是否继续登录")" 1
+wait_client
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
+want = ["/version/getClientVersion", "/api/tenant/tenantaccount/list", "/s/login",
+        "/api/mobrix/userInfo/operator"]
+assert paths[:4] == want and paths[4].startswith("/api/mobrix/talkInfo/"), paths
+print("start-up calls in order")'
+
+echo "== the upload agent was started afresh: exactly one runs"
+[ "$(agents | wc -l)" -eq 1 ] || fail "agents: $(agents | tr '\n' ' ')"
+[ "$(agents)" != "$first_agent" ] || fail "the old agent was kept"
+
+echo "== a corrupt lumaris.db is reported"
+head -c 4096 /dev/urandom > "$folder/lumaris.db"
+start_client
+box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
+[ "$(box_text "$box")" = "初始化本地数据库失败" ] || fail "corrupt db: $(box_text "$box")"
+$driver click "$box" 1
+wait_client
+rm -f "$folder/lumaris.db"
+
+echo "== a forced version asks, and a hostile installer name is refused"
+control state '{"clientVersion": {"nversion": "9.0.0.0", "lastForceVer": "9.0.0.0", "filePath": "{base}/files/10/..%5C..%5Cevil.exe"}}'
+start_client
+box=$($driver find --title "发现新版本" --timeout 30000 | awk '{print $1}')
+box_text "$box" | grep -q "当前版本过低" || fail "no mandatory question"
+$driver click "$box" 6
+box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
+[ "$(box_text "$box")" = "安装包文件名无效，无法下载" ] || fail "hostile name: $(box_text "$box")"
+$driver click "$box" 1
+wait_client
+ls "$folder/cache/download/Client" 2>/dev/null | grep -q . && fail "something was downloaded"
+
+echo "== a newer version downloads the installer"
+control state '{"clientVersion": {"nversion": "9.0.0.0", "lastForceVer": "1.0.0.0", "filePath": "{base}/files/65536/lumaris_setup.exe"}}'
+start_client
+box=$($driver find --title "发现新版本" --timeout 30000 | awk '{print $1}')
+$driver click "$box" 6
+wait_client
+[ "$(stat -c %s "$folder/cache/download/Client/lumaris_setup.exe")" = 65536 ] || fail "installer not downloaded"
+control state '{"clientVersion": {"nversion": "1.0.0.1", "lastForceVer": "1.0.0.0"}}'
+
+echo "== without Corvane.ini"
+rm -f "$folder/Corvane.ini"
+start_client
+box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
+[ "$(box_text "$box")" = "缺少配置文件：Corvane.ini" ] || fail "missing ini: $(box_text "$box")"
+$driver click "$box" 1
+wait_client
+echo "all start-up cases passed"
