@@ -2,6 +2,7 @@
 
 #include "platform/plixplay/ImageWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
 
@@ -38,6 +39,10 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
     session->m_frames->SetTargetSize(options.targetWidth, options.targetHeight);
 
     libvlc_media_t* media = nullptr;
+    if (!StartsWith(options.url, "rtsp://")) {
+        session->m_recorderOptions.url = options.url;
+        session->m_recorderOptions.stallMs = options.stallMs;
+    }
     if (options.isFile) {
         media = libvlc_media_new_path(vlc, options.url.c_str());
     } else if (StartsWith(options.url, "rtsp://")) {
@@ -124,6 +129,7 @@ void PlaySession::Stop() {
         m_ingest->Join(kIngestJoinMs);   // on time-out the ingest thread ends by itself later
         m_ingest->StopRecording();
     }
+    StopRecorder();
 }
 
 void PlaySession::Emit(SessionEvent event, int64_t value) {
@@ -180,23 +186,49 @@ ssize_t PlaySession::MediaRead(void* opaque, unsigned char* buf, size_t len) {
 void PlaySession::MediaClose(void*) {}
 
 bool PlaySession::StartRecording(const std::string& unixPath, std::string* error) {
-    if (!m_ingest) {
-        *error = "recording is made from a camera stream only";
+    if (IsIngest()) {
+        if (!m_ingest || !m_ingest->StartRecording(unixPath)) {
+            *error = m_ingest ? m_ingest->Error() : "the camera stream is not open";
+            return false;
+        }
+        return true;
+    }
+    if (IsRecording()) {
+        *error = "already recording";
         return false;
     }
-    if (!m_ingest->StartRecording(unixPath)) {
-        *error = m_ingest->Error();
+    StopRecorder();   // one that ended by itself at the end of the stream
+    IngestOptions options = m_recorderOptions;
+    options.startMs = std::max<int64_t>(0, libvlc_media_player_get_time(m_player));
+    m_recorder = RtspIngest::Start(options, nullptr);
+    if (!m_recorder || !m_recorder->StartRecording(unixPath)) {
+        *error = m_recorder ? m_recorder->Error() : "the recorder thread did not start";
+        StopRecorder();
         return false;
     }
     return true;
 }
 
 bool PlaySession::StopRecording() {
-    return m_ingest && m_ingest->StopRecording();
+    if (IsIngest())
+        return m_ingest && m_ingest->StopRecording();
+    bool was = IsRecording();
+    StopRecorder();
+    return was;
+}
+
+void PlaySession::StopRecorder() {
+    if (!m_recorder)
+        return;
+    m_recorder->RequestStop();
+    m_recorder->Join(kIngestJoinMs);   // on time-out the recorder ends by itself later
+    m_recorder->StopRecording();
+    m_recorder.reset();
 }
 
 bool PlaySession::IsRecording() const {
-    return m_ingest && m_ingest->IsRecording();
+    const std::shared_ptr<RtspIngest>& source = IsIngest() ? m_ingest : m_recorder;
+    return source && source->IsRecording();
 }
 
 bool PlaySession::Snapshot(const std::string& unixPath, int width, int height, std::string* error) const {

@@ -85,6 +85,7 @@ public:
 private:
     PlaySession() = default;
     bool StartIngest();
+    void StopRecorder();
     static void OnVlcEvent(const libvlc_event_t* event, void* self);
     static int MediaOpen(void* self, void** data, uint64_t* size);
     static ssize_t MediaRead(void* self, unsigned char* buf, size_t len);
@@ -100,6 +101,8 @@ private:
     IngestOptions m_ingestOptions;            // url empty: LibVLC reads the address itself
     std::shared_ptr<ByteRing> m_ring;         // replaced only while LibVLC is stopped
     std::shared_ptr<RtspIngest> m_ingest;
+    IngestOptions m_recorderOptions;          // HTTP and files: a recorder reads the address again
+    std::shared_ptr<RtspIngest> m_recorder;
     std::atomic<int64_t> m_lastSecond{-1};
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Thread.h"
 
+#include <algorithm>
 #include <time.h>
 
 extern "C" {
@@ -95,9 +96,10 @@ void RtspIngest::Run() {
     AVFormatContext* input = nullptr;
     AVFormatContext* ts = nullptr;
     int videoIndex = -1;
-    if (OpenInput(&input, &videoIndex) && OpenTs(input, videoIndex, &ts)) {
+    if (OpenInput(&input, &videoIndex) && (!m_ring || OpenTs(input, videoIndex, &ts))) {
         ReadPackets(input, videoIndex, ts);
-        av_write_trailer(ts);
+        if (ts)
+            av_write_trailer(ts);
     }
     {
         Locked lock(m_lock);
@@ -110,7 +112,8 @@ void RtspIngest::Run() {
         avformat_free_context(ts);
     }
     avformat_close_input(&input);
-    m_ring->FinishWriting();
+    if (m_ring)
+        m_ring->FinishWriting();
 }
 
 bool RtspIngest::OpenInput(AVFormatContext** input, int* videoIndex) {
@@ -131,6 +134,8 @@ bool RtspIngest::OpenInput(AVFormatContext** input, int* videoIndex) {
         SetError("avformat_open_input " + m_options.url + ": " + AvError(rc));
         return false;
     }
+    if (m_options.startMs > 0)   // the key frame before the watched position
+        av_seek_frame(in, -1, m_options.startMs * (AV_TIME_BASE / 1000), AVSEEK_FLAG_BACKWARD);
     // No avformat_find_stream_info: it costs more than a second before the first picture.
     for (unsigned i = 0; i < in->nb_streams; ++i) {
         if (in->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -176,10 +181,11 @@ bool RtspIngest::OpenTs(AVFormatContext* input, int videoIndex, AVFormatContext*
 
 void RtspIngest::ReadPackets(AVFormatContext* input, int videoIndex, AVFormatContext* ts) {
     AVStream* in = input->streams[videoIndex];
-    AVStream* out = ts->streams[0];
+    AVStream* out = ts ? ts->streams[0] : nullptr;   // no ts: recorder only
     AVPacket* pkt = av_packet_alloc();
     bool seenKey = false;
     int64_t lastDts = AV_NOPTS_VALUE;
+    int64_t clockBase = AV_NOPTS_VALUE;
     while (!m_stop) {
         int rc = av_read_frame(input, pkt);
         if (rc < 0) {
@@ -212,6 +218,13 @@ void RtspIngest::ReadPackets(AVFormatContext* input, int videoIndex, AVFormatCon
         if (pkt->pts < pkt->dts)
             pkt->pts = pkt->dts;
         lastDts = pkt->dts;
+        if (!ts) {
+            if (!SkipForRecorder(in, pkt, &clockBase))
+                FeedRecording(in, pkt);
+            av_packet_unref(pkt);
+            m_lastActivityMs = NowMs();
+            continue;
+        }
         FeedRecording(in, pkt);
         pkt->stream_index = 0;
         av_packet_rescale_ts(pkt, in->time_base, out->time_base);
@@ -223,7 +236,22 @@ void RtspIngest::ReadPackets(AVFormatContext* input, int videoIndex, AVFormatCon
     av_packet_free(&pkt);
 }
 
+bool RtspIngest::SkipForRecorder(const AVStream* in, const AVPacket* pkt, int64_t* clockBase) const {
+    int64_t streamMs = av_rescale_q(pkt->dts, in->time_base, AVRational{1, 1000});
+    // Keep to playback speed: a file or a fast server would otherwise be recorded to its end.
+    if (*clockBase == AV_NOPTS_VALUE)
+        *clockBase = NowMs() - streamMs;
+    for (int64_t wait = *clockBase + streamMs - NowMs(); wait > 0 && !m_stop; wait = *clockBase + streamMs - NowMs())
+        Sleep(DWORD(std::min<int64_t>(wait, 50)));
+    return false;
+}
+
 void RtspIngest::LearnPictureSize(const AVStream* stream, const AVPacket* pkt) {
+    if (stream->codecpar->width > 0 && stream->codecpar->height > 0) {   // a file's header has it
+        m_height = stream->codecpar->height;
+        m_width = stream->codecpar->width;
+        return;
+    }
     // Without stream info the size is 0x0, which the MP4 header refuses: parse the key frame.
     AVCodecParserContext* parser = av_parser_init(stream->codecpar->codec_id);
     AVCodecContext* codec = avcodec_alloc_context3(nullptr);
@@ -244,22 +272,19 @@ void RtspIngest::LearnPictureSize(const AVStream* stream, const AVPacket* pkt) {
 
 bool RtspIngest::StartRecording(const std::string& unixPath) {
     Locked lock(m_lock);
-    if (m_record || !m_inputVideo)
+    // A camera stream must be connected; a recorder opens its stream after this call.
+    if (m_record || (m_ring && !m_inputVideo))
         return false;
     AVFormatContext* mp4 = nullptr;
     if (avformat_alloc_output_context2(&mp4, nullptr, "mp4", unixPath.c_str()) < 0 || !mp4)
         return false;
     AVStream* out = avformat_new_stream(mp4, nullptr);
-    int rc = out ? avcodec_parameters_copy(out->codecpar, m_inputVideo->codecpar) : -1;
-    if (rc >= 0)
-        rc = avio_open(&mp4->pb, unixPath.c_str(), AVIO_FLAG_WRITE);
+    int rc = out ? avio_open(&mp4->pb, unixPath.c_str(), AVIO_FLAG_WRITE) : AVERROR(ENOMEM);
     if (rc < 0) {
         m_error = "recording " + unixPath + ": " + AvError(rc);
         avformat_free_context(mp4);
         return false;
     }
-    out->codecpar->codec_tag = 0;
-    out->time_base = m_inputVideo->time_base;
     m_record = mp4;
     m_recordStarted = false;
     return true;
@@ -273,12 +298,16 @@ void RtspIngest::FeedRecording(const AVStream* in, const AVPacket* pkt) {
         if (!(pkt->flags & AV_PKT_FLAG_KEY) || m_width == 0)
             return;
         AVStream* out = m_record->streams[0];
+        int rc = avcodec_parameters_copy(out->codecpar, in->codecpar);
+        out->codecpar->codec_tag = 0;
+        out->time_base = in->time_base;
         out->codecpar->width = m_width;
         out->codecpar->height = m_height;
         AVDictionary* options = nullptr;
         // Fragments keep what was written when the process dies mid-recording.
         av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-        int rc = avformat_write_header(m_record, &options);
+        if (rc >= 0)
+            rc = avformat_write_header(m_record, &options);
         av_dict_free(&options);
         if (rc < 0) {
             m_error = "recording header: " + AvError(rc);

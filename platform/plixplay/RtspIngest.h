@@ -4,6 +4,9 @@
 // The same packets feed an MP4 recording on request, from the next key frame, so recording
 // needs no second connection.
 //
+// Started without a ring it is a recorder only: it reads an HTTP address or a file from the
+// position being watched at playback speed (LibVLC plays those itself and cannot record).
+//
 // Lifetime: the ingest thread holds its own reference, so an owner that gives up waiting
 // for the join may drop its reference safely; the thread ends at its next interrupt check.
 #include "platform/plixplay/ByteRing.h"
@@ -25,6 +28,7 @@ struct IngestOptions {
     std::string url;
     bool tcp = true;            // RTSP interleaved over the control connection
     int stallMs = 5000;         // no packet for this long (or no answer at connect) ends the stream
+    int64_t startMs = 0;        // recorder only: packets before this stream time are skipped
 };
 
 struct IngestCounters {
@@ -35,6 +39,7 @@ struct IngestCounters {
 
 class RtspIngest {
 public:
+    // ring null: recorder only (see above).
     static std::shared_ptr<RtspIngest> Start(const IngestOptions& options, std::shared_ptr<ByteRing> ring);
     ~RtspIngest();
     RtspIngest(const RtspIngest&) = delete;
@@ -44,7 +49,8 @@ public:
     // Waits for the thread at most timeoutMs; false when it is still running.
     bool Join(DWORD timeoutMs);
 
-    // Opens the file now (so the answer is honest); packets go in from the next key frame.
+    // Opens the file now (so the answer is honest); packets go in from the next key frame once
+    // the stream is open.
     bool StartRecording(const std::string& unixPath);
     // Writes the MP4 trailer and closes the file. False when nothing was recording.
     bool StopRecording();
@@ -64,6 +70,7 @@ private:
     bool OpenTs(AVFormatContext* input, int videoIndex, AVFormatContext** ts);
     void ReadPackets(AVFormatContext* input, int videoIndex, AVFormatContext* ts);
     void LearnPictureSize(const AVStream* stream, const AVPacket* pkt);
+    bool SkipForRecorder(const AVStream* in, const AVPacket* pkt, int64_t* clockBase) const;
     void FeedRecording(const AVStream* in, const AVPacket* pkt);
     void CloseRecordingLocked();
     static int Interrupt(void* self);
@@ -89,7 +96,7 @@ private:
     AVFormatContext* m_record = nullptr;      // open output, header not yet written until a key frame
     bool m_recordStarted = false;
     int64_t m_recordBase = 0;                 // input pts of the first recorded key frame
-    AVStream* m_inputVideo = nullptr;         // valid while the thread runs (for codec parameters)
+    AVStream* m_inputVideo = nullptr;         // set while the thread reads a stream
     std::string m_error;
 };
 

@@ -189,6 +189,31 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     CHECK(player->GetState() == E_AV_State_End);
 }
 
+TEST_CASE("LibVLC player records an HTTP recording from the position being watched") {
+    EnsureVlc();
+    std::string url = RecordingUrl();
+    REQUIRE(!url.empty());
+    TestPane pane(0, 250);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+
+    REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000 && player->PaintedFrames() > 5; }));
+    std::string clip = TempDir("vlc_http_record") + "/clip.mp4";
+    REQUIRE(player->Record(clip.c_str(), true) == 0);
+    CHECK(player->IsRecording(true));
+    int64_t from = player->GetTime();
+    REQUIRE(PumpUntil([&] { return player->GetTime() >= from + 1500; }));
+    CHECK(player->Record(nullptr, true) == 0);
+    CHECK_FALSE(player->IsRecording(true));
+    CHECK(Probe(clip, "codec_type") == "video");
+    double seconds = ProbeDuration(clip);
+    CHECK(seconds >= 1.0);
+    CHECK(seconds < 8.0);   // kept to playback speed, not read on to the end of the 10 s file
+    CHECK(player->Stop(true, true) == 0);
+}
+
 TEST_CASE("LibVLC player delivers nothing after Release, even to the slot's next user") {
     EnsureVlc();
     int port = SharedCameraPort();
