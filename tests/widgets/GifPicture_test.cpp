@@ -23,7 +23,7 @@ struct FrameSpec {
     uint8_t colour;  // index into the 2-entry colour table
 };
 
-// A GIF of 2 x 2 pixels with a two-colour table and one 1 x 1 frame per spec.
+// A GIF of 2 x 2 pixels with a two-colour table and one 1 x 1 frame, as the format lays it out.
 std::vector<uint8_t> MakeGif(const std::vector<FrameSpec>& frames) {
     std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0,
                               0x10, 0x20, 0x30, 0xF0, 0xE0, 0xD0};
