@@ -14,6 +14,7 @@
 #include "common/TextConvert.h"
 #include "resources/shell_res.h"
 #include "shell/NewVersionDownload.h"
+#include "shell/SessionContext.h"
 #include "shell/UsrLogin.h"
 #include "shell/VersionRules.h"
 #include "sqlite/SqlLog.h"
@@ -171,14 +172,17 @@ BOOL CLumarisApp::InitInstance() {
     for (const char* dir : {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap", ".\\cache\\sound",
                             ".\\cache\\tmp", ".\\log"})
         CreateDirectoryPath(dir);
-    // TODO: the worker and heartbeat threads, the caches and the main frame follow the login;
-    // until they exist the client stops here, after a complete login, and exits cleanly.
-    WriteRunLog("登录完成：用户 %s；主窗口尚未提供，程序到此结束", WideToAnsi(m_userName));
-    return FALSE;
+    CreateSessionContext();
+    if (!CreateMainWindow()) {
+        ShowStartupError(L"初始化资源失败");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 int CLumarisApp::ExitInstance() {
     if (m_voiceShutdown) m_voiceShutdown();
+    if (!m_userName.IsEmpty()) ResetSessionContext(m_keepScene);
     if (m_menuHook) ::UnhookWindowsHookEx(m_menuHook);
     m_menuHook = nullptr;
     g_menuHook = nullptr;

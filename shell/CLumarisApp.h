@@ -61,12 +61,15 @@ public:
     UserSettings m_savedSettings;
     std::vector<UserKey> m_keys;
     UploadToolControl m_uploadTool;
+    bool m_keepScene = false;          // the exit question's "是否保存用户场景" was ticked
 
     VoiceStartup m_voiceStartup;
     SipRegistration m_sipRegistration;
     VoiceShutdown m_voiceShutdown;
 
 private:
+    // Creates the main frame from the logged-in state, shows it maximised; FALSE on failure.
+    BOOL CreateMainWindow();
     bool CheckClientVersion();
     void RunInstaller(const std::string& filePath);
     void FetchTenants();

@@ -54,6 +54,9 @@ COLORREF BitmapColour(HBITMAP bitmap) {
     return colour;
 }
 
+// A button the bar shows (its own flag: the bar itself may not be visible yet).
+bool Shown(CWnd& button) { return (button.GetStyle() & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 // ---- BarItemPointer ----
@@ -240,7 +243,7 @@ void CMainDlgBar::SelectButton(int moduleId) {
     m_selected = label;
     label->SetSelected(true);
     CRect r;
-    if (label->IsWindowVisible()) label->GetWindowRect(&r);
+    if (Shown(*label)) label->GetWindowRect(&r);
     m_pointer.MoveTo(r);   // a hidden button has no place to point at
 }
 
@@ -319,7 +322,7 @@ void CMainDlgBar::Layout(int cx, int cy) {
         CRect r;
         label.GetWindowRect(&r);
         label.SetWindowPos(nullptr, x, kButtonTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (label.IsWindowVisible()) x += r.Width() + kButtonGap;
+        if (Shown(label)) x += r.Width() + kButtonGap;
     }
     CRect version, user;
     m_version.GetWindowRect(&version);
@@ -330,7 +333,7 @@ void CMainDlgBar::Layout(int cx, int cy) {
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_pointer.m_hWnd) {
         m_pointer.SetWindowPos(nullptr, 0, cy - kPointerHeight, cx, kPointerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (m_selected && m_selected->IsWindowVisible()) {
+        if (m_selected && Shown(*m_selected)) {
             CRect r;
             m_selected->GetWindowRect(&r);
             m_pointer.MoveTo(r);

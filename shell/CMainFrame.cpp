@@ -67,6 +67,16 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
     // sizing frame would also let Wine undo the maximising when no window manager runs.
     cs.style &= ~(WS_CAPTION | WS_THICKFRAME);
     cs.style |= WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    // A pop-up given the default size would start as 0 x 0, and Wine then never shows its
+    // maximised surface: it starts over the work area instead.
+    if (cs.cx == (int)CW_USEDEFAULT || cs.cx <= 0 || cs.cy <= 0) {
+        RECT work = {0, 0, 1280, 1024};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        cs.x = work.left;
+        cs.y = work.top;
+        cs.cx = work.right - work.left;
+        cs.cy = work.bottom - work.top;
+    }
     return TRUE;
 }
 

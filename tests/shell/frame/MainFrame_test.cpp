@@ -226,6 +226,7 @@ TEST_CASE("the main frame from creation to exit") {
 
     // The exit question: cancelling and its close button leave everything as it was.
     SaveWindowImage(frame->m_hWnd, "main_frame");
+    widgettest::Screenshot("main_frame_screen");
     CString caption;
     AnswerExitQuestion(frame, IDCANCEL, &caption);
     CHECK(caption == L" 退出系统");
@@ -267,6 +268,13 @@ TEST_CASE("the bar of an account without the report role, and its selection rule
     REQUIRE(bar.Create(&host));
     bar.ShowWindow(SW_SHOW);
     CHECK_FALSE(::IsWindowVisible(::GetDlgItem(bar.m_hWnd, IDC_BAR_REPORT)));
+    // Laid out while the bar was still hidden, the shown buttons stand side by side in order.
+    CRect video, playback, logo;
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_VIDEO), &video);
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_PLAYBACK), &playback);
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_LOGO), &logo);
+    CHECK(video.left == logo.right + 60);
+    CHECK(playback.left == video.right + 10);
     CHECK(bar.SelectedModule() == -1);
     bar.SelectButton(2);
     CHECK(bar.SelectedModule() == 2);
