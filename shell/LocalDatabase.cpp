@@ -145,6 +145,34 @@ int LocalDatabase::LoadUserSettings(const CString& user, UserSettings& settings)
     return rows;
 }
 
+bool LocalDatabase::SaveUserSettings(const CString& user, const UserSettings& settings) {
+    if (!m_db.Begin()) return false;
+    Statement config(m_db.Statement(
+        L"UPDATE systemConfig SET capturePath=?, recordSavePath=?, recordDownloadPath=?, skinStyle=?, "
+        L"protocol=?, fileCacheTime=?, captureCacheTime=?, networkCacheTime=? WHERE userName=?"));
+    config->BindText(0, settings.capturePath);
+    config->BindText(1, settings.recordSavePath);
+    config->BindText(2, settings.recordDownloadPath);
+    config->BindInt(3, settings.skinStyle);
+    config->BindInt(4, settings.protocol);
+    config->BindInt(5, settings.fileCacheTime);
+    config->BindInt(6, settings.captureCacheTime);
+    config->BindInt(7, settings.networkCacheTime);
+    config->BindText(8, user);
+    bool ok = Run(*config, "systemConfig");
+    for (int i = 0; ok && i < settings.soundCount && i < kAlarmSoundCount; ++i) {
+        Statement sound(m_db.Statement(L"UPDATE alarmConfig SET path=? WHERE userName=? AND priority=?"));
+        sound->BindText(0, settings.sounds[i].path);
+        sound->BindText(1, user);
+        sound->BindInt(2, settings.sounds[i].priority);
+        ok = Run(*sound, "alarmConfig");
+    }
+    // Half a save would leave folders and sounds of two different choices.
+    if (ok && m_db.Commit()) return true;
+    m_db.Rollback();
+    return false;
+}
+
 bool LocalDatabase::InsertDefaultSettings(const CString& user, const CString& programFolder) {
     Statement insert(m_db.Statement(L"INSERT INTO systemConfig VALUES (?,?,?,?,0,0,300,300,1000)"));
     insert->BindText(0, user);

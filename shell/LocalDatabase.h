@@ -60,6 +60,9 @@ public:
     // The user's settings and sounds; 0 when the user has no settings row, else the number of
     // rows read (settings and sounds).
     int LoadUserSettings(const CString& user, UserSettings& settings);
+    // Writes the user's settings row and the paths of the loaded sounds (by priority) in one
+    // transaction; false, with nothing written, when any statement fails.
+    bool SaveUserSettings(const CString& user, const UserSettings& settings);
     // The first settings row of a user: the cache folders under programFolder (ending in "\").
     bool InsertDefaultSettings(const CString& user, const CString& programFolder);
     // One alarm-sound row per priority 1-15 named in the INI file's [Alarm] section (up to the

@@ -78,10 +78,19 @@ const WCHAR* CheckNewPassword(const WCHAR* oldPassword, const WCHAR* newPassword
     return nullptr;
 }
 
+void AlarmSoundState::Load(const UserSettings& settings) {
+    for (int i = 0; i < kAlarmSoundCount; ++i)
+        entries[i] = settings.sounds[i];
+    shownLevel = -1;
+}
+
 void AlarmSoundState::Store(const WCHAR* editText) {
-    for (AlarmSoundEntry& e : entries)
-        if (shownLevel >= 0 && e.priority == shownLevel) {
-            ::lstrcpynW(e.path, editText ? editText : L"", MAX_PATH);
+    if (shownLevel < 0)
+        return;
+    for (AlarmSound& e : entries)
+        if (e.priority == shownLevel) {
+            CString text(editText ? editText : L"");
+            e.path = text.GetLength() < MAX_PATH ? text : text.Left(MAX_PATH - 1);   // a 260-character field
             return;
         }
 }
@@ -89,8 +98,25 @@ void AlarmSoundState::Store(const WCHAR* editText) {
 const WCHAR* AlarmSoundState::ShowLevel(int level, const WCHAR* editText) {
     Store(editText);
     shownLevel = level;
-    for (const AlarmSoundEntry& e : entries)
+    for (const AlarmSound& e : entries)
         if (e.priority == level)
-            return e.path[0] ? e.path : kDefaultAlarmSound;
+            return e.path.IsEmpty() ? kDefaultAlarmSound : e.path.GetString();
     return kDefaultAlarmSound;
+}
+
+bool ApplySettingsInput(const SettingsInput& input, const AlarmSoundState& sounds, UserSettings& settings) {
+    int fileMs = 0, captureMs = 0, networkMs = 0;
+    if (!ParseCacheTime(input.fileCacheTime, fileMs) || !ParseCacheTime(input.captureCacheTime, captureMs) ||
+        !ParseCacheTime(input.networkCacheTime, networkMs))
+        return false;
+    for (int i = 0; i < kAlarmSoundCount; ++i)
+        settings.sounds[i] = sounds.entries[i];
+    settings.capturePath = input.capturePath;
+    settings.recordSavePath = input.recordSavePath;
+    settings.recordDownloadPath = input.recordDownloadPath;
+    settings.protocol = input.firstProtocol ? 0 : 1;
+    settings.fileCacheTime = fileMs;
+    settings.captureCacheTime = captureMs;
+    settings.networkCacheTime = networkMs;
+    return true;
 }

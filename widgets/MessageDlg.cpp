@@ -14,23 +14,13 @@ CMessageDlg::CMessageDlg(LPCWSTR caption, LPCWSTR text)
     m_background.CreatePatternBrush(SkinTheme.hbmWndBg);
 }
 
-void CMessageDlg::StyleButton(plixButton& button) {
-    button.m_transparent = FALSE;
-    button.SetColor(plixButton::kNormalBk, SkinTheme.clrBorderDark);
-    button.SetColor(plixButton::kHoverBk, SkinTheme.clrBorderLight);
-    button.SetColor(plixButton::kPressedBk, SkinTheme.clrBorderHi);
-    button.SetColor(plixButton::kNormalText, SkinTheme.clrText);
-    button.SetColor(plixButton::kHoverText, SkinTheme.clrHoverText);
-    button.SetColor(plixButton::kPressedText, SkinTheme.clrPressedText);
-}
-
 BOOL CMessageDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
     SetWindowText(m_caption);
     m_ok.SubclassDlgItem(IDOK, this);
-    StyleButton(m_ok);
+    StyleDialogButton(m_ok);
     m_cancel.SubclassDlgItem(IDCANCEL, this);
-    StyleButton(m_cancel);
+    StyleDialogButton(m_cancel);
     m_text.SubclassDlgItem(IDC_MSG_TEXT, this);
     m_icon.SubclassDlgItem(IDC_MSG_ICON, this);
     LPCWSTR image = m_kind > 0 ? L"skin\\error.png" : m_kind == 0 ? L"skin\\ok.png" : L"skin\\attention.png";

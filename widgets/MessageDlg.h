@@ -22,7 +22,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void StyleButton(plixButton& button);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     DECLARE_MESSAGE_MAP()

@@ -375,3 +375,13 @@ void plixButton::OnTimer(UINT_PTR id) {
     }
     CButton::OnTimer(id);
 }
+
+void StyleDialogButton(plixButton& button) {
+    button.m_transparent = FALSE;
+    button.SetColor(plixButton::kNormalBk, SkinTheme.clrBorderDark);
+    button.SetColor(plixButton::kHoverBk, SkinTheme.clrBorderLight);
+    button.SetColor(plixButton::kPressedBk, SkinTheme.clrBorderHi);
+    button.SetColor(plixButton::kNormalText, SkinTheme.clrText);
+    button.SetColor(plixButton::kHoverText, SkinTheme.clrHoverText);
+    button.SetColor(plixButton::kPressedText, SkinTheme.clrPressedText);
+}

@@ -101,6 +101,9 @@ protected:
     CGdiPlusBitmapResource* m_images[2] = {};   // active (hover/pressed/selected), normal; owned
 };
 
+// The colours the client's dialogs give their push buttons (opaque, face colours by state).
+void StyleDialogButton(plixButton& button);
+
 // A picture button that never shows a hover look.
 class PictureLogo : public plixButton {
     DECLARE_DYNAMIC(PictureLogo)

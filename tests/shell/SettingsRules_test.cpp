@@ -55,13 +55,67 @@ TEST_CASE("the new password's local checks, in their order") {
 }
 
 TEST_CASE("an alarm sound edited for one level is shown again when that level returns") {
+    UserSettings settings;
+    settings.sounds[0] = {1, L"C:\\a.wav"};
+    settings.sounds[1] = {2, L""};
+    settings.soundCount = 2;
     AlarmSoundState state;
-    state.entries[0].priority = 1;
-    ::lstrcpynW(state.entries[0].path, L"C:\\a.wav", MAX_PATH);
-    state.entries[1].priority = 2;
+    state.Load(settings);
     CHECK(::lstrcmpW(state.ShowLevel(1, L""), L"C:\\a.wav") == 0);
     CHECK(::lstrcmpW(state.ShowLevel(2, L"C:\\edited.wav"), kDefaultAlarmSound) == 0);
     CHECK(::lstrcmpW(state.ShowLevel(1, L"C:\\b.wav"), L"C:\\edited.wav") == 0);
     CHECK(::lstrcmpW(state.ShowLevel(2, L"C:\\edited.wav"), L"C:\\b.wav") == 0);
     CHECK(::lstrcmpW(state.ShowLevel(7, L"C:\\b.wav"), kDefaultAlarmSound) == 0);   // no entry
+    CHECK(settings.sounds[0].path == L"C:\\a.wav");                                 // a copy
+    CString longPath(L'x', 300);
+    state.ShowLevel(1, L"");
+    state.Store(longPath);
+    CHECK(state.entries[0].path.GetLength() == MAX_PATH - 1);
+}
+
+TEST_CASE("a save takes the typed values only when every cache time is a whole number") {
+    struct Row {
+        const WCHAR* file;
+        const WCHAR* capture;
+        const WCHAR* network;
+        bool saved;
+    };
+    const Row rows[] = {
+        {L"1,000", L"300", L"2000", true},
+        {L"1000", L"3.5", L"2000", false},
+        {L"1000", L"300", L"abc", false},
+        {L"", L"300", L"2000", false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.capture).GetString());
+        UserSettings settings;
+        settings.capturePath = L"C:\\old\\";
+        settings.fileCacheTime = 300;
+        settings.sounds[0] = {1, L"C:\\old.wav"};
+        settings.soundCount = 1;
+        AlarmSoundState sounds;
+        sounds.Load(settings);
+        sounds.ShowLevel(1, L"");
+        sounds.Store(L"D:\\new.wav");
+        SettingsInput input;
+        input.capturePath = L"D:\\抓图\\";
+        input.firstProtocol = false;
+        input.fileCacheTime = row.file;
+        input.captureCacheTime = row.capture;
+        input.networkCacheTime = row.network;
+        CHECK(ApplySettingsInput(input, sounds, settings) == row.saved);
+        if (row.saved) {
+            CHECK(settings.capturePath == L"D:\\抓图\\");
+            CHECK(settings.protocol == 1);
+            CHECK(settings.fileCacheTime == 1000);
+            CHECK(settings.captureCacheTime == 300);
+            CHECK(settings.networkCacheTime == 2000);
+            CHECK(settings.sounds[0].path == L"D:\\new.wav");
+        } else {
+            // Before, the folders and sounds were taken even though the save was refused.
+            CHECK(settings.capturePath == L"C:\\old\\");
+            CHECK(settings.fileCacheTime == 300);
+            CHECK(settings.sounds[0].path == L"C:\\old.wav");
+        }
+    }
 }

@@ -18,7 +18,7 @@ public:
             auto* b = Keep<plixButton>(m_store);
             b->Create(names[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(x + i * 130, y, x + i * 130 + 112, y + 32),
                       host, 100 + i);
-            Style(b);
+            StyleDialogButton(*b);
             b->SetText(names[i]);
             if (i == 1) b->SendMessage(WM_MOUSEHOVER, 0, 0);
             if (i == 2) {
@@ -36,7 +36,7 @@ public:
         y += 30;
         auto* image = Keep<plixButton>(m_store);
         image->Create(L"保存设置", WS_CHILD | WS_VISIBLE, CRect(x, y, x + 150, y + 34), host, 110);
-        Style(image);
+        StyleDialogButton(*image);
         image->SetImage(LoadGdiPlusImage(L"skin\\ok.png"), nullptr);
         image->SetText(L"保存设置");
         image->SetTooltipText(L"保存当前设置");
@@ -78,16 +78,6 @@ public:
     }
 
 private:
-    // The colours the client's dialogs give their buttons.
-    static void Style(plixButton* b) {
-        b->m_transparent = FALSE;
-        b->SetColor(plixButton::kNormalBk, SkinTheme.clrBorderDark);
-        b->SetColor(plixButton::kHoverBk, SkinTheme.clrBorderLight);
-        b->SetColor(plixButton::kPressedBk, SkinTheme.clrBorderHi);
-        b->SetColor(plixButton::kNormalText, SkinTheme.clrText);
-        b->SetColor(plixButton::kHoverText, SkinTheme.clrHoverText);
-        b->SetColor(plixButton::kPressedText, SkinTheme.clrPressedText);
-    }
     gallery::WidgetStore m_store;
 };
 

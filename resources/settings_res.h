@@ -1,0 +1,34 @@
+// Resource ids of the settings and password dialogs (settings.rc). Included by the script and
+// by C++ code, so macros only.
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+#define IDD_APP_PARAM_SET 383
+#define IDD_PASSWORD 406
+
+#define IDC_PARAM_SNAP_BROWSE 1018
+#define IDC_PARAM_RECORD_BROWSE 1019
+#define IDC_PARAM_SOUND_BROWSE 1020
+#define IDC_PARAM_DOWNLOAD_BROWSE 1021
+#define IDC_PARAM_SOUND_PLAY 1022
+#define IDC_PARAM_SNAP_PATH 1058
+#define IDC_PARAM_RECORD_PATH 1059
+#define IDC_PARAM_DOWNLOAD_PATH 1060
+#define IDC_PARAM_SOUND_PATH 1061
+#define IDC_PARAM_SIP_PORT 1062
+#define IDC_PARAM_AUTO_LOGIN 1081
+#define IDC_PARAM_ALARM_LEVEL 1085
+#define IDC_PARAM_APPLY 1125
+#define IDC_PARAM_FILE_CACHE 1134
+#define IDC_PARAM_CAPTURE_CACHE 1135
+#define IDC_PARAM_NETWORK_CACHE 1136
+#define IDC_PARAM_PROTOCOL_TCP 1137
+#define IDC_PARAM_PROTOCOL_UDP 1138
+
+#define IDC_PWD_MESSAGE 1111
+#define IDC_PWD_OLD 1158
+#define IDC_PWD_NEW 1159
+#define IDC_PWD_REPEAT 1160

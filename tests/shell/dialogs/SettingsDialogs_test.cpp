@@ -1,0 +1,342 @@
+// The settings and password dialogs on real windows, driven inside their modal loops: what they
+// save into "lumaris.db" and the INI file, and what reaches the platform stand-in.
+#include "shell/CAppParamSetDlg.h"
+#include "shell/CPasswordDlg.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resources/settings_res.h"
+#include "resources/widgets_res.h"
+#include "sqlite/CDbSQLite.h"
+#include "tests/api/ApiFixture.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+#include "tests/widgets/WidgetTestEnv.h"
+
+using namespace widgettest;
+
+namespace {
+
+// A user with three alarm levels named in the INI file, as after a first login.
+struct SettingsFixture {
+    TempDir dir;
+    CDbSQLite db;
+    LocalDatabase local{db};
+    CString ini = dir.File(L"Corvane.ini");
+    UserSettings settings;
+    int autoLogin = 0;
+
+    SettingsFixture() {
+        EnsureSkin();
+        REQUIRE(db.Open(dir.File(L"lumaris.db")));
+        const wchar_t* levels[] = {L"一级报警", L"二级报警", L"三级报警"};
+        for (int i = 0; i < 3; ++i) {
+            CString key;
+            key.Format(L"alarmPriority%d", i + 1);
+            ::WritePrivateProfileStringW(L"Alarm", key, levels[i], ini);
+        }
+        ::WritePrivateProfileStringW(L"Sip", L"localPort", L"6677", ini);
+        ::WritePrivateProfileStringW(L"Login", L"AutoLogin", L"0", ini);
+        std::vector<UserKey> keys;
+        REQUIRE(local.InitLocalDatabase(L"operator", L"C:\\lumaris\\", ini, settings, keys));
+        settings.sounds[0].path = L"C:\\lumaris\\voice\\一级.wav";
+        REQUIRE(local.SaveUserSettings(L"operator", settings));
+    }
+    AppParamTarget Target() { return AppParamTarget{settings, local, L"operator", ini, autoLogin}; }
+    UserSettings Stored() {
+        UserSettings back;
+        REQUIRE(local.LoadUserSettings(L"operator", back) > 0);
+        return back;
+    }
+    CString Ini(const wchar_t* section, const wchar_t* key) {
+        WCHAR value[64] = {};
+        ::GetPrivateProfileStringW(section, key, L"", value, 64, ini);
+        return value;
+    }
+};
+
+CString Text(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+
+void SetText(HWND dialog, int id, const wchar_t* text) { ::SetDlgItemTextW(dialog, id, text); }
+
+// What a click does: the control's notification to the dialog (the skinned buttons are told
+// through it too).
+void Click(HWND dialog, int id) {
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+void PostClick(HWND dialog, int id) {
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+bool IsChecked(HWND dialog, int id) {
+    return ::SendMessageW(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SelectLevel(HWND dialog, int index) {
+    HWND combo = ::GetDlgItem(dialog, IDC_PARAM_ALARM_LEVEL);
+    ::SendMessageW(combo, CB_SETCURSEL, index, 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARAM_ALARM_LEVEL, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+// Runs the steps in order inside the dialog's modal loop: each gets the active dialog and
+// returns true when done, false to be asked again on the next tick. A step that pumps messages
+// itself (a screenshot waits) is not entered again from its own pumping.
+class Script {
+public:
+    explicit Script(std::vector<std::function<bool(HWND)>> steps)
+        : m_steps(std::move(steps)), m_driver([this](HWND dialog) {
+              if (!dialog || m_running || m_next >= m_steps.size()) return m_next < m_steps.size();
+              m_running = true;
+              if (m_steps[m_next](dialog)) ++m_next;
+              m_running = false;
+              return m_next < m_steps.size();
+          }) {}
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    std::vector<std::function<bool(HWND)>> m_steps;
+    size_t m_next = 0;
+    bool m_running = false;
+    ModalDriver m_driver;
+};
+
+// Pixels of the control painted in a clear red (the glyphs' edges blend into the background).
+int RedPixels(HWND control) {
+    ::RedrawWindow(::GetParent(control), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    ::GetClientRect(control, &r);
+    HDC dc = ::GetDC(control);
+    int count = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (COLORREF c = ::GetPixel(dc, x, y); GetRValue(c) > 180 && GetGValue(c) < 80 && GetBValue(c) < 80)
+                ++count;
+    ::ReleaseDC(control, dc);
+    return count;
+}
+
+}  // namespace
+
+TEST_CASE("the settings dialog shows the user's settings and saves the edits to the table and the INI file") {
+    SettingsFixture f;
+    CAppParamSetDlg dlg(f.Target());
+    Script script({
+        [&](HWND d) {
+            CHECK(Text(d, IDC_PARAM_SNAP_PATH) == L"C:\\lumaris\\cache\\snap\\");
+            CHECK(Text(d, IDC_PARAM_DOWNLOAD_PATH) == L"C:\\lumaris\\cache\\download\\");
+            CHECK(Text(d, IDC_PARAM_ALARM_LEVEL) == L"一级报警");
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
+            CHECK(Text(d, IDC_PARAM_FILE_CACHE) == L"300");
+            CHECK(Text(d, IDC_PARAM_NETWORK_CACHE) == L"1000");
+            CHECK(Text(d, IDC_PARAM_SIP_PORT) == L"6677");
+            CHECK(IsChecked(d, IDC_PARAM_PROTOCOL_TCP));
+            CHECK_FALSE(IsChecked(d, IDC_PARAM_PROTOCOL_UDP));
+            CHECK_FALSE(IsChecked(d, IDC_PARAM_AUTO_LOGIN));
+            CHECK(::SendMessageW(::GetDlgItem(d, IDC_PARAM_ALARM_LEVEL), CB_GETCOUNT, 0, 0) == 3);
+            Screenshot("settings_dialog");
+            return true;
+        },
+        [&](HWND d) {
+            // Level 2 gets its own sound; going back to level 1 and again to 2 keeps both.
+            SelectLevel(d, 1);
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\alarm.wav");
+            SetText(d, IDC_PARAM_SOUND_PATH, L"D:\\声音\\it's 二级.wav");
+            SelectLevel(d, 0);
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
+            SelectLevel(d, 1);
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"D:\\声音\\it's 二级.wav");
+            SetText(d, IDC_PARAM_SNAP_PATH, L"D:\\O'Brien\\抓图\\");
+            SetText(d, IDC_PARAM_FILE_CACHE, L"1,500");
+            SetText(d, IDC_PARAM_CAPTURE_CACHE, L"450");
+            SetText(d, IDC_PARAM_SIP_PORT, L"7788");
+            Click(d, IDC_PARAM_PROTOCOL_UDP);
+            CHECK(IsChecked(d, IDC_PARAM_PROTOCOL_UDP));
+            CHECK_FALSE(IsChecked(d, IDC_PARAM_PROTOCOL_TCP));
+            Click(d, IDC_PARAM_AUTO_LOGIN);
+            PostClick(d, IDC_PARAM_APPLY);
+            return true;
+        },
+        [&](HWND d) {
+            // Applied and still open.
+            if (f.Stored().fileCacheTime != 1500) return false;
+            CHECK(::IsWindowVisible(d));
+            CHECK(f.Ini(L"Sip", L"localPort") == L"7788");
+            SetText(d, IDC_PARAM_NETWORK_CACHE, L"2,000");
+            PostClick(d, IDOK);
+            return true;
+        },
+    });
+    CHECK(dlg.DoModal() == IDOK);
+    CHECK(script.Finished());
+    UserSettings stored = f.Stored();
+    CHECK(stored.capturePath == L"D:\\O'Brien\\抓图\\");
+    CHECK(stored.recordSavePath == L"C:\\lumaris\\cache\\record\\");
+    CHECK(stored.protocol == 1);
+    CHECK(stored.fileCacheTime == 1500);
+    CHECK(stored.captureCacheTime == 450);
+    CHECK(stored.networkCacheTime == 2000);
+    REQUIRE(stored.soundCount == 3);
+    CHECK(stored.sounds[0].path == L"C:\\lumaris\\voice\\一级.wav");
+    CHECK(stored.sounds[1].path == L"D:\\声音\\it's 二级.wav");
+    CHECK(stored.sounds[2].path == L"C:\\lumaris\\voice\\alarm.wav");
+    CHECK(f.settings.capturePath == stored.capturePath);     // the application's block too
+    CHECK(f.settings.networkCacheTime == 2000);
+    CHECK(f.autoLogin == 1);
+    CHECK(f.Ini(L"Login", L"AutoLogin") == L"1");
+    CHECK(f.Ini(L"Sip", L"localPort") == L"7788");
+}
+
+TEST_CASE("a cache time that is not a whole number is refused with the error box and nothing is saved") {
+    const wchar_t* refused[] = {L"1.5", L"abc"};
+    for (const wchar_t* typed : refused) {
+        CAPTURE(CStringA(typed).GetString());
+        SettingsFixture f;
+        CAppParamSetDlg dlg(f.Target());
+        HWND settingsWnd = nullptr;
+        Script script({
+            [&](HWND d) {
+                settingsWnd = d;
+                SetText(d, IDC_PARAM_SNAP_PATH, L"D:\\elsewhere\\");
+                SetText(d, IDC_PARAM_CAPTURE_CACHE, typed);
+                Click(d, IDC_PARAM_AUTO_LOGIN);
+                PostClick(d, IDOK);
+                return true;
+            },
+            [&](HWND box) {
+                if (box == settingsWnd) return false;
+                CHECK(WindowText(box) == L"错误");
+                CHECK(Text(box, IDC_MSG_TEXT) == L"缓存时间只能是整数");
+                if (typed[0] == L'a') Screenshot("settings_cache_time_error");
+                PostClick(box, IDOK);
+                return true;
+            },
+            [&](HWND d) {
+                if (d != settingsWnd) return false;   // the settings dialog stays open
+                PostClick(d, IDCANCEL);
+                return true;
+            },
+        });
+        CHECK(dlg.DoModal() == IDCANCEL);
+        CHECK(script.Finished());
+        CHECK(f.Stored().capturePath == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(f.Stored().captureCacheTime == 300);
+        // Before, the folders were taken into the application's settings even though the save
+        // was refused.
+        CHECK(f.settings.capturePath == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(f.autoLogin == 0);
+        CHECK(f.Ini(L"Login", L"AutoLogin") == L"0");
+    }
+}
+
+TEST_CASE("the browse buttons open the system choosers and a cancelled choice changes nothing") {
+    SettingsFixture f;
+    CAppParamSetDlg dlg(f.Target());
+    HWND settingsWnd = nullptr;
+    std::vector<std::function<bool(HWND)>> steps;
+    steps.push_back([&](HWND d) {
+        settingsWnd = d;
+        SetText(d, IDC_PARAM_SOUND_PATH, L"C:\\lumaris\\voice\\missing.wav");
+        Click(d, IDC_PARAM_SOUND_PLAY);   // a missing file only logs
+        return true;
+    });
+    for (int id : {IDC_PARAM_SNAP_BROWSE, IDC_PARAM_SOUND_BROWSE}) {
+        steps.push_back([&, id](HWND d) {
+            if (d != settingsWnd) return false;
+            PostClick(d, id);
+            return true;
+        });
+        steps.push_back([&](HWND chooser) {
+            if (chooser == settingsWnd) return false;
+            ::PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+    }
+    steps.push_back([&](HWND d) {
+        if (d != settingsWnd) return false;
+        CHECK(Text(d, IDC_PARAM_SNAP_PATH) == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\missing.wav");
+        PostClick(d, IDCANCEL);
+        return true;
+    });
+    Script script(std::move(steps));
+    CHECK(dlg.DoModal() == IDCANCEL);
+    CHECK(script.Finished());
+}
+
+TEST_CASE("the password dialog shows each local refusal in red and a valid change reaches the platform") {
+    EnsureSkin();
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(server.Running());
+    REQUIRE(apitest::LoginOperator());
+    server.Reset();
+
+    struct Row {
+        const wchar_t* oldPw;
+        const wchar_t* newPw;
+        const wchar_t* again;
+        const wchar_t* message;
+    };
+    const Row rows[] = {
+        {L"", L"Abcdefg1", L"Abcdefg1", L"请输入旧密码！"},
+        {L"Op@2024", L"", L"", L"请输入新密码！"},
+        {L"Op@2024", L"Abcdefg1", L"Abcdefg2", L"两次输入的新密码不一致！"},
+        {L"Op@2024", L"Op@2024", L"Op@2024", L"新密码不能和旧密码相同！"},
+        {L"Op@2024", L"Ab1defg", L"Ab1defg", L"密码长度不能小于8位！"},
+        {L"Op@2024", L"abcdefg1", L"abcdefg1", L"密码需要至少包含大写，小写，数字，特殊字符中的三种"},
+        {L"Wrong@2024", L"Abcdefg1", L"Abcdefg1", L"原密码错误"},      // the platform's refusal
+    };
+    CPasswordDlg dlg;
+    size_t row = 0;
+    bool typed = false;
+    bool successShown = false;
+    std::vector<std::function<bool(HWND)>> steps;
+    steps.push_back([&](HWND d) {
+        if (row == std::size(rows)) return true;
+        const Row& r = rows[row];
+        if (!typed) {
+            SetText(d, IDC_PWD_OLD, r.oldPw);
+            SetText(d, IDC_PWD_NEW, r.newPw);
+            SetText(d, IDC_PWD_REPEAT, r.again);
+            PostClick(d, IDOK);
+            typed = true;
+            return false;
+        }
+        if (dlg.Message() != r.message) return false;
+        CHECK(Text(d, IDC_PWD_MESSAGE) == r.message);
+        CHECK(RedPixels(::GetDlgItem(d, IDC_PWD_MESSAGE)) > 20);
+        if (row == 5) Screenshot("password_dialog");
+        ++row;
+        typed = false;
+        return false;
+    });
+    steps.push_back([&](HWND d) {
+        SetText(d, IDC_PWD_OLD, L"Op@2024");
+        SetText(d, IDC_PWD_NEW, L"Abcdefg1");
+        SetText(d, IDC_PWD_REPEAT, L"Abcdefg1");
+        PostClick(d, IDOK);
+        return true;
+    });
+    steps.push_back([&](HWND box) {
+        if (Text(box, IDC_MSG_TEXT) != L"密码修改成功！") return false;
+        CHECK(WindowText(box) == L"提示");
+        successShown = true;
+        PostClick(box, IDOK);
+        return true;
+    });
+    Script script(std::move(steps));
+    CHECK(dlg.DoModal() == IDOK);
+    CHECK(script.Finished());
+    CHECK(successShown);
+
+    std::vector<Json::Value> changes;
+    for (const Json::Value& r : server.Requests())
+        if (r["path"].asString() == "/api/mobrix/updatePassword") changes.push_back(r["json"]);
+    // The local refusals send nothing; the wrong old password and the valid change do.
+    REQUIRE(changes.size() == 2);
+    CHECK(changes[0]["password"].asString() == "Wrong@2024");
+    CHECK(changes[1]["password"].asString() == "Op@2024");
+    CHECK(changes[1]["newPassword"].asString() == "Abcdefg1");
+}
