@@ -221,6 +221,9 @@ import json, sys
 paths = [r["path"] for r in json.load(sys.stdin)]
 assert "/logout" in paths, paths
 print("logout sent")'
+# The remember box was not ticked: the saved layout is twelve zero blocks again.
+/usr/bin/python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); assert d == bytes(12288), len(d)' \
+  "$folder/context.bin" || fail "context.bin not reset at exit"
 
 echo "== the upload agent was started afresh: exactly one runs"
 [ "$(agents | wc -l)" -eq 1 ] || fail "agents: $(agents | tr '\n' ' ')"

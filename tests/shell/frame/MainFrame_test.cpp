@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resources/frame_res.h"
+#include "resources/widgets_res.h"
 #include "shell/CMainDlgBar.h"
 #include "shell/MainFrameHost.h"
 #include "shell/PlayerSyncDraw.h"
@@ -224,6 +225,23 @@ TEST_CASE("the main frame from creation to exit") {
     CHECK(g_drawModes == std::vector<int>{1});
     g_drawModes.clear();
 
+    // Logging off asks first; answering no keeps the session and its window.
+    CString logOffText;
+    {
+        widgettest::ModalDriver no([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_MSG_TEXT)) return true;
+            logOffText = Text(::GetDlgItem(dlg, IDC_MSG_TEXT));
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        });
+        frame->Bar().SendMessage(WM_COMMAND, ID_USER_LOGOFF, 0);
+        REQUIRE(widgettest::PumpUntil([&] { return !logOffText.IsEmpty(); }));
+        widgettest::Pump();
+    }
+    CHECK(logOffText == L"是否确定注销登录？");
+    REQUIRE(::IsWindow(frame->m_hWnd));
+    CHECK(logouts == 0);
+
     // The exit question: cancelling and its close button leave everything as it was.
     SaveWindowImage(frame->m_hWnd, "main_frame");
     widgettest::Screenshot("main_frame_screen");
@@ -284,6 +302,25 @@ TEST_CASE("the bar of an account without the report role, and its selection rule
     }
     bar.ClearSelection();
     CHECK(bar.SelectedModule() == -1);
+
+    // The personal centre opens its menu with the one item "设置".
+    InstallMenuHook();
+    std::vector<CString> items;
+    bool shown = WhileMenuOpen([&] { bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_USER, STN_CLICKED), 0); },
+                               [&](HWND wnd) {
+                                   HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+                                   for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+                                       WCHAR text[64] = {};
+                                       MENUITEMINFOW info = {sizeof(info), MIIM_STRING | MIIM_ID};
+                                       info.dwTypeData = text;
+                                       info.cch = 64;
+                                       ::GetMenuItemInfoW(menu, i, TRUE, &info);
+                                       items.push_back(text);
+                                       CHECK(info.wID == ID_USER_SETTINGS);
+                                   }
+                               });
+    CHECK(shown);
+    CHECK(items == std::vector<CString>{L"设置"});
     bar.DestroyWindow();
     HideSharedHost();
     ResetHost();
