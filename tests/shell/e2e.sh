@@ -18,6 +18,7 @@ cleanup() {
   kill "$standin" 2>/dev/null || true
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 base="http://127.0.0.1:$(cat "$portfile")"
 folder=$work/program
