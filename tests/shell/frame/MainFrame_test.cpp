@@ -58,6 +58,7 @@ void AnswerExitQuestion(CMainFrame* frame, UINT answer, CString* caption) {
     widgettest::ModalDriver driver([&](HWND dlg) {
         if (!dlg || !::GetDlgItem(dlg, IDC_EXIT_CAPTION)) return true;
         *caption = Text(::GetDlgItem(dlg, IDC_EXIT_CAPTION));
+        SaveWindowImage(dlg, "exit_question");
         ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, answer));
         return false;
     });
