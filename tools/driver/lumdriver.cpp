@@ -8,6 +8,7 @@
 //   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
 //   lumdriver settext HWND ID TEXT              sets a control's text
 //   lumdriver click HWND ID                     the control's command, as a click would send it
+//   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
 //   lumdriver close HWND                        asks the window to close (WM_CLOSE)
 //   lumdriver key HWND VK                       presses and releases a virtual key
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
@@ -133,7 +134,7 @@ HWND Control(HWND parent, long long id) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|click|close|key|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|settext|click|select|close|key|gone ...\n", stderr);
     return 2;
 }
 
@@ -200,6 +201,14 @@ int Run(const Args& args) {
     if (cmd == u"click") {
         // Posted, not sent: a click that opens a modal dialog must not block the driver.
         return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+    }
+    if (cmd == u"select") {
+        if (args.size() < 5)
+            return Usage();
+        WPARAM index = (WPARAM)ParseNumber(args[4]);
+        if (::SendMessageW(ctl, CB_SETCURSEL, index, 0) != (LRESULT)index)
+            return 1;
+        return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, CBN_SELCHANGE), (LPARAM)ctl) ? 0 : 1;
     }
     return Usage();
 }
