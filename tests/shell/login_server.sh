@@ -71,9 +71,21 @@ skinned_box() {
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & }
 stop_client() { wineserver -k 2>/dev/null || true; }
 
-echo "== every attempt logs in to the server chosen at that moment"
+wait_focus() {   # wait_focus DIALOG ID
+  for _ in $(seq 100); do [ "$($driver focus "$1")" = "$2" ] && return 0; sleep 0.1; done
+  fail "focus on $($driver focus "$1"), not $2"
+}
+
+echo "== Tab goes round the login fields"
 start_client
 dlg=$(login_dialog)
+wait_focus "$dlg" 1099
+for id in 1075 1076 1077 1078 1099 1075; do
+  $driver key "$dlg" 9
+  wait_focus "$dlg" "$id"
+done
+
+echo "== every attempt logs in to the server chosen at that moment"
 $driver select "$dlg" 1079 1
 [ "$($driver text "$dlg" 1079)" = "备用平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
 $driver settext "$dlg" 1075 operator

@@ -11,6 +11,7 @@
 //   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
 //   lumdriver close HWND                        asks the window to close (WM_CLOSE)
 //   lumdriver key HWND VK                       presses and releases a virtual key
+//   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
@@ -134,7 +135,7 @@ HWND Control(HWND parent, long long id) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|click|select|close|key|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|settext|click|select|close|focus|key|gone ...\n", stderr);
     return 2;
 }
 
@@ -178,6 +179,13 @@ int Run(const Args& args) {
     }
     if (cmd == u"close")
         return ::PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (cmd == u"focus") {
+        GUITHREADINFO info = {sizeof(info)};
+        if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hwnd, nullptr), &info) || !info.hwndFocus)
+            return 1;
+        PrintLine(std::to_string(::GetDlgCtrlID(info.hwndFocus)));
+        return 0;
+    }
     if (args.size() < 4)
         return Usage();
     if (cmd == u"key") {
