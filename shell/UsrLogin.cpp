@@ -32,6 +32,8 @@ struct Placement {
     int id, x, y, width, height;
 };
 const Placement kLayout[] = {
+    // The picture draws its image at its natural size one pixel inside its edge.
+    {IDC_LOGIN_LOGO, -1, -1, 462, 402},
     {IDC_LOGIN_SERVER, 150, 120, 250, 200},   {IDC_LOGIN_TENANT, 150, 162, 250, 200},
     {IDC_LOGIN_USER, 150, 211, 250, 26},      {IDC_LOGIN_PASSWORD, 150, 255, 250, 26},
     {IDC_LOGIN_SAVE_PASSWORD, 150, 294, 100, 22}, {IDC_LOGIN_AUTO, 300, 294, 100, 22},
@@ -42,16 +44,6 @@ constexpr int kWidthPx = 460;
 constexpr int kHeightPx = 400;
 constexpr int kComboFieldPx = 26;
 constexpr int kEditMarginPx = 6;
-
-HBITMAP LoadPng(const wchar_t* path, COLORREF background) {
-    std::unique_ptr<CGdiPlusBitmapResource> image(LoadGdiPlusImage(path));
-    HBITMAP bitmap = nullptr;
-    if (!image || !image->m_pBitmap) return nullptr;
-    Gdiplus::ARGB under = 0xFF000000u | (GetRValue(background) << 16) | (GetGValue(background) << 8) |
-                          GetBValue(background);
-    if (image->m_pBitmap->GetHBITMAP(under, &bitmap) != Gdiplus::Ok) return nullptr;
-    return bitmap;
-}
 
 // A remembered text that is only the placeholder counts as nothing remembered.
 CString RememberedText(const CString& text, const wchar_t* placeholder) {
@@ -74,11 +66,22 @@ END_MESSAGE_MAP()
 UsrLogin::UsrLogin(CLumarisApp& app) : CDialogEx(IDD_USR_LOGIN), m_app(app) {}
 
 UsrLogin::~UsrLogin() {
-    if (m_background) ::DeleteObject(m_background);
     if (m_panelBrush) ::DeleteObject(m_panelBrush);
 }
 
 void UsrLogin::SetUpControls() {
+    m_logo.SubclassDlgItem(IDC_LOGIN_LOGO, this);
+    m_logo.m_transparent = FALSE;
+    for (int slot : {plixButton::kNormalBk, plixButton::kHoverBk, plixButton::kPressedBk})
+        m_logo.SetColor(slot, kPanelColor);
+    CGdiPlusBitmapResource* background = nullptr;
+    if (!m_app.m_logos.loginLogo.IsEmpty()) background = LoadGdiPlusImage(m_app.m_logos.loginLogo);
+    if (!background) background = LoadGdiPlusImage(L"skin\\bg_user_login.bmp");
+    m_logo.SetImage(background, nullptr);
+    // Below every other control, and never painting over them.
+    m_logo.ModifyStyle(0, WS_CLIPSIBLINGS);
+    ::SetWindowPos(m_logo.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
     m_userEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_USER), &m_font, kUserPlaceholder);
     m_passwordEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_PASSWORD), &m_font, kPasswordPlaceholder);
     // The placeholder reads in clear, whatever is typed or remembered shows as "*".
@@ -121,7 +124,6 @@ void UsrLogin::LayOut() {
         ::MoveWindow(control, p.x, p.y, p.width, p.height, FALSE);
         ::SendMessageW(control, WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), FALSE);
     }
-    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_LOGIN_LOGO), SW_HIDE);   // the background is painted
     RECT work;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     ::SetWindowPos(m_hWnd, nullptr, work.left + (work.right - work.left - kWidthPx) / 2,
@@ -132,9 +134,6 @@ BOOL UsrLogin::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_panelBrush = ::CreateSolidBrush(kPanelColor);
     m_font.CreateFontIndirect(&SkinTheme.lfTitle);
-    CString background = m_app.m_logos.loginLogo;
-    if (!background.IsEmpty()) m_background = LoadPng(background, kPanelColor);
-    if (!m_background) m_background = LoadPng(L"skin\\bg_user_login.bmp", kPanelColor);
     LayOut();
     SetUpControls();
 
@@ -309,13 +308,6 @@ BOOL UsrLogin::OnEraseBkgnd(CDC* dc) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     ::FillRect(hdc, &client, m_panelBrush);
-    if (m_background) {
-        HDC memory = ::CreateCompatibleDC(hdc);
-        HGDIOBJ old = ::SelectObject(memory, m_background);
-        ::BitBlt(hdc, 0, 0, kWidthPx, kHeightPx, memory, 0, 0, SRCCOPY);
-        ::SelectObject(memory, old);
-        ::DeleteDC(memory);
-    }
     return TRUE;
 }
 
@@ -325,6 +317,11 @@ void UsrLogin::OnLButtonDown(UINT, CPoint) {
 }
 
 BOOL UsrLogin::PreTranslateMessage(MSG* pMsg) {
+    // The background picture is no button to press: pressing it drags the dialog.
+    if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == m_logo.m_hWnd) {
+        OnLButtonDown((UINT)pMsg->wParam, CPoint(pMsg->lParam));
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         HWND focus = ::GetFocus();
         int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;

@@ -60,9 +60,9 @@ private:
     CString m_tenantName;
     CString m_tenantKey;
     bool m_busy = false;
-    HBITMAP m_background = nullptr;    // owned
     HBRUSH m_panelBrush = nullptr;     // owned
     CFont m_font;
+    PictureLogo m_logo;                // the whole background
     plixFlatEdit m_userEdit;
     plixFlatEdit m_passwordEdit;
     plixCheckButton m_savePasswordBox;
