@@ -120,6 +120,9 @@ echo "== logged in elsewhere: the skinned question logs in again with force"
 sed -i "s/^ServerSel=.*/ServerSel=0/" "$folder/Corvane.ini"
 start_client
 dlg=$(login_dialog)
+# "保存密码" was not ticked: the remembered placeholders come back as empty edits.
+[ -z "$($driver text "$dlg" 1075)$($driver text "$dlg" 1076)" ] || fail "placeholders read back as input"
+wait_focus "$dlg" 1099
 $driver select "$dlg" 1079 0
 $driver settext "$dlg" 1075 busy
 $driver settext "$dlg" 1076 "Busy@2024"
