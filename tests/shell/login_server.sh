@@ -76,14 +76,16 @@ wait_focus() {   # wait_focus DIALOG ID
   fail "focus on $($driver focus "$1"), not $2"
 }
 
-echo "== Tab goes round the login fields"
+echo "== Tab goes round the login fields, selecting what an edit holds"
 start_client
 dlg=$(login_dialog)
 wait_focus "$dlg" 1099
+$driver settext "$dlg" 1075 operator
 for id in 1075 1076 1077 1078 1099 1075; do
   $driver key "$dlg" 9
   wait_focus "$dlg" "$id"
 done
+[ "$($driver selection "$dlg" 1075)" = "0 8" ] || fail "user name selection: $($driver selection "$dlg" 1075)"
 
 echo "== every attempt logs in to the server chosen at that moment"
 $driver select "$dlg" 1079 1

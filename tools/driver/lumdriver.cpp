@@ -7,6 +7,7 @@
 //   lumdriver dump HWND                         child controls: id class visible enabled text
 //   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
 //   lumdriver settext HWND ID TEXT              sets a control's text
+//   lumdriver selection HWND ID                 an edit's selected range: "start end"
 //   lumdriver click HWND ID                     the control's command, as a click would send it
 //   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
 //   lumdriver close HWND                        asks the window to close (WM_CLOSE)
@@ -135,7 +136,7 @@ HWND Control(HWND parent, long long id) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|click|select|close|focus|key|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|focus|key|gone ...\n", stderr);
     return 2;
 }
 
@@ -200,6 +201,12 @@ int Run(const Args& args) {
     }
     if (cmd == u"text") {
         PrintLine(ToUtf8(WindowText(ctl)));
+        return 0;
+    }
+    if (cmd == u"selection") {
+        // With null pointers EM_GETSEL answers in its result, which crosses processes.
+        DWORD range = (DWORD)::SendMessageW(ctl, EM_GETSEL, 0, 0);
+        PrintLine(std::to_string(LOWORD(range)) + " " + std::to_string(HIWORD(range)));
         return 0;
     }
     if (cmd == u"settext") {
