@@ -180,6 +180,14 @@ BOOL CLumarisApp::InitInstance() {
     return TRUE;
 }
 
+bool CLumarisApp::AddUserView(int devId, const CString& name, const CString& devnum, const CString& distnum) {
+    return m_localDb && m_localDb->AddUserView(m_userName, devId, name, devnum, distnum);
+}
+
+CString CLumarisApp::GetAlarmSound(bool ignoreTable, int priority) const {
+    return AlarmSoundFor(m_settings, m_programFolder, priority, ignoreTable);
+}
+
 int CLumarisApp::ExitInstance() {
     if (m_voiceShutdown) m_voiceShutdown();
     if (!m_userName.IsEmpty()) ResetSessionContext(m_keepScene);

@@ -36,6 +36,11 @@ public:
     void SetSipRegistration(SipRegistration registration) { m_sipRegistration = std::move(registration); }
     void SetVoiceShutdown(VoiceShutdown shutdown) { m_voiceShutdown = std::move(shutdown); }
 
+    // A device view of the current user, kept once per device and district.
+    bool AddUserView(int devId, const CString& name, const CString& devnum, const CString& distnum);
+    // The sound file of an alarm priority for the current user (see AlarmSoundFor).
+    CString GetAlarmSound(bool ignoreTable, int priority) const;
+
     // State written by the login (see UsrLogin).
     CString m_versionCaption;
     CString m_workDir;

@@ -233,3 +233,204 @@ bool LocalDatabase::InitLocalDatabase(const CString& user, const CString& progra
     LoadUserSettings(user, settings);
     return LoadUserKeys(keys);
 }
+
+CString AlarmSoundFor(const UserSettings& settings, const CString& programFolder, int priority,
+                      bool ignoreTable) {
+    if (!ignoreTable) {
+        for (int i = 0; i < settings.soundCount && i < kAlarmSoundCount; ++i) {
+            const AlarmSound& sound = settings.sounds[i];
+            if (sound.priority != priority) continue;
+            // An alarm must be heard: a level whose sound was cleared plays the default.
+            if (!sound.path.IsEmpty()) return sound.path;
+            break;
+        }
+    }
+    return DefaultAlarmSound(programFolder);
+}
+
+CString LocalDatabase::GetAlarmConfigPath(const CString& user, int priority) {
+    Statement select(m_db.Statement(L"SELECT path FROM alarmConfig WHERE userName=? AND priority=?"));
+    select->BindText(0, user);
+    select->BindInt(1, priority);
+    CString path;
+    while (select->NextRow()) path = Bounded(select->ColumnText(0), kPathChars);
+    return path;
+}
+
+bool LocalDatabase::AddUserView(const CString& user, int devId, const CString& name, const CString& devnum,
+                                const CString& distnum) {
+    Statement exists(m_db.Statement(L"SELECT 1 FROM userView WHERE devId=? AND distnum=? AND account=?"));
+    exists->BindInt(0, devId);
+    exists->BindText(1, distnum);
+    exists->BindText(2, user);
+    if (exists->StepOnce()) return true;
+    Statement insert(m_db.Statement(L"INSERT INTO userView VALUES (?,?,?,?,?)"));
+    insert->BindInt(0, devId);
+    insert->BindText(1, name);
+    insert->BindText(2, devnum);
+    insert->BindText(3, distnum);
+    insert->BindText(4, user);
+    return Run(*insert, "userView");
+}
+
+int LocalDatabase::InsertDownloadTask(const CString& user, const DownloadTaskRow& task) {
+    Statement insert(m_db.Statement(L"INSERT INTO downloadList VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    insert->BindText(0, user);
+    insert->BindText(1, task.downloadUrl);
+    insert->BindText(2, task.localPath);
+    insert->BindInt(3, task.status);
+    insert->BindInt64(4, task.totalFileSize);
+    insert->BindDouble(5, task.ratio);
+    insert->BindText(6, task.endDate);
+    insert->BindText(7, task.startDate);
+    insert->BindText(8, task.playStartTime);
+    insert->BindText(9, task.playEndTime);
+    insert->BindText(10, task.deviceNum);
+    int code = insert->Execute();
+    if (code != 0) WriteRunLog("本地数据库：downloadList 写入失败，错误码 %d", code);
+    return code;
+}
+
+int LocalDatabase::InsertFtpDownloadTask(const CString& user, const FtpDownloadTaskRow& task) {
+    Statement insert(m_db.Statement(L"INSERT INTO ftpDownloadMgr VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    insert->BindText(0, user);
+    insert->BindText(1, task.downloadUrl);
+    insert->BindText(2, task.localPath);
+    insert->BindInt(3, task.status);
+    insert->BindInt64(4, task.totalFileSize);
+    insert->BindDouble(5, task.ratio);
+    insert->BindText(6, task.endDate);
+    insert->BindText(7, task.startDate);
+    insert->BindText(8, task.uploadTime);
+    insert->BindText(9, task.uploadName);
+    insert->BindText(10, task.fileType);
+    int code = insert->Execute();
+    if (code != 0) WriteRunLog("本地数据库：ftpDownloadMgr 写入失败，错误码 %d", code);
+    return code;
+}
+
+int LocalDatabase::InsertTvWallDraft(const CString& user, const TvWallDraft& draft) {
+    Statement exists(m_db.Statement(L"SELECT 1 FROM tvWallDraft WHERE userName=? AND draftName=?"));
+    exists->BindText(0, user);
+    exists->BindText(1, draft.name);
+    if (exists->StepOnce()) return kDraftNameTaken;
+    Statement insert(m_db.Statement(L"INSERT INTO tvWallDraft VALUES (?,?,?,?,?)"));
+    insert->BindText(0, user);
+    insert->BindText(1, draft.name);
+    insert->BindInt(2, draft.interval);
+    insert->BindInt(3, draft.count);
+    insert->BindText(4, draft.nodeId);
+    int code = insert->Execute();
+    if (code == 0) return kDraftSaved;
+    WriteRunLog("本地数据库：tvWallDraft 写入失败，错误码 %d", code);
+    // SQLite's generic error is 1, which would read as "name taken".
+    return code == kDraftNameTaken ? -1 : code;
+}
+
+int LocalDatabase::LoadDownloadTasks(const CString& user, std::vector<DownloadTaskRow>& tasks) {
+    Statement select(m_db.Statement(
+        L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, playStartTime, "
+        L"playEndTime, deviceNum FROM downloadList WHERE userName=?"));
+    select->BindText(0, user);
+    int count = 0;
+    while (select->NextRow()) {
+        DownloadTaskRow task;
+        task.downloadUrl = select->ColumnText(0);
+        task.localPath = select->ColumnText(1);
+        task.status = select->ColumnInt(2);
+        task.totalFileSize = select->ColumnInt64(3);
+        task.ratio = select->ColumnDouble(4);
+        task.endDate = select->ColumnText(5);
+        task.startDate = select->ColumnText(6);
+        task.playStartTime = select->ColumnText(7);
+        task.playEndTime = select->ColumnText(8);
+        task.deviceNum = select->ColumnText(9);
+        tasks.push_back(task);
+        ++count;
+    }
+    return count;
+}
+
+int LocalDatabase::LoadFtpDownloadTasks(const CString& user, std::vector<FtpDownloadTaskRow>& tasks) {
+    Statement select(m_db.Statement(
+        L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, uploadTime, "
+        L"uploadName, fileType FROM ftpDownloadMgr WHERE userName=?"));
+    select->BindText(0, user);
+    int count = 0;
+    while (select->NextRow()) {
+        FtpDownloadTaskRow task;
+        task.downloadUrl = select->ColumnText(0);
+        task.localPath = select->ColumnText(1);
+        task.status = select->ColumnInt(2);
+        task.totalFileSize = select->ColumnInt64(3);
+        task.ratio = select->ColumnDouble(4);
+        task.endDate = select->ColumnText(5);
+        task.startDate = select->ColumnText(6);
+        task.uploadTime = select->ColumnText(7);
+        task.uploadName = select->ColumnText(8);
+        task.fileType = select->ColumnText(9);
+        tasks.push_back(task);
+        ++count;
+    }
+    return count;
+}
+
+int LocalDatabase::LoadTvWallDrafts(const CString& user, std::vector<TvWallDraft>& drafts) {
+    Statement select(m_db.Statement(L"SELECT draftName, time, counts, nodeId FROM tvWallDraft WHERE userName=?"));
+    select->BindText(0, user);
+    int count = 0;
+    while (select->NextRow()) {
+        TvWallDraft draft;
+        draft.name = select->ColumnText(0);
+        draft.interval = select->ColumnInt(1);
+        draft.count = select->ColumnInt(2);
+        draft.nodeId = select->ColumnText(3);
+        drafts.push_back(draft);
+        ++count;
+    }
+    return count;
+}
+
+bool LocalDatabase::SaveMapDefaultPoint(const CString& user, const CString& deviceNum, int level) {
+    // One point per user: whatever the user had is replaced, other users' points stay.
+    if (!m_db.Begin()) return false;
+    Statement remove(m_db.Statement(L"DELETE FROM mapDefaultPoint WHERE userName=?"));
+    remove->BindText(0, user);
+    Statement insert(m_db.Statement(L"INSERT INTO mapDefaultPoint VALUES (?,?,?)"));
+    insert->BindText(0, user);
+    insert->BindText(1, deviceNum);
+    insert->BindInt(2, level);
+    if (Run(*remove, "mapDefaultPoint") && Run(*insert, "mapDefaultPoint") && m_db.Commit()) return true;
+    m_db.Rollback();
+    return false;
+}
+
+bool LocalDatabase::LoadMapDefaultPoint(const CString& user, CString& deviceNum, int& level) {
+    Statement select(m_db.Statement(L"SELECT deviceNum, level FROM mapDefaultPoint WHERE userName=?"));
+    select->BindText(0, user);
+    bool found = false;
+    while (select->NextRow()) {
+        deviceNum = select->ColumnText(0);
+        level = select->ColumnInt(1);
+        found = true;
+    }
+    return found;
+}
+
+std::vector<GifRow> LocalDatabase::LoadGifList(const CString& devNum) {
+    Statement select(m_db.Statement(
+        L"SELECT devNum, filePath, startDate, endDate, memo FROM gifList WHERE devNum=? LIMIT ?"));
+    select->BindText(0, devNum);
+    select->BindInt(1, kGifListMax);
+    std::vector<GifRow> gifs;
+    while (select->NextRow()) {
+        GifRow gif;
+        gif.devNum = select->ColumnText(0);
+        gif.filePath = select->ColumnText(1);
+        gif.startDate = select->ColumnText(2);
+        gif.endDate = select->ColumnText(3);
+        gif.memo = select->ColumnText(4);
+        gifs.push_back(gif);
+    }
+    return gifs;
+}

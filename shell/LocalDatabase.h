@@ -42,6 +42,57 @@ struct UserKey {
     int prikey = 0;
 };
 
+// One row of downloadList: a cloud recording the user downloads.
+struct DownloadTaskRow {
+    CString downloadUrl;
+    CString localPath;
+    int status = 0;                 // 0 waiting or stopped, 1 downloading, 2 finished, -1 failed
+    long long totalFileSize = 0;    // bytes
+    double ratio = 0;               // percent
+    CString endDate;
+    CString startDate;              // with downloadUrl and the user, what names the task
+    CString playStartTime;
+    CString playEndTime;
+    CString deviceNum;
+};
+
+// One row of ftpDownloadMgr: an uploaded file the user downloads.
+struct FtpDownloadTaskRow {
+    CString downloadUrl;
+    CString localPath;
+    int status = 0;                 // as in DownloadTaskRow
+    long long totalFileSize = 0;
+    double ratio = 0;
+    CString endDate;
+    CString startDate;
+    CString uploadTime;
+    CString uploadName;             // the uploader's account
+    CString fileType;
+};
+
+// One saved random polling plan of the TV wall (tvWallDraft); the name is unique per user.
+struct TvWallDraft {
+    CString name;
+    int interval = 0;               // minutes between polling steps
+    int count = 0;                  // windows to fill
+    CString nodeId;                 // the device tree node whose devices rotate
+};
+
+// One GIF of a device (gifList), whoever made it.
+struct GifRow {
+    CString devNum;
+    CString filePath;
+    CString startDate;
+    CString endDate;
+    CString memo;
+};
+
+constexpr int kGifListMax = 50;
+
+// What InsertTvWallDraft gives besides a SQLite failure code.
+constexpr int kDraftSaved = 0;
+constexpr int kDraftNameTaken = 1;
+
 class LocalDatabase {
 public:
     explicit LocalDatabase(CDbSQLite& db) : m_db(db) {}
@@ -70,6 +121,33 @@ public:
     int ImportAlarmPriorities(const CString& user, const CString& iniPath, const CString& programFolder);
     bool LoadUserKeys(std::vector<UserKey>& keys);
 
+    // The path of the user's last sound row for a priority; empty when there is none.
+    CString GetAlarmConfigPath(const CString& user, int priority);
+    // Adds a device view of the user unless the same device and district are there already.
+    // False only when the row could not be written.
+    bool AddUserView(const CString& user, int devId, const CString& name, const CString& devnum,
+                     const CString& distnum);
+
+    // Each stores one row of the user; 0 when written, else SQLite's code.
+    int InsertDownloadTask(const CString& user, const DownloadTaskRow& task);
+    int InsertFtpDownloadTask(const CString& user, const FtpDownloadTaskRow& task);
+    // kDraftSaved, kDraftNameTaken when the user has a draft of that name, else SQLite's code of
+    // the failure (never 0 or 1).
+    int InsertTvWallDraft(const CString& user, const TvWallDraft& draft);
+
+    // Each appends the user's rows in stored order and returns how many it appended.
+    int LoadDownloadTasks(const CString& user, std::vector<DownloadTaskRow>& tasks);
+    int LoadFtpDownloadTasks(const CString& user, std::vector<FtpDownloadTaskRow>& tasks);
+    int LoadTvWallDrafts(const CString& user, std::vector<TvWallDraft>& drafts);
+
+    // The user's one default map point: replaced when the user has one, else added.
+    bool SaveMapDefaultPoint(const CString& user, const CString& deviceNum, int level);
+    // False when the user has none (deviceNum and level untouched).
+    bool LoadMapDefaultPoint(const CString& user, CString& deviceNum, int& level);
+
+    // The GIFs of a device, of every user, at most kGifListMax in stored order.
+    std::vector<GifRow> LoadGifList(const CString& devNum);
+
     // The start-up's table step: tables, default rows, the user's settings (made when new),
     // alarm priorities and the key list. False on any failure to create or write.
     bool InitLocalDatabase(const CString& user, const CString& programFolder, const CString& iniPath,
@@ -81,3 +159,7 @@ private:
 
 // The default alarm sound: programFolder + "voice\alarm.wav".
 CString DefaultAlarmSound(const CString& programFolder);
+// The sound of an alarm priority: the first loaded sound entry of that priority, else (and
+// always with ignoreTable, or when that entry has no path) the default sound.
+CString AlarmSoundFor(const UserSettings& settings, const CString& programFolder, int priority,
+                      bool ignoreTable);

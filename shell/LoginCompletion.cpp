@@ -13,6 +13,7 @@
 #include "resources/shell_res.h"
 #include "shell/CLumarisApp.h"
 #include "shell/UsrLogin.h"
+#include "widgets/MessageDlg.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ void UsrLogin::CompleteLogin(Receiver& result) {
         if (error.IsEmpty()) error = L"语音模块初始化失败";   // the box needs a caption
         m_app.m_voiceState = -2;
         SetStatus(error);
-        int answer = ::MessageBoxW(m_hWnd, L"语音模块初始失败将不能手机语音通话，是否继续登录？", error,
-                                   MB_OKCANCEL | MB_ICONWARNING);
-        EndDialog(answer == IDOK ? IDOK : IDCANCEL);
+        CMessageDlg question(error, L"语音模块初始失败将不能手机语音通话，是否继续登录？");
+        question.m_kind = -1;
+        EndDialog(question.DoModal() == IDOK ? IDOK : IDCANCEL);
         return;
     }
     if (m_app.m_sipRegistration && m_app.m_sipRegistration() == 1) {
@@ -103,8 +104,7 @@ void UsrLogin::CompleteLogin(Receiver& result) {
         EndDialog(IDOK);
         return;
     }
-    int answer = ::MessageBoxW(m_hWnd, L"SIP模块初始失败将不能播放语音通话，是否继续登录？", L"提示",
-                               MB_OKCANCEL | MB_ICONQUESTION);
-    if (answer == IDOK) m_app.m_voiceState = -1;
-    EndDialog(answer == IDOK ? IDOK : IDCANCEL);
+    bool goOn = AskConfirmDlg(L"提示", L"SIP模块初始失败将不能播放语音通话，是否继续登录？") == IDYES;
+    if (goOn) m_app.m_voiceState = -1;
+    EndDialog(goOn ? IDOK : IDCANCEL);
 }

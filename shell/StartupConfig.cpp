@@ -6,6 +6,7 @@
 #include "api/Records_User.h"
 #include "common/TextConvert.h"
 #include "platform/Crt.h"
+#include "resources/shell_res.h"
 
 namespace {
 
@@ -144,4 +145,14 @@ std::vector<std::string> VoiceSettingsLines(const VoiceAccount& voice) {
     add("ring-wave=%s", "ring.wav");
     add("enable-log=%s", "avlive.log");
     return lines;
+}
+
+int NextLoginFocus(int focusedId, bool backwards) {
+    static const int kOrder[] = {IDC_LOGIN_USER, IDC_LOGIN_PASSWORD, IDC_LOGIN_SAVE_PASSWORD, IDC_LOGIN_AUTO,
+                                 IDC_LOGIN_BUTTON};
+    constexpr int kCount = (int)std::size(kOrder);
+    for (int i = 0; i < kCount; ++i) {
+        if (kOrder[i] == focusedId) return kOrder[(i + (backwards ? kCount - 1 : 1)) % kCount];
+    }
+    return IDC_LOGIN_USER;
 }

@@ -74,3 +74,7 @@ struct VoiceAccount {
 };
 // The nine settings lines of the voice module, in the order its parser expects.
 std::vector<std::string> VoiceSettingsLines(const VoiceAccount& voice);
+
+// Where Tab (or Shift+Tab with backwards) moves the focus in the login dialog: around user
+// name, password, "保存密码", "自动登录" and the login button; from anywhere else to the user name.
+int NextLoginFocus(int focusedId, bool backwards);

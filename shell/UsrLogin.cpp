@@ -14,6 +14,7 @@
 #include "resources/shell_res.h"
 #include "shell/CLumarisApp.h"
 #include "widgets/GdiPlusBitmap.h"
+#include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
 
 const wchar_t kUserPlaceholder[] = L"请输入用户名";
@@ -23,8 +24,6 @@ namespace {
 
 constexpr UINT_PTR kAutoLoginTimer = 5001;
 constexpr COLORREF kPanelColor = 0x282627;   // dialog and combo background
-constexpr COLORREF kFieldColor = RGB(0x3A, 0x3E, 0x46);
-constexpr COLORREF kStatusColor = RGB(0xF2, 0xA3, 0x2B);
 constexpr COLORREF kVersionColor = RGB(0x8C, 0x93, 0x9E);
 constexpr COLORREF kBandColor = RGB(24, 44, 72);      // the brand band behind the close button
 
@@ -33,57 +32,89 @@ struct Placement {
     int id, x, y, width, height;
 };
 const Placement kLayout[] = {
+    // The picture draws its image at its natural size one pixel inside its edge.
+    {IDC_LOGIN_LOGO, -1, -1, 462, 402},
     {IDC_LOGIN_SERVER, 150, 120, 250, 200},   {IDC_LOGIN_TENANT, 150, 162, 250, 200},
-    {IDC_LOGIN_USER, 160, 214, 232, 20},      {IDC_LOGIN_PASSWORD, 160, 258, 232, 20},
-    {IDC_LOGIN_SAVE_PASSWORD, 150, 296, 100, 20}, {IDC_LOGIN_AUTO, 300, 296, 100, 20},
+    {IDC_LOGIN_USER, 150, 211, 250, 26},      {IDC_LOGIN_PASSWORD, 150, 255, 250, 26},
+    {IDC_LOGIN_SAVE_PASSWORD, 150, 294, 100, 22}, {IDC_LOGIN_AUTO, 300, 294, 100, 22},
     {IDC_LOGIN_BUTTON, 150, 326, 250, 36},    {IDC_LOGIN_CLOSE, 428, 8, 24, 24},
-    {IDC_LOGIN_STATUS, 150, 368, 300, 20},    {IDC_LOGIN_VERSION, 12, 376, 130, 18},
+    {IDC_LOGIN_STATUS, 150, 368, 300, 22},    {IDC_LOGIN_VERSION, 12, 376, 130, 18},
 };
 constexpr int kWidthPx = 460;
 constexpr int kHeightPx = 400;
-constexpr int kComboItemPx = 28;
+constexpr int kComboFieldPx = 26;
+constexpr int kEditMarginPx = 6;
 
-HBITMAP LoadPng(const wchar_t* path, COLORREF background) {
-    std::unique_ptr<CGdiPlusBitmapResource> image(LoadGdiPlusImage(path));
-    HBITMAP bitmap = nullptr;
-    if (!image || !image->m_pBitmap) return nullptr;
-    Gdiplus::ARGB under = 0xFF000000u | (GetRValue(background) << 16) | (GetGValue(background) << 8) |
-                          GetBValue(background);
-    if (image->m_pBitmap->GetHBITMAP(under, &bitmap) != Gdiplus::Ok) return nullptr;
-    return bitmap;
-}
-
-void Blit(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
-    HDC memory = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+// A remembered text that is only the placeholder counts as nothing remembered.
+CString RememberedText(const CString& text, const wchar_t* placeholder) {
+    return text == placeholder ? CString() : text;
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(UsrLogin, CDialogEx)
     ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
-    ON_WM_MEASUREITEM()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_LOGIN_BUTTON, &UsrLogin::OnLoginClicked)
     ON_BN_CLICKED(IDC_LOGIN_CLOSE, &UsrLogin::OnCloseClicked)
-    ON_BN_CLICKED(IDC_LOGIN_SAVE_PASSWORD, &UsrLogin::OnSavePasswordClicked)
-    ON_BN_CLICKED(IDC_LOGIN_AUTO, &UsrLogin::OnAutoLoginClicked)
-    ON_EN_SETFOCUS(IDC_LOGIN_PASSWORD, &UsrLogin::OnPasswordFocus)
+    ON_NOTIFY(NM_CLICK, IDC_LOGIN_AUTO, &UsrLogin::OnAutoLoginClicked)
     ON_MESSAGE(MSG_LOGIN_RESULT, &UsrLogin::OnLoginResult)
 END_MESSAGE_MAP()
 
 UsrLogin::UsrLogin(CLumarisApp& app) : CDialogEx(IDD_USR_LOGIN), m_app(app) {}
 
 UsrLogin::~UsrLogin() {
-    for (HGDIOBJ object : {(HGDIOBJ)m_background, (HGDIOBJ)m_closeImage, (HGDIOBJ)m_closeHotImage,
-                           (HGDIOBJ)m_panelBrush, (HGDIOBJ)m_fieldBrush, (HGDIOBJ)m_font})
-        if (object) ::DeleteObject(object);
+    if (m_panelBrush) ::DeleteObject(m_panelBrush);
+}
+
+void UsrLogin::SetUpControls() {
+    m_logo.SubclassDlgItem(IDC_LOGIN_LOGO, this);
+    m_logo.m_transparent = FALSE;
+    for (int slot : {plixButton::kNormalBk, plixButton::kHoverBk, plixButton::kPressedBk})
+        m_logo.SetColor(slot, kPanelColor);
+    CGdiPlusBitmapResource* background = nullptr;
+    if (!m_app.m_logos.loginLogo.IsEmpty()) background = LoadGdiPlusImage(m_app.m_logos.loginLogo);
+    if (!background) background = LoadGdiPlusImage(L"skin\\bg_user_login.bmp");
+    m_logo.SetImage(background, nullptr);
+    // Below every other control, and never painting over them.
+    m_logo.ModifyStyle(0, WS_CLIPSIBLINGS);
+    ::SetWindowPos(m_logo.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    m_userEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_USER), &m_font, kUserPlaceholder);
+    m_passwordEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_PASSWORD), &m_font, kPasswordPlaceholder);
+    // The placeholder reads in clear, whatever is typed or remembered shows as "*".
+    m_passwordEdit.SetPasswordMode(true);
+    for (plixFlatEdit* edit : {&m_userEdit, &m_passwordEdit}) edit->SetMargins(kEditMarginPx, kEditMarginPx);
+    m_savePasswordBox.SubclassDlgItem(IDC_LOGIN_SAVE_PASSWORD, this);
+    m_autoLoginBox.SubclassDlgItem(IDC_LOGIN_AUTO, this);
+    m_serverCombo.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_SERVER), &m_font, kComboFieldPx);
+    m_tenantCombo.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_TENANT), &m_font, kComboFieldPx);
+
+    m_loginButton.SubclassDlgItem(IDC_LOGIN_BUTTON, this);
+    m_loginButton.m_transparent = FALSE;
+    m_loginButton.m_border = TRUE;
+    const std::pair<int, COLORREF> loginColours[] = {
+        {plixButton::kNormalBk, SkinTheme.clrHoverBk},        {plixButton::kHoverBk, SkinTheme.clrPressedBk},
+        {plixButton::kPressedBk, SkinTheme.clrPressedBk},     {plixButton::kNormalText, SkinTheme.clrText},
+        {plixButton::kHoverText, SkinTheme.clrText},          {plixButton::kPressedText, SkinTheme.clrText},
+        {plixButton::kNormalBorderTL, SkinTheme.clrBorderLight}, {plixButton::kNormalBorderBR, SkinTheme.clrBorderDark},
+        {plixButton::kHoverBorderTL, SkinTheme.clrBorderHi},  {plixButton::kHoverBorderBR, SkinTheme.clrBorderLight},
+        {plixButton::kPressedBorderTL, SkinTheme.clrBorderDark}, {plixButton::kPressedBorderBR, SkinTheme.clrBorderHi},
+    };
+    for (const auto& colour : loginColours) m_loginButton.SetColor(colour.first, colour.second);
+
+    m_closeButton.SubclassDlgItem(IDC_LOGIN_CLOSE, this);
+    m_closeButton.m_transparent = FALSE;
+    m_closeButton.SetColor(plixButton::kNormalBk, kBandColor);
+    m_closeButton.SetColor(plixButton::kHoverBk, kBandColor);
+    m_closeButton.SetColor(plixButton::kPressedBk, kBandColor);
+    m_closeButton.SetImage(LoadGdiPlusImage(L"skin\\close_on.png"), LoadGdiPlusImage(L"skin\\close.png"));
+
+    m_status.m_transparent = TRUE;
+    m_status.m_autoSize = FALSE;
+    m_status.SubclassDlgItem(IDC_LOGIN_STATUS, this);
 }
 
 void UsrLogin::LayOut() {
@@ -91,9 +122,8 @@ void UsrLogin::LayOut() {
     for (const Placement& p : kLayout) {
         HWND control = ::GetDlgItem(m_hWnd, p.id);
         ::MoveWindow(control, p.x, p.y, p.width, p.height, FALSE);
-        ::SendMessageW(control, WM_SETFONT, (WPARAM)m_font, FALSE);
+        ::SendMessageW(control, WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), FALSE);
     }
-    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_LOGIN_LOGO), SW_HIDE);   // the background is painted
     RECT work;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     ::SetWindowPos(m_hWnd, nullptr, work.left + (work.right - work.left - kWidthPx) / 2,
@@ -103,15 +133,9 @@ void UsrLogin::LayOut() {
 BOOL UsrLogin::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_panelBrush = ::CreateSolidBrush(kPanelColor);
-    m_fieldBrush = ::CreateSolidBrush(kFieldColor);
-    LOGFONTW title = SkinTheme.lfTitle;
-    m_font = ::CreateFontIndirectW(&title);
-    CString background = m_app.m_logos.loginLogo;
-    if (!background.IsEmpty()) m_background = LoadPng(background, kPanelColor);
-    if (!m_background) m_background = LoadPng(L"skin\\bg_user_login.bmp", kPanelColor);
-    m_closeImage = LoadPng(L"skin\\close.png", kBandColor);
-    m_closeHotImage = LoadPng(L"skin\\close_on.png", kBandColor);
+    m_font.CreateFontIndirect(&SkinTheme.lfTitle);
     LayOut();
+    SetUpControls();
 
     FillTenants();
     FillServers();
@@ -162,18 +186,14 @@ void UsrLogin::ShowRememberedLogin() {
         m_tenantText = WideToAnsi(last.tenantKey);
         m_tenantKey = last.tenantKey;
     }
-    if (last.userName.IsEmpty()) last.userName = kUserPlaceholder;
-    if (last.password.IsEmpty()) last.password = kPasswordPlaceholder;
-    SetDlgItemText(IDC_LOGIN_USER, last.userName);
-    SetDlgItemText(IDC_LOGIN_PASSWORD, last.password);
+    // An empty edit shows its placeholder; setting an empty text would hide it.
+    CString userName = RememberedText(last.userName, kUserPlaceholder);
+    CString password = RememberedText(last.password, kPasswordPlaceholder);
+    if (!userName.IsEmpty()) SetDlgItemText(IDC_LOGIN_USER, userName);
+    if (!password.IsEmpty()) SetDlgItemText(IDC_LOGIN_PASSWORD, password);
     ::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_SERVER, CB_SETCURSEL, choices.serverSel, 0);
-    if (choices.savePassword == 1 && last.password != kPasswordPlaceholder) {
-        CheckDlgButton(IDC_LOGIN_SAVE_PASSWORD, BST_CHECKED);
-        ::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_PASSWORD, EM_SETPASSWORDCHAR, L'*', 0);
-    } else {
-        CheckDlgButton(IDC_LOGIN_SAVE_PASSWORD, BST_UNCHECKED);
-        ::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_PASSWORD, EM_SETPASSWORDCHAR, 0, 0);
-    }
+    CheckDlgButton(IDC_LOGIN_SAVE_PASSWORD,
+                   choices.savePassword == 1 && !password.IsEmpty() ? BST_CHECKED : BST_UNCHECKED);
     int autoLogin = AutoLoginValue(choices.autoLogin,
                                    m_app.m_hasFirstArgument ? m_app.m_firstArgument.GetString() : nullptr);
     CheckDlgButton(IDC_LOGIN_AUTO, autoLogin == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -201,27 +221,16 @@ void UsrLogin::OnCloseClicked() {
     OnCancel();
 }
 
-// The boxes toggle here rather than by themselves, so a click, Enter and a posted command
-// all do the same.
+// Enter on a check box does what a click does.
 void UsrLogin::Toggle(int id) {
     CheckDlgButton(id, IsDlgButtonChecked(id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    if (id == IDC_LOGIN_AUTO) OnAutoLoginClicked(nullptr, nullptr);
 }
 
-void UsrLogin::OnSavePasswordClicked() {
-    Toggle(IDC_LOGIN_SAVE_PASSWORD);
-}
-
-void UsrLogin::OnAutoLoginClicked() {
-    Toggle(IDC_LOGIN_AUTO);
+// The box has toggled itself; logging in by itself needs the password kept.
+void UsrLogin::OnAutoLoginClicked(NMHDR*, LRESULT* result) {
     if (IsDlgButtonChecked(IDC_LOGIN_AUTO) == BST_CHECKED) CheckDlgButton(IDC_LOGIN_SAVE_PASSWORD, BST_CHECKED);
-}
-
-void UsrLogin::OnPasswordFocus() {
-    HWND edit = ::GetDlgItem(m_hWnd, IDC_LOGIN_PASSWORD);
-    if (!(::GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD)) {
-        ::SendMessageW(edit, EM_SETPASSWORDCHAR, L'*', 0);
-        ::InvalidateRect(edit, nullptr, TRUE);
-    }
+    if (result) *result = 0;
 }
 
 void UsrLogin::OnTimer(UINT_PTR id) {
@@ -275,7 +284,7 @@ LRESULT UsrLogin::OnLoginResult(WPARAM wParam, LPARAM) {
         std::string subMsg = result->Result().GetSubMsg();
         SetStatus(subMsg.empty() ? CString(L"用户名或者密码错误") : CString(AnsiToWide(subMsg.c_str())));
         if (result->Result().GetSubCode() == "04" &&
-            ::MessageBoxW(m_hWnd, AnsiToWide(subMsg.c_str()), L"提示", MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+            AskConfirmDlg(L"提示", AnsiToWide(subMsg.c_str())) == IDYES) {
             m_busy = true;
             SetStatus(L"正在登录中心平台...");
             SendLogin(1);
@@ -287,18 +296,10 @@ LRESULT UsrLogin::OnLoginResult(WPARAM wParam, LPARAM) {
 }
 
 HBRUSH UsrLogin::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HDC hdc = dc->GetSafeHdc();
     int id = wnd ? ::GetDlgCtrlID(wnd->GetSafeHwnd()) : 0;
-    if (ctlColor == CTLCOLOR_EDIT || id == IDC_LOGIN_USER || id == IDC_LOGIN_PASSWORD) {
-        ::SetTextColor(hdc, SkinTheme.clrText);
-        ::SetBkColor(hdc, kFieldColor);
-        return m_fieldBrush;
-    }
-    COLORREF text = SkinTheme.clrText;
-    if (id == IDC_LOGIN_STATUS) text = kStatusColor;
-    if (id == IDC_LOGIN_VERSION) text = kVersionColor;
-    ::SetTextColor(hdc, text);
-    ::SetBkColor(hdc, kPanelColor);
+    if (id != IDC_LOGIN_VERSION) return CDialogEx::OnCtlColor(dc, wnd, ctlColor);   // the skinned controls
+    ::SetTextColor(dc->GetSafeHdc(), kVersionColor);
+    ::SetBkColor(dc->GetSafeHdc(), kPanelColor);
     return m_panelBrush;
 }
 
@@ -307,7 +308,6 @@ BOOL UsrLogin::OnEraseBkgnd(CDC* dc) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     ::FillRect(hdc, &client, m_panelBrush);
-    if (m_background) Blit(hdc, m_background, 0, 0, kWidthPx, kHeightPx);
     return TRUE;
 }
 
@@ -316,69 +316,26 @@ void UsrLogin::OnLButtonDown(UINT, CPoint) {
     ::PostMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
-void UsrLogin::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
-    if (mis->CtlType == ODT_COMBOBOX) mis->itemHeight = kComboItemPx;
-    (void)id;
-}
-
-void UsrLogin::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-    if (dis->CtlType == ODT_COMBOBOX) DrawComboItem(dis);
-    else if (id == IDC_LOGIN_BUTTON) DrawLoginButton(dis);
-    else if (id == IDC_LOGIN_CLOSE) DrawCloseButton(dis);
-}
-
-void UsrLogin::DrawComboItem(LPDRAWITEMSTRUCT dis) {
-    bool selected = (dis->itemState & ODS_SELECTED) != 0 && !(dis->itemState & ODS_COMBOBOXEDIT);
-    HBRUSH fill = ::CreateSolidBrush(selected ? SkinTheme.clrHoverBk : kFieldColor);
-    ::FillRect(dis->hDC, &dis->rcItem, fill);
-    ::DeleteObject(fill);
-    if (dis->itemID == (UINT)-1) return;
-    WCHAR text[256] = {};
-    int length = (int)::SendMessageW(dis->hwndItem, CB_GETLBTEXTLEN, dis->itemID, 0);
-    if (length > 0 && length < (int)std::size(text))
-        ::SendMessageW(dis->hwndItem, CB_GETLBTEXT, dis->itemID, (LPARAM)text);
-    RECT r = dis->rcItem;
-    r.left += 8;
-    ::SetBkMode(dis->hDC, TRANSPARENT);
-    ::SetTextColor(dis->hDC, SkinTheme.clrText);
-    HGDIOBJ old = ::SelectObject(dis->hDC, m_font);
-    ::DrawTextW(dis->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    ::SelectObject(dis->hDC, old);
-}
-
-void UsrLogin::DrawLoginButton(LPDRAWITEMSTRUCT dis) {
-    RECT r = dis->rcItem;
-    bool pressed = (dis->itemState & ODS_SELECTED) != 0;
-    HBRUSH fill = ::CreateSolidBrush(pressed ? SkinTheme.clrPressedBk : SkinTheme.clrHoverBk);
-    ::FillRect(dis->hDC, &r, fill);
-    ::DeleteObject(fill);
-    HBRUSH edge = ::CreateSolidBrush(pressed ? SkinTheme.clrBorderDark : SkinTheme.clrBorderHi);
-    ::FrameRect(dis->hDC, &r, edge);
-    ::DeleteObject(edge);
-    WCHAR text[32] = {};
-    ::GetWindowTextW(dis->hwndItem, text, (int)std::size(text));
-    ::SetBkMode(dis->hDC, TRANSPARENT);
-    ::SetTextColor(dis->hDC, SkinTheme.clrText);
-    HGDIOBJ old = ::SelectObject(dis->hDC, m_font);
-    ::DrawTextW(dis->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    ::SelectObject(dis->hDC, old);
-}
-
-void UsrLogin::DrawCloseButton(LPDRAWITEMSTRUCT dis) {
-    RECT r = dis->rcItem;
-    HBRUSH band = ::CreateSolidBrush(kBandColor);
-    ::FillRect(dis->hDC, &r, band);
-    ::DeleteObject(band);
-    HBITMAP image = (dis->itemState & ODS_SELECTED) && m_closeHotImage ? m_closeHotImage : m_closeImage;
-    if (image) Blit(dis->hDC, image, 0, 0, r.right - r.left, r.bottom - r.top);
-}
-
 BOOL UsrLogin::PreTranslateMessage(MSG* pMsg) {
+    // The background picture is no button to press: pressing it drags the dialog.
+    if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == m_logo.m_hWnd) {
+        OnLButtonDown((UINT)pMsg->wParam, CPoint(pMsg->lParam));
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+        HWND focus = ::GetFocus();
+        int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;
+        HWND next = ::GetDlgItem(m_hWnd, NextLoginFocus(id, ::GetKeyState(VK_SHIFT) < 0));
+        ::SetFocus(next);
+        WCHAR className[16] = {};
+        ::GetClassNameW(next, className, (int)std::size(className));
+        if (::lstrcmpiW(className, L"Edit") == 0) ::SendMessageW(next, EM_SETSEL, 0, -1);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         int id = ::GetDlgCtrlID(::GetFocus());
         if (id == IDC_LOGIN_SAVE_PASSWORD || id == IDC_LOGIN_AUTO) {
-            if (id == IDC_LOGIN_AUTO) OnAutoLoginClicked();
-            else OnSavePasswordClicked();
+            Toggle(id);
             return TRUE;
         }
     }

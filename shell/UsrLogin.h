@@ -9,6 +9,10 @@
 
 #include "platform/mfc/afxwin.h"
 #include "shell/StartupConfig.h"
+#include "widgets/plixButton.h"
+#include "widgets/plixCheckButton.h"
+#include "widgets/plixFlatEdit.h"
+#include "widgets/plixLabel.h"
 
 class CLumarisApp;
 class Receiver;
@@ -27,20 +31,17 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLoginClicked();
     afx_msg void OnCloseClicked();
-    afx_msg void OnSavePasswordClicked();
-    afx_msg void OnAutoLoginClicked();
-    afx_msg void OnPasswordFocus();
+    afx_msg void OnAutoLoginClicked(NMHDR* nm, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnLoginResult(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void SetUpControls();
     void LayOut();
     void FillTenants();
     void FillServers();
@@ -50,9 +51,6 @@ private:
     void CompleteLogin(Receiver& result);
     void SetStatus(const wchar_t* text);
     void Toggle(int id);
-    void DrawLoginButton(LPDRAWITEMSTRUCT dis);
-    void DrawCloseButton(LPDRAWITEMSTRUCT dis);
-    void DrawComboItem(LPDRAWITEMSTRUCT dis);
 
     CLumarisApp& m_app;
     std::vector<ServerEntry> m_servers;
@@ -62,13 +60,18 @@ private:
     CString m_tenantName;
     CString m_tenantKey;
     bool m_busy = false;
-    HBITMAP m_background = nullptr;    // owned
-    HBITMAP m_closeImage = nullptr;    // owned
-    HBITMAP m_closeHotImage = nullptr; // owned
     HBRUSH m_panelBrush = nullptr;     // owned
-    HBRUSH m_fieldBrush = nullptr;     // owned
-    HFONT m_font = nullptr;            // owned
-    bool m_closeHot = false;
+    CFont m_font;
+    PictureLogo m_logo;                // the whole background
+    plixFlatEdit m_userEdit;
+    plixFlatEdit m_passwordEdit;
+    plixCheckButton m_savePasswordBox;
+    plixCheckButton m_autoLoginBox;
+    plixFlatComboBox m_serverCombo;
+    plixFlatComboBox m_tenantCombo;
+    plixButton m_loginButton;
+    plixButton m_closeButton;
+    plixLabel m_status;
 };
 
 // Placeholders shown as the edits' text while nothing was typed.

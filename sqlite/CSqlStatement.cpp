@@ -119,6 +119,10 @@ long long CSqlStatement::ColumnInt64(int column) {
     return sqlite3_column_int64(m_statement, column);
 }
 
+double CSqlStatement::ColumnDouble(int column) {
+    return sqlite3_column_double(m_statement, column);
+}
+
 const wchar_t* CSqlStatement::ColumnText(int column) {
     return KeepText(sqlite3_column_text16(m_statement, column));
 }

@@ -45,6 +45,7 @@ public:
     const wchar_t* ColumnTypeName(int column);
     int ColumnInt(int column);
     long long ColumnInt64(int column);
+    double ColumnDouble(int column);        // an SQL NULL reads as 0
     const wchar_t* ColumnText(int column);  // an SQL NULL reads as ""
 
 private:

@@ -51,6 +51,7 @@ BOOL CMessageDlg::OnInitDialog() {
     m_text.SetFont(&m_textFont);
     m_text.ModifyStyle(0x0C, 0);
     m_text.SetWindowText(ShownText());
+    CenterWindow();   // over the window that asked, not at its corner
     return TRUE;
 }
 

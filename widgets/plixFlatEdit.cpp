@@ -38,6 +38,8 @@ BEGIN_MESSAGE_MAP(plixFlatComboBox, CComboBox)
     ON_CONTROL_REFLECT_EX(CBN_CLOSEUP, &plixFlatComboBox::OnCloseUp)
     ON_CONTROL_REFLECT_EX(CBN_KILLFOCUS, &plixFlatComboBox::OnComboKillFocus)
     ON_CONTROL_REFLECT_EX(CBN_EDITUPDATE, &plixFlatComboBox::OnEditUpdate)
+    ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, &plixFlatComboBox::OnSelChange)
+    ON_MESSAGE(CB_SETCURSEL, &plixFlatComboBox::OnSetCurSel)
 END_MESSAGE_MAP()
 
 // ---- plixFlatEdit ----
@@ -383,6 +385,19 @@ BOOL plixFlatComboBox::OnComboKillFocus() {
     m_hover = m_dropped = FALSE;
     Invalidate(FALSE);
     return FALSE;
+}
+
+// The standard combo box draws a new selection straight away in its own colours, outside
+// WM_PAINT: paint the flat field over it again.
+BOOL plixFlatComboBox::OnSelChange() {
+    Invalidate(FALSE);
+    return FALSE;
+}
+
+LRESULT plixFlatComboBox::OnSetCurSel(WPARAM, LPARAM) {
+    LRESULT result = Default();
+    Invalidate(FALSE);
+    return result;
 }
 
 BOOL plixFlatComboBox::OnEditUpdate() {

@@ -94,6 +94,8 @@ protected:
     afx_msg BOOL OnCloseUp();
     afx_msg BOOL OnComboKillFocus();
     afx_msg BOOL OnEditUpdate();
+    afx_msg BOOL OnSelChange();
+    afx_msg LRESULT OnSetCurSel(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     void RequestTracking();

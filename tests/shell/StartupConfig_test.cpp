@@ -3,6 +3,7 @@
 #include "api/AccountInfo.h"
 #include "api/Records_User.h"
 #include "common/TextConvert.h"
+#include "resources/shell_res.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
 
@@ -130,5 +131,22 @@ TEST_CASE("the voice settings lines") {
     for (int i = 0; i < 9; ++i) {
         CAPTURE(i);
         CHECK(lines[i] == expected[i]);
+    }
+}
+
+TEST_CASE("Tab and Shift+Tab go round the login fields, and from elsewhere to the user name") {
+    struct Row { int focused; bool backwards; int next; };
+    const Row rows[] = {
+        {IDC_LOGIN_USER, false, IDC_LOGIN_PASSWORD},       {IDC_LOGIN_PASSWORD, false, IDC_LOGIN_SAVE_PASSWORD},
+        {IDC_LOGIN_SAVE_PASSWORD, false, IDC_LOGIN_AUTO},  {IDC_LOGIN_AUTO, false, IDC_LOGIN_BUTTON},
+        {IDC_LOGIN_BUTTON, false, IDC_LOGIN_USER},         {IDC_LOGIN_USER, true, IDC_LOGIN_BUTTON},
+        {IDC_LOGIN_BUTTON, true, IDC_LOGIN_AUTO},          {IDC_LOGIN_PASSWORD, true, IDC_LOGIN_USER},
+        {IDC_LOGIN_SERVER, false, IDC_LOGIN_USER},         {IDC_LOGIN_TENANT, true, IDC_LOGIN_USER},
+        {0, false, IDC_LOGIN_USER},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.focused);
+        CAPTURE(row.backwards);
+        CHECK(NextLoginFocus(row.focused, row.backwards) == row.next);
     }
 }

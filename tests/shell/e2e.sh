@@ -44,11 +44,14 @@ wait_client() {
   for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
   fail "the client did not end"
 }
+# Text of a box: a plain message box's static, else the skinned box's text control.
+box_text() { $driver text "$1" 65535 2>/dev/null || $driver text "$1" 1075; }
 # The visible box whose text contains the words (its caption may be a back-end's error text).
 find_box_with() {
   for _ in $(seq 120); do
     for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      case "$($driver text "$hwnd" 65535 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
+      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && continue
+      case "$(box_text "$hwnd" 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
     done
     sleep 0.25
   done
@@ -59,8 +62,6 @@ set_text() {
   for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
   fail "could not set control $2's text"
 }
-# Text of the message box's text control.
-box_text() { $driver text "$1" 65535; }
 # The client's main frame: its visible top-level window that is no dialog.
 find_frame() {
   for _ in $(seq 240); do
@@ -95,7 +96,8 @@ start_client
 dlg=$(find_window)
 [ "$($driver text "$dlg" 1079)" = "本地平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
 [ "$($driver text "$dlg" 1226)" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" 1226)"
-[ "$($driver text "$dlg" 1075)" = "请输入用户名" ] || fail "user placeholder"
+# Nothing remembered: the edit holds no text (it shows its placeholder, never read back).
+[ -z "$($driver text "$dlg" 1075)" ] || fail "user edit: $($driver text "$dlg" 1075)"
 sleep 1   # let the dialog finish painting before the picture
 import -window root "$out/login_dialog.png"
 

@@ -5,6 +5,7 @@
 #include <vector>
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
+#include "tests/widgets/WindowTestKit.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixLabel.h"
 
@@ -99,6 +100,29 @@ TEST_CASE("the combo box's history keeps one copy of an entry, at the top and se
     combo.GetLBText(0, top);
     CHECK(top == L" 南门 ");
     CHECK(combo.GetCurSel() == 0);
+}
+
+// A new selection was left as the standard combo box drew it: a white field over the skin.
+TEST_CASE("the combo box keeps its flat field when the selection changes") {
+    CEditHost host;
+    HWND raw = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                 10, 10, 240, 200, host.m_hWnd, (HMENU)21, nullptr, nullptr);
+    plixFlatComboBox combo;
+    REQUIRE(combo.SubclassCtrl(raw, nullptr, 26));
+    combo.AddString(L"本地平台");
+    combo.AddString(L"备用平台");
+    combo.SetCurSel(0);
+    combo.UpdateWindow();
+    CRect field;
+    combo.GetWindowRect(&field);
+    int standardField = field.Width() * field.Height() / 2;
+    COLORREF standard = ::GetSysColor(COLOR_WINDOW);
+    for (int index : {1, 0}) {
+        CAPTURE(index);
+        combo.SetCurSel(index);
+        combo.UpdateWindow();
+        CHECK(CountWindowPixels(combo.m_hWnd, standard) < standardField);
+    }
 }
 
 TEST_CASE("the search box reports Enter with 221 and its button with 0; its prompt is no input") {

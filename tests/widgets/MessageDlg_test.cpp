@@ -44,6 +44,28 @@ TEST_CASE("AskConfirmDlg answers 6 for OK and 7 for Cancel, Esc and closing") {
     }
 }
 
+// The box opened at its owner's top-left corner, over the fields it asks about.
+TEST_CASE("a message box opens centred over the window that asked") {
+    EnsureSkin();
+    CWnd owner;
+    REQUIRE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE, CRect(100, 150, 700, 650), nullptr, 0));
+    ::SetForegroundWindow(owner.m_hWnd);
+    ::SetActiveWindow(owner.m_hWnd);
+    CRect box;
+    ModalDriver driver([&](HWND dlg) {
+        if (!dlg) return true;
+        ::GetWindowRect(dlg, &box);
+        Click(dlg, IDOK);
+        return false;
+    });
+    CHECK(AskConfirmDlg(L"提示", L"是否继续登录？") == IDYES);
+    CRect area;
+    owner.GetWindowRect(&area);
+    CHECK(std::abs(box.CenterPoint().x - area.CenterPoint().x) <= 1);
+    CHECK(std::abs(box.CenterPoint().y - area.CenterPoint().y) <= 1);
+    owner.DestroyWindow();
+}
+
 TEST_CASE("a question shows both buttons centred 10 pixels apart; a notice only OK") {
     EnsureSkin();
     for (int kind : {-1, 0, 1}) {

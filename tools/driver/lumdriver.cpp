@@ -7,12 +7,15 @@
 //   lumdriver dump HWND                         child controls: id class visible enabled text
 //   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
 //   lumdriver settext HWND ID TEXT              sets a control's text
+//   lumdriver selection HWND ID                 an edit's selected range: "start end"
 //   lumdriver click HWND ID                     the control's command, as a click would send it
 //                                               (to the control's parent: ID may be a grandchild)
+//   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
 //   lumdriver close HWND                        asks the window to close (WM_CLOSE)
 //   lumdriver syscommand HWND SC                a system command (61536 SC_CLOSE: the close button)
 //   lumdriver key HWND VK                       presses and releases a virtual key
 //   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
+//   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
@@ -166,7 +169,8 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|click|close|syscommand|key|ctrlkey|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|syscommand|focus|key|"
+               "ctrlkey|gone ...\n", stderr);
     return 2;
 }
 
@@ -210,6 +214,13 @@ int Run(const Args& args) {
     }
     if (cmd == u"close")
         return ::PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (cmd == u"focus") {
+        GUITHREADINFO info = {sizeof(info)};
+        if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hwnd, nullptr), &info) || !info.hwndFocus)
+            return 1;
+        PrintLine(std::to_string(::GetDlgCtrlID(info.hwndFocus)));
+        return 0;
+    }
     if (args.size() < 4)
         return Usage();
     if (cmd == u"syscommand")
@@ -230,6 +241,12 @@ int Run(const Args& args) {
         PrintLine(ToUtf8(WindowText(ctl)));
         return 0;
     }
+    if (cmd == u"selection") {
+        // With null pointers EM_GETSEL answers in its result, which crosses processes.
+        DWORD range = (DWORD)::SendMessageW(ctl, EM_GETSEL, 0, 0);
+        PrintLine(std::to_string(LOWORD(range)) + " " + std::to_string(HIWORD(range)));
+        return 0;
+    }
     if (cmd == u"settext") {
         std::u16string text = args.size() > 4 ? args[4] : std::u16string();
         return ::SendMessageW(ctl, WM_SETTEXT, 0, (LPARAM)text.c_str()) ? 0 : 1;
@@ -239,6 +256,14 @@ int Run(const Args& args) {
         HWND parent = ::GetParent(ctl);
         HWND target = parent && parent != ::GetDesktopWindow() && ctl != hwnd ? parent : hwnd;
         return ::PostMessageW(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+    }
+    if (cmd == u"select") {
+        if (args.size() < 5)
+            return Usage();
+        WPARAM index = (WPARAM)ParseNumber(args[4]);
+        if (::SendMessageW(ctl, CB_SETCURSEL, index, 0) != (LRESULT)index)
+            return 1;
+        return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, CBN_SELCHANGE), (LPARAM)ctl) ? 0 : 1;
     }
     return Usage();
 }

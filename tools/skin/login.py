@@ -1,10 +1,9 @@
-"""The login dialog: its background with the brand band and field frames, and the close button."""
+"""The login dialog: its background with the brand band and field labels, and the close button."""
 from PIL import Image
 
 import skinlib as k
 
 PANEL = (39, 38, 40)          # the dialog's own colour 0x282627
-FIELD = (58, 62, 70)          # the edits' and combos' fill
 W, H = 460, 400
 LABELS = [("服务器", 120, 34), ("租  户", 162, 34), ("用户名", 206, 36), ("密  码", 250, 36)]
 
@@ -24,10 +23,7 @@ def background():
     label_font = k.font(k.FONT_CJK, 14)
     for text, top, height in LABELS:
         d.text(k.s(64, top + height / 2 - 10), text, font=label_font, fill=k.SOFT_TEXT + (255,))
-    # Frames of the two edits (the combos draw their own fields).
-    for top in (206, 250):
-        d.rounded_rectangle(k.s(150, top, 400, top + 36), radius=4 * k.SCALE, fill=FIELD + (255,),
-                            outline=k.BORDER_DARK + (255,), width=k.SCALE)
+    # The edits and combos draw their own fields and frames.
     d.rectangle(k.s(0, 0, W - 1, H - 1), outline=k.BORDER_DARK + (255,), width=k.SCALE)
     return k.reduce(img, W, H).convert("RGB")
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The login dialog against two stand-in platform servers, driven by lumdriver:
+# login_server.sh SOURCE_DIR BUILD_DIR OUT_DIR. Every login attempt goes to the server picked
+# in the dialog at that moment; the skinned questions of the login can be read and answered.
+# Whatever the client does after a successful login, the test ends it with `wineserver -k`
+# on its own prefix (WINEPREFIX, made by the fixture).
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/login_server.XXXXXX")
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_standin() {   # start_standin NAME: prints the base address
+  /usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/$1.port" --exit-with-parent \
+    >"$work/$1.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/$1.port" ] && break; sleep 0.1; done
+  [ -s "$work/$1.port" ] || fail "stand-in $1 did not start"
+}
+start_standin first
+start_standin second
+first="http://127.0.0.1:$(cat "$work/first.port")"
+second="http://127.0.0.1:$(cat "$work/second.port")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$first"
+# Server1 is the first stand-in, Server2 the second (the BOM at the start stays).
+sed -i "/^\[Server2\]/,/^\[/ s|^ServerAddress=.*|ServerAddress=$second|" "$folder/Corvane.ini"
+grep -q "ServerAddress=$second" "$folder/Corvane.ini" || fail "Corvane.ini: no second server"
+
+logins() {   # logins BASE: how many login requests that stand-in has seen
+  curl -s "$1/__standin/requests" |
+    /usr/bin/python3 -c 'import json, sys; print(sum(r["path"] == "/s/login" for r in json.load(sys.stdin)))'
+}
+wait_logins() {   # wait_logins BASE COUNT
+  for _ in $(seq 200); do [ "$(logins "$1")" = "$2" ] && return 0; sleep 0.1; done
+  fail "$1 saw $(logins "$1") logins, not $2"
+}
+wait_status() {   # wait_status DIALOG TEXT
+  for _ in $(seq 200); do [ "$($driver text "$1" 1100)" = "$2" ] && return 0; sleep 0.1; done
+  fail "status: $($driver text "$1" 1100)"
+}
+login_dialog() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no login dialog appeared"
+}
+# The skinned box (text in its control 1075, buttons 1 and 2) whose text holds the words.
+skinned_box() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && continue
+      case "$($driver text "$hwnd" 1075 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
+    done
+    sleep 0.25
+  done
+  fail "no box saying $1 appeared"
+}
+start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & }
+stop_client() { wineserver -k 2>/dev/null || true; }
+
+wait_focus() {   # wait_focus DIALOG ID
+  for _ in $(seq 100); do [ "$($driver focus "$1")" = "$2" ] && return 0; sleep 0.1; done
+  fail "focus on $($driver focus "$1"), not $2"
+}
+
+echo "== Tab goes round the login fields, selecting what an edit holds"
+start_client
+dlg=$(login_dialog)
+wait_focus "$dlg" 1099
+$driver settext "$dlg" 1075 operator
+for id in 1075 1076 1077 1078 1099 1075; do
+  $driver key "$dlg" 9
+  wait_focus "$dlg" "$id"
+done
+[ "$($driver selection "$dlg" 1075)" = "0 8" ] || fail "user name selection: $($driver selection "$dlg" 1075)"
+
+echo "== every attempt logs in to the server chosen at that moment"
+$driver select "$dlg" 1079 1
+[ "$($driver text "$dlg" 1079)" = "备用平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
+$driver settext "$dlg" 1075 operator
+$driver settext "$dlg" 1076 wrong-password
+$driver click "$dlg" 1099
+wait_logins "$second" 1
+wait_status "$dlg" "用户名或密码错误"
+[ "$(logins "$first")" = 0 ] || fail "the first server saw the login for the second"
+$driver select "$dlg" 1079 0
+$driver click "$dlg" 1099
+wait_logins "$first" 1
+wait_status "$dlg" "用户名或密码错误"
+[ "$(logins "$second")" = 1 ] || fail "the retry went to the second server again"
+$driver select "$dlg" 1079 1
+$driver settext "$dlg" 1076 "Op@2024"
+$driver click "$dlg" 1099
+box=$(skinned_box "是否继续登录")
+[ "$(logins "$second")" = 2 ] || fail "the successful login did not reach the second server"
+[ "$(logins "$first")" = 1 ] || fail "the first server saw the successful login"
+curl -s "$second/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin)]
+assert "/api/mobrix/userInfo/operator" in paths, paths
+print("user information asked of the chosen server")'
+grep -q "ServerSel=1" "$folder/Corvane.ini" || fail "ServerSel not kept"
+sleep 1   # let the box finish painting before the picture
+import -window root "$out/login_voice_question.png"
+$driver click "$box" 1
+stop_client
+
+echo "== logged in elsewhere: the skinned question logs in again with force"
+sed -i "s/^ServerSel=.*/ServerSel=0/" "$folder/Corvane.ini"
+start_client
+dlg=$(login_dialog)
+# "保存密码" was not ticked: the remembered placeholders come back as empty edits.
+[ -z "$($driver text "$dlg" 1075)$($driver text "$dlg" 1076)" ] || fail "placeholders read back as input"
+wait_focus "$dlg" 1099
+$driver select "$dlg" 1079 0
+$driver settext "$dlg" 1075 busy
+$driver settext "$dlg" 1076 "Busy@2024"
+$driver click "$dlg" 1099
+box=$(skinned_box "该账号已在其他地方登录")
+[ "$($driver text "$box" 0)" = "提示" ] || fail "question caption: $($driver text "$box" 0)"
+sleep 1
+import -window root "$out/login_elsewhere_question.png"
+$driver click "$box" 1
+box=$(skinned_box "是否继续登录")
+[ "$(logins "$first")" = 3 ] || fail "the answer did not log in again: $(logins "$first") logins"
+$driver click "$box" 1
+stop_client
+echo "all login server cases passed"
