@@ -13,6 +13,7 @@
 #include "api/httpRequest_Alarm.h"
 #include "api/httpRequest_Device.h"
 #include "api/httpRequest_District.h"
+#include "api/httpRequest_Log.h"
 #include "api/httpRequest_Misc.h"
 #include "api/httpRequest_Record.h"
 #include "common/RunLog.h"
@@ -83,6 +84,16 @@ void CLumarisApp::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequ
     SendRequest(mode, request, new HolderLoad(holder), timeoutSec);
 }
 
+void CLumarisApp::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
+                                  const std::function<int(Receiver*)>& send) {
+    auto* load = new HolderLoad(holder);
+    if (send(load) == -1) {                       // a queued call fails only before it is handed over
+        delete load;
+        WriteRunLog("共享数据：无法创建请求");
+        CompleteWithFailure(*holder);
+    }
+}
+
 int CLumarisApp::RefreshDeviceTree(Receiver* listener) {
     if (!m_deviceTree || m_deviceTree->IsLoading())
         return 0;
@@ -135,6 +146,37 @@ int CLumarisApp::LoadSubscriptions() {
         request->status = 0;
     }
     StartLoad(m_subscriptions, request, 4, 1);    // on a thread of its own
+    return 1;
+}
+
+int CLumarisApp::QueryAlarms(const AlarmQuery& query) {
+    if (!m_alarms || m_alarms->IsLoading())
+        return 0;
+    m_alarms->Prepare(0);
+    AlarmQuery q = query;
+    StartQueuedLoad(m_alarms, [&q](Receiver* load) {
+        switch (q.kind) {
+        case AlarmQuery::UnreadList:
+            return ApiGetAlarm(1, "", "", "", 0, 0, 0, q.numPerPage, q.pageNum, "", "", load, 60);
+        case AlarmQuery::TreeNode:
+            return ApiGetAlarm(1, "", q.startTime, q.endTime, 0, q.isRead, 0, q.numPerPage, q.pageNum, q.target,
+                               q.alarmTypes, load, 60);
+        default:                                  // one device, every device, a recorder's channels
+            return ApiGetAlarm(1, q.kind == AlarmQuery::AllDevices ? std::string() : q.target, q.startTime,
+                               q.endTime, 0, q.isRead, 0, q.numPerPage, q.pageNum, "", q.alarmTypes, load, 60);
+        }
+    });
+    return 1;
+}
+
+int CLumarisApp::QueryOperationLogs(const LogQuery& query) {
+    if (!m_operationLogs || m_operationLogs->IsLoading())
+        return 0;
+    m_operationLogs->Prepare(0);
+    StartQueuedLoad(m_operationLogs, [&query](Receiver* load) {
+        return ApiLogList("", "", query.userNameLike, "", query.operateLike, query.addressLike, "", "", "",
+                          query.pageSize, query.pageNum, load);
+    });
     return 1;
 }
 

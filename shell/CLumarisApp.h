@@ -14,6 +14,7 @@
 #include "api/Records_District.h"
 #include "api/Records_User.h"
 #include "platform/mfc/afxwin.h"
+#include "shell/AppQueries.h"
 #include "shell/AppReceiver.h"
 #include "shell/AppWorker.h"
 #include "shell/DeviceTreeCache.h"
@@ -120,6 +121,8 @@ public:
     int QueryTodayClass();
     int LoadSubscriptions();
     // One page of a device's cloud recordings; waiter gets the result once.
+    int QueryAlarms(const AlarmQuery& query);
+    int QueryOperationLogs(const LogQuery& query);
     int QueryCloudRecords(const std::string& deviceId, const std::string& startTime, const std::string& endTime,
                           int pageSize, int pageNum, Receiver* waiter);
     // The recordings of a device in [start, end] (both empty: the default span up to now),
@@ -193,6 +196,10 @@ private:
     // when the request could not be made.
     static void StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
                           int timeoutSec);
+    // The same through a queued platform call: send gets the load's receiver and returns -1
+    // when it could not make the request.
+    static void StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
+                                const std::function<int(Receiver*)>& send);
 
     HANDLE m_instanceMutex = nullptr;  // owned; held for the whole run
     HHOOK m_menuHook = nullptr;

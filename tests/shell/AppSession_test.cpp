@@ -507,3 +507,69 @@ TEST_CASE("alarm subscriptions: a loaded list answers per device; a failed load 
         CHECK(found.size() == row.count);
     }
 }
+
+TEST_CASE("alarm and log queries send the query's filters and fill their holders") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    auto alarm = [](int kind, const char* target) {
+        AlarmQuery q;
+        q.kind = kind;
+        q.target = target;
+        q.startTime = "2026-12-01 00:00:00";
+        q.endTime = "2026-12-12 23:59:59";
+        q.pageNum = 2;
+        q.numPerPage = 20;
+        return q;
+    };
+    struct Row {
+        const char* name;
+        std::function<int()> start;
+        AppReceiver* holder;
+        const char* path;
+        const char* key;        // must be sent with value
+        const char* value;
+        const char* absent;     // must not be sent
+    };
+    const Row rows[] = {
+        {"one device", [&] { return app.QueryAlarms(alarm(1, "34020000001320000001")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "deviceNums", "34020000001320000001", "districtId"},
+        {"tree node", [&] { return app.QueryAlarms(alarm(2, "17")); }, app.m_alarms.get(), "/alarm/getAlarm",
+         "districtId", "17", "deviceNums"},
+        {"all devices", [&] { return app.QueryAlarms(alarm(3, "ignored")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "startTime", "2026-12-01 00:00:00", "deviceNums"},
+        {"unread list", [&] { return app.QueryAlarms(alarm(4, "ignored")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "pageNum", "2", "startTime"},
+        {"operation logs",
+         [&] {
+             LogQuery q;
+             q.userNameLike = "operator";
+             q.pageNum = 1;
+             return app.QueryOperationLogs(q);
+         },
+         app.m_operationLogs.get(), "/log/list", "logUserNameLike", "operator", "deviceNum"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        Json::Value delay;                        // the reply comes after the second start
+        delay["kind"] = "delay";
+        delay["path"] = row.path;
+        delay["seconds"] = 1;
+        REQUIRE(server.Fault(delay));
+        CHECK(row.start() == 1);
+        CHECK(row.start() == 0);
+        REQUIRE(frametest::WaitUntil([&] { return Idle(*row.holder); }));
+        CHECK(row.holder->IsSuccess());
+        Json::Value sent;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == row.path)
+                sent = r["json"];
+        REQUIRE(sent.isObject());
+        CHECK(sent[row.key].isConvertibleTo(Json::stringValue));
+        CHECK(sent[row.key].asString() == row.value);
+        CHECK_FALSE(sent.isMember(row.absent));
+        CHECK(CountRequests(server, row.path) == 1);
+    }
+}
