@@ -15,6 +15,7 @@
 #include "common/TimeHelpers.h"
 #include "platform/Path.h"
 #include "platform/Thread.h"
+#include "shell/AppMessages.h"
 #include "shell/CLumarisApp.h"
 #include "tests/shell/FrameWait.h"
 #include "tests/support/CurrentDir.h"
@@ -320,25 +321,28 @@ TEST_CASE("the user-view notice waits for the worker; the session's end joins th
     // The listener is still being told when the session ends: it waits until the worker was
     // asked to stop, then reads its holder. The holders used to be deleted while the worker
     // still delivered into them.
-    AppReceiver* holder = app.m_userViews.get();
+    std::weak_ptr<AppReceiver> holder = app.m_userViews;
     std::atomic<bool> entered{false};
     std::atomic<bool> sawStop{false};
+    std::atomic<bool> aliveAtStop{false};
     std::atomic<bool> ended{false};
     views.onNotify = [&] {
         entered = true;
-        MSG msg;
+        MSG msg = {};
         DWORD start = ::GetTickCount();
         while (!::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && ::GetTickCount() - start < 20000)
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
         sawStop = msg.message == WM_QUIT;
-        holder->IsLoading();                      // the holder must still be there
+        aliveAtStop = !holder.expired();          // the holder outlives the delivery into it
         ended = true;
     };
     CHECK(app.NotifyUserViewChanged());
     REQUIRE(frametest::WaitUntil([&] { return entered.load(); }));
     app.EndSession();
     CHECK(sawStop);
+    CHECK(aliveAtStop);
     CHECK(ended);
+    CHECK(holder.expired());
     CHECK_FALSE(app.AppWorkerRunning());
     CHECK(app.SessionEnded());
     // Everything reached through the application after the end is a harmless no.
@@ -572,4 +576,67 @@ TEST_CASE("alarm and log queries send the query's filters and fill their holders
         CHECK_FALSE(sent.isMember(row.absent));
         CHECK(CountRequests(server, row.path) == 1);
     }
+}
+
+TEST_CASE("the first loads ask in order, and the first tree result is announced to the main window") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    std::atomic<int> announced{0};
+    UiWindow frame([] {});
+    struct Counting {
+        static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+            if (m == MSG_RECEIVER_RESULT) {
+                ++*reinterpret_cast<std::atomic<int>*>(::GetWindowLongPtrW(h, GWLP_USERDATA));
+                return 0;
+            }
+            return ::DefWindowProcW(h, m, w, l);
+        }
+    };
+    ::SetWindowLongPtrW(frame.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&announced));
+    ::SetWindowLongPtrW(frame.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Counting::Proc));
+    CWnd main;
+    main.Attach(frame.hwnd);
+    app.m_pMainWnd = &main;
+
+    app.StartFirstLoads();
+    auto allIdle = [&] {
+        for (AppReceiver* h : {static_cast<AppReceiver*>(app.m_todayClass.get()),
+                               static_cast<AppReceiver*>(app.m_deviceTree.get()),
+                               static_cast<AppReceiver*>(app.m_talkInfo.get()), app.m_groups.get(),
+                               app.m_subscriptions.get()})
+            if (!Idle(*h))
+                return false;
+        return true;
+    };
+    CHECK(frametest::WaitUntil([&] { return allIdle() && announced == 1; }));
+    std::vector<std::string> order;
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() != "/s/login")
+            order.push_back(r["path"].asString());
+    const std::vector<std::string> expected = {"/api/mobrix/notOverClassToday", kTreePath,
+                                               "/api/mobrix/allTalksInfo", "/device/groupList",
+                                               "/subscription/getSubscription"};
+    // The subscriptions travel on a thread of their own; the queued four keep their order.
+    std::vector<std::string> queued;
+    for (const std::string& p : order)
+        if (p != "/subscription/getSubscription")
+            queued.push_back(p);
+    CHECK(queued == std::vector<std::string>(expected.begin(), expected.end() - 1));
+    CHECK(order.size() == expected.size());
+    CHECK(app.IsSubscriptionLoaded());
+    std::vector<std::pair<int, CString>> groups;
+    CHECK(app.GetBusinessGroups(groups) > 0);
+
+    // A second tree result is not announced again.
+    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    // The load's own reference goes once its delivery, announcement included, has ended.
+    CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree) && app.m_deviceTree.use_count() == 1; }));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))     // dispatches what was posted
+        ::DispatchMessageW(&msg);
+    CHECK(announced == 1);
+    app.m_pMainWnd = nullptr;
+    main.Detach();
 }
