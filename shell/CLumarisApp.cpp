@@ -211,6 +211,7 @@ int CLumarisApp::ExitInstance() {
     // leaves the running one's layout alone.
     if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
         WriteRunLog("无法重写 context.bin");
+    m_uploadTool.CloseAgentHandles();
     return CWinApp::ExitInstance();
 }
 

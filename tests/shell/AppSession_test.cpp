@@ -17,6 +17,7 @@
 #include "platform/Thread.h"
 #include "shell/AppMessages.h"
 #include "shell/CLumarisApp.h"
+#include "shell/SessionContext.h"
 #include "tests/shell/FrameWait.h"
 #include "tests/support/CurrentDir.h"
 #include "tests/support/StandIn.h"
@@ -639,4 +640,41 @@ TEST_CASE("the first loads ask in order, and the first tree result is announced 
     CHECK(announced == 1);
     app.m_pMainWnd = nullptr;
     main.Detach();
+}
+
+TEST_CASE("the exit rewrites the layout file as zeros unless the scene is kept, and only for its own session") {
+    struct Row {
+        const char* name;
+        bool prepared;
+        bool keepScene;
+        bool zeros;
+    };
+    const Row rows[] = {
+        {"session, scene not kept", true, false, true},
+        {"session, scene kept", true, true, false},
+        // A second instance refused at start must not wipe the running one's layout.
+        {"start refused before the session", false, false, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        TempDir dir;
+        CurrentDir cwd(dir.Path());
+        SessionContextRecord record;
+        record.marker = kSessionContextMarker;
+        record.state = MakeContextState(1, true, 0);
+        REQUIRE(CreateSessionContext());
+        REQUIRE(WriteSessionContextRecord(1, record));
+        {
+            CLumarisApp app;
+            if (row.prepared)
+                app.PrepareSessionFiles();
+            app.m_saveUserScene = row.keepScene;
+            app.ExitInstance();
+            CHECK(app.SessionEnded());
+        }
+        std::ifstream in(platform::UnixPath(dir.File(L"context.bin")), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CHECK(bytes.size() == 12288);
+        CHECK((bytes.find_first_not_of('\0') == std::string::npos) == row.zeros);
+    }
 }
