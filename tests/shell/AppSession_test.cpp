@@ -678,3 +678,22 @@ TEST_CASE("the exit rewrites the layout file as zeros unless the scene is kept, 
         CHECK((bytes.find_first_not_of('\0') == std::string::npos) == row.zeros);
     }
 }
+
+TEST_CASE("the pumping waits keep windows answering and leave a quit request for the loop") {
+    CLumarisApp app;
+    std::atomic<int> handled{0};
+    UiWindow window([&] { ++handled; });
+    ::PostMessageW(window.hwnd, UiWindow::kMessage, 0, 0);
+    app.WaitPumping(0.2f);
+    CHECK(handled == 1);
+
+    // A quit seen while pumping used to be swallowed, and the client never ended.
+    ::PostMessageW(window.hwnd, UiWindow::kMessage, 0, 0);
+    ::PostQuitMessage(7);
+    app.PumpPendingMessages();
+    CHECK(handled == 2);
+    MSG msg;
+    CHECK(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(msg.message == WM_QUIT);
+    CHECK(msg.wParam == 7);
+}
