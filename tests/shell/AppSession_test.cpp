@@ -697,3 +697,35 @@ TEST_CASE("the pumping waits keep windows answering and leave a quit request for
     CHECK(msg.message == WM_QUIT);
     CHECK(msg.wParam == 7);
 }
+
+TEST_CASE("a recording query without times asks for the default span up to now and waits for it") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    struct Row {
+        const char* start;
+        const char* end;
+        long long span;
+    };
+    const Row rows[] = {{"", "", 86400}, {"2026-12-12 08:00:00", "2026-12-12 14:00:00", 21600}};
+    for (const Row& row : rows) {
+        CAPTURE(row.span);
+        REQUIRE(server.Reset());
+        SyncReceiver receiver;
+        CHECK(app.QueryRecordsInSpan("34020000001320000001", row.start, row.end, &receiver) == 1);
+        CHECK(receiver.IsSuccess());
+        receiver.ReleaseAll();
+        Json::Value query;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == "/api/dict/storageFindVideorecord")
+                query = r["queryArgs"];
+        REQUIRE(query.isObject());
+        auto arg = [&](const char* key) {
+            const Json::Value& v = query[key];
+            return v.isArray() && !v.empty() ? v[0].asString() : v.asString();
+        };
+        CHECK(arg("deviceid") == "34020000001320000001");
+        CHECK(ParseDateTime(arg("endtime").c_str()) - ParseDateTime(arg("starttime").c_str()) == row.span);
+    }
+}
