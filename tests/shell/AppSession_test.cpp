@@ -729,3 +729,53 @@ TEST_CASE("a recording query without times asks for the default span up to now a
         CHECK(ParseDateTime(arg("endtime").c_str()) - ParseDateTime(arg("starttime").c_str()) == row.span);
     }
 }
+
+TEST_CASE("talk users are handed over once per result; business groups are made and filled") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.RefreshTalkInfo() == 1);
+    Receiver early;
+    CHECK(app.GetTalkInfo(&early) == 0);          // loading: it listens instead
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_talkInfo) && early.GetTick() != 0; }));
+    Receiver late;
+    CHECK(app.GetTalkInfo(&late) == 1);
+    CHECK(late.ItemCount() > 0);
+    CHECK(app.GetTalkInfo(&late) == -1);          // it holds the latest result already
+    app.DetachFromAppReceivers(&early);
+    app.DetachFromAppReceivers(&late);
+
+    struct Row {
+        const char* name;
+        const char* path;
+        bool refuse;
+        bool created;
+        int added;
+        const wchar_t* message;
+    };
+    const Row rows[] = {{"accepted", nullptr, false, true, 1, L""},
+                        {"create refused", "/group/create", true, false, 1, L""},
+                        {"add refused", "/group/addDevice", true, true, 0, L"分组不存在"}};
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        if (row.refuse) {
+            Json::Value fault;
+            fault["kind"] = "code0";
+            fault["path"] = row.path;
+            fault["message"] = "分组不存在";
+            fault["subCode"] = "01";
+            REQUIRE(server.Fault(fault));
+        }
+        CHECK(app.CreateBusinessGroup(L"东街重点区域", nullptr) == row.created);
+        CString message;
+        CHECK(app.AddDeviceToBusinessGroup(7, "34020000001320000001", message) == row.added);
+        CHECK(message == row.message);
+        Json::Value create;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == "/group/create")
+                create = r["json"];
+        CHECK(create["name"].asString() == "东街重点区域");
+    }
+}
