@@ -177,12 +177,26 @@ void AppReceiver::Detach(Receiver* receiver) {
         Remove(m_listeners, receiver);
         Remove(m_waiters, receiver);
     }
+    WaitForDelivery(receiver);
+}
+
+void AppReceiver::DetachAll() {
+    {
+        ListGuard guard(&m_listLock);
+        m_listeners.clear();
+        m_waiters.clear();
+    }
+    WaitForDelivery(nullptr);
+}
+
+void AppReceiver::WaitForDelivery(Receiver* receiver) {
     // A receiver being destroyed must not be handed a result after it returns. The delivering
     // thread may be sending to this thread's windows, so keep dispatching while waiting.
     for (;;) {
         {
             ListGuard guard(&m_listLock);
-            if (m_delivering != receiver || m_deliveringThread == ::GetCurrentThreadId())
+            if (!m_delivering || (receiver && m_delivering != receiver) ||
+                m_deliveringThread == ::GetCurrentThreadId())
                 return;
         }
         if (::MsgWaitForMultipleObjects(1, &m_deliveryEnded, FALSE, kDetachPollMs, QS_SENDMESSAGE) ==
@@ -215,7 +229,10 @@ void AppReceiver_Device::Notify(int param) {
 }
 
 void AppReceiver_GetTodayClass::Reset() {
-    ReleaseAll();
+    // Not ReleaseAll: it calls Reset again, which would recurse without end.
+    for (auto& item : m_items)
+        item.Destroy();
+    Receiver::Reset();
 }
 
 void AppReceiver_Record::Notify(int) {

@@ -40,6 +40,8 @@ public:
     void RemoveWaiter(Receiver* receiver);
     // Removes the receiver from both lists; returns once no delivery to it is running.
     void Detach(Receiver* receiver);
+    // Empties both lists; returns once no delivery runs (the holder is being let go).
+    void DetachAll();
 
     // While a load runs, adds receiver as listener and returns 0. Otherwise adds it as
     // listener when subscribe is set, copies the held result into it and returns 1 when the
@@ -67,6 +69,8 @@ private:
     // False when r left the list since the snapshot; else marks the delivery to r as running.
     bool BeginDelivery(Receiver* r, bool asListener);
     void EndDelivery();
+    // Waits until no delivery to r (null: to anyone) runs on another thread.
+    void WaitForDelivery(Receiver* r);
     size_t Add(std::vector<Receiver*>& list, Receiver* r);
     void Remove(std::vector<Receiver*>& list, Receiver* r);
 

@@ -56,9 +56,25 @@ void ShowStartupError(const wchar_t* text) {
     ::MessageBoxW(nullptr, text, L"lumaris", MB_OK | MB_ICONWARNING);
 }
 
-CLumarisApp::CLumarisApp() : CWinApp(L"lumaris.AppID.NoVersion") {}
+CLumarisApp::CLumarisApp()
+    : CWinApp(L"lumaris.AppID.NoVersion"),
+      m_deviceTree(std::make_shared<AppReceiver_Device>()),
+      m_talkInfo(std::make_shared<AppReceiver_Device>()),
+      m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
+      m_groups(std::make_shared<AppReceiver>()),
+      m_cloudRecords(std::make_shared<AppReceiver_Record>()),
+      m_phoneFiles(std::make_shared<AppReceiver_Record>()),
+      m_alarms(std::make_shared<AppReceiver_Alarm>()),
+      m_operationLogs(std::make_shared<AppReceiver_Log>()),
+      m_userViews(std::make_shared<AppReceiver>()),
+      m_decoderPane(std::make_shared<AppReceiver>()),
+      m_activeDeviceNode(std::make_shared<AppReceiver_ActiveDeviceNode>()),
+      m_deviceChanges(std::make_shared<AppReceiver>()),
+      m_subscriptions(std::make_shared<AppReceiver>()),
+      m_selectedDevice(std::make_unique<Receiver>()) {}
 
 CLumarisApp::~CLumarisApp() {
+    EndSession();
     if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
 }
 
@@ -169,14 +185,16 @@ BOOL CLumarisApp::InitInstance() {
         return FALSE;
     }
     m_savedSettings = m_settings;
-    for (const char* dir : {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap", ".\\cache\\sound",
-                            ".\\cache\\tmp", ".\\log"})
-        CreateDirectoryPath(dir);
-    CreateSessionContext();
-    if (!CreateMainWindow()) {
+    // The worker runs before anything posts to it: the table step's user-view notice follows.
+    if (!StartAppWorker()) {
         ShowStartupError(L"初始化资源失败");
         return FALSE;
     }
+    NotifyUserViewChanged();
+    PrepareSessionFiles();
+    if (!CreateMainWindow()) return FALSE;
+    StartFirstLoads();
+    StartHeartbeat();
     return TRUE;
 }
 
@@ -190,11 +208,18 @@ CString CLumarisApp::GetAlarmSound(bool ignoreTable, int priority) const {
 
 int CLumarisApp::ExitInstance() {
     if (m_voiceShutdown) m_voiceShutdown();
-    if (!m_userName.IsEmpty()) ResetSessionContext(m_keepScene);
+    // The threads end and are joined before the holders they write into go.
+    EndSession();
     if (m_menuHook) ::UnhookWindowsHookEx(m_menuHook);
     m_menuHook = nullptr;
     g_menuHook = nullptr;
     ::OleUninitialize();
+    WriteOperationLog("", time(nullptr), "", "", "", "");
+    // Only a run that prepared the layout file resets it: a second instance refused at start
+    // leaves the running one's layout alone.
+    if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
+        WriteRunLog("无法重写 context.bin");
+    m_uploadTool.CloseAgentHandles();
     return CWinApp::ExitInstance();
 }
 

@@ -28,11 +28,12 @@ public:
 
     DWORD ProcessId() const { return m_info.dwProcessId; }
     DWORD ThreadId() const { return m_info.dwThreadId; }
+    // At exit: lets go of the agent's handles; the agent itself runs on.
+    void CloseAgentHandles();
 
 private:
     bool AgentRunning() const;
     bool PostWithRetry(LPARAM block);
-    void CloseAgentHandles();
 
     CString m_programFolder;
     PROCESS_INFORMATION m_info = {};           // owns both handles

@@ -382,6 +382,7 @@ void StyleDialogButton(plixButton& button) {
     button.SetColor(plixButton::kHoverBk, SkinTheme.clrBorderLight);
     button.SetColor(plixButton::kPressedBk, SkinTheme.clrBorderHi);
     button.SetColor(plixButton::kNormalText, SkinTheme.clrText);
-    button.SetColor(plixButton::kHoverText, SkinTheme.clrHoverText);
-    button.SetColor(plixButton::kPressedText, SkinTheme.clrPressedText);
+    // Blue text on the lighter grey faces is hard to read: white on hover, dark when pressed.
+    button.SetColor(plixButton::kHoverText, SkinTheme.clrText);
+    button.SetColor(plixButton::kPressedText, SkinTheme.clrBlack);
 }

@@ -163,7 +163,8 @@ UINT plixFlatEdit::OnGetDlgCode() {
 
 HBRUSH plixFlatEdit::CtlColor(CDC* dc, UINT) {
     if (!m_colorText) return nullptr;
-    dc->SetTextColor(m_textColors[1]);
+    // The hint is greyed so that an empty field never reads as one already filled in.
+    dc->SetTextColor(m_hintShown ? SkinTheme.clrBorderLight : m_textColors[1]);
     dc->SetBkMode(TRANSPARENT);
     return m_brush;
 }

@@ -247,3 +247,35 @@ TEST_CASE("record holder gives waiters the whole result and skips the asking rec
     CHECK(waiter.notified == 1);
     CHECK(std::string(waiter.GetText()) == "key-7");
 }
+
+namespace {
+
+struct Tracked {
+    static std::atomic<int> alive;
+    Tracked() { ++alive; }
+    ~Tracked() { --alive; }
+};
+std::atomic<int> Tracked::alive{0};
+
+}  // namespace
+
+TEST_CASE("today's class, alarm and log holders free the last records when the next load starts") {
+    // Their reset went through ReleaseAll, which resets again: the first reload never returned.
+    AppReceiver_GetTodayClass today;
+    AppReceiver_Alarm alarms;
+    AppReceiver_Log logs;
+    for (AppReceiver* holder : {static_cast<AppReceiver*>(&today), static_cast<AppReceiver*>(&alarms),
+                                static_cast<AppReceiver*>(&logs)}) {
+        holder->Prepare(0);
+        holder->AddItem(new Tracked);
+        holder->AddItem(new Tracked);
+        holder->Result().SetCode("1");
+        holder->Notify(0);
+        CHECK(Tracked::alive == 2);
+        holder->Prepare(0);
+        CHECK(Tracked::alive == 0);
+        CHECK(holder->ItemCount() == 0);
+        CHECK(holder->IsLoading());
+        holder->Notify(0);
+    }
+}

@@ -1,0 +1,419 @@
+// The shared caches of the application object: the query starters that fill the holders and
+// the readers that hand their content to windows.
+//
+// A load is started only on an idle holder; the engine fills a private receiver of its own,
+// which hands the whole result to the holder in one step under the holder's data lock and
+// then lets the holder deliver. So a reader sees either "a load runs" or a complete result,
+// never a tree being built, and no lock is held while listeners are told.
+#include <ctime>
+
+#include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "api/httpRequest.h"
+#include "api/httpRequest_Alarm.h"
+#include "api/httpRequest_Device.h"
+#include "api/httpRequest_District.h"
+#include "api/httpRequest_Log.h"
+#include "api/httpRequest_Misc.h"
+#include "api/httpRequest_Record.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+#include "shell/AppMessages.h"
+#include "shell/CLumarisApp.h"
+
+namespace {
+
+constexpr int kDeviceTreeCode = 5;
+constexpr int kGroupListCode = 6;
+constexpr int kFileQueryCode = 23;
+constexpr int kGroupCreateCode = 40;
+constexpr int kGroupAddDeviceCode = 44;
+constexpr int kSubscriptionCode = 52;
+constexpr int kTodayClassCode = 65;
+constexpr int kAllTalkInfoCode = 68;
+constexpr int kRecordPageSize = 1000;
+
+// The engine's receiver for one holder load: it owns a reference to the holder, so the holder
+// outlives the call even when the application has let it go meanwhile.
+class HolderLoad : public Receiver {
+public:
+    explicit HolderLoad(std::shared_ptr<AppReceiver> holder) : m_holder(std::move(holder)) {}
+
+    void Notify(int param) override {
+        Receiver::Notify(param);
+        std::shared_ptr<AppReceiver> holder = std::move(m_holder);
+        holder->TakeResult(*this);
+        delete this;                              // nothing of this object is used below
+        holder->Notify(0);
+    }
+
+private:
+    std::shared_ptr<AppReceiver> m_holder;
+};
+
+void CompleteWithFailure(AppReceiver& holder) {
+    {
+        AppReceiver::DataLock lock(holder);
+        holder.Result().SetCode("-1");
+    }
+    holder.Notify(0);
+}
+
+std::string LocalTimeOf(time_t when) {
+    char text[32] = {};
+    return FormatDateTime(static_cast<long long>(when), text);
+}
+
+template <typename T>
+void AddCopies(Receiver& into, const std::vector<T>& records) {
+    for (const T& r : records)
+        into.AddItem(new T(r));
+}
+
+}  // namespace
+
+void CLumarisApp::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
+                            int timeoutSec) {
+    if (!request) {
+        WriteRunLog("共享数据：无法创建请求");
+        CompleteWithFailure(*holder);
+        return;
+    }
+    // Every send path notifies its receiver exactly once, also when it fails.
+    SendRequest(mode, request, new HolderLoad(holder), timeoutSec);
+}
+
+void CLumarisApp::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
+                                  const std::function<int(Receiver*)>& send) {
+    auto* load = new HolderLoad(holder);
+    if (send(load) == -1) {                       // a queued call fails only before it is handed over
+        delete load;
+        WriteRunLog("共享数据：无法创建请求");
+        CompleteWithFailure(*holder);
+    }
+}
+
+int CLumarisApp::RefreshDeviceTree(Receiver* listener) {
+    if (!m_deviceTree || m_deviceTree->IsLoading())
+        return 0;
+    if (listener)
+        m_deviceTree->AddListener(listener);
+    m_deviceTree->Prepare(0);
+    auto* request = static_cast<httpRequest_GetDeviceTreeList*>(CreateRequest(kDeviceTreeCode));
+    if (request)
+        request->districtId = -1;
+    StartLoad(m_deviceTree, request, 1, 60);
+    return 1;
+}
+
+int CLumarisApp::RefreshTalkInfo() {
+    if (!m_talkInfo || m_talkInfo->IsLoading())
+        return 0;
+    m_talkInfo->Prepare(0);
+    StartLoad(m_talkInfo, CreateRequest(kAllTalkInfoCode), 1, 60);
+    return 1;
+}
+
+int CLumarisApp::RefreshGroupList(Receiver* listener) {
+    if (!m_groups || m_groups->IsLoading())
+        return 0;
+    if (listener)
+        m_groups->AddListener(listener);
+    m_groups->Prepare(0);                         // also empties the last result
+    StartLoad(m_groups, CreateRequest(kGroupListCode), 1, 1);
+    return 1;
+}
+
+int CLumarisApp::QueryTodayClass() {
+    if (!m_todayClass || m_todayClass->IsLoading())
+        return 0;
+    m_todayClass->Prepare(0);
+    auto* request = static_cast<httpRequest_getTodayClass*>(CreateRequest(kTodayClassCode));
+    if (request && m_userInfo)
+        request->user = m_userInfo->userId;
+    StartLoad(m_todayClass, request, 1, 1);
+    return 1;
+}
+
+int CLumarisApp::LoadSubscriptions() {
+    if (!m_subscriptions || m_subscriptions->IsLoading())
+        return 0;
+    m_subscriptions->Prepare(0);
+    auto* request = static_cast<httpRequest_GetSubscription*>(CreateRequest(kSubscriptionCode));
+    if (request) {
+        request->messageMethod = -2;              // every method
+        request->status = 0;
+    }
+    StartLoad(m_subscriptions, request, 4, 1);    // on a thread of its own
+    return 1;
+}
+
+int CLumarisApp::QueryAlarms(const AlarmQuery& query) {
+    if (!m_alarms || m_alarms->IsLoading())
+        return 0;
+    m_alarms->Prepare(0);
+    AlarmQuery q = query;
+    StartQueuedLoad(m_alarms, [&q](Receiver* load) {
+        switch (q.kind) {
+        case AlarmQuery::UnreadList:
+            return ApiGetAlarm(1, "", "", "", 0, 0, 0, q.numPerPage, q.pageNum, "", "", load, 60);
+        case AlarmQuery::TreeNode:
+            return ApiGetAlarm(1, "", q.startTime, q.endTime, 0, q.isRead, 0, q.numPerPage, q.pageNum, q.target,
+                               q.alarmTypes, load, 60);
+        default:                                  // one device, every device, a recorder's channels
+            return ApiGetAlarm(1, q.kind == AlarmQuery::AllDevices ? std::string() : q.target, q.startTime,
+                               q.endTime, 0, q.isRead, 0, q.numPerPage, q.pageNum, "", q.alarmTypes, load, 60);
+        }
+    });
+    return 1;
+}
+
+int CLumarisApp::QueryOperationLogs(const LogQuery& query) {
+    if (!m_operationLogs || m_operationLogs->IsLoading())
+        return 0;
+    m_operationLogs->Prepare(0);
+    StartQueuedLoad(m_operationLogs, [&query](Receiver* load) {
+        return ApiLogList("", "", query.userNameLike, "", query.operateLike, query.addressLike, "", "", "",
+                          query.pageSize, query.pageNum, load);
+    });
+    return 1;
+}
+
+int CLumarisApp::QueryCloudRecords(const std::string& deviceId, const std::string& startTime,
+                                   const std::string& endTime, int pageSize, int pageNum, Receiver* waiter) {
+    if (!m_cloudRecords || m_cloudRecords->IsLoading())
+        return 0;
+    if (waiter)
+        m_cloudRecords->AddWaiter(waiter);
+    m_cloudRecords->Prepare(0);
+    auto* request = static_cast<httpRequest_FileQuery*>(CreateRequest(kFileQueryCode));
+    if (request) {
+        request->deviceid = deviceId;
+        request->starttime = startTime;
+        request->endtime = endTime;
+        request->pagesize = pageSize;
+        request->pagenum = pageNum;
+    }
+    StartLoad(m_cloudRecords, request, 1, 30);
+    return 1;
+}
+
+int CLumarisApp::QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
+                                    Receiver* receiver) {
+    if (startTime.empty() || endTime.empty()) {
+        time_t now = time(nullptr);
+        endTime = LocalTimeOf(now);
+        startTime = LocalTimeOf(now - m_recordSpanSec);
+    }
+    int timeoutSec = RecordQueryTimeoutSec(startTime, endTime);
+    SyncReceiver own;
+    Receiver* target = receiver ? receiver : &own;
+    int result = ApiFileQuery(deviceId, startTime, endTime, "", "", 0, kRecordPageSize, 1, target, timeoutSec);
+    if (!receiver)
+        own.ReleaseAll();
+    return result == 1 && target->IsSuccess() ? 1 : (result == 1 ? -1 : result);
+}
+
+int CLumarisApp::GetDeviceTree(Receiver* receiver, bool subscribe) {
+    if (!m_deviceTree)
+        return -1;
+    int result = m_deviceTree->CopyOut(receiver, subscribe);
+    WriteRunLog(result == 0 ? "tree2" : "tree1");
+    return result;
+}
+
+int CLumarisApp::GetTalkInfo(Receiver* receiver) {
+    if (!m_talkInfo || !receiver)
+        return -1;
+    {
+        AppReceiver::DataLock lock(*m_talkInfo);
+        if (!m_talkInfo->IsLoading() && receiver->GetTick() == m_talkInfo->GetTick())
+            return -1;                            // it holds the latest result already
+    }
+    return m_talkInfo->CopyOut(receiver, true);
+}
+
+int CLumarisApp::LockDeviceTree(std::vector<DistrictInfo>& out) {
+    out.clear();
+    if (!m_deviceTree)
+        return -1;
+    AppReceiver::DataLock lock(*m_deviceTree);
+    if (m_deviceTree->IsLoading())
+        return 0;
+    for (DistrictInfo* district : m_deviceTree->ItemsOf<DistrictInfo>())
+        out.push_back(*district);
+    return m_deviceTree->IsSuccess() ? 1 : -1;
+}
+
+bool CLumarisApp::FindDevice(const std::string& number, DeviceInfo& out) {
+    if (!m_deviceTree)
+        return false;
+    AppReceiver::DataLock lock(*m_deviceTree);
+    if (m_deviceTree->IsLoading())
+        return false;
+    std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
+    const DeviceInfo* found = ::FindDevice(tree, number);
+    if (found)
+        out = *found;
+    return found != nullptr;
+}
+
+int CLumarisApp::CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
+                                   std::vector<AccountInfo>& accounts, bool withAccounts) {
+    if (!m_deviceTree)
+        return 1;
+    AppReceiver::DataLock lock(*m_deviceTree);
+    if (m_deviceTree->IsLoading())
+        return 1;                                 // nothing to compare with until it arrives
+    std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
+    return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), devices, accounts, withAccounts);
+}
+
+int CLumarisApp::MergeDeviceChanges(const DeviceChanges& changes) {
+    if (!m_deviceTree || !m_deviceChanges)
+        return 0;
+    bool merged;
+    {
+        AppReceiver::DataLock lock(*m_deviceTree);
+        if (m_deviceTree->IsLoading())
+            return 0;                             // the load under way brings the new state
+        std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
+        merged = !tree.empty() && ::MergeDeviceChanges(tree, changes, m_nameTicks, ::GetTickCount());
+    }
+    if (!merged) {
+        WriteRunLog("设备变更：缓存中没有变更的对象，重新获取设备树");
+        RefreshDeviceTree(nullptr);
+        return -1;
+    }
+    auto result = std::make_unique<Receiver>();
+    result->Result().SetCode("1");
+    AddCopies(*result, changes.devices);
+    AddCopies(*result, changes.districts);
+    AddCopies(*result, changes.accounts);
+    result->SetExtra(static_cast<int>(changes.kind));
+    result->SetNumber(1);                         // the holder's reset frees the extra block
+    m_worker.Post(MSG_APP_RECEIVER_RESULT2, std::move(result), m_deviceChanges.get());
+    return 1;
+}
+
+bool CLumarisApp::PostDeviceNodeEvent(const DeviceInfo& node, int action) {
+    if (!m_activeDeviceNode)
+        return false;
+    auto result = std::make_unique<Receiver>();
+    result->Result().SetCode("1");
+    result->SetEntity(new DeviceInfo(node));
+    result->SetExtra(action);
+    result->SetNumber(1);
+    return m_worker.Post(MSG_APP_RECEIVER_RESULT, std::move(result), m_activeDeviceNode.get());
+}
+
+bool CLumarisApp::NotifyUserViewChanged() {
+    if (!m_userViews)
+        return false;
+    auto result = std::make_unique<Receiver>();
+    result->Result().SetCode("1");
+    return m_worker.Post(MSG_APP_RECEIVER_RESULT, std::move(result), m_userViews.get());
+}
+
+int CLumarisApp::NotifyDeviceSelected(const char* number) {
+    if (!m_selectedDevice || !number || !*number)
+        return 0;
+    std::string text(number);
+    if (text.size() > static_cast<size_t>(Receiver::kTextBytes - 1))
+        text.resize(Receiver::kTextBytes - 1);
+    m_selectedDevice->Result().SetCode("1");
+    m_selectedDevice->SetText(text.c_str());
+    m_selectedDevice->Notify(0);
+    return 1;
+}
+
+bool CLumarisApp::IsSubscriptionLoaded() {
+    if (!m_subscriptions || m_subscriptions->IsLoading())
+        return false;
+    {
+        AppReceiver::DataLock lock(*m_subscriptions);
+        if (m_subscriptions->IsSuccess())
+            return true;
+    }
+    LoadSubscriptions();                          // the last load failed: try again
+    return false;
+}
+
+bool CLumarisApp::GetDeviceSubscriptions(const std::string& deviceNum, std::vector<SubscriptionInfo>& out) {
+    out.clear();
+    if (!IsSubscriptionLoaded())
+        return false;
+    AppReceiver::DataLock lock(*m_subscriptions);
+    for (SubscriptionInfo* s : m_subscriptions->ItemsOf<SubscriptionInfo>())
+        if (s->deviceNum == deviceNum)
+            out.push_back(*s);
+    return !out.empty();
+}
+
+bool CLumarisApp::IsAlarmSubscribed(const std::string& deviceNum, bool flag) {
+    std::vector<SubscriptionInfo> subscriptions;
+    GetDeviceSubscriptions(deviceNum, subscriptions);
+    int kind = flag ? 1 : 3;
+    for (const SubscriptionInfo& s : subscriptions)
+        if (s.pushType.find('4') != std::string::npos && s.messageMethod == kind)
+            return true;
+    return false;
+}
+
+bool CLumarisApp::CreateBusinessGroup(const CString& name, Receiver* receiver) {
+    auto* request = static_cast<httpRequest_GroupCreate*>(CreateRequest(kGroupCreateCode));
+    if (!request)
+        return false;
+    request->name = WideToAnsi(name);
+    SyncReceiver own;
+    Receiver* target = receiver ? receiver : &own;
+    bool ok = SendRequest(0, request, target, 1) == 1 && target->IsSuccess();
+    if (!receiver)
+        own.ReleaseAll();
+    return ok;
+}
+
+int CLumarisApp::AddDeviceToBusinessGroup(int groupId, const std::string& deviceNum, CString& message) {
+    auto* request = static_cast<httpRequest_GroupAddDevice*>(CreateRequest(kGroupAddDeviceCode));
+    if (!request)
+        return 0;
+    request->id = groupId;
+    request->deviceNum = deviceNum;
+    SyncReceiver receiver;
+    int result = SendRequest(0, request, &receiver, 1) == 1 && receiver.IsSuccess() ? 1 : 0;
+    if (!result)
+        message = AnsiToWide(receiver.Result().GetSubMsg().c_str());
+    receiver.ReleaseAll();
+    return result;
+}
+
+int CLumarisApp::GetBusinessGroups(std::vector<std::pair<int, CString>>& out) {
+    out.clear();
+    if (!m_groups)
+        return 0;
+    AppReceiver::DataLock lock(*m_groups);
+    if (m_groups->IsLoading())
+        return 0;
+    for (GroupInfo* group : m_groups->ItemsOf<GroupInfo>())
+        out.emplace_back(group->groupId, AnsiToWide(group->groupName.c_str()));
+    return static_cast<int>(out.size());
+}
+
+void CLumarisApp::CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records) {
+    m_recordCache.Add(key, std::move(records));
+}
+
+bool CLumarisApp::FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const {
+    const std::vector<VideoFileInfo>* found = m_recordCache.Find(key);
+    if (found)
+        out = *found;
+    return found != nullptr;
+}
+
+void WriteOperationLog(const char* tag, time_t when, const char* a, const char* b, const char* c,
+                       const char* d) {
+    auto text = [](const char* s) { return s ? s : ""; };
+    WriteRunLog("[%s]:%s,%s,%s,%s,%s", text(tag), LocalTimeOf(when).c_str(), text(a), text(b), text(c),
+                text(d));
+}

@@ -1,0 +1,781 @@
+// The application object's session: starters, caches, the worker and the exit, against the
+// stand-in platform server.
+#include "tests/support/Doctest.h"
+
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "api/ApiGlobals.h"
+#include "api/Receiver.h"
+#include "api/httpRequest_Session.h"
+#include "common/RunLog.h"
+#include "common/TimeHelpers.h"
+#include "platform/Path.h"
+#include "platform/Thread.h"
+#include "shell/AppMessages.h"
+#include "shell/CLumarisApp.h"
+#include "shell/SessionContext.h"
+#include "tests/shell/FrameWait.h"
+#include "tests/support/CurrentDir.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kTreePath = "/api/mobrix/cameraTree";
+
+// Logs in to the stand-in as the operator; the account id, or 0.
+int LogIn(const testsupport::StandIn& server) {
+    g_apiBaseUrl = server.BaseUrl();
+    g_tenantBaseUrl = server.BaseUrl();
+    Receiver login;
+    auto* request = new httpRequest_Login;
+    request->username = "operator";
+    request->password = "Op@2024";
+    request->tenant = "tn-lumaris-01";
+    if (SendRequest(2, request, &login, 1) != 1)
+        return 0;
+    const AccountInfo* account = login.Entity<AccountInfo>();
+    int id = account ? account->accountId : 0;
+    login.ReleaseAll();
+    return id;
+}
+
+int CountRequests(const testsupport::StandIn& server, const std::string& path) {
+    int n = 0;
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() == path)
+            ++n;
+    return n;
+}
+
+void HoldReplies(const testsupport::StandIn& server, const std::string& path) {
+    Json::Value fault;
+    fault["kind"] = "hang";
+    fault["path"] = path;
+    fault["count"] = -1;
+    REQUIRE(server.Fault(fault));
+}
+
+bool Idle(AppReceiver& holder) {
+    return !holder.IsLoading();
+}
+
+int DeviceCount(const DistrictInfo& d) {
+    int n = static_cast<int>(d.devices.size() + d.extraDevices1.size());
+    for (const DistrictInfo& c : d.children)
+        n += DeviceCount(c);
+    return n;
+}
+
+bool FirstDevice(const DistrictInfo& d, DeviceInfo& out) {
+    if (!d.devices.empty()) {
+        out = d.devices.front();
+        return true;
+    }
+    for (const DistrictInfo& c : d.children)
+        if (FirstDevice(c, out))
+            return true;
+    return false;
+}
+
+int DeviceCount(const std::vector<DistrictInfo>& tree) {
+    int n = 0;
+    for (const DistrictInfo& d : tree)
+        n += DeviceCount(d);
+    return n;
+}
+
+class Counter : public Receiver {
+public:
+    void Notify(int param) override {
+        Receiver::Notify(param);
+        ++notified;
+        if (onNotify)
+            onNotify();
+    }
+    std::atomic<int> notified{0};
+    std::function<void()> onNotify;
+};
+
+// A window of the UI thread whose handler runs a function (what a tree pane does on a result).
+struct UiWindow {
+    static constexpr UINT kMessage = WM_USER + 77;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        auto* self = reinterpret_cast<UiWindow*>(::GetWindowLongPtrW(h, GWLP_USERDATA));
+        if (self && m == kMessage) {
+            self->onMessage();
+            return 1;
+        }
+        return ::DefWindowProcW(h, m, w, l);
+    }
+    explicit UiWindow(std::function<void()> handler) : onMessage(std::move(handler)) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = L"AppSessionTestWindow";
+        ::RegisterClassW(&wc);
+        hwnd = ::CreateWindowExW(0, L"AppSessionTestWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                 nullptr);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~UiWindow() { ::DestroyWindow(hwnd); }
+    std::function<void()> onMessage;
+    HWND hwnd;
+};
+
+}  // namespace
+
+TEST_CASE("two starts in a row send one request; the second reports busy") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    struct Row {
+        const char* path;
+        std::function<int()> start;
+        AppReceiver* holder;
+    };
+    const Row rows[] = {
+        {kTreePath, [&] { return app.RefreshDeviceTree(nullptr); }, app.m_deviceTree.get()},
+        {"/api/mobrix/allTalksInfo", [&] { return app.RefreshTalkInfo(); }, app.m_talkInfo.get()},
+        {"/device/groupList", [&] { return app.RefreshGroupList(nullptr); }, app.m_groups.get()},
+        {"/api/mobrix/notOverClassToday", [&] { return app.QueryTodayClass(); }, app.m_todayClass.get()},
+        {"/subscription/getSubscription", [&] { return app.LoadSubscriptions(); }, app.m_subscriptions.get()},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.path);
+        REQUIRE(server.Reset());
+        HoldReplies(server, row.path);
+        CHECK(row.start() == 1);
+        CHECK(row.start() == 0);
+        CHECK(frametest::WaitUntil([&] { return CountRequests(server, row.path) == 1; }));
+        REQUIRE(server.Release());                // ends the held call without a reply
+        CHECK(frametest::WaitUntil([&] { return Idle(*row.holder); }));
+        CHECK(CountRequests(server, row.path) == 1);
+        AppReceiver::DataLock lock(*row.holder);
+        CHECK(row.holder->ItemCount() == 0);      // the held call was cut off: no records, a failure
+        CHECK_FALSE(row.holder->IsSuccess());
+    }
+    // Once idle, a start loads for real.
+    REQUIRE(server.Reset());
+    CHECK(app.RefreshDeviceTree(nullptr) == 1);
+    CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree); }));
+    std::vector<DistrictInfo> tree;
+    CHECK(app.LockDeviceTree(tree) == 1);
+    CHECK(DeviceCount(tree) > 0);
+}
+
+TEST_CASE("a change the cache does not know reloads the tree once and tells no change listener") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.StartAppWorker());
+    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree); }));
+    std::vector<DistrictInfo> tree;
+    REQUIRE(app.LockDeviceTree(tree) == 1);
+    DeviceInfo known;
+    for (const DistrictInfo& d : tree)
+        if (known.value.empty())
+            FirstDevice(d, known);
+    REQUIRE_FALSE(known.value.empty());
+    Counter changes;
+    app.m_deviceChanges->AddListener(&changes);
+
+    struct Row {
+        const char* name;
+        const char* number;
+        int result;
+        int reloads;
+        int delivered;
+    };
+    const Row rows[] = {
+        {"known device", known.value.c_str(), 1, 0, 1},
+        // Used to go on and post the change; the listeners then held a change for no device.
+        {"unknown device", "no-such-device-0001", -1, 1, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        changes.notified = 0;
+        DeviceChanges change;
+        change.kind = DeviceChangeKind::Device;
+        DeviceInfo device;
+        device.value = row.number;
+        device.name = "改名后的设备";
+        device.online = known.online ? 0 : 1;
+        change.devices.push_back(device);
+        CHECK(app.MergeDeviceChanges(change) == row.result);
+        CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree) && Idle(*app.m_deviceChanges); }));
+        CHECK(frametest::WaitUntil([&] { return changes.notified == row.delivered; }));
+        CHECK(CountRequests(server, kTreePath) == row.reloads);
+        CHECK(changes.notified == row.delivered);
+    }
+    DeviceInfo merged;
+    CHECK(app.FindDevice(known.value, merged));   // the reload replaced the merged name again
+    CHECK(merged.name == known.name);
+    app.EndSession();
+}
+
+TEST_CASE("while the tree reply is held, the UI thread reads the tree without blocking, and a listener "
+          "that sends to the UI thread during delivery does not deadlock") {
+    // The tree's lock was taken on the UI thread when a load began and left on the engine's
+    // thread after the listeners were told: a UI reader blocked until the reply came, and a
+    // listener sending to that UI thread deadlocked against it.
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.StartAppWorker());
+
+    std::atomic<int> handled{0};
+    int handlerResult = -2;
+    int handlerDevices = -1;
+    int handlerCopy = -2;
+    UiWindow window([&] {
+        // What a device pane does when the tree result reaches it.
+        std::vector<DistrictInfo> tree;
+        handlerResult = app.LockDeviceTree(tree);
+        handlerDevices = DeviceCount(tree);
+        Receiver copy;
+        handlerCopy = app.GetDeviceTree(&copy, false);
+        ++handled;
+    });
+    Counter listener;
+    DWORD uiThread = ::GetCurrentThreadId();
+    std::atomic<DWORD> listenerThread{0};
+    listener.onNotify = [&] {
+        listenerThread = ::GetCurrentThreadId();
+        ::SendMessageW(window.hwnd, UiWindow::kMessage, 0, 0);
+    };
+
+    HoldReplies(server, kTreePath);
+    REQUIRE(app.RefreshDeviceTree(&listener) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+
+    // The reply is held: readers hear "a load runs" at once and see no part of a tree.
+    std::vector<DistrictInfo> during;
+    CHECK(app.LockDeviceTree(during) == 0);
+    CHECK(during.empty());
+    Counter reader;
+    CHECK(app.GetDeviceTree(&reader, false) == 0);     // it listens now instead
+    DeviceInfo device;
+    CHECK_FALSE(app.FindDevice("anything", device));
+
+    // The held call ends without a reply; its listener sends to the UI thread.
+    REQUIRE(server.Release());
+    CHECK(frametest::WaitUntil([&] { return handled == 1 && reader.notified == 1; }));
+    CHECK(listener.notified == 1);
+    CHECK(listenerThread != uiThread);
+    CHECK(handlerResult == -1);                   // no tree: the call failed
+
+    // A slow reply: the UI thread reads all along while the tree arrives and is delivered, and
+    // sees either "a load runs" or the whole tree.
+    REQUIRE(server.Reset());
+    Json::Value delay;
+    delay["kind"] = "delay";
+    delay["path"] = kTreePath;
+    delay["seconds"] = 1;
+    REQUIRE(server.Fault(delay));
+    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    int partial = 0;
+    int loading = 0;
+    int expected = -1;
+    CHECK(frametest::WaitUntil([&] {
+        std::vector<DistrictInfo> tree;
+        int r = app.LockDeviceTree(tree);
+        if (r == 0)
+            ++loading;
+        if (r == 1 && expected < 0)
+            expected = DeviceCount(tree);
+        if ((r != 1 && !tree.empty()) || (r == 1 && DeviceCount(tree) != expected))
+            ++partial;
+        return handled == 2;
+    }));
+    CHECK(partial == 0);
+    std::vector<DistrictInfo> after;
+    CHECK(app.LockDeviceTree(after) == 1);
+    CHECK(handlerResult == 1);
+    CHECK(handlerCopy == 1);
+    CHECK(handlerDevices == DeviceCount(after));
+    CHECK(handlerDevices > 0);
+    app.DetachFromAppReceivers(&listener);
+    app.DetachFromAppReceivers(&reader);
+    app.EndSession();
+}
+
+TEST_CASE("the user-view notice waits for the worker; the session's end joins the worker before the "
+          "holders go") {
+    CLumarisApp app;
+    Counter views;
+    app.m_userViews->AddListener(&views);
+    // Before the worker runs, the notice completes at once instead of keeping the holder busy.
+    CHECK_FALSE(app.NotifyUserViewChanged());
+    CHECK(Idle(*app.m_userViews));
+    CHECK(views.notified == 1);
+
+    REQUIRE(app.StartAppWorker());
+    // The listener is still being told when the session ends: it waits until the worker was
+    // asked to stop, then reads its holder. The holders used to be deleted while the worker
+    // still delivered into them.
+    std::weak_ptr<AppReceiver> holder = app.m_userViews;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> sawStop{false};
+    std::atomic<bool> aliveAtStop{false};
+    std::atomic<bool> ended{false};
+    views.onNotify = [&] {
+        entered = true;
+        MSG msg = {};
+        DWORD start = ::GetTickCount();
+        while (!::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && ::GetTickCount() - start < 20000)
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+        sawStop = msg.message == WM_QUIT;
+        aliveAtStop = !holder.expired();          // the holder outlives the delivery into it
+        ended = true;
+    };
+    CHECK(app.NotifyUserViewChanged());
+    REQUIRE(frametest::WaitUntil([&] { return entered.load(); }));
+    app.EndSession();
+    CHECK(sawStop);
+    CHECK(aliveAtStop);
+    CHECK(ended);
+    CHECK(holder.expired());
+    CHECK_FALSE(app.AppWorkerRunning());
+    CHECK(app.SessionEnded());
+    // Everything reached through the application after the end is a harmless no.
+    std::vector<DistrictInfo> tree;
+    CHECK(app.LockDeviceTree(tree) == -1);
+    CHECK(app.RefreshDeviceTree(nullptr) == 0);
+    app.DetachFromAppReceivers(&views);
+}
+
+TEST_CASE("a tree load still under way at the session's end completes into its own holder") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    std::weak_ptr<AppReceiver> tree;
+    Counter listener;
+    {
+        CLumarisApp app;
+        HoldReplies(server, kTreePath);
+        REQUIRE(app.RefreshDeviceTree(&listener) == 1);
+        tree = app.m_deviceTree;
+        REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+        app.EndSession();
+        CHECK_FALSE(tree.expired());              // the call under way keeps it
+    }
+    REQUIRE(server.Reset());
+    CHECK(frametest::WaitUntil([&] { return tree.expired(); }));
+    CHECK(listener.notified == 0);                // detached at the end: nobody is told
+}
+
+TEST_CASE("the heartbeat carries the account id and stops with the session") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    int accountId = LogIn(server);
+    REQUIRE(accountId != 0);
+    CLumarisApp app;
+    app.m_accountId = accountId;
+    REQUIRE(app.StartHeartbeat());
+    CHECK(frametest::WaitUntil([&] {
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == "/heartBeat" && r["json"]["accountId"].asInt() == accountId)
+                return true;
+        return false;
+    }));
+    app.EndSession();
+    CHECK_FALSE(app.HeartbeatRunning());
+}
+
+TEST_CASE("the logout at exit is bounded: a stalled platform does not hold the exit") {
+    // The logout at exit had no time-out: a platform that never answered kept the client alive.
+    struct Row {
+        const char* name;
+        bool stall;
+        int timeoutMs;
+        bool confirmed;
+    };
+    const Row rows[] = {{"answering", false, 20000, true}, {"stalled", true, 1500, false}};
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        REQUIRE(LogIn(server) != 0);
+        if (row.stall)
+            HoldReplies(server, "/logout");
+        CLumarisApp app;
+        CHECK(app.LogoutBounded(row.timeoutMs) == row.confirmed);
+        CHECK(CountRequests(server, "/logout") == 1);
+        REQUIRE(server.Release());
+    }
+}
+
+TEST_CASE("the operation-log line carries the tag, the local time and four texts") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    struct Row {
+        const char* tag;
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* d;
+        const char* tail;
+    };
+    const Row rows[] = {
+        {"LOGIN", "operator", "1", "", "ok", ",operator,1,,ok"},
+        {"", "", "", "", "", ",,,,"},                     // the exit's line
+        {"PTZ", nullptr, "up", nullptr, "3", ",,up,,3"},
+    };
+    time_t when = 1765500000;
+    char stamp[32] = {};
+    FormatDateTime(when, stamp);
+    for (const Row& row : rows)
+        WriteOperationLog(row.tag, when, row.a, row.b, row.c, row.d);
+    std::ifstream in(platform::UnixPath(L".\\log\\appRun.log"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Row& row : rows) {
+        CAPTURE(row.tag);
+        std::string line = std::string("[") + row.tag + "]:" + stamp + row.tail + "\n";
+        CHECK(text.find(line) != std::string::npos);
+    }
+}
+
+TEST_CASE("pending receivers are listed once; the device selection notice records the number") {
+    CLumarisApp app;
+    Receiver a;
+    CHECK(app.AddPendingReceiver(&a));
+    CHECK_FALSE(app.AddPendingReceiver(&a));
+    app.RemovePendingReceiver(&a);
+    CHECK(app.AddPendingReceiver(&a));
+
+    struct Row {
+        std::string number;
+        int result;
+        size_t kept;
+    };
+    const Row rows[] = {{"", 0, 0}, {"34020000001320000001", 1, 20}, {std::string(2000, '7'), 1, 1023}};
+    for (const Row& row : rows) {
+        CAPTURE(row.number.size());
+        DWORD before = app.m_selectedDevice->GetTick();
+        CHECK(app.NotifyDeviceSelected(row.number.c_str()) == row.result);
+        if (row.result == 1) {
+            CHECK(strlen(app.m_selectedDevice->GetText()) == row.kept);
+            CHECK(app.m_selectedDevice->IsSuccess());
+        } else {
+            CHECK(app.m_selectedDevice->GetTick() == before);
+        }
+    }
+}
+
+TEST_CASE("alarm subscriptions: a loaded list answers per device; a failed load is tried again") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    const char* path = "/subscription/getSubscription";
+
+    Json::Value refuse;
+    refuse["kind"] = "code0";
+    refuse["path"] = path;
+    REQUIRE(server.Fault(refuse));
+    REQUIRE(app.LoadSubscriptions() == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_subscriptions); }));
+    CHECK_FALSE(app.IsSubscriptionLoaded());      // failed: asks again
+    CHECK(frametest::WaitUntil([&] { return CountRequests(server, path) == 2 && Idle(*app.m_subscriptions); }));
+    CHECK(app.IsSubscriptionLoaded());
+
+    struct Row {
+        const char* device;
+        bool flag;
+        bool subscribed;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"34020000001320000002", true, true, 1},   // pushes to the client, kind 1
+        {"34020000001320000002", false, false, 1},
+        {"34020000001320000003", false, true, 1},  // kind 3
+        {"34020000001320000001", true, false, 1},  // no client push
+        {"no-such-device", true, false, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.device);
+        CAPTURE(row.flag);
+        CHECK(app.IsAlarmSubscribed(row.device, row.flag) == row.subscribed);
+        std::vector<SubscriptionInfo> found;
+        CHECK(app.GetDeviceSubscriptions(row.device, found) == (row.count > 0));
+        CHECK(found.size() == row.count);
+    }
+}
+
+TEST_CASE("alarm and log queries send the query's filters and fill their holders") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    auto alarm = [](int kind, const char* target) {
+        AlarmQuery q;
+        q.kind = kind;
+        q.target = target;
+        q.startTime = "2026-12-01 00:00:00";
+        q.endTime = "2026-12-12 23:59:59";
+        q.pageNum = 2;
+        q.numPerPage = 20;
+        return q;
+    };
+    struct Row {
+        const char* name;
+        std::function<int()> start;
+        AppReceiver* holder;
+        const char* path;
+        const char* key;        // must be sent with value
+        const char* value;
+        const char* absent;     // must not be sent
+    };
+    const Row rows[] = {
+        {"one device", [&] { return app.QueryAlarms(alarm(1, "34020000001320000001")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "deviceNums", "34020000001320000001", "districtId"},
+        {"tree node", [&] { return app.QueryAlarms(alarm(2, "17")); }, app.m_alarms.get(), "/alarm/getAlarm",
+         "districtId", "17", "deviceNums"},
+        {"all devices", [&] { return app.QueryAlarms(alarm(3, "ignored")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "startTime", "2026-12-01 00:00:00", "deviceNums"},
+        {"unread list", [&] { return app.QueryAlarms(alarm(4, "ignored")); }, app.m_alarms.get(),
+         "/alarm/getAlarm", "pageNum", "2", "startTime"},
+        {"operation logs",
+         [&] {
+             LogQuery q;
+             q.userNameLike = "operator";
+             q.pageNum = 1;
+             return app.QueryOperationLogs(q);
+         },
+         app.m_operationLogs.get(), "/log/list", "logUserNameLike", "operator", "deviceNum"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        Json::Value delay;                        // the reply comes after the second start
+        delay["kind"] = "delay";
+        delay["path"] = row.path;
+        delay["seconds"] = 1;
+        REQUIRE(server.Fault(delay));
+        CHECK(row.start() == 1);
+        CHECK(row.start() == 0);
+        REQUIRE(frametest::WaitUntil([&] { return Idle(*row.holder); }));
+        CHECK(row.holder->IsSuccess());
+        Json::Value sent;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == row.path)
+                sent = r["json"];
+        REQUIRE(sent.isObject());
+        CHECK(sent[row.key].isConvertibleTo(Json::stringValue));
+        CHECK(sent[row.key].asString() == row.value);
+        CHECK_FALSE(sent.isMember(row.absent));
+        CHECK(CountRequests(server, row.path) == 1);
+    }
+}
+
+TEST_CASE("the first loads ask in order, and the first tree result is announced to the main window") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    std::atomic<int> announced{0};
+    UiWindow frame([] {});
+    struct Counting {
+        static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+            if (m == MSG_RECEIVER_RESULT) {
+                ++*reinterpret_cast<std::atomic<int>*>(::GetWindowLongPtrW(h, GWLP_USERDATA));
+                return 0;
+            }
+            return ::DefWindowProcW(h, m, w, l);
+        }
+    };
+    ::SetWindowLongPtrW(frame.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&announced));
+    ::SetWindowLongPtrW(frame.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Counting::Proc));
+    CWnd main;
+    main.Attach(frame.hwnd);
+    app.m_pMainWnd = &main;
+
+    app.StartFirstLoads();
+    auto allIdle = [&] {
+        for (AppReceiver* h : {static_cast<AppReceiver*>(app.m_todayClass.get()),
+                               static_cast<AppReceiver*>(app.m_deviceTree.get()),
+                               static_cast<AppReceiver*>(app.m_talkInfo.get()), app.m_groups.get(),
+                               app.m_subscriptions.get()})
+            if (!Idle(*h))
+                return false;
+        return true;
+    };
+    CHECK(frametest::WaitUntil([&] { return allIdle() && announced == 1; }));
+    std::vector<std::string> order;
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() != "/s/login")
+            order.push_back(r["path"].asString());
+    const std::vector<std::string> expected = {"/api/mobrix/notOverClassToday", kTreePath,
+                                               "/api/mobrix/allTalksInfo", "/device/groupList",
+                                               "/subscription/getSubscription"};
+    // The subscriptions travel on a thread of their own; the queued four keep their order.
+    std::vector<std::string> queued;
+    for (const std::string& p : order)
+        if (p != "/subscription/getSubscription")
+            queued.push_back(p);
+    CHECK(queued == std::vector<std::string>(expected.begin(), expected.end() - 1));
+    CHECK(order.size() == expected.size());
+    CHECK(app.IsSubscriptionLoaded());
+    std::vector<std::pair<int, CString>> groups;
+    CHECK(app.GetBusinessGroups(groups) > 0);
+
+    // A second tree result is not announced again.
+    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    // The load's own reference goes once its delivery, announcement included, has ended.
+    CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree) && app.m_deviceTree.use_count() == 1; }));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))     // dispatches what was posted
+        ::DispatchMessageW(&msg);
+    CHECK(announced == 1);
+    app.m_pMainWnd = nullptr;
+    main.Detach();
+}
+
+TEST_CASE("the exit rewrites the layout file as zeros unless the scene is kept, and only for its own session") {
+    struct Row {
+        const char* name;
+        bool prepared;
+        bool keepScene;
+        bool zeros;
+    };
+    const Row rows[] = {
+        {"session, scene not kept", true, false, true},
+        {"session, scene kept", true, true, false},
+        // A second instance refused at start must not wipe the running one's layout.
+        {"start refused before the session", false, false, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        TempDir dir;
+        CurrentDir cwd(dir.Path());
+        SessionContextRecord record;
+        record.marker = kSessionContextMarker;
+        record.state = MakeContextState(1, true, 0);
+        REQUIRE(CreateSessionContext());
+        REQUIRE(WriteSessionContextRecord(1, record));
+        {
+            CLumarisApp app;
+            if (row.prepared)
+                app.PrepareSessionFiles();
+            app.m_saveUserScene = row.keepScene;
+            app.ExitInstance();
+            CHECK(app.SessionEnded());
+        }
+        std::ifstream in(platform::UnixPath(dir.File(L"context.bin")), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CHECK(bytes.size() == 12288);
+        CHECK((bytes.find_first_not_of('\0') == std::string::npos) == row.zeros);
+    }
+}
+
+TEST_CASE("the pumping waits keep windows answering and leave a quit request for the loop") {
+    CLumarisApp app;
+    std::atomic<int> handled{0};
+    UiWindow window([&] { ++handled; });
+    ::PostMessageW(window.hwnd, UiWindow::kMessage, 0, 0);
+    app.WaitPumping(0.2f);
+    CHECK(handled == 1);
+
+    // A quit seen while pumping used to be swallowed, and the client never ended.
+    ::PostMessageW(window.hwnd, UiWindow::kMessage, 0, 0);
+    ::PostQuitMessage(7);
+    app.PumpPendingMessages();
+    CHECK(handled == 2);
+    MSG msg;
+    CHECK(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(msg.message == WM_QUIT);
+    CHECK(msg.wParam == 7);
+}
+
+TEST_CASE("a recording query without times asks for the default span up to now and waits for it") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    struct Row {
+        const char* start;
+        const char* end;
+        long long span;
+    };
+    const Row rows[] = {{"", "", 86400}, {"2026-12-12 08:00:00", "2026-12-12 14:00:00", 21600}};
+    for (const Row& row : rows) {
+        CAPTURE(row.span);
+        REQUIRE(server.Reset());
+        SyncReceiver receiver;
+        CHECK(app.QueryRecordsInSpan("34020000001320000001", row.start, row.end, &receiver) == 1);
+        CHECK(receiver.IsSuccess());
+        receiver.ReleaseAll();
+        Json::Value query;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == "/api/dict/storageFindVideorecord")
+                query = r["queryArgs"];
+        REQUIRE(query.isObject());
+        auto arg = [&](const char* key) {
+            const Json::Value& v = query[key];
+            return v.isArray() && !v.empty() ? v[0].asString() : v.asString();
+        };
+        CHECK(arg("deviceid") == "34020000001320000001");
+        CHECK(ParseDateTime(arg("endtime").c_str()) - ParseDateTime(arg("starttime").c_str()) == row.span);
+    }
+}
+
+TEST_CASE("talk users are handed over once per result; business groups are made and filled") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.RefreshTalkInfo() == 1);
+    Receiver early;
+    CHECK(app.GetTalkInfo(&early) == 0);          // loading: it listens instead
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_talkInfo) && early.GetTick() != 0; }));
+    Receiver late;
+    CHECK(app.GetTalkInfo(&late) == 1);
+    CHECK(late.ItemCount() > 0);
+    CHECK(app.GetTalkInfo(&late) == -1);          // it holds the latest result already
+    app.DetachFromAppReceivers(&early);
+    app.DetachFromAppReceivers(&late);
+
+    struct Row {
+        const char* name;
+        const char* path;
+        bool refuse;
+        bool created;
+        int added;
+        const wchar_t* message;
+    };
+    const Row rows[] = {{"accepted", nullptr, false, true, 1, L""},
+                        {"create refused", "/group/create", true, false, 1, L""},
+                        {"add refused", "/group/addDevice", true, true, 0, L"分组不存在"}};
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        REQUIRE(server.Reset());
+        if (row.refuse) {
+            Json::Value fault;
+            fault["kind"] = "code0";
+            fault["path"] = row.path;
+            fault["message"] = "分组不存在";
+            fault["subCode"] = "01";
+            REQUIRE(server.Fault(fault));
+        }
+        CHECK(app.CreateBusinessGroup(L"东街重点区域", nullptr) == row.created);
+        CString message;
+        CHECK(app.AddDeviceToBusinessGroup(7, "34020000001320000001", message) == row.added);
+        CHECK(message == row.message);
+        Json::Value create;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString() == "/group/create")
+                create = r["json"];
+        CHECK(create["name"].asString() == "东街重点区域");
+    }
+}
