@@ -185,6 +185,24 @@ $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770"' | grep . && fail "a dialog
 sleep 2   # let the frame finish painting before the picture
 import -window root "$out/main_window.png"
 
+echo "== the session: first loads, then heartbeats with the account's id keep coming"
+session_seen() {
+  curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+reqs = [r for r in json.load(sys.stdin)]
+paths = [r["path"] for r in reqs]
+beats = [r for r in reqs if r["path"] == "/heartBeat" and "\"accountId\" : 42" in (r.get("body") or "")]
+for p in ["/api/mobrix/cameraTree", "/api/mobrix/allTalksInfo", "/device/groupList",
+          "/api/mobrix/notOverClassToday", "/subscription/getSubscription"]:
+    if p not in paths:
+        sys.exit("no " + p)
+if len(beats) < 2:
+    sys.exit("%d heartbeats" % len(beats))
+'
+}
+for _ in $(seq 120); do session_seen 2>/dev/null && break; sleep 0.25; done
+session_seen || fail "the session's calls did not all come"
+
 echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
 log="$folder/log/appRun.log"
 grep -q "主窗口：已显示" "$log" || fail "no main window in the run log"
