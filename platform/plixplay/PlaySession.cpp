@@ -132,6 +132,17 @@ void PlaySession::Stop() {
     StopRecorder();
 }
 
+void PlaySession::RequestPaint() {
+    if (m_frames->ShownWidth() == 0) {
+        // The buffers LibVLC asks for carry the decoder's padded lines; the picture's own
+        // size is the visible one.
+        unsigned w = 0, h = 0;
+        if (libvlc_video_get_size(m_player, 0, &w, &h) == 0 && w > 0 && h > 0)
+            m_frames->SetShownSize(int(w), int(h));
+    }
+    m_surface->RequestPaint();
+}
+
 void PlaySession::Emit(SessionEvent event, int64_t value) {
     m_sink(m_cookie, m_generation, event, value);
 }
@@ -236,11 +247,15 @@ bool PlaySession::Snapshot(const std::string& unixPath, int width, int height, s
 }
 
 int PlaySession::SourceWidth() const {
+    if (m_frames->ShownWidth() > 0)
+        return m_frames->ShownWidth();
     int w = m_frames->SourceWidth();
     return w > 0 ? w : (m_ingest ? m_ingest->Width() : 0);
 }
 
 int PlaySession::SourceHeight() const {
+    if (m_frames->ShownHeight() > 0)
+        return m_frames->ShownHeight();
     int h = m_frames->SourceHeight();
     return h > 0 ? h : (m_ingest ? m_ingest->Height() : 0);
 }

@@ -69,8 +69,11 @@ public:
     bool AttachWindow(HWND window) { return m_surface->Attach(window); }
     void DetachWindow() { m_surface->Detach(); }
     HWND Window() const { return m_surface->Window(); }
-    void RequestPaint() { m_surface->RequestPaint(); }
+    // A new picture is in memory: the event thread asks the pane to draw it.
+    void RequestPaint();
     uint32_t PaintedFrames() const { return m_surface->PaintedFrames(); }
+    void SetDisplayMode(const DisplayMode& mode) { m_surface->SetDisplayMode(mode); }
+    DisplayMode GetDisplayMode() const { return m_surface->GetDisplayMode(); }
     VideoFrames& Frames() { return *m_frames; }
     bool IsIngest() const { return m_ingestOptions.url.size() > 0; }
 

@@ -43,6 +43,8 @@ unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsig
             return 0;
     self->m_sourceWidth = int(*width);
     self->m_sourceHeight = int(*height);
+    self->m_shownWidth = 0;
+    self->m_shownHeight = 0;
     // Scale down to the pane here (one pass with the colour conversion); never scale up.
     int w = int(*width), h = int(*height);
     if (self->m_targetWidth > 0 && self->m_targetHeight > 0) {

@@ -37,6 +37,14 @@ public:
     FramePixels CopyNewest() const;
     int SourceWidth() const { return m_sourceWidth; }
     int SourceHeight() const { return m_sourceHeight; }
+    // The picture's visible size (the source size above may hold the decoder's padding
+    // lines); 0 until known, and again after each new format.
+    void SetShownSize(int width, int height) {
+        m_shownHeight = height;
+        m_shownWidth = width;
+    }
+    int ShownWidth() const { return m_shownWidth; }
+    int ShownHeight() const { return m_shownHeight; }
     uint32_t FrameCount() const { return m_frameCount; }
 
     // Rotation of the drawn picture in degrees clockwise (0, 90, 180, 270).
@@ -67,6 +75,8 @@ private:
     std::atomic<int> m_targetHeight{0};
     std::atomic<int> m_sourceWidth{0};
     std::atomic<int> m_sourceHeight{0};
+    std::atomic<int> m_shownWidth{0};
+    std::atomic<int> m_shownHeight{0};
     std::atomic<uint32_t> m_frameCount{0};
     std::atomic<int> m_rotation{0};
     std::atomic<bool> m_paintPending{false};

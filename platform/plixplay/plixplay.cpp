@@ -4,6 +4,7 @@
 #include "platform/plixplay/PlaySession.h"
 
 #include <pthread.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,6 +29,7 @@ struct Handle {
     libplix_engine_t* engine = nullptr;
     std::string url;
     bool tcp = true;
+    plixplay::DisplayMode display;   // fill, ratio and scale of the picture in the pane
     HWND window = nullptr;
     UINT messageId = 0;
     int volume = 100;             // the library's scale, as set
@@ -102,6 +104,19 @@ void Deliver(libplix_engine_t* engine, const plixplay::BridgeEvent& event) {
         }
     }
     LeaveCriticalSection(&engine->delivery);
+}
+
+// Changes the handle's display setting and shows it at once when it plays.
+template <typename Change>
+int ChangeDisplay(int handle, Change change) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (!change(h->display))
+        return -1;
+    if (h->session)
+        h->session->SetDisplayMode(h->display);
+    return 0;
 }
 
 bool StartsWith(const char* text, const char* head) {
@@ -246,6 +261,7 @@ int plixplay_media_player_play(int handle, int, int) {
             Log(h->engine, "play failed: %s", error.c_str());
             return -1;
         }
+        h->session->SetDisplayMode(h->display);
         if (h->window)
             h->session->AttachWindow(h->window);
         libvlc_audio_set_volume(h->session->Player(), h->volume);
@@ -397,24 +413,26 @@ int plixplay_video_get_height(int handle) {
     return h && h->session ? h->session->SourceHeight() : 0;
 }
 
-int plixplay_video_set_aspect_fit(int handle, int) {
-    return PlayerOf(handle) ? 0 : -1;   // pictures always fill the pane
+int plixplay_video_set_aspect_fit(int handle, int fit) {
+    // On: the picture fills the pane; off: it keeps its proportions.
+    return ChangeDisplay(handle, [fit](plixplay::DisplayMode& d) { d.fill = fit != 0; return true; });
 }
 
 int plixplay_video_set_aspect_ratio(int handle, const char* ratio) {
-    libvlc_media_player_t* player = PlayerOf(handle);
-    if (!player)
-        return -1;
-    libvlc_video_set_aspect_ratio(player, ratio && *ratio ? ratio : nullptr);
-    return 0;
+    // "W:H" keeps that ratio; "0:0" or an empty text goes back to the picture's own.
+    return ChangeDisplay(handle, [ratio](plixplay::DisplayMode& d) {
+        return plixplay::ParseAspectRatio(ratio, &d.aspectWidth, &d.aspectHeight);
+    });
 }
 
 int plixplay_video_set_scale(int handle, int percent) {
-    libvlc_media_player_t* player = PlayerOf(handle);
-    if (!player)
-        return -1;
-    libvlc_video_set_scale(player, float(percent) / 100.0f);
-    return 0;
+    // Percent of the source size, centred; 0 sizes the picture to the pane again.
+    return ChangeDisplay(handle, [percent](plixplay::DisplayMode& d) {
+        if (percent < 0 || percent > 1000)
+            return false;
+        d.scalePercent = percent;
+        return true;
+    });
 }
 
 int plixplay_video_get_desc(int track, char* text, int size) {

@@ -4,6 +4,7 @@
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,8 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     std::string dir = TempDir("plix_live");
     CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
     CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+    // The decoder's padding lines once made this 320x258.
+    CHECK(Probe(dir + "/shot.jpg", "height") == "240");
     REQUIRE(player->Record((dir + "/clip.mp4").c_str(), true) == 0);
     int64_t from = player->GetTime();
     REQUIRE(PumpUntil([&] { return player->GetTime() > from + 2500; }));
