@@ -75,6 +75,18 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
             libvlc_media_add_option(media, option);
         }
     }
+    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
+    // (EndReached), so time, length and seeks keep the recording's own clock.
+    if (!session->IsIngest()) {
+        if (options.startMs > 0) {
+            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+        if (options.endMs > 0) {
+            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+    }
     // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
     libvlc_media_add_option(media, ":avcodec-threads=1");
     session->m_player = libvlc_media_player_new_from_media(media);

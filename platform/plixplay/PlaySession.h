@@ -48,6 +48,8 @@ struct SessionOptions {
     int stallMs = 5000;           // an RTSP camera silent this long counts as lost
     int targetWidth = 0;          // decode size (the pane's); 0 = the source size
     int targetHeight = 0;
+    int64_t startMs = 0;          // a recording or file played from here (0 = its start)
+    int64_t endMs = 0;            // ... and ending here with EndReached (0 = its own end)
 };
 
 class PlaySession {

@@ -29,6 +29,8 @@ struct Handle {
     libplix_engine_t* engine = nullptr;
     std::string url;
     bool tcp = true;
+    int64_t startSec = 0;         // the part of a recording asked for (0, 0: all of it)
+    int64_t endSec = 0;
     plixplay::DisplayMode display;   // fill, ratio and scale of the picture in the pane
     HWND window = nullptr;
     UINT messageId = 0;
@@ -208,12 +210,20 @@ int plixplay_media_new(libplix_instance_t* instance, int* playerNumber) {
     return handle;
 }
 
-int plixplay_media_location(int handle, const char* url, int tcp, int64_t, int64_t, int) {
+int plixplay_media_location(int handle, const char* url, int tcp, int64_t start, int64_t end, int) {
     std::shared_ptr<Handle> h = Find(handle);
     if (!h || !url || !*url || h->session)
         return -1;
+    // start and end are seconds into the recording; an end must lie after the start.
+    if (start < 0 || end < 0 || (end > 0 && end <= start) || start > INT64_MAX / 1000 ||
+        end > INT64_MAX / 1000) {
+        Log(h->engine, "location: refused part of the recording for %s", url);
+        return -1;
+    }
     h->url = url;
     h->tcp = tcp != 0;
+    h->startSec = start;
+    h->endSec = end;
     return 0;
 }
 
@@ -250,6 +260,8 @@ int plixplay_media_player_play(int handle, int, int) {
         plixplay::SessionOptions options;
         options.url = h->url;
         options.tcp = h->tcp;
+        options.startMs = h->startSec * 1000;
+        options.endMs = h->endSec * 1000;
         RECT client = {};
         if (h->window && GetClientRect(h->window, &client)) {
             options.targetWidth = client.right;

@@ -64,6 +64,9 @@ libplix_instance_t* libplix_new(HMODULE module, int argc, const char* const* arg
 void libplix_delete(libplix_instance_t* instance);
 
 int plixplay_media_new(libplix_instance_t* instance, int* playerNumber);
+// start and end: the part of a recording to play, in seconds from its beginning (0 = from its
+// beginning, 0 = to its own end); the end event comes at the end. -1 for a negative value or
+// an end not after the start.
 int plixplay_media_location(int handle, const char* url, int tcp, int64_t start, int64_t end, int timeoutSec);
 int plixplay_media_announce(int handle, const char* url, int flag, const char* text);
 int plixplay_media_player_set_hwnd(int handle, HWND window, UINT messageId);

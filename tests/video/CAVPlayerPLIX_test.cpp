@@ -122,6 +122,46 @@ TEST_CASE("closed-library stand-in plays a recording to its end") {
     CHECK(player->IsEnded(true));
 }
 
+TEST_CASE("closed-library stand-in plays the asked part of a recording and ends there") {
+    EnsurePlix();
+    std::string url = RecordingUrl();   // 10 s, a key frame every second
+    REQUIRE(!url.empty());
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    // Seconds 3 to 6 of the recording.
+    REQUIRE(player->OpenPlayback("rec", url.c_str(), 3, 6, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    int64_t first = -1, last = -1;
+    REQUIRE(PumpUntil([&] {
+        if (player->IsPlayingNow(true)) {
+            int64_t t = player->GetTime();
+            if (t > 0 && first < 0)
+                first = t;
+            last = std::max(last, t);
+        }
+        return recorder.Saw(E_AV_State_End) || recorder.Saw(E_AV_State_Lost) || recorder.Saw(E_AV_State_PlayErr);
+    }));
+    CHECK(recorder.Saw(E_AV_State_End));
+    CHECK(first >= 2900);   // played from the start asked, not from the beginning
+    CHECK(last >= 4000);
+    CHECK(last <= 6500);    // ended at the end asked, not at the recording's own end
+    CHECK(player->IsEnded(true));
+
+    // Parts that cannot be played are refused before anything plays.
+    struct Part {
+        int64_t start, end;
+    };
+    for (Part part : {Part{-1, 0}, Part{5, 5}, Part{6, 3}, Part{0, -2}}) {
+        CAPTURE(part.start);
+        CAPTURE(part.end);
+        CHECK_FALSE(player->OpenPlayback("rec", url.c_str(), part.start, part.end, pane.Hwnd(), nullptr, true, 1, 0, 0));
+        CHECK(player->VideoHandle() == 0);
+    }
+}
+
 TEST_CASE("closed-library players: release delivers nothing and leaves the others playing") {
     EnsurePlix();
     int port = SharedCameraPort();
