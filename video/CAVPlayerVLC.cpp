@@ -67,8 +67,11 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
         b.log.Open("log/avPlay_vlc.log");
     }
     if (!b.vlc) {
+        // The plain colour conversion (its fast path) unless the application asks otherwise:
+        // the default bicubic mode sends even unscaled pictures through the slow path.
+        std::vector<const char*> args = {"--swscale-mode=0"};
+        args.insert(args.end(), argv, argv + std::max(argc, 0));
         // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32.
-        std::vector<const char*> args(argv, argv + std::max(argc, 0));
         args.push_back("--avcodec-hw=none");
         b.vlc = libvlc_new(int(args.size()), args.data());
         if (!b.vlc)

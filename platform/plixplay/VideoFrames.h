@@ -82,6 +82,10 @@ private:
     std::atomic<bool> m_paintPending{false};
 };
 
+// Whether pictures of the source size are decoded at the pane's size: only when the pane is
+// clearly smaller (by more than a tenth in width or height).
+bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight);
+
 // Rotates a 32-bit picture clockwise by 90, 180 or 270 degrees.
 FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees);
 

@@ -28,8 +28,12 @@ bool VideoSurface::Attach(HWND window) {
 }
 
 void VideoSurface::Detach() {
-    if (m_window && ::IsWindow(m_window))
+    if (m_window && ::IsWindow(m_window)) {
+        if (m_dc)
+            ::ReleaseDC(m_window, m_dc);
         ::RemoveWindowSubclass(m_window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(this));
+    }
+    m_dc = nullptr;
     m_window = nullptr;
 }
 
@@ -62,13 +66,22 @@ LRESULT CALLBACK VideoSurface::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp,
     if (msg == FrameMessage()) {
         self->m_frames->ClearPaintPending();
         if (::IsWindowVisible(window) && !::IsIconic(::GetAncestor(window, GA_ROOT))) {
-            HDC dc = ::GetDC(window);
-            if (dc) {
-                self->Paint(dc);
-                ::ReleaseDC(window, dc);
-            }
+            // One device context for the whole play: getting one for every picture costs
+            // more than drawing a small picture (the display driver re-reads its defaults).
+            if (!self->m_dc)
+                self->m_dc = ::GetDC(window);
+            if (self->m_dc)
+                self->Paint(self->m_dc);
         }
         return 0;
+    }
+    if (msg == WM_NCDESTROY) {   // the pane goes before the player lets go of it
+        if (self->m_dc)
+            ::ReleaseDC(window, self->m_dc);
+        self->m_dc = nullptr;
+        ::RemoveWindowSubclass(window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(self));
+        self->m_window = nullptr;
+        return ::DefSubclassProc(window, msg, wp, lp);
     }
     if (msg == WM_PAINT && self->m_frames->FrameCount() > 0) {   // before a picture the pane paints itself
         PAINTSTRUCT ps;

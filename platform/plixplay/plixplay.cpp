@@ -149,9 +149,11 @@ libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char
             audio = false;
         }
     }
-    // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32.
-    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--no-audio"};
-    engine->vlc = libvlc_new(audio ? 5 : 6, vlcArgs);
+    // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32. The
+    // colour conversion takes its fast path (the default bicubic mode does not, even unscaled).
+    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--swscale-mode=0",
+                             "--no-audio"};
+    engine->vlc = libvlc_new(audio ? 6 : 7, vlcArgs);
     const char* failure = nullptr;
     if (!engine->vlc)
         failure = "播放库初始化失败";
