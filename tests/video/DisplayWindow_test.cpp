@@ -203,3 +203,28 @@ TEST_CASE("closed-library panes show the original size and keep proportions") {
     CHECK(plixplay_video_set_scale(player->VideoHandle(), -5) == -1);
     CHECK(plixplay_video_set_aspect_fit(0x7fffffff, 1) == -1);
 }
+
+TEST_CASE("a pane destroyed under a playing stream leaves the player able to draw elsewhere") {
+    EnsureVlcForDisplay();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    auto* first = new TestPane(1000, 520, 320, 240);
+    CAVPlayerVLC* player = AllocPlayerVLC(first->Hwnd(), nullptr);
+    REQUIRE(player);
+    struct Guard {
+        CAVPlayerVLC* p;
+        ~Guard() { delete p; }
+    } guard{player};
+    REQUIRE(player->OpenLive("cam1", CameraUrl(port, "cam1").c_str(), first->Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return player->PaintedFrames() > 5; }));
+    delete first;   // the pane goes first, with the drawing context the player holds for it
+    int64_t at = player->GetTime();
+    REQUIRE(PumpUntil([&] { return player->GetTime() > at + 1000; }));   // pictures keep coming, drawn nowhere
+    CHECK(player->IsPlayingNow(true));
+
+    TestPane second(1000, 520, 320, 240);
+    REQUIRE(player->OpenLive("cam1", CameraUrl(port, "cam1").c_str(), second.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return player->PaintedFrames() > 5; }));
+    Capture shot(second.Hwnd());
+    CHECK_FALSE(shot.ColumnBlack(160));
+}
