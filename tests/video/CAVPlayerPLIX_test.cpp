@@ -75,7 +75,6 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     std::string dir = TempDir("plix_live");
     CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
     CHECK(Probe(dir + "/shot.jpg", "width") == "320");
-    // The decoder's padding lines once made this 320x258.
     CHECK(Probe(dir + "/shot.jpg", "height") == "240");
     REQUIRE(player->Record((dir + "/clip.mp4").c_str(), true) == 0);
     int64_t from = player->GetTime();
@@ -116,6 +115,11 @@ TEST_CASE("closed-library stand-in plays a recording to its end") {
     recorder.Install(player);
     REQUIRE(player->OpenPlayback("rec", url.c_str(), 0, 0, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000; }));
+    // The picture's own size: the decoder's padding lines once made this 320x258.
+    std::string dir = TempDir("plix_rec");
+    CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
+    CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+    CHECK(Probe(dir + "/shot.jpg", "height") == "240");
     player->SetTime(7);
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 7000; }));
     REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
