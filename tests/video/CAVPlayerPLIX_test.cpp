@@ -166,6 +166,24 @@ TEST_CASE("closed-library stand-in plays the asked part of a recording and ends 
     }
 }
 
+TEST_CASE("closed-library player: a playing camera does not count as an opened call") {
+    EnsurePlix();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane pane(330, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->ArmOpenedEvent());   // a call is being set up on this pane
+    REQUIRE(player->OpenLive("cam3", CameraUrl(port, "cam3").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    // The camera's start used to signal the call's opened event.
+    CHECK_FALSE(player->WaitOpened(1));
+    CHECK(player->IsPlayingNow(true));
+}
+
 TEST_CASE("closed-library players: release delivers nothing and leaves the others playing") {
     EnsurePlix();
     int port = SharedCameraPort();
