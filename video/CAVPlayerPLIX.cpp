@@ -612,7 +612,7 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
             m_talkStart = time(nullptr);
         }
         m_played[stream] = 1;
-        if (m_openedEvent)
+        if (!video && m_openedEvent)   // a call is open when its talk stream plays, not the camera
             SetEvent(m_openedEvent);
         Deliver(log, E_AV_State_Playing, video, OnPlaying, data);
         break;

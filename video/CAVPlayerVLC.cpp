@@ -67,8 +67,11 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
         b.log.Open("log/avPlay_vlc.log");
     }
     if (!b.vlc) {
+        // The plain colour conversion (its fast path) unless the application asks otherwise:
+        // the default bicubic mode sends even unscaled pictures through the slow path.
+        std::vector<const char*> args = {"--swscale-mode=0"};
+        args.insert(args.end(), argv, argv + std::max(argc, 0));
         // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32.
-        std::vector<const char*> args(argv, argv + std::max(argc, 0));
         args.push_back("--avcodec-hw=none");
         b.vlc = libvlc_new(int(args.size()), args.data());
         if (!b.vlc)
@@ -147,6 +150,7 @@ bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
         return false;
     }
     m_session->Frames().SetRotation(m_rotation);
+    m_session->SetDisplayMode(m_display);
     if (m_view)
         m_session->AttachWindow(m_view);
     if (!m_session->Play()) {
@@ -350,23 +354,21 @@ void CAVPlayerVLC::VolumeDown() {
 }
 
 void CAVPlayerVLC::SetDisplay(int fit, int aspectType, int scaleKind, int which) {
+    // Drawn by our renderer: "full screen" means the picture fills the pane.
     static const char* const kAspects[] = {"0:0", "1:1", "4:3", "16:9", "16:10", "5:4"};
-    static const float kScales[] = {0.0f, 0.5f, 0.25f, 2.0f};
+    static const int kScalePercents[] = {0, 50, 25, 200};   // 0: sized to the pane
     if (!m_session)
         return;
-    libvlc_media_player_t* player = m_session->Player();
     if (which & 1)
-        libvlc_set_fullscreen(player, fit == 1);
-    if (which & 2) {
-        if (aspectType < 0 || aspectType >= 6)
-            return;
-        libvlc_video_set_aspect_ratio(player, kAspects[aspectType]);
-    }
-    if (which & 4) {
-        if (scaleKind < 0 || scaleKind >= 4)
-            return;
-        libvlc_video_set_scale(player, kScales[scaleKind]);
-    }
+        m_display.fill = fit == 1;
+    bool ratioKnown = aspectType >= 0 && aspectType < 6;
+    if ((which & 2) && ratioKnown)
+        plixplay::ParseAspectRatio(kAspects[aspectType], &m_display.aspectWidth, &m_display.aspectHeight);
+    // Another ratio type ends the call. The scale follows the scale kind (never the ratio
+    // type), as in the closed-library player.
+    if ((which & 4) && (ratioKnown || !(which & 2)) && scaleKind >= 0 && scaleKind < 4)
+        m_display.scalePercent = kScalePercents[scaleKind];
+    m_session->SetDisplayMode(m_display);
 }
 
 void CAVPlayerVLC::Rotate90() {

@@ -3,6 +3,7 @@
 // the UI thread; rtsp:// addresses go through the in-process FFmpeg ingest. LibVLC's events
 // reach one Win32 bridge thread of the back-end, which handles the states of the open they
 // belong to (older opens' events are dropped).
+#include "platform/plixplay/DisplayGeometry.h"
 #include "video/CAVPlayer.h"
 
 #include <memory>
@@ -64,6 +65,8 @@ public:
 
     // Pictures painted into the pane so far (tests and the benchmark read it).
     uint32_t PaintedFrames() const;
+    // The fill, ratio and scale the renderer uses now.
+    plixplay::DisplayMode DisplayMode() const { return m_display; }
 
 private:
     bool OpenSession(const std::string& url, bool isFile, bool live);
@@ -78,6 +81,7 @@ private:
 
     std::unique_ptr<plixplay::PlaySession> m_session;   // created, driven and destroyed on the UI thread
     int m_rotation = 0;
+    plixplay::DisplayMode m_display;   // kept across reopens, like the rotation
 };
 
 // Takes a free LibVLC player slot and constructs the player in it; null when all 32 are taken.

@@ -13,10 +13,12 @@
 
 namespace {
 
-double ProcessCpuSeconds() {
+// User and system seconds of this process.
+void ProcessCpuSeconds(double* user, double* system) {
+    *user = *system = 0;
     FILE* f = fopen("/proc/self/stat", "r");
     if (!f)
-        return 0;
+        return;
     char text[2048] = {};
     size_t n = fread(text, 1, sizeof(text) - 1, f);
     fclose(f);
@@ -26,7 +28,8 @@ double ProcessCpuSeconds() {
     // Fields after the command name: state is field 3; utime and stime are fields 14 and 15.
     if (p)
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    *user = double(utime) / double(sysconf(_SC_CLK_TCK));
+    *system = double(stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 long PeakRssKb() {
@@ -42,10 +45,12 @@ long PeakRssKb() {
     return kb;
 }
 
+// Runs the message loop for ms, sleeping until a message comes as an application's loop
+// does (waking on a short period would count the benchmark's own polling as player cost).
 void Pump(DWORD ms) {
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    for (DWORD spent = 0; spent < ms; spent = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);
@@ -107,10 +112,13 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> painted0;
     for (CAVPlayerVLC* p : players)
         painted0.push_back(p->PaintedFrames());
-    double cpu0 = ProcessCpuSeconds();
+    double user0, system0;
+    ProcessCpuSeconds(&user0, &system0);
     DWORD t0 = GetTickCount();
     Pump(DWORD(seconds) * 1000);
-    double cpu = ProcessCpuSeconds() - cpu0;
+    double user1, system1;
+    ProcessCpuSeconds(&user1, &system1);
+    double cpu = (user1 - user0) + (system1 - system0);
     double wall = (GetTickCount() - t0) / 1000.0;
     double fps = 0;
     for (int i = 0; i < count; ++i)
@@ -118,9 +126,10 @@ int main(int argc, char** argv) {
     std::vector<DWORD> sorted = first;
     std::sort(sorted.begin(), sorted.end());
     printf("client streams=%d cpu_core_pct=%.1f painted_fps_per_stream=%.1f first_picture_ms_min=%lu "
-           "median=%lu max=%lu peak_rss_mb=%.1f\n",
+           "median=%lu max=%lu peak_rss_mb=%.1f user_pct=%.1f system_pct=%.1f\n",
            count, 100.0 * cpu / wall, fps / count, (unsigned long)sorted.front(),
-           (unsigned long)sorted[sorted.size() / 2], (unsigned long)sorted.back(), PeakRssKb() / 1024.0);
+           (unsigned long)sorted[sorted.size() / 2], (unsigned long)sorted.back(), PeakRssKb() / 1024.0,
+           100.0 * (user1 - user0) / wall, 100.0 * (system1 - system0) / wall);
     fflush(stdout);
     for (CAVPlayerVLC* p : players)
         delete p;

@@ -75,6 +75,18 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
             libvlc_media_add_option(media, option);
         }
     }
+    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
+    // (EndReached), so time, length and seeks keep the recording's own clock.
+    if (!session->IsIngest()) {
+        if (options.startMs > 0) {
+            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+        if (options.endMs > 0) {
+            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+    }
     // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
     libvlc_media_add_option(media, ":avcodec-threads=1");
     session->m_player = libvlc_media_player_new_from_media(media);
@@ -130,6 +142,17 @@ void PlaySession::Stop() {
         m_ingest->StopRecording();
     }
     StopRecorder();
+}
+
+void PlaySession::RequestPaint() {
+    if (m_frames->ShownWidth() == 0) {
+        // The buffers LibVLC asks for carry the decoder's padded lines; the picture's own
+        // size is the visible one.
+        unsigned w = 0, h = 0;
+        if (libvlc_video_get_size(m_player, 0, &w, &h) == 0 && w > 0 && h > 0)
+            m_frames->SetShownSize(int(w), int(h));
+    }
+    m_surface->RequestPaint();
 }
 
 void PlaySession::Emit(SessionEvent event, int64_t value) {
@@ -236,11 +259,15 @@ bool PlaySession::Snapshot(const std::string& unixPath, int width, int height, s
 }
 
 int PlaySession::SourceWidth() const {
+    if (m_frames->ShownWidth() > 0)
+        return m_frames->ShownWidth();
     int w = m_frames->SourceWidth();
     return w > 0 ? w : (m_ingest ? m_ingest->Width() : 0);
 }
 
 int PlaySession::SourceHeight() const {
+    if (m_frames->ShownHeight() > 0)
+        return m_frames->ShownHeight();
     int h = m_frames->SourceHeight();
     return h > 0 ? h : (m_ingest ? m_ingest->Height() : 0);
 }

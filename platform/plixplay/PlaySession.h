@@ -48,6 +48,8 @@ struct SessionOptions {
     int stallMs = 5000;           // an RTSP camera silent this long counts as lost
     int targetWidth = 0;          // decode size (the pane's); 0 = the source size
     int targetHeight = 0;
+    int64_t startMs = 0;          // a recording or file played from here (0 = its start)
+    int64_t endMs = 0;            // ... and ending here with EndReached (0 = its own end)
 };
 
 class PlaySession {
@@ -69,8 +71,11 @@ public:
     bool AttachWindow(HWND window) { return m_surface->Attach(window); }
     void DetachWindow() { m_surface->Detach(); }
     HWND Window() const { return m_surface->Window(); }
-    void RequestPaint() { m_surface->RequestPaint(); }
+    // A new picture is in memory: the event thread asks the pane to draw it.
+    void RequestPaint();
     uint32_t PaintedFrames() const { return m_surface->PaintedFrames(); }
+    void SetDisplayMode(const DisplayMode& mode) { m_surface->SetDisplayMode(mode); }
+    DisplayMode GetDisplayMode() const { return m_surface->GetDisplayMode(); }
     VideoFrames& Frames() { return *m_frames; }
     bool IsIngest() const { return m_ingestOptions.url.size() > 0; }
 

@@ -32,6 +32,16 @@ void VideoFrames::SetTargetSize(int width, int height) {
     m_targetHeight = height > 0 ? height : 0;
 }
 
+bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight) {
+    // Scaling down to the pane rides on the colour conversion (one pass) and spares the
+    // drawing a large picture. A pane nearly the source's size is not worth it: a scaled
+    // conversion costs more than the plain one, and the drawing shrinks a few lines for free.
+    // Never scale up here: the drawing does that at no cost to the decoder.
+    if (paneWidth <= 0 || paneHeight <= 0)
+        return false;
+    return int64_t(paneWidth) * 10 < int64_t(sourceWidth) * 9 || int64_t(paneHeight) * 10 < int64_t(sourceHeight) * 9;
+}
+
 unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsigned* height,
                              unsigned* pitches, unsigned* lines) {
     auto* self = static_cast<VideoFrames*>(*opaque);
@@ -43,9 +53,10 @@ unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsig
             return 0;
     self->m_sourceWidth = int(*width);
     self->m_sourceHeight = int(*height);
-    // Scale down to the pane here (one pass with the colour conversion); never scale up.
+    self->m_shownWidth = 0;
+    self->m_shownHeight = 0;
     int w = int(*width), h = int(*height);
-    if (self->m_targetWidth > 0 && self->m_targetHeight > 0) {
+    if (ScaleToPane(w, h, self->m_targetWidth, self->m_targetHeight)) {
         w = std::min(w, int(self->m_targetWidth)) & ~1;
         h = std::min(h, int(self->m_targetHeight)) & ~1;
     }

@@ -37,6 +37,14 @@ public:
     FramePixels CopyNewest() const;
     int SourceWidth() const { return m_sourceWidth; }
     int SourceHeight() const { return m_sourceHeight; }
+    // The picture's visible size (the source size above may hold the decoder's padding
+    // lines); 0 until known, and again after each new format.
+    void SetShownSize(int width, int height) {
+        m_shownHeight = height;
+        m_shownWidth = width;
+    }
+    int ShownWidth() const { return m_shownWidth; }
+    int ShownHeight() const { return m_shownHeight; }
     uint32_t FrameCount() const { return m_frameCount; }
 
     // Rotation of the drawn picture in degrees clockwise (0, 90, 180, 270).
@@ -67,10 +75,16 @@ private:
     std::atomic<int> m_targetHeight{0};
     std::atomic<int> m_sourceWidth{0};
     std::atomic<int> m_sourceHeight{0};
+    std::atomic<int> m_shownWidth{0};
+    std::atomic<int> m_shownHeight{0};
     std::atomic<uint32_t> m_frameCount{0};
     std::atomic<int> m_rotation{0};
     std::atomic<bool> m_paintPending{false};
 };
+
+// Whether pictures of the source size are decoded at the pane's size: only when the pane is
+// clearly smaller (by more than a tenth in width or height).
+bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight);
 
 // Rotates a 32-bit picture clockwise by 90, 180 or 270 degrees.
 FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees);

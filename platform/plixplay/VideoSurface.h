@@ -2,9 +2,11 @@
 // Draws a VideoFrames picture into a window the player does not own (the pane): a window
 // subclass paints on the pane's own (UI) thread, on WM_PAINT and on the frame message that a
 // bridge thread posts. Attach, Detach and the destructor run on the window's thread.
+#include "platform/plixplay/DisplayGeometry.h"
 #include "platform/plixplay/VideoFrames.h"
 
 #include <windows.h>
+#include <pthread.h>
 #include <memory>
 
 namespace plixplay {
@@ -24,6 +26,9 @@ public:
     // Posts the frame message unless one is already on its way. Call from a Win32 thread.
     void RequestPaint();
     uint32_t PaintedFrames() const { return m_painted; }
+    // Fill, ratio and scale of the picture in the pane; any Win32 thread. Repaints the pane.
+    void SetDisplayMode(const DisplayMode& mode);
+    DisplayMode GetDisplayMode() const;
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
@@ -31,7 +36,10 @@ private:
 
     std::shared_ptr<VideoFrames> m_frames;
     HWND m_window = nullptr;
+    HDC m_dc = nullptr;               // the pane's drawing context, kept while attached
     std::atomic<uint32_t> m_painted{0};
+    mutable pthread_mutex_t m_modeLock = PTHREAD_MUTEX_INITIALIZER;
+    DisplayMode m_mode;
 };
 
 }  // namespace plixplay

@@ -4,6 +4,7 @@
 #include "platform/plixplay/PlaySession.h"
 
 #include <pthread.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,6 +29,9 @@ struct Handle {
     libplix_engine_t* engine = nullptr;
     std::string url;
     bool tcp = true;
+    int64_t startSec = 0;         // the part of a recording asked for (0, 0: all of it)
+    int64_t endSec = 0;
+    plixplay::DisplayMode display;   // fill, ratio and scale of the picture in the pane
     HWND window = nullptr;
     UINT messageId = 0;
     int volume = 100;             // the library's scale, as set
@@ -104,6 +108,19 @@ void Deliver(libplix_engine_t* engine, const plixplay::BridgeEvent& event) {
     LeaveCriticalSection(&engine->delivery);
 }
 
+// Changes the handle's display setting and shows it at once when it plays.
+template <typename Change>
+int ChangeDisplay(int handle, Change change) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (!change(h->display))
+        return -1;
+    if (h->session)
+        h->session->SetDisplayMode(h->display);
+    return 0;
+}
+
 bool StartsWith(const char* text, const char* head) {
     return strncmp(text, head, strlen(head)) == 0;
 }
@@ -132,9 +149,11 @@ libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char
             audio = false;
         }
     }
-    // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32.
-    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--no-audio"};
-    engine->vlc = libvlc_new(audio ? 5 : 6, vlcArgs);
+    // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32. The
+    // colour conversion takes its fast path (the default bicubic mode does not, even unscaled).
+    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--swscale-mode=0",
+                             "--no-audio"};
+    engine->vlc = libvlc_new(audio ? 6 : 7, vlcArgs);
     const char* failure = nullptr;
     if (!engine->vlc)
         failure = "播放库初始化失败";
@@ -193,12 +212,20 @@ int plixplay_media_new(libplix_instance_t* instance, int* playerNumber) {
     return handle;
 }
 
-int plixplay_media_location(int handle, const char* url, int tcp, int64_t, int64_t, int) {
+int plixplay_media_location(int handle, const char* url, int tcp, int64_t start, int64_t end, int) {
     std::shared_ptr<Handle> h = Find(handle);
     if (!h || !url || !*url || h->session)
         return -1;
+    // start and end are seconds into the recording; an end must lie after the start.
+    if (start < 0 || end < 0 || (end > 0 && end <= start) || start > INT64_MAX / 1000 ||
+        end > INT64_MAX / 1000) {
+        Log(h->engine, "location: refused part of the recording for %s", url);
+        return -1;
+    }
     h->url = url;
     h->tcp = tcp != 0;
+    h->startSec = start;
+    h->endSec = end;
     return 0;
 }
 
@@ -235,6 +262,8 @@ int plixplay_media_player_play(int handle, int, int) {
         plixplay::SessionOptions options;
         options.url = h->url;
         options.tcp = h->tcp;
+        options.startMs = h->startSec * 1000;
+        options.endMs = h->endSec * 1000;
         RECT client = {};
         if (h->window && GetClientRect(h->window, &client)) {
             options.targetWidth = client.right;
@@ -246,6 +275,7 @@ int plixplay_media_player_play(int handle, int, int) {
             Log(h->engine, "play failed: %s", error.c_str());
             return -1;
         }
+        h->session->SetDisplayMode(h->display);
         if (h->window)
             h->session->AttachWindow(h->window);
         libvlc_audio_set_volume(h->session->Player(), h->volume);
@@ -397,24 +427,26 @@ int plixplay_video_get_height(int handle) {
     return h && h->session ? h->session->SourceHeight() : 0;
 }
 
-int plixplay_video_set_aspect_fit(int handle, int) {
-    return PlayerOf(handle) ? 0 : -1;   // pictures always fill the pane
+int plixplay_video_set_aspect_fit(int handle, int fit) {
+    // On: the picture fills the pane; off: it keeps its proportions.
+    return ChangeDisplay(handle, [fit](plixplay::DisplayMode& d) { d.fill = fit != 0; return true; });
 }
 
 int plixplay_video_set_aspect_ratio(int handle, const char* ratio) {
-    libvlc_media_player_t* player = PlayerOf(handle);
-    if (!player)
-        return -1;
-    libvlc_video_set_aspect_ratio(player, ratio && *ratio ? ratio : nullptr);
-    return 0;
+    // "W:H" keeps that ratio; "0:0" or an empty text goes back to the picture's own.
+    return ChangeDisplay(handle, [ratio](plixplay::DisplayMode& d) {
+        return plixplay::ParseAspectRatio(ratio, &d.aspectWidth, &d.aspectHeight);
+    });
 }
 
 int plixplay_video_set_scale(int handle, int percent) {
-    libvlc_media_player_t* player = PlayerOf(handle);
-    if (!player)
-        return -1;
-    libvlc_video_set_scale(player, float(percent) / 100.0f);
-    return 0;
+    // Percent of the source size, centred; 0 sizes the picture to the pane again.
+    return ChangeDisplay(handle, [percent](plixplay::DisplayMode& d) {
+        if (percent < 0 || percent > 1000)
+            return false;
+        d.scalePercent = percent;
+        return true;
+    });
 }
 
 int plixplay_video_get_desc(int track, char* text, int size) {

@@ -64,6 +64,9 @@ libplix_instance_t* libplix_new(HMODULE module, int argc, const char* const* arg
 void libplix_delete(libplix_instance_t* instance);
 
 int plixplay_media_new(libplix_instance_t* instance, int* playerNumber);
+// start and end: the part of a recording to play, in seconds from its beginning (0 = from its
+// beginning, 0 = to its own end); the end event comes at the end. -1 for a negative value or
+// an end not after the start.
 int plixplay_media_location(int handle, const char* url, int tcp, int64_t start, int64_t end, int timeoutSec);
 int plixplay_media_announce(int handle, const char* url, int flag, const char* text);
 int plixplay_media_player_set_hwnd(int handle, HWND window, UINT messageId);
@@ -92,6 +95,10 @@ int64_t plixplay_media_player_get_time(int handle);
 void plixplay_media_player_sync_draw(void);
 int plixplay_video_get_width(int handle);
 int plixplay_video_get_height(int handle);
+// Display settings of the handle's picture in its window (kept until the handle is released):
+// fit 1 stretches the picture over the window, 0 keeps its proportions; a ratio "W:H" is always
+// kept ("0:0" or "" = the picture's own); scale is percent of the source size, centred (0 =
+// sized to the window). -1 for a malformed ratio or a scale outside 0-1000.
 int plixplay_video_set_aspect_fit(int handle, int fit);
 int plixplay_video_set_aspect_ratio(int handle, const char* ratio);
 int plixplay_video_set_scale(int handle, int percent);

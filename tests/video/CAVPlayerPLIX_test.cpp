@@ -4,6 +4,7 @@
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,7 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     std::string dir = TempDir("plix_live");
     CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
     CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+    CHECK(Probe(dir + "/shot.jpg", "height") == "240");
     REQUIRE(player->Record((dir + "/clip.mp4").c_str(), true) == 0);
     int64_t from = player->GetTime();
     REQUIRE(PumpUntil([&] { return player->GetTime() > from + 2500; }));
@@ -113,10 +115,73 @@ TEST_CASE("closed-library stand-in plays a recording to its end") {
     recorder.Install(player);
     REQUIRE(player->OpenPlayback("rec", url.c_str(), 0, 0, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000; }));
+    // The picture's own size: the decoder's padding lines once made this 320x258.
+    std::string dir = TempDir("plix_rec");
+    CHECK(player->Snapshot((dir + "/shot.jpg").c_str(), 0, 0) == 0);
+    CHECK(Probe(dir + "/shot.jpg", "width") == "320");
+    CHECK(Probe(dir + "/shot.jpg", "height") == "240");
     player->SetTime(7);
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 7000; }));
     REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
     CHECK(player->IsEnded(true));
+}
+
+TEST_CASE("closed-library stand-in plays the asked part of a recording and ends there") {
+    EnsurePlix();
+    std::string url = RecordingUrl();   // 10 s, a key frame every second
+    REQUIRE(!url.empty());
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    // Seconds 3 to 6 of the recording.
+    REQUIRE(player->OpenPlayback("rec", url.c_str(), 3, 6, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    int64_t first = -1, last = -1;
+    REQUIRE(PumpUntil([&] {
+        if (player->IsPlayingNow(true)) {
+            int64_t t = player->GetTime();
+            if (t > 0 && first < 0)
+                first = t;
+            last = std::max(last, t);
+        }
+        return recorder.Saw(E_AV_State_End) || recorder.Saw(E_AV_State_Lost) || recorder.Saw(E_AV_State_PlayErr);
+    }));
+    CHECK(recorder.Saw(E_AV_State_End));
+    CHECK(first >= 2900);   // played from the start asked, not from the beginning
+    CHECK(last >= 4000);
+    CHECK(last <= 6500);    // ended at the end asked, not at the recording's own end
+    CHECK(player->IsEnded(true));
+
+    // Parts that cannot be played are refused before anything plays.
+    struct Part {
+        int64_t start, end;
+    };
+    for (Part part : {Part{-1, 0}, Part{5, 5}, Part{6, 3}, Part{0, -2}}) {
+        CAPTURE(part.start);
+        CAPTURE(part.end);
+        CHECK_FALSE(player->OpenPlayback("rec", url.c_str(), part.start, part.end, pane.Hwnd(), nullptr, true, 1, 0, 0));
+        CHECK(player->VideoHandle() == 0);
+    }
+}
+
+TEST_CASE("closed-library player: a playing camera does not count as an opened call") {
+    EnsurePlix();
+    int port = SharedCameraPort();
+    REQUIRE(port > 0);
+    TestPane pane(330, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->ArmOpenedEvent());   // a call is being set up on this pane
+    REQUIRE(player->OpenLive("cam3", CameraUrl(port, "cam3").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    // The camera's start used to signal the call's opened event.
+    CHECK_FALSE(player->WaitOpened(1));
+    CHECK(player->IsPlayingNow(true));
 }
 
 TEST_CASE("closed-library players: release delivers nothing and leaves the others playing") {

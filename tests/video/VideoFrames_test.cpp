@@ -27,3 +27,24 @@ TEST_CASE("the renderer rotates pictures clockwise") {
         CHECK(std::vector<uint32_t>(pixels, pixels + 6) == row.expected);
     }
 }
+
+TEST_CASE("pictures are decoded at the pane's size only for a clearly smaller pane") {
+    struct Row {
+        int sw, sh, pw, ph;
+        bool scaled;
+    };
+    const Row rows[] = {
+        {1920, 1080, 320, 240, true},    // a grid pane of an HD camera
+        {320, 240, 318, 238, false},     // a grid pane of the camera's own size, less its border
+        {320, 240, 288, 240, false},     // a tenth narrower: not worth a scaled pass
+        {320, 240, 287, 240, true},
+        {320, 240, 320, 200, true},
+        {320, 240, 1278, 958, false},    // never scaled up
+        {320, 240, 0, 0, false},         // no pane yet
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.pw);
+        CAPTURE(row.ph);
+        CHECK(plixplay::ScaleToPane(row.sw, row.sh, row.pw, row.ph) == row.scaled);
+    }
+}
