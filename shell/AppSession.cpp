@@ -35,13 +35,6 @@ void CLumarisApp::PrepareSessionFiles() {
     m_sessionFilesReady = true;
 }
 
-bool CLumarisApp::CreateMainWindow() {
-    // The main frame is not part of the client yet: the start-up ends here, after a complete
-    // login and the first session steps, and the exit steps run as after any start-up.
-    WriteRunLog("登录完成：用户 %s；主窗口尚未提供，程序到此结束", WideToAnsi(m_userName));
-    return false;
-}
-
 void CLumarisApp::StartFirstLoads() {
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd() && m_deviceTree)
         m_deviceTree->SetAnnounceWindow(m_pMainWnd->GetSafeHwnd());

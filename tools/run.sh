@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the client against the bundled stand-in platform server, on a fresh Debian 12 machine
 # too: installs what is missing, builds, starts the stand-in on 127.0.0.1, prepares a program
-# folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb
-# and saves a screenshot to build/run/screenshot.png after a few seconds.
+# folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb,
+# logs in as the operator (operator / Op@2024) and saves a screenshot of the main window to
+# build/run/screenshot.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMARIS_BUILD_DIR:-$root/build}
 bash "$root/tools/setup.sh"
-bash "$root/tools/build.sh" --target lumaris plixUpload resource_files
+bash "$root/tools/build.sh" --target lumaris plixUpload resource_files lumdriver
 folder=$build/run
 mkdir -p "$folder"
 
@@ -46,7 +47,31 @@ cd "$folder"
 wine lumaris.exe "$@" &
 client=$!
 if [ -n "$headless" ]; then
-  sleep 8
+  # Log in as an operator would: the login dialog, then "go on" when the voice module asks.
+  driver="wine $build/tools/driver/lumdriver.exe"
+  dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'; }
+  login=
+  for _ in $(seq 120); do
+    for h in $(dialogs); do [ "$($driver text "$h" 1099 2>/dev/null)" = "登  录" ] && login=$h; done
+    [ -n "$login" ] && break
+    sleep 0.25
+  done
+  if [ -n "$login" ]; then
+    for _ in $(seq 40); do $driver settext "$login" 1075 operator 2>/dev/null && break; sleep 0.25; done
+    $driver settext "$login" 1076 "Op@2024"
+    $driver click "$login" 1099
+  fi
+  frame=
+  for _ in $(seq 240); do
+    for h in $(dialogs); do
+      case "$($driver text "$h" 65535 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
+    done
+    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+    [ -n "$frame" ] && break
+    sleep 0.25
+  done
+  [ -n "$frame" ] || echo "the main window did not appear" >&2
+  sleep 2   # let the main window finish painting before the picture
   import -window root "$folder/screenshot.png" && echo "screenshot: $folder/screenshot.png"
   kill "$client" 2>/dev/null || true
 else

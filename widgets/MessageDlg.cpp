@@ -105,3 +105,22 @@ int AskConfirmDlg(LPCWSTR caption, LPCWSTR text) {
 void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text) { RunMessage(caption, text, -1, true, 3); }
 
 void ShowTimedNoticeDlg(LPCWSTR text, int seconds) { RunMessage(L"提示", text, 0, true, seconds); }
+
+CMessageDlg* OpenTimedNotice(LPCWSTR text, int seconds) {
+    auto* dlg = new CMessageDlg(L"提示", text);
+    dlg->m_timed = true;
+    dlg->m_seconds = seconds;
+    if (!dlg->Create(IDD_MESSAGE_DLG, nullptr)) {
+        delete dlg;
+        return nullptr;
+    }
+    dlg->ShowWindow(SW_SHOWNA);
+    dlg->UpdateWindow();
+    return dlg;
+}
+
+void CloseTimedNotice(CMessageDlg* notice) {
+    if (!notice) return;
+    if (::IsWindow(notice->m_hWnd)) notice->DestroyWindow();
+    delete notice;
+}

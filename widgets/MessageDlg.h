@@ -39,3 +39,7 @@ void ShowErrorDlg(const CString& caption, const CString& text);
 int AskConfirmDlg(LPCWSTR caption, LPCWSTR text);
 void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text);
 void ShowTimedNoticeDlg(LPCWSTR text, int seconds);
+// The timed notice without waiting: shown at once, modeless and owned by no window, hidden
+// after `seconds`. The caller closes it with CloseTimedNotice (null when it could not be made).
+CMessageDlg* OpenTimedNotice(LPCWSTR text, int seconds);
+void CloseTimedNotice(CMessageDlg* notice);

@@ -1,5 +1,6 @@
 // The lumaris program: the application object and the Win32 entry point.
 #include "shell/CLumarisApp.h"
+#include "shell/ModulePanels.h"
 #include "shell/VoiceBackends.h"
 
 namespace {
@@ -8,5 +9,6 @@ CLumarisApp theApp;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     InstallVoiceBackends(theApp);
+    InstallModulePanels();
     return AfxWinMain(instance, ::GetCommandLineW(), showCmd);
 }

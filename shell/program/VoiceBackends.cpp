@@ -6,7 +6,9 @@
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "shell/CLumarisApp.h"
+#include "shell/PlayerSyncDraw.h"
 #include "shell/PumpWait.h"
+#include "platform/plixplay/plixplay.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
 
@@ -36,6 +38,8 @@ void InstallVoiceBackends(CLumarisApp& app) {
     app.SetVoiceStartup(StartVoice);
     app.SetSipRegistration(
         [] { return CallWithDeadline([] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; }, kSipRegisterMs, 0); });
+    InstallPlayerSyncDraw([] { return CAVPlayerPLIX::Instance() != nullptr; },
+                          [](int) { plixplay_media_player_sync_draw(); });
     app.SetVoiceShutdown([] {
         CAVPlayerVLC::ShutdownPlay();
         CAVPlayerPLIX::ShutdownPlay();

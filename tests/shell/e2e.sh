@@ -18,6 +18,7 @@ cleanup() {
   kill "$standin" 2>/dev/null || true
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 base="http://127.0.0.1:$(cat "$portfile")"
 folder=$work/program
@@ -56,6 +57,39 @@ find_box_with() {
   done
   fail "no box saying $1 appeared"
 }
+# Sets a control's text, waiting while the dialog still sets itself up.
+set_text() {
+  for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
+  fail "could not set control $2's text"
+}
+# The client's main frame: its visible top-level window that is no dialog.
+find_frame() {
+  for _ in $(seq 240); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
+      [ "$($driver text "$hwnd" 1006 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no main window appeared"
+}
+# The exit question: the visible dialog whose caption label says so.
+find_exit_question() {
+  for _ in $(seq 120); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+      [ "$($driver text "$hwnd" 1095 2>/dev/null)" = " 退出系统" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no exit question appeared"
+}
+# Leaves the client as an operator does: the frame's close button, then "确认退出".
+exit_client() {
+  local frame
+  frame=$(find_frame)
+  $driver syscommand "$frame" 61536
+  $driver click "$(find_exit_question)" 1
+  wait_client
+}
 
 echo "== the login dialog, filled and skinned"
 start_client
@@ -81,13 +115,13 @@ echo "== log in with quotes in name and password, remembered"
 control reset '{}'
 start_client
 dlg=$(find_window)
-$driver settext "$dlg" 1075 "o'brien"
-$driver settext "$dlg" 1076 "Pa'ss\"w0rd"
+set_text "$dlg" 1075 "o'brien"
+set_text "$dlg" 1076 "Pa'ss\"w0rd"
 $driver click "$dlg" 1077
 $driver click "$dlg" 1099
 box=$(find_box_with "是否继续登录")
 $driver click "$box" 1
-wait_client
+exit_client
 grep -q "SavePassword=1" "$folder/Corvane.ini" || fail "SavePassword not kept"
 grep -q "ServerSel=0" "$folder/Corvane.ini" || fail "ServerSel not kept"
 first_agent=$(agents)
@@ -98,7 +132,7 @@ control reset '{}'
 start_client 1
 box=$(find_box_with "是否继续登录")
 $driver click "$box" 1
-wait_client
+exit_client
 curl -s "$base/__standin/requests" > "$work/requests.json"
 /usr/bin/python3 - "$work/requests.json" "$folder/lumaris.db" <<'PY'
 import json, sqlite3, sys
@@ -124,15 +158,15 @@ PY
 echo "== with a user who has a talk account, the start-up calls come in order"
 start_client 0   # the last run left automatic login on
 dlg=$(find_window)
-$driver settext "$dlg" 1075 operator
-$driver settext "$dlg" 1076 "Op@2024"
+set_text "$dlg" 1075 operator
+set_text "$dlg" 1076 "Op@2024"
 $driver click "$dlg" 1099
 $driver click "$(find_box_with "是否继续登录")" 1
-wait_client
+exit_client
 control reset '{}'
 start_client 1
 $driver click "$(find_box_with "是否继续登录")" 1
-wait_client
+frame=$(find_frame)
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
@@ -140,6 +174,77 @@ want = ["/version/getClientVersion", "/api/tenant/tenantaccount/list", "/s/login
         "/api/mobrix/userInfo/operator"]
 assert paths[:4] == want and paths[4].startswith("/api/mobrix/talkInfo/"), paths
 print("start-up calls in order")'
+
+echo "== the main window: maximised, this account's modules, no dialog left open"
+[ "$($driver text "$frame" 1006)" = "个人中心（operator）" ] || fail "personal centre: $($driver text "$frame" 1006)"
+case "$($driver text "$frame" 1011)" in 版本：*) ;; *) fail "version: $($driver text "$frame" 1011)" ;; esac
+$driver dump "$frame" | awk -F'\t' '$3 == 1 {print $1}' > "$work/shown"
+for id in 1000 1001; do grep -qx "$id" "$work/shown" || fail "button $id not shown"; done
+for id in 1002 1003 1004 1005 1007 1010; do grep -qx "$id" "$work/shown" && fail "button $id shown"; done
+$driver list | awk -F'\t' '$3 == 1 && $4 == "#32770"' | grep . && fail "a dialog is still open"
+sleep 2   # let the frame finish painting before the picture
+import -window root "$out/main_window.png"
+
+echo "== the session: first loads, then heartbeats with the account's id keep coming"
+session_seen() {
+  curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+reqs = [r for r in json.load(sys.stdin)]
+paths = [r["path"] for r in reqs]
+beats = [r for r in reqs if r["path"] == "/heartBeat" and "\"accountId\" : 42" in (r.get("body") or "")]
+for p in ["/api/mobrix/cameraTree", "/api/mobrix/allTalksInfo", "/device/groupList",
+          "/api/mobrix/notOverClassToday", "/subscription/getSubscription"]:
+    if p not in paths:
+        sys.exit("no " + p)
+if len(beats) < 2:
+    sys.exit("%d heartbeats" % len(beats))
+'
+}
+for _ in $(seq 120); do session_seen 2>/dev/null && break; sleep 0.25; done
+session_seen || fail "the session's calls did not all come"
+
+echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+log="$folder/log/appRun.log"
+grep -q "主窗口：已显示" "$log" || fail "no main window in the run log"
+opened() { grep -c "打开模块 $1 失败" "$log" 2>/dev/null || true; }
+before=$(opened 1)
+$driver click "$frame" 1000
+$driver ctrlkey "$frame" 0x53     # Ctrl+S: video browsing
+$driver ctrlkey "$frame" 0x44     # Ctrl+D: the TV wall, whose button is hidden
+for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && [ "$(opened 9)" -ge 1 ] && break; sleep 0.25; done
+[ "$(opened 1)" -ge $((before + 2)) ] || fail "video browsing was not asked for twice"
+[ "$(opened 9)" -ge 1 ] || fail "Ctrl+D did not reach the TV wall"
+kill -0 "$client" 2>/dev/null || fail "the client ended"
+
+echo "== the exit question: cancelled, the client stays"
+$driver syscommand "$frame" 61536
+$driver click "$(find_exit_question)" 2
+$driver close "$frame"             # a close from outside asks the same question
+$driver click "$(find_exit_question)" 2
+kill -0 "$client" 2>/dev/null || fail "the client ended after cancel"
+$driver text "$frame" 1006 >/dev/null || fail "the main window is gone after cancel"
+
+echo "== confirmed: logout, exit steps, and another lumaris.exe of the prefix is left alone"
+(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & other=$!
+other_box=$($driver find --title lumaris --class "#32770" --timeout 30000 | awk '{print $1}')
+[ "$(box_text "$other_box")" = "已经有相同实例运行" ] || fail "other instance: $(box_text "$other_box")"
+control reset '{}'
+start=$(date +%s)
+$driver syscommand "$frame" 61536
+$driver click "$(find_exit_question)" 1
+wait_client
+echo "exit took $(( $(date +%s) - start )) s"
+kill -0 "$other" 2>/dev/null || fail "the other lumaris.exe was ended"
+$driver click "$other_box" 1
+for _ in $(seq 300); do kill -0 "$other" 2>/dev/null || break; sleep 0.1; done
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin)]
+assert "/logout" in paths, paths
+print("logout sent")'
+# The remember box was not ticked: the saved layout is twelve zero blocks again.
+/usr/bin/python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); assert d == bytes(12288), len(d)' \
+  "$folder/context.bin" || fail "context.bin not reset at exit"
 
 echo "== the upload agent was started afresh: exactly one runs"
 [ "$(agents | wc -l)" -eq 1 ] || fail "agents: $(agents | tr '\n' ' ')"

@@ -17,8 +17,11 @@ void Click(HWND dialog, int id) {
 }
 
 void PressKey(HWND dialog, WPARAM key) {
-    HWND target = ::GetFocus() ? ::GetFocus() : dialog;
-    ::PostMessageW(target, WM_KEYDOWN, key, 0);
+    // To the focused control of the box; when another program has the keyboard (tests run side
+    // by side) this thread has no focus, and a key posted to the box itself would go unheard.
+    HWND focus = ::GetFocus();
+    HWND target = focus && (focus == dialog || ::IsChild(dialog, focus)) ? focus : ::GetDlgItem(dialog, IDOK);
+    ::PostMessageW(target ? target : dialog, WM_KEYDOWN, key, 0);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 //   lumdriver settext HWND ID TEXT              sets a control's text
 //   lumdriver selection HWND ID                 an edit's selected range: "start end"
 //   lumdriver click HWND ID                     the control's command, as a click would send it
+//                                               (to the control's parent: ID may be a grandchild)
 //   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
 //   lumdriver close HWND                        asks the window to close (WM_CLOSE)
+//   lumdriver syscommand HWND SC                a system command (61536 SC_CLOSE: the close button)
 //   lumdriver key HWND VK                       presses and releases a virtual key
+//   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
 //
@@ -129,14 +132,45 @@ BOOL CALLBACK DumpProc(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+struct DescendantSearch {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK DescendantProc(HWND hwnd, LPARAM lp) {
+    auto* st = reinterpret_cast<DescendantSearch*>(lp);
+    if (::GetDlgCtrlID(hwnd) != st->id)
+        return TRUE;
+    st->found = hwnd;
+    return FALSE;
+}
+
+// The control with the id among the window's children, else among all its descendants.
 HWND Control(HWND parent, long long id) {
     if (id == 0)
         return parent;
-    return ::GetDlgItem(parent, (int)id);
+    if (HWND child = ::GetDlgItem(parent, (int)id))
+        return child;
+    DescendantSearch st{(int)id};
+    ::EnumChildWindows(parent, DescendantProc, (LPARAM)&st);
+    return st.found;
+}
+
+bool TypeCtrlKey(HWND hwnd, WORD vk) {
+    ::SetForegroundWindow(hwnd);
+    INPUT in[4] = {};
+    WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    return ::SendInput(4, in, sizeof(INPUT)) == 4;
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|focus|key|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|syscommand|focus|key|"
+               "ctrlkey|gone ...\n", stderr);
     return 2;
 }
 
@@ -189,6 +223,10 @@ int Run(const Args& args) {
     }
     if (args.size() < 4)
         return Usage();
+    if (cmd == u"syscommand")
+        return ::PostMessageW(hwnd, WM_SYSCOMMAND, (WPARAM)ParseNumber(args[3]), 0) ? 0 : 1;
+    if (cmd == u"ctrlkey")
+        return TypeCtrlKey(hwnd, (WORD)ParseNumber(args[3])) ? 0 : 1;
     if (cmd == u"key") {
         WPARAM vk = (WPARAM)ParseNumber(args[3]);
         return ::PostMessageW(hwnd, WM_KEYDOWN, vk, 1) && ::PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
@@ -215,7 +253,9 @@ int Run(const Args& args) {
     }
     if (cmd == u"click") {
         // Posted, not sent: a click that opens a modal dialog must not block the driver.
-        return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+        HWND parent = ::GetParent(ctl);
+        HWND target = parent && parent != ::GetDesktopWindow() && ctl != hwnd ? parent : hwnd;
+        return ::PostMessageW(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
     }
     if (cmd == u"select") {
         if (args.size() < 5)

@@ -1,0 +1,322 @@
+#include "shell/CMainFrame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "common/RunLog.h"
+#include "resources/frame_res.h"
+#include "shell/CMainDlgOpt.h"
+#include "shell/ExitWatchdog.h"
+#include "shell/LogOff.h"
+#include "shell/PlayerSyncDraw.h"
+#include "shell/SessionContext.h"
+#include "shell/SessionTimer.h"
+#include "widgets/MessageDlg.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, plixSkinFrame)
+
+BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
+    ON_WM_CREATE()
+    ON_WM_SETFOCUS()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_MOVE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(MSG_OPEN_MODULE, &CMainFrame::OnOpenModule)
+    ON_MESSAGE(MSG_TAB_SELECTED, &CMainFrame::OnTabSelected)
+    ON_MESSAGE(1129, &CMainFrame::OnTabIgnored)
+    ON_MESSAGE(MSG_TAB_CLOSED, &CMainFrame::OnTabClosed)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr DWORD kMainViewStyle = 0x5000010A;   // visible child, fixed tabs with tips and close images
+constexpr int kTabStripHeight = 32;
+constexpr int kReportModule = 12;
+constexpr int kExitNoticeSeconds = 5;
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    for (int i = 0; i < kModuleCount; ++i) {
+        const ModuleDef* def = FindModule(i);
+        ModuleEntry& e = m_modules[i];
+        e.id = i;
+        lstrcpynW(e.title, def->title, (int)std::size(e.title));
+        e.panel = nullptr;
+        e.factory = ModulePanelFactoryOf(i);
+    }
+}
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent) {
+    WCHAR title[128] = {};
+    if (::LoadStringW(AfxGetResourceHandle(), resourceId, title, (int)std::size(title)) <= 0)
+        lstrcpynW(title, L"lumaris", (int)std::size(title));
+    return Create(nullptr, title, style | WS_CLIPCHILDREN, rectDefault, parent);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!plixSkinFrame::PreCreateWindow(cs)) return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    // The skinned frame draws and hit-tests its own caption and borders; a system caption or
+    // sizing frame would also let Wine undo the maximising when no window manager runs.
+    cs.style &= ~(WS_CAPTION | WS_THICKFRAME);
+    cs.style |= WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    // A pop-up given the default size would start as 0 x 0, and Wine then never shows its
+    // maximised surface: it starts over the work area instead.
+    if (cs.cx == (int)CW_USEDEFAULT || cs.cx <= 0 || cs.cy <= 0) {
+        RECT work = {0, 0, 1280, 1024};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        cs.x = work.left;
+        cs.y = work.top;
+        cs.cx = work.right - work.left;
+        cs.cy = work.bottom - work.top;
+    }
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+    if (plixSkinFrame::OnCreate(cs) == -1) return -1;
+    if (!m_view.Create(kMainViewStyle, CRect(0, 0, 0, kTabStripHeight), this, kMainViewId)) {
+        WriteRunLog("主窗口：无法创建主视图");
+        return -1;
+    }
+    if (!m_bar.Create(this)) {
+        WriteRunLog("主窗口：无法创建模块栏");
+        return -1;
+    }
+    m_bar.SetDlgCtrlID(kMainBarId);
+    m_bar.ShowWindow(SW_SHOW);
+    RecalcLayout();
+
+    m_sessionTimerMs = SessionTimerPeriodMs(TheMainFrameHost().sessionIntervalSec);
+    if (m_sessionTimerMs) SetTimer(kTimerSession, m_sessionTimerMs);
+    SetTimer(kTimerRestoreLayout, 1000);
+
+    m_alarmNotice = new CAlarmNtcDlg;
+    if (!m_alarmNotice->Create(this)) {
+        WriteRunLog("主窗口：无法创建告警弹窗");
+        delete m_alarmNotice;
+        m_alarmNotice = nullptr;
+        return -1;
+    }
+    m_alarmNotice->SetFrameWnd(m_hWnd);
+
+    m_icon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAIN_FRAME));
+    if (m_icon) {
+        SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_icon);
+        SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)m_icon);
+    }
+    return 0;
+}
+
+void CMainFrame::RecalcLayout(BOOL) {
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    int barHeight = 0;
+    if (m_bar.m_hWnd) {
+        barHeight = m_bar.BarHeight();
+        m_bar.SetWindowPos(nullptr, 0, 0, client.Width(), barHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m_view.m_hWnd)
+        m_view.SetWindowPos(nullptr, 0, barHeight, client.Width(), std::max(0, (int)client.Height() - barHeight),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+const ModuleEntry* CMainFrame::Entry(int index) const {
+    return FindModule(index) ? &m_modules[index] : nullptr;
+}
+
+ModuleEntry* CMainFrame::EntryOf(LPARAM data) {
+    for (ModuleEntry& e : m_modules)
+        if (reinterpret_cast<LPARAM>(&e) == data) return &e;
+    return nullptr;
+}
+
+int CMainFrame::OpenModule(int index, int* result) {
+    int rc = -1;
+    if (FindModule(index) && m_view.m_hWnd) {
+        ModuleEntry& e = m_modules[index];
+        int tab = -1;
+        if (e.panel) {
+            tab = m_view.GetPageIndex(e.panel);
+        } else if (e.factory) {
+            CWnd* panel = e.factory(&m_view, (UINT)(index + kModuleChildIdBase));
+            if (panel) {
+                e.panel = panel;
+                auto* record = static_cast<TabPageRecord*>(std::calloc(1, sizeof(TabPageRecord)));
+                if (record) {
+                    lstrcpynW(record->title, e.title, (int)std::size(record->title));
+                    record->ownerFlag = 1;
+                    record->hideStrip = 0;
+                    record->page = panel;
+                    record->pageData = &e;
+                    tab = m_view.Strip().InsertItem(m_view.GetPageCount(), e.title, -1, (LPARAM)record);
+                    if (tab < 0) std::free(record);
+                }
+                if (tab >= 0) panel->SetParent(&m_view);
+            }
+        }
+        if (tab >= 0) {
+            m_view.SetActivePage(tab);
+            rc = 0;
+        }
+    }
+    if (rc != 0) WriteRunLog("打开模块 %d 失败", index);
+    if (result) *result = rc;
+    return rc;
+}
+
+void CMainFrame::CloseModule(CWnd* page) {
+    if (!page) return;
+    for (ModuleEntry& e : m_modules) {
+        if (e.panel != page) continue;
+        e.panel = nullptr;
+        if (::IsWindow(page->m_hWnd)) page->DestroyWindow();
+        delete page;
+        if (m_bar.m_hWnd && m_bar.SelectedModule() == e.id) m_bar.ClearSelection();
+        return;
+    }
+}
+
+LRESULT CMainFrame::OnOpenModule(WPARAM wParam, LPARAM lParam) {
+    return OpenModule((int)wParam, reinterpret_cast<int*>(lParam));
+}
+
+LRESULT CMainFrame::OnTabSelected(WPARAM, LPARAM lParam) {
+    ModuleEntry* e = EntryOf(lParam);
+    if (!e) return 0;
+    if (m_bar.m_hWnd) m_bar.SelectButton(e->id);
+    ::SetPriorityClass(::GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+    return 0;
+}
+
+LRESULT CMainFrame::OnTabIgnored(WPARAM, LPARAM) { return 0; }
+
+LRESULT CMainFrame::OnTabClosed(WPARAM wParam, LPARAM) {
+    CloseModule(reinterpret_cast<CWnd*>(wParam));
+    return 0;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && m_bar.m_hWnd) {
+        int position = ShortcutBarPosition((UINT)pMsg->wParam, ::GetKeyState(VK_CONTROL) < 0);
+        if (position >= 0) {
+            m_bar.SelectPosition(position);
+            return TRUE;
+        }
+    }
+    return plixSkinFrame::PreTranslateMessage(pMsg);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == ID_USER_LOGOFF && lParam == 0) {
+        LogOffAndRestart(this);   // may destroy this frame: nothing of it is touched after
+        return TRUE;
+    }
+    return plixSkinFrame::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnSetFocus(CWnd*) {
+    if (m_view.m_hWnd) m_view.SetFocus();
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
+    plixSkinFrame::OnGetMinMaxInfo(info);
+    info->ptMinTrackSize.x = kMainMinWidth;
+    info->ptMinTrackSize.y = kMainMinHeight;
+}
+
+void CMainFrame::OnMove(int, int) {
+    Default();
+    SyncPlayerDraw(1);
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
+    CWnd* report = m_modules[kReportModule].panel;
+    switch (id & 0xFFF0) {
+    case SC_CLOSE:
+        AskExit();
+        return;
+    case SC_MINIMIZE:
+        if (report && report->IsWindowVisible()) {
+            report->ShowWindow(SW_HIDE);
+            m_reportHiddenByMinimise = true;
+        }
+        break;
+    default:
+        if (m_reportHiddenByMinimise) {
+            if (report) report->ShowWindow(SW_SHOW);
+            m_reportHiddenByMinimise = false;
+        }
+        break;
+    }
+    plixSkinFrame::OnSysCommand(id, lParam);
+}
+
+void CMainFrame::AskExit() {
+    if (m_exiting) return;
+    CMainDlgOpt question(this);
+    question.m_caption = L" 退出系统";
+    question.DoModal();
+    if (question.m_result <= 0) return;   // cancelled, or closed with its close button
+    WriteRunLog("用户确认退出系统");
+    m_exiting = true;
+    if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
+    m_exitNotice = OpenTimedNotice(L"系统正在退出...", kExitNoticeSeconds);
+    // Closed from the message loop: the caller of this handler must not outlive the frame.
+    PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnClose() {
+    if (!m_exiting) {
+        AskExit();
+        return;
+    }
+    plixSkinFrame::OnClose();
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case kTimerSession:
+        break;   // the session keeps alive through the heartbeat; nothing is polled here
+    case kTimerRestoreLayout:
+        KillTimer(kTimerRestoreLayout);
+        RestoreLayout();
+        break;
+    default:
+        Default();
+        break;
+    }
+}
+
+void CMainFrame::RestoreLayout() {
+    // Each position is a posted bar command: the modules open after this returns, in order.
+    for (int position : PlanContextRestoreFromFile()) m_bar.SelectPosition(position);
+}
+
+void CMainFrame::OnDestroy() {
+    // From here on the process ends through the exit steps, or the watchdog ends it.
+    if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
+    KillTimer(kTimerSession);
+    KillTimer(kTimerRestoreLayout);
+    if (m_alarmNotice) {
+        if (::IsWindow(m_alarmNotice->m_hWnd)) m_alarmNotice->DestroyWindow();
+        delete m_alarmNotice;
+        m_alarmNotice = nullptr;
+    }
+    if (m_view.m_hWnd) m_view.DestroyPages();
+    for (ModuleEntry& e : m_modules) e.panel = nullptr;
+    if (TheMainFrameHost().logout) TheMainFrameHost().logout();
+    CloseTimedNotice(m_exitNotice);
+    m_exitNotice = nullptr;
+    bool isMain = AfxGetMainWnd() == this;
+    plixSkinFrame::OnDestroy();
+    if (isMain) ::PostQuitMessage(0);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The single top-level window of the client after login: the module bar across the top,
+// the module panels as tabs of the main view below it, the module table, the alarm pop-up
+// and the exit. Heap-allocated like every frame; deletes itself with its window, and ends
+// the message loop when it was the main window. UI thread only.
+#include "shell/CAlarmNtcDlg.h"
+#include "shell/CMainDlgBar.h"
+#include "shell/CMainView.h"
+#include "shell/MainFrameHost.h"
+#include "shell/ModuleTable.h"
+#include "widgets/plixSkinFrame.h"
+
+class CMessageDlg;
+
+// Timers of the frame.
+constexpr UINT_PTR kTimerSession = 9999;
+constexpr UINT_PTR kTimerRestoreLayout = 55001;
+constexpr UINT_PTR kTimerPendingUploads = 10001;
+
+constexpr UINT kMainViewId = 0xE900;
+constexpr UINT kMainBarId = 0xE805;
+constexpr int kMainMinWidth = 1000;
+constexpr int kMainMinHeight = 600;
+
+struct ModuleEntry {
+    int id;
+    WCHAR title[128];
+    CWnd* panel;                  // owned while open
+    ModulePanelFactory factory;   // null: the module cannot be opened
+};
+
+class CMainFrame : public plixSkinFrame {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the window with the title of string resource `resourceId` and its icon.
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr);
+
+    // Opens module `index` as a tab, or brings its open tab to the front: 0 on success, -1
+    // when the index is outside the table, the module has no panel, or its panel cannot be
+    // made. Writes the same value to *result when given.
+    int OpenModule(int index, int* result);
+    // Forgets and deletes the panel of a tab that was closed.
+    void CloseModule(CWnd* page);
+
+    const ModuleEntry* Entry(int index) const;
+    CMainDlgBar& Bar() { return m_bar; }
+    CMainView& View() { return m_view; }
+    CAlarmNtcDlg* AlarmNotice() { return m_alarmNotice; }
+    // The session timer's period, 0 when it was not started.
+    DWORD SessionTimerPeriod() const { return m_sessionTimerMs; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void RecalcLayout(BOOL notify = TRUE) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnSetFocus(CWnd* oldWnd);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnOpenModule(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTabClosed(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Asks the exit question; on confirm starts the exit (the window closes once the
+    // question's message has returned).
+    void AskExit();
+    void RestoreLayout();
+    ModuleEntry* EntryOf(LPARAM data);
+
+    CMainDlgBar m_bar;
+    CMainView m_view;
+    ModuleEntry m_modules[kModuleCount];
+    CAlarmNtcDlg* m_alarmNotice = nullptr;
+    HICON m_icon = nullptr;
+    bool m_reportHiddenByMinimise = false;
+    bool m_exiting = false;
+    CMessageDlg* m_exitNotice = nullptr;
+    DWORD m_sessionTimerMs = 0;
+};

@@ -1,0 +1,62 @@
+#include "shell/CMainView.h"
+
+#include "widgets/SkinTheme.h"
+
+IMPLEMENT_DYNAMIC(CMainView, plixTabPanel)
+
+BEGIN_MESSAGE_MAP(CMainView, plixTabPanel)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+int CMainView::OnCreate(LPCREATESTRUCT cs) {
+    if (plixTabPanel::OnCreate(cs) == -1) return -1;
+    LOGFONTW normal = SkinTheme.lfNormal;
+    LOGFONTW bold = SkinTheme.lfNormalBold;
+    Strip().SetFonts(normal, bold, normal);
+    SetSkinBitmaps(SkinTheme.hbmToolBg, SkinTheme.hbmWndBg);
+    return 0;
+}
+
+BOOL CMainView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMainView::OnPaint() {
+    CPaintDC dc(this);
+    int current = GetCurrentPage();
+    if (current >= 0 && current < GetPageCount()) {
+        auto* rec = reinterpret_cast<TabPageRecord*>(Strip().GetItemData(current));
+        if (rec && rec->page && ::IsWindow(rec->page->m_hWnd)) return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (!SkinTheme.hbmViewBg) {
+        dc.FillSolidRect(&client, RGB(0, 0, 0));
+        return;
+    }
+    BITMAP bm = {};
+    ::GetObjectW(SkinTheme.hbmViewBg, sizeof(bm), &bm);
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    HGDIOBJ old = ::SelectObject(mem.m_hDC, SkinTheme.hbmViewBg);
+    dc.SetStretchBltMode(HALFTONE);
+    dc.StretchBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    ::SelectObject(mem.m_hDC, old);
+}
+
+void CMainView::DestroyPages() {
+    for (int i = 0; i < GetPageCount(); ++i) {
+        auto* rec = reinterpret_cast<TabPageRecord*>(Strip().GetItemData(i));
+        if (!rec || !rec->page) continue;
+        CWnd* page = rec->page;
+        rec->page = nullptr;
+        if (::IsWindow(page->m_hWnd)) page->DestroyWindow();
+        delete page;
+    }
+}
+
+void CMainView::OnDestroy() {
+    DestroyPages();
+    plixTabPanel::OnDestroy();
+}

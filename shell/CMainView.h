@@ -1,0 +1,22 @@
+#pragma once
+// The main frame's view: a tab panel whose pages are the open module panels. The frame adds
+// and removes the pages; at the end the view destroys every page and deletes its panel.
+// UI thread only.
+#include "widgets/plixTabPanel.h"
+
+class CMainView : public plixTabPanel {
+    DECLARE_DYNAMIC(CMainView)
+public:
+    CMainView() = default;
+
+    // Destroys every page window and deletes its panel (the panels are heap objects of the
+    // module factories); the tabs stay until the view itself goes.
+    void DestroyPages();
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+};

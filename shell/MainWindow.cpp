@@ -1,0 +1,36 @@
+// The application's main window: the frame filled from the logged-in state, with the exit
+// steps the application owns.
+#include "shell/CLumarisApp.h"
+
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "resources/frame_res.h"
+#include "shell/CMainFrame.h"
+
+namespace {
+// The logout at exit never holds the exit up for longer than this.
+constexpr int kExitLogoutMs = 5000;
+}  // namespace
+
+bool CLumarisApp::CreateMainWindow() {
+    MainFrameHost& host = TheMainFrameHost();
+    host.userName = m_userName;
+    host.versionCaption = m_versionCaption;
+    host.leftTopLogo = m_logos.leftTopLogo;
+    host.reportAllowed = m_isAdministrator;
+    host.sessionIntervalSec = m_sessionIntervalSec;
+    host.logout = [this] { LogoutBounded(kExitLogoutMs); };
+    host.keepScene = [this] { m_saveUserScene = true; };
+
+    auto* frame = new CMainFrame;   // deletes itself with its window
+    if (!frame->LoadFrame(IDR_MAIN_FRAME, WS_OVERLAPPEDWINDOW)) {
+        WriteRunLog("主窗口：创建失败");
+        ShowStartupError(L"初始化资源失败");
+        return false;
+    }
+    m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    WriteRunLog("主窗口：已显示，用户 %s", WideToAnsi(m_userName));
+    return true;
+}

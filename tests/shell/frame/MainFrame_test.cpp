@@ -1,0 +1,328 @@
+// The main frame with its bar, view, module table, saved layout, keyboard switch, alarm
+// pop-up and exit, on real windows with a stand-in application state.
+#include "shell/CMainFrame.h"
+
+#include <vector>
+
+#include "resources/frame_res.h"
+#include "resources/widgets_res.h"
+#include "shell/CMainDlgBar.h"
+#include "shell/MainFrameHost.h"
+#include "shell/PlayerSyncDraw.h"
+#include "shell/SessionContext.h"
+#include "tests/support/Doctest.h"
+#include "tests/widgets/WindowTestKit.h"
+
+namespace {
+
+// The application object the frame's windows expect (the main window, the quit).
+CWinApp g_app(L"lumaris.frame.test");
+
+// A module panel that counts its instances, for the factories the tests install.
+class FakePanel : public CWnd {
+public:
+    static int alive;
+    FakePanel() { ++alive; }
+    ~FakePanel() override { --alive; }
+    BOOL Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        LPCWSTR cls = AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
+        return CWnd::Create(cls, L"panel", style, rect, parent, id);
+    }
+};
+int FakePanel::alive = 0;
+
+bool HasFactory(int index) { return ModulePanelFactoryOf(index) != nullptr; }
+
+std::vector<int> g_drawModes;
+bool g_playerExists = false;
+
+void ResetHost() {
+    MainFrameHost& host = TheMainFrameHost();
+    host = MainFrameHost();
+    host.userName = L"operator";
+    host.versionCaption = L"版本：2.1.0";
+    host.reportAllowed = true;
+    host.sessionIntervalSec = 1800;
+    host.exitWatchdogMs = 0;   // the test process must live on after the frame
+    for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, nullptr);
+}
+
+CString Text(HWND wnd) { return widgettest::WindowText(wnd); }
+
+HWND BarItem(CMainFrame* frame, int id) { return ::GetDlgItem(frame->Bar().m_hWnd, id); }
+
+int TabCount(CMainFrame* frame) { return frame->View().GetPageCount(); }
+
+// Runs `press` (which blocks in the exit question) and answers the question with `answer`.
+void AnswerExitQuestion(CMainFrame* frame, UINT answer, CString* caption) {
+    widgettest::ModalDriver driver([&](HWND dlg) {
+        if (!dlg || !::GetDlgItem(dlg, IDC_EXIT_CAPTION)) return true;
+        *caption = Text(::GetDlgItem(dlg, IDC_EXIT_CAPTION));
+        SaveWindowImage(dlg, "exit_question");
+        ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, answer));
+        return false;
+    });
+    frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void PressCtrl(CMainFrame* frame, UINT key, bool ctrl) {
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    MSG msg = {frame->View().m_hWnd, WM_KEYDOWN, key, 1};
+    if (!frame->PreTranslateMessage(&msg)) ::DispatchMessageW(&msg);
+    state[VK_CONTROL] = 0;
+    ::SetKeyboardState(state);
+}
+
+}  // namespace
+
+TEST_CASE("the player library is asked to draw only while its instance exists") {
+    g_drawModes.clear();
+    InstallPlayerSyncDraw(nullptr, nullptr);
+    CHECK_FALSE(SyncPlayerDraw(1));
+    InstallPlayerSyncDraw([] { return g_playerExists; }, [](int mode) { g_drawModes.push_back(mode); });
+    // The voice start-up failed and the operator went on: no instance, so no call into it.
+    g_playerExists = false;
+    CHECK_FALSE(SyncPlayerDraw(1));
+    CHECK(g_drawModes.empty());
+    g_playerExists = true;
+    CHECK(SyncPlayerDraw(0));
+    CHECK(g_drawModes == std::vector<int>{0});
+    InstallPlayerSyncDraw(nullptr, nullptr);
+}
+
+TEST_CASE("module factories: only indexes of the table take one") {
+    ResetHost();
+    SetModulePanelFactory(-1, CreateModulePanel<FakePanel>);
+    SetModulePanelFactory(kModuleCount, CreateModulePanel<FakePanel>);
+    CHECK_FALSE(HasFactory(-1));
+    CHECK_FALSE(HasFactory(kModuleCount));
+    SetModulePanelFactory(3, CreateModulePanel<FakePanel>);
+    CHECK(HasFactory(3));
+    ResetHost();
+}
+
+// One frame for the whole session: a top-level window costs Wine seconds to make and destroy.
+TEST_CASE("the main frame from creation to exit") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    SetModulePanelFactory(1, CreateModulePanel<FakePanel>);   // video browsing is "built"
+    SetModulePanelFactory(2, CreateModulePanel<FakePanel>);
+    SetModulePanelFactory(3, CreateModulePanel<FakePanel>);
+    int logouts = 0, keptScene = 0;
+    TheMainFrameHost().logout = [&] { ++logouts; };
+    TheMainFrameHost().keepScene = [&] { ++keptScene; };
+    g_drawModes.clear();
+    g_playerExists = false;
+    InstallPlayerSyncDraw([] { return g_playerExists; }, [](int mode) { g_drawModes.push_back(mode); });
+
+    // The saved layout: playback in front at tab 0, alarms at tab 1.
+    REQUIRE(ResetSessionContext(false));
+    SessionContextRecord playback, alarms;
+    playback.state = MakeContextState(2, true, 0);
+    alarms.state = MakeContextState(3, false, 1);
+    REQUIRE(WriteSessionContextRecord(2, playback));
+    REQUIRE(WriteSessionContextRecord(3, alarms));
+
+    auto* frame = new CMainFrame;   // deletes itself with its window
+    REQUIRE(frame->LoadFrame(IDR_MAIN_FRAME));
+    g_app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+
+    // Creation: bar texts, buttons for this account, the pop-up, the session timer.
+    CHECK(Text(BarItem(frame, IDC_BAR_USER)) == L"个人中心（operator）");
+    CHECK(Text(BarItem(frame, IDC_BAR_VERSION)) == L"版本：2.1.0");
+    CHECK(Text(BarItem(frame, IDC_BAR_VIDEO)) == L"视频浏览(S)");
+    struct Shown { int id; bool visible; };
+    for (Shown s : {Shown{IDC_BAR_VIDEO, true}, Shown{IDC_BAR_PLAYBACK, true}, Shown{IDC_BAR_ALARM, false},
+                    Shown{IDC_BAR_LOGS, false}, Shown{IDC_BAR_MAP, false}, Shown{IDC_BAR_MEDIA, false},
+                    Shown{IDC_BAR_BUSINESS, false}, Shown{IDC_BAR_REPORT, true}, Shown{IDC_BAR_TVWALL, false}}) {
+        CAPTURE(s.id);
+        CHECK((::IsWindowVisible(BarItem(frame, s.id)) != FALSE) == s.visible);
+    }
+    CHECK(frame->SessionTimerPeriod() == 1620 * 1000);
+    REQUIRE(frame->AlarmNotice());
+    CHECK(::IsWindow(frame->AlarmNotice()->m_hWnd));
+    CHECK_FALSE(frame->AlarmNotice()->IsWindowVisible());
+    CHECK(::GetWindow(frame->AlarmNotice()->m_hWnd, GW_OWNER) == frame->m_hWnd);
+    CHECK(Text(frame->AlarmNotice()->m_hWnd) == L"新警报");
+    CRect window;
+    frame->GetWindowRect(&window);
+    CHECK(frame->IsZoomed());
+    CHECK(window.Width() >= kMainMinWidth);
+
+    // One second after creation the saved layout opens playback, then alarms, then brings
+    // playback to the front again.
+    REQUIRE(widgettest::PumpUntil([&] { return TabCount(frame) == 2 && frame->Bar().SelectedModule() == 2; }, 10000));
+    CHECK(frame->View().GetPageIndex(frame->Entry(2)->panel) == 0);
+    CHECK(frame->View().GetPageIndex(frame->Entry(3)->panel) == 1);
+    CHECK(frame->View().GetCurrentPage() == 0);
+    SaveWindowImage(frame->m_hWnd, "main_frame_restored");
+
+    // Modules without a panel, and indexes outside the table, open nothing.
+    for (int index : {0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1, -100}) {
+        CAPTURE(index);
+        int result = 5;
+        CHECK(frame->SendMessage(MSG_OPEN_MODULE, (WPARAM)index, (LPARAM)&result) == -1);
+        CHECK(result == -1);
+        CHECK(TabCount(frame) == 2);
+    }
+
+    // A bar button: an open module becomes the selected button, a second open only switches.
+    frame->Bar().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_VIDEO, BN_CLICKED), 0);
+    widgettest::Pump();
+    REQUIRE(frame->Entry(1)->panel);
+    CWnd* video = frame->Entry(1)->panel;
+    CHECK(video->GetDlgCtrlID() == 4001);
+    CHECK(::GetParent(video->m_hWnd) == frame->View().m_hWnd);
+    CHECK(TabCount(frame) == 3);
+    CHECK(frame->Bar().SelectedModule() == 1);
+    int panels = FakePanel::alive;
+    int result = -1;
+    CHECK(frame->OpenModule(1, &result) == 0);
+    CHECK(result == 0);
+    CHECK(frame->Entry(1)->panel == video);
+    CHECK(FakePanel::alive == panels);
+    CHECK(TabCount(frame) == 3);
+
+    // A button whose module cannot open keeps the selection (the hidden TV wall's via Ctrl+D).
+    PressCtrl(frame, 'D', true);
+    widgettest::Pump();
+    CHECK(frame->Bar().SelectedModule() == 1);
+    CHECK(TabCount(frame) == 3);
+
+    // Ctrl+L switches to playback; Ctrl+Y and a plain S do nothing.
+    PressCtrl(frame, 'l', true);
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Bar().SelectedModule() == 2; }));
+    CHECK(frame->View().GetCurrentPage() == 0);
+    PressCtrl(frame, 'Y', true);
+    PressCtrl(frame, 'S', false);
+    widgettest::Pump();
+    CHECK(frame->Bar().SelectedModule() == 2);
+    CHECK(TabCount(frame) == 3);
+
+    // Closing a tab deletes its panel; opening again builds a fresh one with the same id.
+    int videoTab = frame->View().GetPageIndex(video);
+    frame->View().SetActivePage(videoTab);
+    widgettest::Pump();
+    frame->View().ClosePage(videoTab);
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel == nullptr; }));
+    CHECK(FakePanel::alive == panels - 1);
+    CHECK(TabCount(frame) == 2);
+    PressCtrl(frame, 'S', true);
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }));
+    CHECK(frame->Entry(1)->panel->GetDlgCtrlID() == 4001);
+    CHECK(FakePanel::alive == panels);
+    CHECK(frame->Bar().SelectedModule() == 1);
+
+    // Moving the frame redraws the player library's windows only when it exists.
+    frame->SendMessage(WM_MOVE, 0, MAKELPARAM(1, 1));
+    CHECK(g_drawModes.empty());
+    g_playerExists = true;
+    frame->SendMessage(WM_MOVE, 0, MAKELPARAM(1, 1));
+    CHECK(g_drawModes == std::vector<int>{1});
+    g_drawModes.clear();
+
+    // Logging off asks first; answering no keeps the session and its window.
+    CString logOffText;
+    {
+        widgettest::ModalDriver no([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_MSG_TEXT)) return true;
+            logOffText = Text(::GetDlgItem(dlg, IDC_MSG_TEXT));
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        });
+        frame->Bar().SendMessage(WM_COMMAND, ID_USER_LOGOFF, 0);
+        REQUIRE(widgettest::PumpUntil([&] { return !logOffText.IsEmpty(); }));
+        widgettest::Pump();
+    }
+    CHECK(logOffText == L"是否确定注销登录？");
+    REQUIRE(::IsWindow(frame->m_hWnd));
+    CHECK(logouts == 0);
+
+    // The exit question: cancelling and its close button leave everything as it was.
+    SaveWindowImage(frame->m_hWnd, "main_frame");
+    widgettest::Screenshot("main_frame_screen");
+    CString caption;
+    AnswerExitQuestion(frame, IDCANCEL, &caption);
+    CHECK(caption == L" 退出系统");
+    CHECK(g_drawModes == std::vector<int>{0});   // the question redraws the players under it
+    widgettest::Pump();
+    REQUIRE(::IsWindow(frame->m_hWnd));
+    AnswerExitQuestion(frame, IDC_EXIT_CLOSE, &caption);
+    widgettest::Pump();
+    REQUIRE(::IsWindow(frame->m_hWnd));
+    // A close message from outside asks the same question.
+    widgettest::ModalDriver cancel([](HWND dlg) {
+        if (!dlg || !::GetDlgItem(dlg, IDC_EXIT_CAPTION)) return true;
+        ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        return false;
+    });
+    frame->SendMessage(WM_CLOSE);
+    widgettest::Pump();
+    REQUIRE(::IsWindow(frame->m_hWnd));
+    CHECK(logouts == 0);
+    CHECK(keptScene == 0);   // the box stays hidden and unticked
+
+    // Confirming closes the frame through its destruction: panels gone, logout sent, quit.
+    HWND hwnd = frame->m_hWnd;
+    AnswerExitQuestion(frame, IDOK, &caption);
+    REQUIRE(widgettest::PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    CHECK(logouts == 1);
+    CHECK(FakePanel::alive == 0);
+    CHECK(g_app.m_pMainWnd == nullptr);
+    InstallPlayerSyncDraw(nullptr, nullptr);
+    ResetHost();
+}
+
+TEST_CASE("the bar of an account without the report role, and its selection rules") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    TheMainFrameHost().reportAllowed = false;
+    TestHost& host = SharedHost();
+    CMainDlgBar bar;
+    REQUIRE(bar.Create(&host));
+    bar.ShowWindow(SW_SHOW);
+    CHECK_FALSE(::IsWindowVisible(::GetDlgItem(bar.m_hWnd, IDC_BAR_REPORT)));
+    // Laid out while the bar was still hidden, the shown buttons stand side by side in order.
+    CRect video, playback, logo;
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_VIDEO), &video);
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_PLAYBACK), &playback);
+    ::GetWindowRect(::GetDlgItem(bar.m_hWnd, IDC_BAR_LOGO), &logo);
+    CHECK(video.left == logo.right + 60);
+    CHECK(playback.left == video.right + 10);
+    CHECK(bar.SelectedModule() == -1);
+    bar.SelectButton(2);
+    CHECK(bar.SelectedModule() == 2);
+    for (int id : {13, -1, 0, 8}) {   // outside the table, or no button: nothing changes
+        bar.SelectButton(id);
+        CHECK(bar.SelectedModule() == 2);
+    }
+    bar.ClearSelection();
+    CHECK(bar.SelectedModule() == -1);
+
+    // The personal centre opens its menu with the one item "设置".
+    InstallMenuHook();
+    std::vector<CString> items;
+    bool shown = WhileMenuOpen([&] { bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_USER, STN_CLICKED), 0); },
+                               [&](HWND wnd) {
+                                   HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+                                   for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+                                       WCHAR text[64] = {};
+                                       MENUITEMINFOW info = {sizeof(info), MIIM_STRING | MIIM_ID};
+                                       info.dwTypeData = text;
+                                       info.cch = 64;
+                                       ::GetMenuItemInfoW(menu, i, TRUE, &info);
+                                       items.push_back(text);
+                                       CHECK(info.wID == ID_USER_SETTINGS);
+                                   }
+                               });
+    CHECK(shown);
+    CHECK(items == std::vector<CString>{L"设置"});
+    bar.DestroyWindow();
+    HideSharedHost();
+    ResetHost();
+}
