@@ -294,6 +294,12 @@ BOOL CMainDlgBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_BAR_USER:
         ShowUserMenu();
         return TRUE;
+    case ID_USER_SETTINGS:
+        if (TheMainFrameHost().openSettings) TheMainFrameHost().openSettings(this);
+        return TRUE;
+    case ID_USER_PASSWORD:
+        if (TheMainFrameHost().changePassword) TheMainFrameHost().changePassword(this);
+        return TRUE;
     case ID_USER_LOGOFF:
         // The frame logs off: it is the window that goes, with this bar in it.
         if (CWnd* frame = GetParent()) frame->PostMessage(WM_COMMAND, ID_USER_LOGOFF, 0);

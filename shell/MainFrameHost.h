@@ -18,6 +18,9 @@ struct MainFrameHost {
     std::function<void()> logout;
     // The exit question's "是否保存用户场景" was ticked: the saved layout is kept at exit.
     std::function<void()> keepScene;
+    // The personal centre's settings and password dialogs, run modally over owner.
+    std::function<void(CWnd* owner)> openSettings;
+    std::function<void(CWnd* owner)> changePassword;
     // Once the frame is being destroyed, the process must end within this time (0: no
     // watchdog, for tests that destroy frames inside a running process).
     DWORD exitWatchdogMs = kExitWatchdogMs;

@@ -5,7 +5,9 @@
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "resources/frame_res.h"
+#include "shell/CAppParamSetDlg.h"
 #include "shell/CMainFrame.h"
+#include "shell/CPasswordDlg.h"
 
 namespace {
 // The logout at exit never holds the exit up for longer than this.
@@ -21,6 +23,14 @@ bool CLumarisApp::CreateMainWindow() {
     host.sessionIntervalSec = m_sessionIntervalSec;
     host.logout = [this] { LogoutBounded(kExitLogoutMs); };
     host.keepScene = [this] { m_saveUserScene = true; };
+    host.openSettings = [this](CWnd* owner) {
+        CAppParamSetDlg dialog(AppParamTarget{m_settings, *m_localDb, m_userName, kIniPath, m_autoLogin}, owner);
+        dialog.DoModal();
+    };
+    host.changePassword = [](CWnd* owner) {
+        CPasswordDlg dialog(owner);
+        dialog.DoModal();
+    };
 
     auto* frame = new CMainFrame;   // deletes itself with its window
     if (!frame->LoadFrame(IDR_MAIN_FRAME, WS_OVERLAPPEDWINDOW)) {

@@ -216,6 +216,40 @@ for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && [ "$(opened 9)"
 [ "$(opened 9)" -ge 1 ] || fail "Ctrl+D did not reach the TV wall"
 kill -0 "$client" 2>/dev/null || fail "the client ended"
 
+echo "== the personal centre's menu opens the settings dialog; saving writes the table and the INI"
+$driver click "$frame" 1006
+menu=
+for _ in $(seq 120); do
+  menu=$($driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}')
+  [ -n "$menu" ] && break
+  sleep 0.25
+done
+[ -n "$menu" ] || fail "the personal centre's menu did not open"
+$driver key "$menu" 0x28     # Down to "设置"
+$driver key "$menu" 0x0D     # Enter
+settings=
+for _ in $(seq 120); do
+  for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
+    [ "$($driver text "$hwnd" 1134 2>/dev/null)" = "300" ] && { settings=$hwnd; break 2; }
+  done
+  sleep 0.25
+done
+[ -n "$settings" ] || fail "no settings dialog from the menu"
+set_text "$settings" 1134 "1,500"
+set_text "$settings" 1062 "6688"
+$driver click "$settings" 1
+$driver gone "$settings" --timeout 30000 || fail "the settings dialog stayed open"
+/usr/bin/python3 - "$folder" <<'PY' || fail "settings not saved"
+import sqlite3, sys
+folder = sys.argv[1]
+row = sqlite3.connect(folder + "/lumaris.db").execute(
+    "select fileCacheTime from systemConfig where userName='operator'").fetchone()
+assert row and row[0] == 1500, row
+ini = open(folder + "/Corvane.ini", encoding="utf-8-sig").read()
+assert "localPort=6688" in ini.replace(" ", ""), ini
+print("settings saved")
+PY
+
 echo "== the exit question: cancelled, the client stays"
 $driver syscommand "$frame" 61536
 $driver click "$(find_exit_question)" 2
