@@ -41,7 +41,7 @@ void CLumarisApp::StartFirstLoads() {
     QueryTodayClass();
     RefreshDeviceTree(nullptr);
     RefreshTalkInfo();
-    RefreshGroupList(&m_groupListener);
+    if (m_groupListener) RefreshGroupList(m_groupListener.get());
     if (m_subscriptions && !m_subscriptions->IsLoading())
         LoadSubscriptions();
 }
@@ -81,6 +81,7 @@ void CLumarisApp::EndSession() {
     m_deviceChanges.reset();
     m_subscriptions.reset();
     m_selectedDevice.reset();
+    m_groupListener.reset();
     m_pendingReceivers.clear();
 }
 

@@ -73,10 +73,9 @@ CLumarisApp::CLumarisApp()
       m_subscriptions(std::make_shared<AppReceiver>()),
       m_selectedDevice(std::make_unique<Receiver>()) {}
 
-CLumarisApp::~CLumarisApp() {
-    EndSession();
-    if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
-}
+// The application object is static: its destructor runs after Wine has let go of the
+// process, where closing a handle crashes the exit. ExitInstance has released everything.
+CLumarisApp::~CLumarisApp() = default;
 
 BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
     // Alt combinations and F10 reach no window (Alt+F4 included).
@@ -220,6 +219,8 @@ int CLumarisApp::ExitInstance() {
     if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
         WriteRunLog("无法重写 context.bin");
     m_uploadTool.CloseAgentHandles();
+    if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
+    m_instanceMutex = nullptr;
     return CWinApp::ExitInstance();
 }
 

@@ -210,7 +210,8 @@ private:
     HHOOK m_menuHook = nullptr;
     AppWorker m_worker;
     Heartbeat m_heartbeat;
-    SyncReceiver m_groupListener;      // listens to the group list from the first load on
+    // Listens to the group list from the first load on; let go at the session's end.
+    std::unique_ptr<SyncReceiver> m_groupListener = std::make_unique<SyncReceiver>();
     std::vector<Receiver*> m_pendingReceivers;
     RecordListCache m_recordCache;
     NameChangeTicks m_nameTicks;       // under the device tree's data lock

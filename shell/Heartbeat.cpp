@@ -26,27 +26,28 @@ DWORD HeartbeatDelayMs(DWORD elapsedMs) {
     return elapsedMs < kHeartbeatMs ? kHeartbeatMs - elapsedMs : 0;
 }
 
-Heartbeat::Heartbeat() : m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-
 Heartbeat::~Heartbeat() {
     Stop();
-    if (m_stop)
-        ::CloseHandle(m_stop);
 }
 
 bool Heartbeat::Start(int accountId, Sender sender) {
     if (m_thread)
         return true;
+    // The event lives only while the thread runs: a static owner's destructor runs after
+    // Wine has let go of the process, when no handle can be closed any more.
+    m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_stop) {
-        WriteRunLog("heartbeat: no stop event");
+        WriteRunLog("heartbeat: no stop event (%u)", static_cast<unsigned>(::GetLastError()));
         return false;
     }
     if (!sender)
         sender = SendHeartbeat;
-    ::ResetEvent(m_stop);
     m_thread = platform::StartThread([this, accountId, sender] { Run(accountId, sender); });
-    if (!m_thread)
+    if (!m_thread) {
         WriteRunLog("heartbeat: the thread did not start");
+        ::CloseHandle(m_stop);
+        m_stop = nullptr;
+    }
     return m_thread != nullptr;
 }
 
@@ -54,8 +55,11 @@ void Heartbeat::Stop() {
     if (!m_thread)
         return;
     ::SetEvent(m_stop);
-    if (!platform::JoinThread(m_thread, kJoinMs))
+    if (platform::JoinThread(m_thread, kJoinMs))
+        ::CloseHandle(m_stop);
+    else   // the thread may still wait on the event: it stays open
         WriteRunLog("heartbeat: did not end within %u ms", static_cast<unsigned>(kJoinMs));
+    m_stop = nullptr;
     m_thread = nullptr;
 }
 
@@ -63,7 +67,7 @@ void Heartbeat::Run(int accountId, const Sender& sender) {
     for (;;) {
         DWORD start = ::GetTickCount();
         sender(accountId);
-        if (::WaitForSingleObject(m_stop, HeartbeatDelayMs(::GetTickCount() - start)) == WAIT_OBJECT_0)
-            return;
+        if (::WaitForSingleObject(m_stop, HeartbeatDelayMs(::GetTickCount() - start)) != WAIT_TIMEOUT)
+            return;   // stopped, or the event is gone: never a heartbeat loop without a pause
     }
 }

@@ -17,7 +17,7 @@ public:
     // Sends one heartbeat and returns when it has ended (bounded by its own time-out).
     using Sender = std::function<void(int accountId)>;
 
-    Heartbeat();
+    Heartbeat() = default;
     ~Heartbeat();
     Heartbeat(const Heartbeat&) = delete;
     Heartbeat& operator=(const Heartbeat&) = delete;
@@ -32,5 +32,5 @@ private:
     void Run(int accountId, const Sender& sender);
 
     HANDLE m_thread = nullptr;
-    HANDLE m_stop;                  // manual-reset; set by Stop
+    HANDLE m_stop = nullptr;        // manual-reset; set by Stop; open while the thread runs
 };

@@ -64,7 +64,10 @@ if [ -n "$headless" ]; then
   frame=
   for _ in $(seq 240); do
     for h in $(dialogs); do
-      case "$($driver text "$h" 65535 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
+      # A plain box keeps its text in 65535, the skinned one in 1075.
+      case "$($driver text "$h" 65535 2>/dev/null || $driver text "$h" 1075 2>/dev/null)" in
+        *是否继续登录*) $driver click "$h" 1 ;;
+      esac
     done
     frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
     [ -n "$frame" ] && break

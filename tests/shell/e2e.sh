@@ -268,6 +268,10 @@ $driver syscommand "$frame" 61536
 $driver click "$(find_exit_question)" 1
 wait_client
 echo "exit took $(( $(date +%s) - start )) s"
+# Static objects outlive Wine's hold on the process: one that still closed a handle there
+# crashed every exit after a login.
+rc=0; wait "$client" || rc=$?
+[ "$rc" = 0 ] || fail "the client's exit ended with code $rc"
 kill -0 "$other" 2>/dev/null || fail "the other lumaris.exe was ended"
 $driver click "$other_box" 1
 for _ in $(seq 300); do kill -0 "$other" 2>/dev/null || break; sleep 0.1; done
