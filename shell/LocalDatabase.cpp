@@ -65,6 +65,35 @@ bool Run(CSqlStatement& statement, const char* what) {
     return false;
 }
 
+// Binds the user and the shared head to parameters 0-7; the table's own columns follow.
+void BindDownloadHead(CSqlStatement& insert, const CString& user, const DownloadRowHead& head) {
+    insert.BindText(0, user);
+    insert.BindText(1, head.downloadUrl);
+    insert.BindText(2, head.localPath);
+    insert.BindInt(3, head.status);
+    insert.BindInt64(4, head.totalFileSize);
+    insert.BindDouble(5, head.ratio);
+    insert.BindText(6, head.endDate);
+    insert.BindText(7, head.startDate);
+}
+
+// Reads the shared head from columns 0-6 of a row selected without userName.
+void ReadDownloadHead(CSqlStatement& select, DownloadRowHead& head) {
+    head.downloadUrl = select.ColumnText(0);
+    head.localPath = select.ColumnText(1);
+    head.status = select.ColumnInt(2);
+    head.totalFileSize = select.ColumnInt64(3);
+    head.ratio = select.ColumnDouble(4);
+    head.endDate = select.ColumnText(5);
+    head.startDate = select.ColumnText(6);
+}
+
+int ExecuteInsert(CSqlStatement& insert, const char* table) {
+    int code = insert.Execute();
+    if (code != 0) WriteRunLog("本地数据库：%s 写入失败，错误码 %d", table, code);
+    return code;
+}
+
 }  // namespace
 
 CString DefaultAlarmSound(const CString& programFolder) {
@@ -275,38 +304,20 @@ bool LocalDatabase::AddUserView(const CString& user, int devId, const CString& n
 
 int LocalDatabase::InsertDownloadTask(const CString& user, const DownloadTaskRow& task) {
     Statement insert(m_db.Statement(L"INSERT INTO downloadList VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-    insert->BindText(0, user);
-    insert->BindText(1, task.downloadUrl);
-    insert->BindText(2, task.localPath);
-    insert->BindInt(3, task.status);
-    insert->BindInt64(4, task.totalFileSize);
-    insert->BindDouble(5, task.ratio);
-    insert->BindText(6, task.endDate);
-    insert->BindText(7, task.startDate);
+    BindDownloadHead(*insert, user, task);
     insert->BindText(8, task.playStartTime);
     insert->BindText(9, task.playEndTime);
     insert->BindText(10, task.deviceNum);
-    int code = insert->Execute();
-    if (code != 0) WriteRunLog("本地数据库：downloadList 写入失败，错误码 %d", code);
-    return code;
+    return ExecuteInsert(*insert, "downloadList");
 }
 
 int LocalDatabase::InsertFtpDownloadTask(const CString& user, const FtpDownloadTaskRow& task) {
     Statement insert(m_db.Statement(L"INSERT INTO ftpDownloadMgr VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-    insert->BindText(0, user);
-    insert->BindText(1, task.downloadUrl);
-    insert->BindText(2, task.localPath);
-    insert->BindInt(3, task.status);
-    insert->BindInt64(4, task.totalFileSize);
-    insert->BindDouble(5, task.ratio);
-    insert->BindText(6, task.endDate);
-    insert->BindText(7, task.startDate);
+    BindDownloadHead(*insert, user, task);
     insert->BindText(8, task.uploadTime);
     insert->BindText(9, task.uploadName);
     insert->BindText(10, task.fileType);
-    int code = insert->Execute();
-    if (code != 0) WriteRunLog("本地数据库：ftpDownloadMgr 写入失败，错误码 %d", code);
-    return code;
+    return ExecuteInsert(*insert, "ftpDownloadMgr");
 }
 
 int LocalDatabase::InsertTvWallDraft(const CString& user, const TvWallDraft& draft) {
@@ -335,13 +346,7 @@ int LocalDatabase::LoadDownloadTasks(const CString& user, std::vector<DownloadTa
     int count = 0;
     while (select->NextRow()) {
         DownloadTaskRow task;
-        task.downloadUrl = select->ColumnText(0);
-        task.localPath = select->ColumnText(1);
-        task.status = select->ColumnInt(2);
-        task.totalFileSize = select->ColumnInt64(3);
-        task.ratio = select->ColumnDouble(4);
-        task.endDate = select->ColumnText(5);
-        task.startDate = select->ColumnText(6);
+        ReadDownloadHead(*select, task);
         task.playStartTime = select->ColumnText(7);
         task.playEndTime = select->ColumnText(8);
         task.deviceNum = select->ColumnText(9);
@@ -359,13 +364,7 @@ int LocalDatabase::LoadFtpDownloadTasks(const CString& user, std::vector<FtpDown
     int count = 0;
     while (select->NextRow()) {
         FtpDownloadTaskRow task;
-        task.downloadUrl = select->ColumnText(0);
-        task.localPath = select->ColumnText(1);
-        task.status = select->ColumnInt(2);
-        task.totalFileSize = select->ColumnInt64(3);
-        task.ratio = select->ColumnDouble(4);
-        task.endDate = select->ColumnText(5);
-        task.startDate = select->ColumnText(6);
+        ReadDownloadHead(*select, task);
         task.uploadTime = select->ColumnText(7);
         task.uploadName = select->ColumnText(8);
         task.fileType = select->ColumnText(9);

@@ -42,8 +42,8 @@ struct UserKey {
     int prikey = 0;
 };
 
-// One row of downloadList: a cloud recording the user downloads.
-struct DownloadTaskRow {
+// The columns that the two download tables share, in their order after userName.
+struct DownloadRowHead {
     CString downloadUrl;
     CString localPath;
     int status = 0;                 // 0 waiting or stopped, 1 downloading, 2 finished, -1 failed
@@ -51,20 +51,17 @@ struct DownloadTaskRow {
     double ratio = 0;               // percent
     CString endDate;
     CString startDate;              // with downloadUrl and the user, what names the task
+};
+
+// One row of downloadList: a cloud recording the user downloads.
+struct DownloadTaskRow : DownloadRowHead {
     CString playStartTime;
     CString playEndTime;
     CString deviceNum;
 };
 
 // One row of ftpDownloadMgr: an uploaded file the user downloads.
-struct FtpDownloadTaskRow {
-    CString downloadUrl;
-    CString localPath;
-    int status = 0;                 // as in DownloadTaskRow
-    long long totalFileSize = 0;
-    double ratio = 0;
-    CString endDate;
-    CString startDate;
+struct FtpDownloadTaskRow : DownloadRowHead {
     CString uploadTime;
     CString uploadName;             // the uploader's account
     CString fileType;
