@@ -25,37 +25,15 @@ folder=$work/program
 bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tests/shell/driver_lib.sh"
 # Wine shows a process by its DOS path: the agents started from this program folder.
 agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
 agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
-# The login dialog: the visible dialog with the login button (Wine may show dialogs of its own).
-find_window() {
-  for _ in $(seq 120); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no login dialog appeared"
-}
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
 wait_client() {
   for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
   fail "the client did not end"
-}
-# Text of a box: a plain message box's static, else the skinned box's text control.
-box_text() { $driver text "$1" 65535 2>/dev/null || $driver text "$1" 1075; }
-# The visible box whose text contains the words (its caption may be a back-end's error text).
-find_box_with() {
-  for _ in $(seq 120); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && continue
-      case "$(box_text "$hwnd" 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
-    done
-    sleep 0.25
-  done
-  fail "no box saying $1 appeared"
 }
 # Sets a control's text, waiting while the dialog still sets itself up.
 set_text() {
@@ -73,15 +51,7 @@ find_frame() {
   fail "no main window appeared"
 }
 # The exit question: the visible dialog whose caption label says so.
-find_exit_question() {
-  for _ in $(seq 120); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      [ "$($driver text "$hwnd" 1095 2>/dev/null)" = " 退出系统" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no exit question appeared"
-}
+find_exit_question() { dialog_with 1095 " 退出系统" || fail "no exit question appeared"; }
 # Leaves the client as an operator does: the frame's close button, then "确认退出".
 exit_client() {
   local frame
@@ -93,7 +63,7 @@ exit_client() {
 
 echo "== the login dialog, filled and skinned"
 start_client
-dlg=$(find_window)
+dlg=$(login_dialog)
 [ "$($driver text "$dlg" 1079)" = "本地平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
 [ "$($driver text "$dlg" 1226)" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" 1226)"
 # Nothing remembered: the edit holds no text (it shows its placeholder, never read back).
@@ -114,7 +84,7 @@ wait_client
 echo "== log in with quotes in name and password, remembered"
 control reset '{}'
 start_client
-dlg=$(find_window)
+dlg=$(login_dialog)
 set_text "$dlg" 1075 "o'brien"
 set_text "$dlg" 1076 "Pa'ss\"w0rd"
 $driver click "$dlg" 1077
@@ -157,7 +127,7 @@ PY
 
 echo "== with a user who has a talk account, the start-up calls come in order"
 start_client 0   # the last run left automatic login on
-dlg=$(find_window)
+dlg=$(login_dialog)
 set_text "$dlg" 1075 operator
 set_text "$dlg" 1076 "Op@2024"
 $driver click "$dlg" 1099
@@ -227,13 +197,7 @@ done
 [ -n "$menu" ] || fail "the personal centre's menu did not open"
 $driver key "$menu" 0x28     # Down to "设置"
 $driver key "$menu" 0x0D     # Enter
-settings=
-for _ in $(seq 120); do
-  for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-    [ "$($driver text "$hwnd" 1134 2>/dev/null)" = "300" ] && { settings=$hwnd; break 2; }
-  done
-  sleep 0.25
-done
+settings=$(dialog_with 1134 300) || true
 [ -n "$settings" ] || fail "no settings dialog from the menu"
 set_text "$settings" 1134 "1,500"
 set_text "$settings" 1062 "6688"

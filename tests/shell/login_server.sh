@@ -18,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tests/shell/driver_lib.sh"
 
 start_standin() {   # start_standin NAME: prints the base address
   /usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/$1.port" --exit-with-parent \
@@ -47,26 +48,6 @@ wait_logins() {   # wait_logins BASE COUNT
 wait_status() {   # wait_status DIALOG TEXT
   for _ in $(seq 200); do [ "$($driver text "$1" 1100)" = "$2" ] && return 0; sleep 0.1; done
   fail "status: $($driver text "$1" 1100)"
-}
-login_dialog() {
-  for _ in $(seq 120); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no login dialog appeared"
-}
-# The skinned box (text in its control 1075, buttons 1 and 2) whose text holds the words.
-skinned_box() {
-  for _ in $(seq 120); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'); do
-      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && continue
-      case "$($driver text "$hwnd" 1075 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
-    done
-    sleep 0.25
-  done
-  fail "no box saying $1 appeared"
 }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & }
 stop_client() { wineserver -k 2>/dev/null || true; }
@@ -104,7 +85,7 @@ wait_status "$dlg" "用户名或密码错误"
 $driver select "$dlg" 1079 1
 $driver settext "$dlg" 1076 "Op@2024"
 $driver click "$dlg" 1099
-box=$(skinned_box "是否继续登录")
+box=$(find_box_with "是否继续登录")
 [ "$(logins "$second")" = 2 ] || fail "the successful login did not reach the second server"
 [ "$(logins "$first")" = 1 ] || fail "the first server saw the successful login"
 curl -s "$second/__standin/requests" | /usr/bin/python3 -c '
@@ -129,12 +110,12 @@ $driver select "$dlg" 1079 0
 $driver settext "$dlg" 1075 busy
 $driver settext "$dlg" 1076 "Busy@2024"
 $driver click "$dlg" 1099
-box=$(skinned_box "该账号已在其他地方登录")
+box=$(find_box_with "该账号已在其他地方登录")
 [ "$($driver text "$box" 0)" = "提示" ] || fail "question caption: $($driver text "$box" 0)"
 sleep 1
 import -window root "$out/login_elsewhere_question.png"
 $driver click "$box" 1
-box=$(skinned_box "是否继续登录")
+box=$(find_box_with "是否继续登录")
 [ "$(logins "$first")" = 3 ] || fail "the answer did not log in again: $(logins "$first") logins"
 $driver click "$box" 1
 stop_client
