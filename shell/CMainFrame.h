@@ -15,7 +15,6 @@ class CMessageDlg;
 // Timers of the frame.
 constexpr UINT_PTR kTimerSession = 9999;
 constexpr UINT_PTR kTimerRestoreLayout = 55001;
-constexpr UINT_PTR kTimerPendingUploads = 10001;
 
 constexpr UINT kMainViewId = 0xE900;
 constexpr UINT kMainBarId = 0xE805;
