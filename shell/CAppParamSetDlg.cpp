@@ -6,6 +6,7 @@
 
 #include "common/RunLog.h"
 #include "resources/settings_res.h"
+#include "shell/StartupConfig.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
@@ -35,7 +36,6 @@ constexpr int kButtonIds[8] = {IDC_PARAM_SNAP_BROWSE,  IDC_PARAM_RECORD_BROWSE, 
 // Every path lands in a 260-character field.
 constexpr int kPathChars = MAX_PATH - 1;
 constexpr int kNumberChars = 16;
-constexpr int kAlarmLevels = 15;
 
 bool IsHeading(const CString& text) {
     return text == L"存储路径" || text == L"报警声音" || text == L"播放与缓存";
@@ -99,14 +99,10 @@ void CAppParamSetDlg::SkinControls() {
 
 void CAppParamSetDlg::FillLevels() {
     if (::GetFileAttributesW(m_target.iniPath) != INVALID_FILE_ATTRIBUTES) {
-        for (int level = 1; level <= kAlarmLevels; ++level) {
-            WCHAR key[32];
-            WCHAR name[128] = {};
-            ::wsprintfW(key, L"alarmPriority%d", level);
-            ::GetPrivateProfileStringW(L"Alarm", key, L"", name, (DWORD)std::size(name), m_target.iniPath);
-            if (!name[0]) break;
-            int item = m_level.AddString(name);
-            if (item >= 0) m_level.SetItemData(item, (DWORD_PTR)level);
+        std::vector<CString> names = ReadAlarmLevelNames(m_target.iniPath);
+        for (size_t i = 0; i < names.size(); ++i) {
+            int item = m_level.AddString(names[i]);
+            if (item >= 0) m_level.SetItemData(item, (DWORD_PTR)(i + 1));
         }
         WCHAR port[32] = {};
         ::GetPrivateProfileStringW(L"Sip", L"localPort", L"", port, (DWORD)std::size(port), m_target.iniPath);

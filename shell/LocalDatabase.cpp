@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/RunLog.h"
+#include "shell/StartupConfig.h"
 #include "sqlite/CDbSQLite.h"
 
 namespace {
@@ -215,12 +216,8 @@ int LocalDatabase::ImportAlarmPriorities(const CString& user, const CString& ini
                                          const CString& programFolder) {
     if (::GetFileAttributesW(iniPath) == INVALID_FILE_ATTRIBUTES) return 0;
     int added = 0;
-    for (int priority = 1; priority <= 15; ++priority) {
-        WCHAR key[32];
-        WCHAR value[128] = {};
-        ::wsprintfW(key, L"alarmPriority%d", priority);
-        ::GetPrivateProfileStringW(L"Alarm", key, L"", value, (DWORD)std::size(value), iniPath);
-        if (!value[0]) break;
+    int levels = (int)ReadAlarmLevelNames(iniPath).size();
+    for (int priority = 1; priority <= levels; ++priority) {
         Statement exists(m_db.Statement(L"SELECT 1 FROM alarmConfig WHERE userName=? AND priority=?"));
         exists->BindText(0, user);
         exists->BindInt(1, priority);

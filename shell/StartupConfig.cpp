@@ -28,6 +28,20 @@ CString ServerSection(int n) {
 
 }  // namespace
 
+std::vector<CString> ReadAlarmLevelNames(const wchar_t* iniPath) {
+    constexpr int kAlarmLevels = 15;
+    std::vector<CString> names;
+    for (int level = 1; level <= kAlarmLevels; ++level) {
+        WCHAR key[32];
+        WCHAR name[128] = {};
+        ::wsprintfW(key, L"alarmPriority%d", level);
+        ::GetPrivateProfileStringW(L"Alarm", key, L"", name, (DWORD)std::size(name), iniPath);
+        if (!name[0]) break;
+        names.push_back(name);
+    }
+    return names;
+}
+
 int ReadSipLocalPort(const wchar_t* iniPath) {
     CString text = ReadIni(iniPath, L"Sip", L"localPort", 16);
     int port = ToInt(text);

@@ -31,6 +31,9 @@ struct LogoPaths {
 
 // [Sip] "localPort"; 6677 when missing, empty or below 1.
 int ReadSipLocalPort(const wchar_t* iniPath);
+// The names of the alarm levels in [Alarm] "alarmPriority1".."alarmPriority15", up to the
+// first empty one; entry i names level i + 1.
+std::vector<CString> ReadAlarmLevelNames(const wchar_t* iniPath);
 LogoPaths ReadLogoPaths(const wchar_t* iniPath);
 // [Server1]..[Server10] up to the first entry without a name or an address.
 std::vector<ServerEntry> ReadServerList(const wchar_t* iniPath);
