@@ -49,13 +49,9 @@ client=$!
 if [ -n "$headless" ]; then
   # Log in as an operator would: the login dialog, then "go on" when the voice module asks.
   driver="wine $build/tools/driver/lumdriver.exe"
-  dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'; }
-  login=
-  for _ in $(seq 120); do
-    for h in $(dialogs); do [ "$($driver text "$h" 1099 2>/dev/null)" = "登  录" ] && login=$h; done
-    [ -n "$login" ] && break
-    sleep 0.25
-  done
+  fail() { echo "$*" >&2; exit 1; }   # inside a look-up: ends only that look-up
+  source "$root/tools/driver/driver_lib.sh"
+  login=$(login_dialog) || true
   if [ -n "$login" ]; then
     for _ in $(seq 40); do $driver settext "$login" 1075 operator 2>/dev/null && break; sleep 0.25; done
     $driver settext "$login" 1076 "Op@2024"
@@ -63,11 +59,8 @@ if [ -n "$headless" ]; then
   fi
   frame=
   for _ in $(seq 240); do
-    for h in $(dialogs); do
-      # A plain box keeps its text in 65535, the skinned one in 1075.
-      case "$($driver text "$h" 65535 2>/dev/null || $driver text "$h" 1075 2>/dev/null)" in
-        *是否继续登录*) $driver click "$h" 1 ;;
-      esac
+    for h in $(visible_dialogs); do
+      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
     done
     frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
     [ -n "$frame" ] && break

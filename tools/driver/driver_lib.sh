@@ -1,5 +1,5 @@
-# Window look-ups shared by the shell's end-to-end scripts. Sourced; expects $driver (the
-# lumdriver command) and fail().
+# Window look-ups shared by the run command and the end-to-end scripts. Sourced; expects
+# $driver (the lumdriver command) and fail().
 
 visible_dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'; }
 # dialog_with ID TEXT: the visible dialog whose control ID reads TEXT (Wine may show dialogs
