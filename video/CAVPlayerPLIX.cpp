@@ -1,6 +1,6 @@
 #include "video/CAVPlayerPLIX.h"
 
-#include "platform/plixplay/plixplay.h"
+#include "plixplay/plixplay.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
 #include "video/PlayerRules.h"

@@ -1,6 +1,6 @@
 #include "video/CAVPlayerPLIX.h"
 
-#include "platform/plixplay/plixplay.h"
+#include "plixplay/plixplay.h"
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
 

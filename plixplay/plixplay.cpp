@@ -1,7 +1,7 @@
-#include "platform/plixplay/plixplay.h"
+#include "plixplay/plixplay.h"
 
-#include "platform/plixplay/EventBridge.h"
-#include "platform/plixplay/PlaySession.h"
+#include "media/EventBridge.h"
+#include "media/PlaySession.h"
 
 #include <pthread.h>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 struct libplix_engine_t {
     libvlc_instance_t* vlc = nullptr;
-    plixplay::EventBridge bridge;
+    media::EventBridge bridge;
     CRITICAL_SECTION delivery;   // held while an event is delivered; release takes it too
     libplix_instance_t* instance = nullptr;
     FILE* log = nullptr;
@@ -22,8 +22,8 @@ struct libplix_engine_t {
 
 namespace {
 
-using plixplay::PlaySession;
-using plixplay::SessionEvent;
+using media::PlaySession;
+using media::SessionEvent;
 
 struct Handle {
     libplix_engine_t* engine = nullptr;
@@ -31,7 +31,7 @@ struct Handle {
     bool tcp = true;
     int64_t startSec = 0;         // the part of a recording asked for (0, 0: all of it)
     int64_t endSec = 0;
-    plixplay::DisplayMode display;   // fill, ratio and scale of the picture in the pane
+    media::DisplayMode display;   // fill, ratio and scale of the picture in the pane
     HWND window = nullptr;
     UINT messageId = 0;
     int volume = 100;             // the library's scale, as set
@@ -87,7 +87,7 @@ int LibraryEvent(Handle& h, SessionEvent event) {
 }
 
 // The instance's event thread.
-void Deliver(libplix_engine_t* engine, const plixplay::BridgeEvent& event) {
+void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
     EnterCriticalSection(&engine->delivery);
     std::shared_ptr<Handle> h = Find(int(event.generation));
     if (h && h->session) {
@@ -157,7 +157,7 @@ libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char
     const char* failure = nullptr;
     if (!engine->vlc)
         failure = "播放库初始化失败";
-    else if (!engine->bridge.Start([engine](const plixplay::BridgeEvent& e) { Deliver(engine, e); }))
+    else if (!engine->bridge.Start([engine](const media::BridgeEvent& e) { Deliver(engine, e); }))
         failure = "播放库事件线程启动失败";
     if (failure) {
         snprintf(instance->errorText, sizeof(instance->errorText), "%s", failure);
@@ -259,7 +259,7 @@ int plixplay_media_player_play(int handle, int, int) {
     if (!h || h->url.empty())
         return -1;
     if (!h->session) {
-        plixplay::SessionOptions options;
+        media::SessionOptions options;
         options.url = h->url;
         options.tcp = h->tcp;
         options.startMs = h->startSec * 1000;
@@ -429,19 +429,19 @@ int plixplay_video_get_height(int handle) {
 
 int plixplay_video_set_aspect_fit(int handle, int fit) {
     // On: the picture fills the pane; off: it keeps its proportions.
-    return ChangeDisplay(handle, [fit](plixplay::DisplayMode& d) { d.fill = fit != 0; return true; });
+    return ChangeDisplay(handle, [fit](media::DisplayMode& d) { d.fill = fit != 0; return true; });
 }
 
 int plixplay_video_set_aspect_ratio(int handle, const char* ratio) {
     // "W:H" keeps that ratio; "0:0" or an empty text goes back to the picture's own.
-    return ChangeDisplay(handle, [ratio](plixplay::DisplayMode& d) {
-        return plixplay::ParseAspectRatio(ratio, &d.aspectWidth, &d.aspectHeight);
+    return ChangeDisplay(handle, [ratio](media::DisplayMode& d) {
+        return media::ParseAspectRatio(ratio, &d.aspectWidth, &d.aspectHeight);
     });
 }
 
 int plixplay_video_set_scale(int handle, int percent) {
     // Percent of the source size, centred; 0 sizes the picture to the pane again.
-    return ChangeDisplay(handle, [percent](plixplay::DisplayMode& d) {
+    return ChangeDisplay(handle, [percent](media::DisplayMode& d) {
         if (percent < 0 || percent > 1000)
             return false;
         d.scalePercent = percent;
@@ -512,7 +512,7 @@ int plixplay_media_get_stats(int handle, plixplay_media_stats_t* block) {
         libvlc_media_get_stats(media, &stats);
         libvlc_media_release(media);
     }
-    plixplay::IngestCounters counters = h->session->IngestStats();
+    media::IngestCounters counters = h->session->IngestStats();
     block->readBytes = counters.bytesRead ? uint32_t(counters.bytesRead) : uint32_t(stats.i_read_bytes);
     block->decodedPictures = uint32_t(stats.i_decoded_video);
     block->demuxReadBytes = uint32_t(stats.i_demux_read_bytes);

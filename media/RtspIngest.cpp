@@ -1,4 +1,4 @@
-#include "platform/plixplay/RtspIngest.h"
+#include "media/RtspIngest.h"
 
 #include "platform/Thread.h"
 
@@ -10,7 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace plixplay {
+namespace media {
 
 namespace {
 
@@ -354,4 +354,4 @@ bool RtspIngest::IsRecording() const {
     return m_record != nullptr;
 }
 
-}  // namespace plixplay
+}  // namespace media

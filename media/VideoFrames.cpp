@@ -1,10 +1,10 @@
-#include "platform/plixplay/VideoFrames.h"
+#include "media/VideoFrames.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
 
-namespace plixplay {
+namespace media {
 
 namespace {
 struct Locked {
@@ -155,4 +155,4 @@ FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees
     return out;
 }
 
-}  // namespace plixplay
+}  // namespace media

@@ -8,7 +8,7 @@
 #include "shell/CLumarisApp.h"
 #include "shell/PlayerSyncDraw.h"
 #include "shell/PumpWait.h"
-#include "platform/plixplay/plixplay.h"
+#include "plixplay/plixplay.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
 

@@ -2,14 +2,14 @@
 // Draws a VideoFrames picture into a window the player does not own (the pane): a window
 // subclass paints on the pane's own (UI) thread, on WM_PAINT and on the frame message that a
 // bridge thread posts. Attach, Detach and the destructor run on the window's thread.
-#include "platform/plixplay/DisplayGeometry.h"
-#include "platform/plixplay/VideoFrames.h"
+#include "media/DisplayGeometry.h"
+#include "media/VideoFrames.h"
 
 #include <windows.h>
 #include <pthread.h>
 #include <memory>
 
-namespace plixplay {
+namespace media {
 
 class VideoSurface {
 public:
@@ -42,4 +42,4 @@ private:
     DisplayMode m_mode;
 };
 
-}  // namespace plixplay
+}  // namespace media

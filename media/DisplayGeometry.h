@@ -4,7 +4,7 @@
 // turned into one destination rectangle. Window-free.
 #include <cstdint>
 
-namespace plixplay {
+namespace media {
 
 struct DisplayMode {
     // With no chosen ratio and no fixed scale: true stretches the picture over the whole pane,
@@ -45,4 +45,4 @@ bool ParseAspectRatio(const char* text, int* width, int* height);
 DisplayRect DestinationRect(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight,
                             const DisplayMode& mode);
 
-}  // namespace plixplay
+}  // namespace media

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plixplay {
+namespace media {
 
 class ByteRing {
 public:
@@ -37,4 +37,4 @@ private:
     bool m_closed = false;
 };
 
-}  // namespace plixplay
+}  // namespace media

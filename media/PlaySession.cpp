@@ -1,12 +1,12 @@
-#include "platform/plixplay/PlaySession.h"
+#include "media/PlaySession.h"
 
-#include "platform/plixplay/ImageWriter.h"
+#include "media/ImageWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
 
-namespace plixplay {
+namespace media {
 
 namespace {
 
@@ -276,4 +276,4 @@ IngestCounters PlaySession::IngestStats() const {
     return m_ingest ? m_ingest->Counters() : IngestCounters{};
 }
 
-}  // namespace plixplay
+}  // namespace media

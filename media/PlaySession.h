@@ -6,10 +6,10 @@
 //
 // Threads: create, Play, Stop, the window calls and destruction on the owner's UI thread;
 // the query calls from any Win32 thread.
-#include "platform/plixplay/ByteRing.h"
-#include "platform/plixplay/RtspIngest.h"
-#include "platform/plixplay/VideoFrames.h"
-#include "platform/plixplay/VideoSurface.h"
+#include "media/ByteRing.h"
+#include "media/RtspIngest.h"
+#include "media/VideoFrames.h"
+#include "media/VideoSurface.h"
 
 #include <windows.h>
 #include <atomic>
@@ -21,7 +21,7 @@ struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_event_t;
 
-namespace plixplay {
+namespace media {
 
 enum class SessionEvent : int {
     Opening = 1,
@@ -111,4 +111,4 @@ private:
     std::atomic<int64_t> m_lastSecond{-1};
 };
 
-}  // namespace plixplay
+}  // namespace media

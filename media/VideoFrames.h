@@ -11,7 +11,7 @@
 
 struct libvlc_media_player_t;
 
-namespace plixplay {
+namespace media {
 
 struct FramePixels {                 // a copy of one picture, 32-bit BGRX, top-down
     int width = 0;
@@ -89,4 +89,4 @@ bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeigh
 // Rotates a 32-bit picture clockwise by 90, 180 or 270 degrees.
 FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees);
 
-}  // namespace plixplay
+}  // namespace media

@@ -1,10 +1,10 @@
-#include "platform/plixplay/DisplayGeometry.h"
+#include "media/DisplayGeometry.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace plixplay {
+namespace media {
 
 namespace {
 
@@ -71,4 +71,4 @@ DisplayRect DestinationRect(int sourceWidth, int sourceHeight, int paneWidth, in
     return Centred(width > 0 ? width : 1, height > 0 ? height : 1, paneWidth, paneHeight);
 }
 
-}  // namespace plixplay
+}  // namespace media

@@ -9,7 +9,7 @@
 //
 // Lifetime: the ingest thread holds its own reference, so an owner that gives up waiting
 // for the join may drop its reference safely; the thread ends at its next interrupt check.
-#include "platform/plixplay/ByteRing.h"
+#include "media/ByteRing.h"
 
 #include <windows.h>
 #include <pthread.h>
@@ -22,7 +22,7 @@ struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
 
-namespace plixplay {
+namespace media {
 
 struct IngestOptions {
     std::string url;
@@ -100,4 +100,4 @@ private:
     std::string m_error;
 };
 
-}  // namespace plixplay
+}  // namespace media

@@ -1,7 +1,7 @@
 // The module panels built into the program, by module index. A null entry is a module that
 // cannot be opened (its bar button and shortcut answer -1); a built module's entry becomes
 // CreateModulePanel<ItsPanel>.
-#include "shell/ModulePanels.h"
+#include "program/ModulePanels.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
-#include "platform/plixplay/VideoSurface.h"
+#include "media/VideoSurface.h"
 
 #include <commctrl.h>
 #include <algorithm>
 
-namespace plixplay {
+namespace media {
 
 VideoSurface::VideoSurface(std::shared_ptr<VideoFrames> frames) : m_frames(std::move(frames)) {}
 
@@ -12,7 +12,7 @@ VideoSurface::~VideoSurface() {
 }
 
 UINT VideoSurface::FrameMessage() {
-    static const UINT message = ::RegisterWindowMessageW(L"plixplay.VideoFrameReady");
+    static const UINT message = ::RegisterWindowMessageW(L"media.VideoFrameReady");
     return message;
 }
 
@@ -151,4 +151,4 @@ bool VideoSurface::Paint(HDC dc) {
     });
 }
 
-}  // namespace plixplay
+}  // namespace media

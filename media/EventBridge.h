@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-namespace plixplay {
+namespace media {
 
 struct BridgeEvent {
     void* target = nullptr;       // whose event (a player slot, a library handle record)
@@ -43,4 +43,4 @@ private:
     bool m_quit = false;
 };
 
-}  // namespace plixplay
+}  // namespace media

@@ -1,4 +1,4 @@
-#include "platform/plixplay/ImageWriter.h"
+#include "media/ImageWriter.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -9,7 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace plixplay {
+namespace media {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool WriteImageFile(const std::string& unixPath, const FramePixels& picture, int
     return ok;
 }
 
-}  // namespace plixplay
+}  // namespace media

@@ -1,9 +1,9 @@
-#include "platform/plixplay/ByteRing.h"
+#include "media/ByteRing.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace plixplay {
+namespace media {
 
 namespace {
 struct Locked {
@@ -78,4 +78,4 @@ uint64_t ByteRing::TotalWritten() const {
     return m_totalWritten;
 }
 
-}  // namespace plixplay
+}  // namespace media

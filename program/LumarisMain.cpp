@@ -1,6 +1,6 @@
 // The lumaris program: the application object and the Win32 entry point.
 #include "shell/CLumarisApp.h"
-#include "shell/ModulePanels.h"
+#include "program/ModulePanels.h"
 #include "shell/VoiceBackends.h"
 
 namespace {

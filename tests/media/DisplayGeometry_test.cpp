@@ -1,9 +1,9 @@
-#include "platform/plixplay/DisplayGeometry.h"
+#include "media/DisplayGeometry.h"
 
 #include "tests/support/Doctest.h"
 
-using plixplay::DisplayMode;
-using plixplay::DisplayRect;
+using media::DisplayMode;
+using media::DisplayRect;
 
 namespace {
 DisplayMode Mode(bool fill, int aw, int ah, int percent) {
@@ -42,7 +42,7 @@ TEST_CASE("the picture's rectangle in the pane for each display setting") {
     };
     for (const Row& row : rows) {
         CAPTURE(std::string(row.what));
-        DisplayRect r = plixplay::DestinationRect(row.sw, row.sh, row.pw, row.ph, row.mode);
+        DisplayRect r = media::DestinationRect(row.sw, row.sh, row.pw, row.ph, row.mode);
         CHECK(r.left == row.expected.left);
         CHECK(r.top == row.expected.top);
         CHECK(r.right == row.expected.right);
@@ -65,7 +65,7 @@ TEST_CASE("display ratio texts") {
     for (const Row& row : rows) {
         CAPTURE(std::string(row.text ? row.text : "(null)"));
         int w = -1, h = -1;
-        CHECK(plixplay::ParseAspectRatio(row.text, &w, &h) == row.ok);
+        CHECK(media::ParseAspectRatio(row.text, &w, &h) == row.ok);
         if (row.ok) {
             CHECK(w == row.w);
             CHECK(h == row.h);

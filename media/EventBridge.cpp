@@ -1,8 +1,8 @@
-#include "platform/plixplay/EventBridge.h"
+#include "media/EventBridge.h"
 
 #include "platform/Thread.h"
 
-namespace plixplay {
+namespace media {
 
 EventBridge::EventBridge() {
     pthread_mutex_init(&m_lock, nullptr);
@@ -62,4 +62,4 @@ void EventBridge::Run() {
     }
 }
 
-}  // namespace plixplay
+}  // namespace media

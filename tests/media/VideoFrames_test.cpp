@@ -1,4 +1,4 @@
-#include "platform/plixplay/VideoFrames.h"
+#include "media/VideoFrames.h"
 
 #include "tests/support/Doctest.h"
 
@@ -19,8 +19,8 @@ TEST_CASE("the renderer rotates pictures clockwise") {
     };
     for (const Row& row : rows) {
         CAPTURE(row.degrees);
-        plixplay::FramePixels out =
-            plixplay::RotatePixels(reinterpret_cast<const uint8_t*>(source), 3, 2, row.degrees);
+        media::FramePixels out =
+            media::RotatePixels(reinterpret_cast<const uint8_t*>(source), 3, 2, row.degrees);
         CHECK(out.width == row.width);
         CHECK(out.height == row.height);
         const auto* pixels = reinterpret_cast<const uint32_t*>(out.bits.data());
@@ -45,6 +45,6 @@ TEST_CASE("pictures are decoded at the pane's size only for a clearly smaller pa
     for (const Row& row : rows) {
         CAPTURE(row.pw);
         CAPTURE(row.ph);
-        CHECK(plixplay::ScaleToPane(row.sw, row.sh, row.pw, row.ph) == row.scaled);
+        CHECK(media::ScaleToPane(row.sw, row.sh, row.pw, row.ph) == row.scaled);
     }
 }
