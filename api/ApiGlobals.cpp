@@ -1,5 +1,7 @@
 #include "api/ApiGlobals.h"
 
+#include "common/RunLog.h"
+
 #include <windows.h>
 
 std::string g_apiBaseUrl;
@@ -32,4 +34,5 @@ void SetLoginToken(const std::string& token) {
     ::EnterCriticalSection(&TokenLock());
     g_loginToken = token;
     ::LeaveCriticalSection(&TokenLock());
+    HideInRunLog(token);  // whatever line it turns up in later, only its first characters are written
 }

@@ -76,7 +76,7 @@ void AddCopies(Receiver& into, const std::vector<T>& records) {
 void CLumarisApp::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
                             int timeoutSec) {
     if (!request) {
-        WriteRunLog("共享数据：无法创建请求");
+        WriteRunLog(L"共享数据：无法创建请求");
         CompleteWithFailure(*holder);
         return;
     }
@@ -89,7 +89,7 @@ void CLumarisApp::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
     auto* load = new HolderLoad(holder);
     if (send(load) == -1) {                       // a queued call fails only before it is handed over
         delete load;
-        WriteRunLog("共享数据：无法创建请求");
+        WriteRunLog(L"共享数据：无法创建请求");
         CompleteWithFailure(*holder);
     }
 }
@@ -282,7 +282,7 @@ int CLumarisApp::MergeDeviceChanges(const DeviceChanges& changes) {
         merged = !tree.empty() && ::MergeDeviceChanges(tree, changes, m_nameTicks, ::GetTickCount());
     }
     if (!merged) {
-        WriteRunLog("设备变更：缓存中没有变更的对象，重新获取设备树");
+        WriteRunLog(L"设备变更：缓存中没有变更的对象，重新获取设备树");
         RefreshDeviceTree(nullptr);
         return -1;
     }

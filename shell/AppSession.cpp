@@ -31,7 +31,7 @@ void CLumarisApp::PrepareSessionFiles() {
     for (const char* dir : kSessionFolders)
         CreateDirectoryPath(dir);
     if (!CreateSessionContext())
-        WriteRunLog("无法创建 context.bin，不保存模块布局");
+        WriteRunLog(L"无法创建 context.bin，不保存模块布局");
     m_sessionFilesReady = true;
 }
 
@@ -102,9 +102,9 @@ bool CLumarisApp::LogoutBounded(int timeoutMs) {
         },
         static_cast<DWORD>(timeoutMs), 0);
     if (result == 0)
-        WriteRunLog("注销：%d 毫秒内没有回应，不再等待", timeoutMs);
+        WriteRunLog(L"注销：%d 毫秒内没有回应，不再等待", timeoutMs);
     else
-        WriteRunLog("注销：%s", result == 1 ? "成功" : "失败");
+        WriteRunLog(L"注销：%s", result == 1 ? L"成功" : L"失败");
     return result == 1;
 }
 

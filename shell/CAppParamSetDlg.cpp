@@ -174,7 +174,7 @@ bool CAppParamSetDlg::WriteIni() {
     if (!::WritePrivateProfileStringW(L"Sip", L"localPort", port, m_target.iniPath) ||
         !::WritePrivateProfileStringW(L"Login", L"AutoLogin", m_target.autoLogin == 1 ? L"1" : L"0",
                                       m_target.iniPath)) {
-        WriteRunLog("设置：写入 %s 失败，错误码 %lu", CStringA(m_target.iniPath).GetString(), ::GetLastError());
+        WriteRunLog(L"设置：写入 %s 失败，错误码 %lu", m_target.iniPath.GetString(), ::GetLastError());
         return false;
     }
     return true;
@@ -223,7 +223,7 @@ void CAppParamSetDlg::OnPlaySound() {
     CString path;
     GetDlgItemText(IDC_PARAM_SOUND_PATH, path);
     if (!::PlaySoundW(path, nullptr, SND_FILENAME | SND_ASYNC))
-        WriteRunLog("设置：无法播放报警声音 %s", CStringA(path).GetString());
+        WriteRunLog(L"设置：无法播放报警声音 %s", path.GetString());
 }
 
 HBRUSH CAppParamSetDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

@@ -168,7 +168,7 @@ BOOL CLumarisApp::InitInstance() {
     // rather than let every later statement fail unseen.
     m_localDb.reset(new LocalDatabase(m_db));
     if (!m_db.Open(kDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
-        WriteRunLog("本地数据库：无法打开 lumaris.db");
+        WriteRunLog(L"本地数据库：无法打开 lumaris.db");
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;
     }
@@ -176,7 +176,7 @@ BOOL CLumarisApp::InitInstance() {
 
     UsrLogin login(*this);
     if (login.DoModal() != IDOK) {
-        WriteRunLog("登录未完成，程序退出");
+        WriteRunLog(L"登录未完成，程序退出");
         return FALSE;
     }
     if (!m_localDb->InitLocalDatabase(m_userName, m_programFolder, kIniPath, m_settings, m_keys)) {
@@ -217,7 +217,7 @@ int CLumarisApp::ExitInstance() {
     // Only a run that prepared the layout file resets it: a second instance refused at start
     // leaves the running one's layout alone.
     if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
-        WriteRunLog("无法重写 context.bin");
+        WriteRunLog(L"无法重写 context.bin");
     m_uploadTool.CloseAgentHandles();
     if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
     m_instanceMutex = nullptr;
@@ -231,7 +231,7 @@ void CLumarisApp::FetchTenants() {
     if (SendRequest(0, request, &receiver, 1) != 1) return;
     for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) m_tenants.push_back(*tenant);
     receiver.ReleaseAll();
-    WriteRunLog("租户列表：%d 个", (int)m_tenants.size());
+    WriteRunLog(L"租户列表：%d 个", (int)m_tenants.size());
 }
 
 bool CLumarisApp::CheckClientVersion() {
@@ -252,7 +252,7 @@ bool CLumarisApp::CheckClientVersion() {
     receiver.Reset();
     UpgradeKind kind = DecideUpgrade(own, info.nversion, info.lastForceVer);
     if (kind == UpgradeKind::None) return true;
-    WriteRunLog("版本检查：当前 %s，最新 %s，最低 %s", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
+    WriteRunLog(L"版本检查：当前 %S，最新 %S，最低 %S", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
     int answer = ::MessageBoxW(nullptr, UpgradeQuestion(kind, info.nversion, own), L"发现新版本", MB_YESNO);
     if (answer == IDYES) {
         RunInstaller(info.filePath);
@@ -265,7 +265,7 @@ void CLumarisApp::RunInstaller(const std::string& filePath) {
     std::string name;
     if (!InstallerFileName(filePath, name)) {
         // A name from the server that could leave the download folder is never written or run.
-        WriteRunLog("版本检查：拒绝安装包文件名 %s", filePath.c_str());
+        WriteRunLog(L"版本检查：拒绝安装包文件名 %S", filePath.c_str());
         ShowStartupError(L"安装包文件名无效，无法下载");
         return;
     }
@@ -275,6 +275,6 @@ void CLumarisApp::RunInstaller(const std::string& filePath) {
         if (download.DoModal() != IDOK) return;
         path = AnsiToWide(download.FinishedPath().c_str());
     }
-    WriteRunLog("版本检查：启动安装包 %s", WideToAnsi(path));
+    WriteRunLog(L"版本检查：启动安装包 %s", path.GetString());
     ::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_HIDE);
 }

@@ -83,11 +83,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (plixSkinFrame::OnCreate(cs) == -1) return -1;
     if (!m_view.Create(kMainViewStyle, CRect(0, 0, 0, kTabStripHeight), this, kMainViewId)) {
-        WriteRunLog("主窗口：无法创建主视图");
+        WriteRunLog(L"主窗口：无法创建主视图");
         return -1;
     }
     if (!m_bar.Create(this)) {
-        WriteRunLog("主窗口：无法创建模块栏");
+        WriteRunLog(L"主窗口：无法创建模块栏");
         return -1;
     }
     m_bar.SetDlgCtrlID(kMainBarId);
@@ -100,7 +100,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 
     m_alarmNotice = new CAlarmNtcDlg;
     if (!m_alarmNotice->Create(this)) {
-        WriteRunLog("主窗口：无法创建告警弹窗");
+        WriteRunLog(L"主窗口：无法创建告警弹窗");
         delete m_alarmNotice;
         m_alarmNotice = nullptr;
         return -1;
@@ -168,7 +168,7 @@ int CMainFrame::OpenModule(int index, int* result) {
             rc = 0;
         }
     }
-    if (rc != 0) WriteRunLog("打开模块 %d 失败", index);
+    if (rc != 0) WriteRunLog(L"打开模块 %d 失败", index);
     if (result) *result = rc;
     return rc;
 }
@@ -266,7 +266,7 @@ void CMainFrame::AskExit() {
     question.m_caption = L" 退出系统";
     question.DoModal();
     if (question.m_result <= 0) return;   // cancelled, or closed with its close button
-    WriteRunLog("用户确认退出系统");
+    WriteRunLog(L"用户确认退出系统");
     m_exiting = true;
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
     m_exitNotice = OpenTimedNotice(L"系统正在退出...", kExitNoticeSeconds);

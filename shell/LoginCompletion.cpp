@@ -39,11 +39,11 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     } else {
         remembered = LastLogin{kUserPlaceholder, kPasswordPlaceholder, L"", L""};
     }
-    if (!m_app.m_localDb->SaveLastLogin(remembered)) WriteRunLog("登录：保存登录信息失败");
+    if (!m_app.m_localDb->SaveLastLogin(remembered)) WriteRunLog(L"登录：保存登录信息失败");
     choices.autoLogin = IsDlgButtonChecked(IDC_LOGIN_AUTO) == BST_CHECKED ? 1 : 0;
     m_app.m_autoLogin = choices.autoLogin;
     choices.serverSel = (int)::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_SERVER, CB_GETCURSEL, 0, 0);
-    if (!WriteLoginChoices(kIniPath, choices)) WriteRunLog("登录：写入 Corvane.ini 失败");
+    if (!WriteLoginChoices(kIniPath, choices)) WriteRunLog(L"登录：写入 Corvane.ini 失败");
 
     m_app.m_userName = m_userName;
     m_app.m_sessionIntervalSec = ParseDecimal(result.GetText());

@@ -34,13 +34,13 @@ bool CLumarisApp::CreateMainWindow() {
 
     auto* frame = new CMainFrame;   // deletes itself with its window
     if (!frame->LoadFrame(IDR_MAIN_FRAME, WS_OVERLAPPEDWINDOW)) {
-        WriteRunLog("主窗口：创建失败");
+        WriteRunLog(L"主窗口：创建失败");
         ShowStartupError(L"初始化资源失败");
         return false;
     }
     m_pMainWnd = frame;
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
-    WriteRunLog("主窗口：已显示，用户 %s", WideToAnsi(m_userName));
+    WriteRunLog(L"主窗口：已显示，用户 %s", m_userName.GetString());
     return true;
 }

@@ -17,7 +17,7 @@ constexpr DWORD kRetryStepMs = 20;
 int EndProcessesByName(const wchar_t* exeName) {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
-        WriteRunLog("上传工具：无法列出进程，错误 %lu", ::GetLastError());
+        WriteRunLog(L"上传工具：无法列出进程，错误 %lu", ::GetLastError());
         return -1;
     }
     int ended = 0;
@@ -61,11 +61,11 @@ bool UploadToolControl::StartUploadTool(const CString& programFolder) {
     DWORD flags = CREATE_NEW_CONSOLE | CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW;
     if (!::CreateProcessW(path, commandLine, nullptr, nullptr, FALSE, flags, nullptr, programFolder, &startup,
                           &m_info)) {
-        WriteRunLog("上传工具：启动 %s 失败，错误 %lu", WideToAnsi(path), ::GetLastError());
+        WriteRunLog(L"上传工具：启动 %s 失败，错误 %lu", path.GetString(), ::GetLastError());
         m_info = PROCESS_INFORMATION();
         return false;
     }
-    WriteRunLog("上传工具：已启动，进程 %lu，线程 %lu", m_info.dwProcessId, m_info.dwThreadId);
+    WriteRunLog(L"上传工具：已启动，进程 %lu，线程 %lu", m_info.dwProcessId, m_info.dwThreadId);
     return true;
 }
 
@@ -86,13 +86,13 @@ bool UploadToolControl::PostWithRetry(LPARAM block) {
 bool UploadToolControl::PostUploadInfo(const wchar_t* localPath, const wchar_t* uploadPath) {
     auto block = std::make_unique<UploadInfo>();
     if (!FillUploadInfo(*block, localPath, uploadPath)) {
-        WriteRunLog("上传工具：路径过长或为空，未提交上传：%s", WideToAnsi(localPath ? localPath : L""));
+        WriteRunLog(L"上传工具：路径过长或为空，未提交上传：%s", localPath ? localPath : L"");
         return false;
     }
     // Two rounds: an agent that died before or while the job was posted is started again.
     for (int round = 0; round < 2; ++round) {
         if (!AgentRunning()) {
-            WriteRunLog("上传工具：上传工具未运行，重新启动");
+            WriteRunLog(L"上传工具：上传工具未运行，重新启动");
             if (m_programFolder.IsEmpty() || !StartUploadTool(m_programFolder)) return false;
         }
         if (PostWithRetry((LPARAM)block.get())) {
@@ -100,6 +100,6 @@ bool UploadToolControl::PostUploadInfo(const wchar_t* localPath, const wchar_t* 
             return true;
         }
     }
-    WriteRunLog("上传工具：提交上传失败，错误 %lu：%s", ::GetLastError(), WideToAnsi(localPath));
+    WriteRunLog(L"上传工具：提交上传失败，错误 %lu：%s", ::GetLastError(), localPath);
     return false;
 }

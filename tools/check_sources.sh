@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when C++ sources use what crashes or corrupts memory under this build: glibc's wide
 # functions and std::wstring (they assume a 4-byte wchar_t; ours is 2 bytes) and threads not
-# made by platform::StartThread (no Wine thread block: the first Win32 call crashes).
+# made by platform::StartThread (no Wine thread block: the first Win32 call crashes), and
+# narrow run-log formats holding non-ASCII (UTF-8) text: the log is written in code page 936.
 # platform/ is the one place allowed to know; everything else uses its replacements.
 # It also fails on an include that goes against the folder order (see include_order below).
 set -euo pipefail
@@ -18,6 +19,11 @@ git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' '*.hpp' '*.cc' \
       BEGIN { $bad = 0 }
       # tchar.h maps _tcslen and friends onto the glibc wide functions
       my $tchar = /^\s*#\s*include\s*[<"]tchar\.h[>"]/;
+      # The run log is ANSI (936); a narrow literal with Chinese in it is UTF-8 in the log.
+      if (/\b(WriteRunLog|ApiLog)\s*\(\s*"(?:[^"\\]|\\.)*[^\x00-\x7F]/) {
+        print STDERR "$ARGV:$.: non-ASCII narrow log format (use WriteRunLog(L\"...\") or AnsiText): $_";
+        $bad = 1;
+      }
       s{//.*$}{}; s{"(?:[^"\\]|\\.)*"}{""}g;
       if ($tchar || /$ENV{WIDE}|$ENV{TYPES}/) {
         print STDERR "$ARGV:$.: uses what breaks under winelib (use platform/CString.h, Crt.h, Thread.h): $_";

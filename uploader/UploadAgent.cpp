@@ -120,6 +120,13 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
                                [](DWORD waitMs) { ::Sleep(waitMs); });
     if (!sent) {
+        // An empty file fails every attempt of every start: kept, it stays queued for ever. The
+        // file itself is left alone. (A missing file stays queued: another job may have sent it.)
+        if (task.LocalFileSize() == 0 && job.rowId > 0 && m_queue.Remove(job.rowId)) {
+            AgentWrite("%s is empty after %d attempts: job dropped from the queue\n",
+                       Utf8(job.info.localPath).c_str(), m_timing.attempts);
+            return;
+        }
         AgentWrite("%s not sent after %d attempts; it stays queued for the next start\n",
                    Utf8(job.info.localPath).c_str(), m_timing.attempts);
         return;

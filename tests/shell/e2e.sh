@@ -173,10 +173,33 @@ if len(beats) < 2:
 for _ in $(seq 120); do session_seen 2>/dev/null && break; sleep 0.25; done
 session_seen || fail "the session's calls did not all come"
 
-echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+echo "== the run log: one encoding (code page 936), no password, no whole token"
 log="$folder/log/appRun.log"
-grep -q "主窗口：已显示" "$log" || fail "no main window in the run log"
-opened() { grep -c "打开模块 $1 失败" "$log" 2>/dev/null || true; }
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+log = open(sys.argv[1], "rb").read()
+tokens = {r["headers"].get("token") for r in json.load(sys.stdin)} - {None, ""}
+assert tokens, "no request carried a token"
+for t in tokens:   # the login reply and every envelope body used to write it whole
+    assert t.encode() not in log, "the token is in the run log"
+for secret in (b"Op@2024", b"sip@42"):   # the login password, the talk account'"'"'s SIP password
+    assert secret not in log, secret
+assert "主窗口：已显示，用户 operator".encode("gbk") in log
+for n, line in enumerate(log.split(b"\n"), 1):
+    if max(line, default=0) < 0x80:
+        continue
+    line.decode("gbk")                 # every line is code page 936 ...
+    try:                               # ... and none is UTF-8 (Chinese literals used to be)
+        line.decode("utf-8")
+    except UnicodeDecodeError:
+        continue
+    raise AssertionError("line %d is UTF-8: %r" % (n, line))
+print("run log ok")' "$log" || fail "run log"
+
+echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+log_text() { iconv -f GBK -t UTF-8 "$log"; }   # the run log is code page 936
+log_text | grep -q "主窗口：已显示" || fail "no main window in the run log"
+opened() { log_text 2>/dev/null | grep -c "打开模块 $1 失败" || true; }
 before=$(opened 1)
 $driver click "$frame" "$IDC_BAR_VIDEO"
 $driver ctrlkey "$frame" 0x53     # Ctrl+S: video browsing
