@@ -14,6 +14,8 @@
 #include "common/TextConvert.h"
 #include "resources/shell_res.h"
 #include "shell/NewVersionDownload.h"
+#include "shell/PumpWait.h"
+#include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
 #include "shell/UsrLogin.h"
 #include "shell/VersionRules.h"
@@ -29,6 +31,8 @@ constexpr int kTenantListCode = 70;
 constexpr char kClientVersionKey[] = "ZP_GQGRMDC_ZOT";
 constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
 constexpr wchar_t kInstallerFolder[] = L".\\cache\\download\\Client\\";
+const char* const kSessionFolders[] = {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap",
+                                       ".\\cache\\sound",    ".\\cache\\tmp",    ".\\log"};
 
 void SqlToRunLog(const std::string& line) {
     std::string ansi = WideToAnsi(Utf8ToWide(line.c_str()));
@@ -58,24 +62,15 @@ void ShowStartupError(const wchar_t* text) {
 
 CLumarisApp::CLumarisApp()
     : CWinApp(L"lumaris.AppID.NoVersion"),
-      m_deviceTree(std::make_shared<AppReceiver_Device>()),
-      m_talkInfo(std::make_shared<AppReceiver_Device>()),
-      m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
-      m_groups(std::make_shared<AppReceiver>()),
-      m_cloudRecords(std::make_shared<AppReceiver_Record>()),
-      m_phoneFiles(std::make_shared<AppReceiver_Record>()),
-      m_alarms(std::make_shared<AppReceiver_Alarm>()),
-      m_operationLogs(std::make_shared<AppReceiver_Log>()),
-      m_userViews(std::make_shared<AppReceiver>()),
-      m_decoderPane(std::make_shared<AppReceiver>()),
-      m_activeDeviceNode(std::make_shared<AppReceiver_ActiveDeviceNode>()),
-      m_deviceChanges(std::make_shared<AppReceiver>()),
-      m_subscriptions(std::make_shared<AppReceiver>()),
-      m_selectedDevice(std::make_unique<Receiver>()) {}
+      m_caches(std::make_unique<SessionCaches>(m_state, m_session.Worker())) {
+    SetCurrentSession(&m_state, m_caches.get());
+}
 
 // The application object is static: its destructor runs after Wine has let go of the
 // process, where closing a handle crashes the exit. ExitInstance has released everything.
-CLumarisApp::~CLumarisApp() = default;
+CLumarisApp::~CLumarisApp() {
+    if (CurrentCaches() == m_caches.get()) SetCurrentSession(nullptr, nullptr);
+}
 
 BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
     // Alt combinations and F10 reach no window (Alt+F4 included).
@@ -151,17 +146,17 @@ BOOL CLumarisApp::InitInstance() {
 
     WCHAR folder[512] = {};
     ::GetCurrentDirectoryW((DWORD)std::size(folder), folder);
-    m_workDir = folder;
+    m_state.workDir = folder;
     WCHAR module[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-    m_programFolder = module;
-    m_programFolder = m_programFolder.Left(m_programFolder.ReverseFind(L'\\') + 1);
+    CString programFolder = module;
+    m_state.programFolder = programFolder.Left(programFolder.ReverseFind(L'\\') + 1);
 
     if (!InitUiResources()) {
         ShowStartupError(L"初始化资源失败");
         return FALSE;
     }
-    m_uploadTool.StartUploadTool(m_programFolder);
+    m_uploadTool.StartUploadTool(m_state.programFolder);
     if (!CheckClientVersion()) return FALSE;
 
     // A file that is no database, or one that is locked, must stop start-up here and say so
@@ -179,30 +174,56 @@ BOOL CLumarisApp::InitInstance() {
         WriteRunLog("登录未完成，程序退出");
         return FALSE;
     }
-    if (!m_localDb->InitLocalDatabase(m_userName, m_programFolder, kIniPath, m_settings, m_keys)) {
+    if (!m_localDb->InitLocalDatabase(m_state.userName, m_state.programFolder, kIniPath, m_state.settings,
+                                      m_state.keys)) {
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;
     }
-    m_savedSettings = m_settings;
     // The worker runs before anything posts to it: the table step's user-view notice follows.
-    if (!StartAppWorker()) {
+    if (!m_session.StartWorker()) {
         ShowStartupError(L"初始化资源失败");
         return FALSE;
     }
-    NotifyUserViewChanged();
+    m_caches->NotifyUserViewChanged();
     PrepareSessionFiles();
     if (!CreateMainWindow()) return FALSE;
-    StartFirstLoads();
-    StartHeartbeat();
+    m_caches->StartFirstLoads(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    m_session.StartHeartbeat(m_state.accountId);
     return TRUE;
 }
 
 bool CLumarisApp::AddUserView(int devId, const CString& name, const CString& devnum, const CString& distnum) {
-    return m_localDb && m_localDb->AddUserView(m_userName, devId, name, devnum, distnum);
+    return m_localDb && m_localDb->AddUserView(m_state.userName, devId, name, devnum, distnum);
 }
 
-CString CLumarisApp::GetAlarmSound(bool ignoreTable, int priority) const {
-    return AlarmSoundFor(m_settings, m_programFolder, priority, ignoreTable);
+void CLumarisApp::PrepareSessionFiles() {
+    for (const char* dir : kSessionFolders)
+        CreateDirectoryPath(dir);
+    if (!CreateSessionContext())
+        WriteRunLog("无法创建 context.bin，不保存模块布局");
+    m_sessionFilesReady = true;
+}
+
+void CLumarisApp::EndSession() {
+    // Threads first: nothing may deliver into a holder or read the account once they go.
+    m_session.Stop();
+    m_caches->End();
+}
+
+void CLumarisApp::WaitPumping(float seconds) {
+    if (!(seconds > 0))
+        return;
+    PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
+}
+
+void CLumarisApp::PumpPendingMessages() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (!PumpMessage()) {
+            ::PostQuitMessage(m_exitCode);       // the message loop still has to see it
+            return;
+        }
+    }
 }
 
 int CLumarisApp::ExitInstance() {

@@ -1,0 +1,53 @@
+#include "shell/Session.h"
+
+#include <algorithm>
+
+#include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "api/httpRequest.h"
+#include "common/RunLog.h"
+#include "shell/PumpWait.h"
+
+namespace {
+
+constexpr int kLogoutCode = 1;
+
+}  // namespace
+
+bool Session::StartWorker() {
+    return m_worker.Start();
+}
+
+bool Session::StartHeartbeat(int accountId, Heartbeat::Sender sender) {
+    return m_heartbeat.Start(accountId, std::move(sender));
+}
+
+bool Session::LogoutBounded(int timeoutMs) {
+    if (timeoutMs < 0)
+        timeoutMs = 0;
+    // The engine counts in whole seconds and reads 0 and 1 as its default of 30 s.
+    int seconds = std::max(2, (timeoutMs + 999) / 1000);
+    int result = CallWithDeadline(
+        [seconds] {
+            httpRequest* request = CreateRequest(kLogoutCode);
+            if (!request)
+                return -1;
+            Receiver receiver;
+            int sent = SendRequest(2, request, &receiver, seconds);
+            receiver.ReleaseAll();
+            return sent;
+        },
+        static_cast<DWORD>(timeoutMs), 0);
+    if (result == 0)
+        WriteRunLog("注销：%d 毫秒内没有回应，不再等待", timeoutMs);
+    else
+        WriteRunLog("注销：%s", result == 1 ? "成功" : "失败");
+    return result == 1;
+}
+
+void Session::Stop() {
+    // The heartbeat reads the account; the worker delivers into the caches' holders: both end
+    // before those go.
+    m_heartbeat.Stop();
+    m_worker.Stop();
+}
