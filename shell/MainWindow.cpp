@@ -16,7 +16,7 @@ bool CLumarisApp::CreateMainWindow() {
     host.leftTopLogo = m_logos.leftTopLogo;
     host.reportAllowed = m_state.isAdministrator;
     host.sessionIntervalSec = m_state.sessionIntervalSec;
-    host.logout = [] { Session::LogoutBounded(kExitLogoutMs); };
+    host.logout = [this] { m_session.LogOut(kExitLogoutMs); };
     host.keepScene = [this] { m_saveUserScene = true; };
     host.openSettings = [this](CWnd* owner) {
         CAppParamSetDlg dialog(AppParamTarget{m_state.settings, *m_localDb, m_state.userName, kIniPath, m_state.autoLogin}, owner);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int kLogoutCode = 1;
+// A queued call already under way when the queues close may finish this long before the
+// logout goes anyway.
+constexpr DWORD kQueueDrainMs = 3000;
 
 }  // namespace
 
@@ -20,6 +24,21 @@ bool Session::StartWorker() {
 
 bool Session::StartHeartbeat(int accountId, Heartbeat::Sender sender) {
     return m_heartbeat.Start(accountId, std::move(sender));
+}
+
+bool Session::LogOut(int timeoutMs) {
+    if (m_loggedOut)
+        return m_logoutConfirmed;
+    m_loggedOut = true;
+    // A heartbeat or a queued call after the logout would make the platform keep (or reopen)
+    // the session: both end first.
+    m_heartbeat.Stop();
+    HttpEngine& engine = HttpEngine::instance();
+    engine.closeQueues();
+    if (!PumpUntil([&engine] { return !engine.underWay(); }, kQueueDrainMs))
+        WriteRunLog("注销：%u 毫秒后仍有请求未结束", static_cast<unsigned>(kQueueDrainMs));
+    m_logoutConfirmed = LogoutBounded(timeoutMs);
+    return m_logoutConfirmed;
 }
 
 bool Session::LogoutBounded(int timeoutMs) {

@@ -2,6 +2,10 @@
 // The session's threads and its end on the platform: the app worker (carries the caches'
 // notices), the heartbeat (started last, with the account's id) and the logout. Owned by the
 // application; UI thread.
+//
+// Exit order: the heartbeat stops and the engine's queues close (a queued call under way may
+// finish), then the logout goes, bounded; only then the worker stops. So nothing from this
+// client reaches the platform after its logout.
 #include <windows.h>
 
 #include "shell/AppWorker.h"
@@ -25,6 +29,11 @@ public:
     bool HeartbeatRunning() const { return m_heartbeat.IsRunning(); }
     AppWorker& Worker() { return m_worker; }
 
+    // Ends the session on the platform in the exit order above, waiting (pumping) at most
+    // timeoutMs for the logout; true when the platform confirmed it. Only the first call
+    // does anything; later ones answer the first one's result.
+    bool LogOut(int timeoutMs);
+    bool LoggedOut() const { return m_loggedOut; }
     // Sends the logout alone and waits at most timeoutMs for it (dispatching this thread's
     // window messages meanwhile); true when the platform confirmed it.
     static bool LogoutBounded(int timeoutMs);
@@ -35,4 +44,6 @@ public:
 private:
     AppWorker m_worker;
     Heartbeat m_heartbeat;
+    bool m_loggedOut = false;
+    bool m_logoutConfirmed = false;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "api/ApiGlobals.h"
+#include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Session.h"
 #include "common/RunLog.h"
@@ -413,6 +414,49 @@ TEST_CASE("the logout at exit is bounded: a stalled platform does not hold the e
         CHECK(CountRequests(server, "/logout") == 1);
         REQUIRE(server.Release());
     }
+}
+
+TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat and the queues end first") {
+    // The logout used to go while the heartbeat kept beating and queued calls waited behind a
+    // slow one: they reached the platform after it (10 of 23 exits).
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    int accountId = LogIn(server);
+    REQUIRE(accountId != 0);
+    CLumarisApp app;
+    SessionCaches& caches = app.Caches();
+    REQUIRE(app.GetSession().StartWorker());
+    REQUIRE(app.GetSession().StartHeartbeat(accountId));
+    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, "/heartBeat") > 0; }));
+    // A slow tree load on queue 0 with three calls waiting behind it.
+    Json::Value slow;
+    slow["kind"] = "hang";
+    slow["path"] = kTreePath;
+    slow["seconds"] = 1;
+    REQUIRE(server.Fault(slow));
+    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+    REQUIRE(caches.RefreshTalkInfo() == 1);
+    REQUIRE(caches.RefreshGroupList(nullptr) == 1);
+    REQUIRE(caches.QueryTodayClass() == 1);
+
+    CHECK(app.GetSession().LogOut(20000));
+    CHECK_FALSE(app.GetSession().HeartbeatRunning());
+    CHECK(frametest::WaitUntil([] { return !HttpEngine::instance().underWay(); }));
+    CHECK(frametest::WaitUntil([&] { return Idle(*caches.m_talkInfo) && Idle(*caches.m_groups); }));
+    std::vector<std::string> paths;
+    for (const auto& r : server.Requests())
+        paths.push_back(r["path"].asString());
+    auto logout = std::find(paths.begin(), paths.end(), "/logout");
+    REQUIRE(logout != paths.end());
+    CHECK(std::vector<std::string>(logout + 1, paths.end()).empty());
+    CHECK(CountRequests(server, "/api/mobrix/allTalksInfo") == 0);
+    CHECK_FALSE(caches.m_talkInfo->IsSuccess());   // failed without traffic, its listeners told
+    // A second exit step (ExitInstance after the frame's) sends nothing more.
+    app.GetSession().LogOut(20000);
+    CHECK(CountRequests(server, "/logout") == 1);
+    HttpEngine::instance().reopenQueues();
+    app.EndSession();
 }
 
 TEST_CASE("module code reaches the application's state and caches through the session access") {
