@@ -174,6 +174,7 @@ BOOL CLumarisApp::InitInstance() {
         WriteRunLog("登录未完成，程序退出");
         return FALSE;
     }
+    // From here on a failed step still owes the platform a logout: ExitInstance sends it.
     if (!m_localDb->InitLocalDatabase(m_state.userName, m_state.programFolder, kIniPath, m_state.settings,
                                       m_state.keys)) {
         ShowStartupError(L"初始化本地数据库失败");
@@ -227,6 +228,10 @@ void CLumarisApp::PumpPendingMessages() {
 }
 
 int CLumarisApp::ExitInstance() {
+    // A start-up that ended after the login (a refused voice question, a failed local
+    // database) used to leave the session open on the platform. The frame's exit has logged
+    // out already; this does nothing then.
+    if (m_state.loggedIn) m_session.LogOut(kExitLogoutMs);
     if (m_voiceShutdown) m_voiceShutdown();
     // The threads end and are joined before the holders they write into go.
     EndSession();

@@ -31,6 +31,7 @@ void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
 
 void UsrLogin::CompleteLogin(Receiver& result) {
     SessionState& state = m_app.State();
+    state.loggedIn = true;   // from here on the platform holds a session until the logout
     state.tenantName = m_tenantName;
     state.tenantKey = m_tenantKey;
     LastLogin remembered;

@@ -13,6 +13,7 @@
 #include "shell/StartupConfig.h"
 
 struct SessionState {
+    bool loggedIn = false;             // the platform accepted the login: a logout is owed
     CString userName;
     CString tenantName;                // the tenant chosen at the login; empty without a list
     CString tenantKey;

@@ -125,6 +125,18 @@ for t in ["userInfo", "userKey", "userGroup", "groupData", "userView", "download
 print("requests and tables ok")
 PY
 
+echo "== the voice question answered 取消 ends the start-up, logged out"
+# The platform used to keep the session of a start-up that ended after the login.
+control reset '{}'
+start_client 1
+$driver click "$(find_box_with "是否继续登录")" 2
+wait_client
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
+assert "/s/login" in paths and paths[-1] == "/logout", paths
+print("logged out after the cancelled start-up")' || fail "no logout after the cancelled start-up"
+
 echo "== with a user who has a talk account, the start-up calls come in order"
 start_client 0   # the last run left automatic login on
 dlg=$(login_dialog)
