@@ -17,6 +17,7 @@
 #include "shell/PumpWait.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
+#include "shell/TenantList.h"
 #include "shell/UsrLogin.h"
 #include "shell/VersionRules.h"
 #include "sqlite/SqlLog.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kClientVersionCode = 33;
-constexpr int kTenantListCode = 70;
 constexpr char kClientVersionKey[] = "ZP_GQGRMDC_ZOT";
 constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
 constexpr wchar_t kInstallerFolder[] = L".\\cache\\download\\Client\\";
@@ -167,7 +167,7 @@ BOOL CLumarisApp::InitInstance() {
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;
     }
-    FetchTenants();
+    FetchTenantList(m_tenants);
 
     UsrLogin login(*this);
     if (login.DoModal() != IDOK) {
@@ -248,16 +248,6 @@ int CLumarisApp::ExitInstance() {
     if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
     m_instanceMutex = nullptr;
     return CWinApp::ExitInstance();
-}
-
-void CLumarisApp::FetchTenants() {
-    SyncReceiver receiver;
-    httpRequest* request = CreateRequest(kTenantListCode);
-    if (!request) return;
-    if (SendRequest(0, request, &receiver, 1) != 1) return;
-    for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) m_tenants.push_back(*tenant);
-    receiver.ReleaseAll();
-    WriteRunLog("租户列表：%d 个", (int)m_tenants.size());
 }
 
 bool CLumarisApp::CheckClientVersion() {

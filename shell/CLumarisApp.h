@@ -86,7 +86,6 @@ public:
 private:
     bool CheckClientVersion();
     void RunInstaller(const std::string& filePath);
-    void FetchTenants();
     void DeleteOldLogFiles();
     void ReadCommandLine();
     bool InitUiResources();
