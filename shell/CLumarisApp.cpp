@@ -12,9 +12,9 @@
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "platform/PumpWait.h"
 #include "resources/shell_res.h"
 #include "shell/NewVersionDownload.h"
-#include "shell/PumpWait.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
 #include "shell/TenantList.h"
@@ -214,7 +214,7 @@ void CLumarisApp::EndSession() {
 void CLumarisApp::WaitPumping(float seconds) {
     if (!(seconds > 0))
         return;
-    PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
+    platform::PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
 }
 
 void CLumarisApp::PumpPendingMessages() {

@@ -7,7 +7,7 @@
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
 #include "common/RunLog.h"
-#include "shell/PumpWait.h"
+#include "platform/PumpWait.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool Session::LogOut(int timeoutMs) {
     m_heartbeat.Stop();
     HttpEngine& engine = HttpEngine::instance();
     engine.closeQueues();
-    if (!PumpUntil([&engine] { return !engine.underWay(); }, kQueueDrainMs))
+    if (!platform::PumpUntil([&engine] { return !engine.underWay(); }, kQueueDrainMs))
         WriteRunLog("注销：%u 毫秒后仍有请求未结束", static_cast<unsigned>(kQueueDrainMs));
     m_logoutConfirmed = LogoutBounded(timeoutMs);
     return m_logoutConfirmed;
@@ -46,7 +46,7 @@ bool Session::LogoutBounded(int timeoutMs) {
         timeoutMs = 0;
     // The engine counts in whole seconds and reads 0 and 1 as its default of 30 s.
     int seconds = std::max(2, (timeoutMs + 999) / 1000);
-    int result = CallWithDeadline(
+    int result = platform::CallWithDeadline(
         [seconds] {
             httpRequest* request = CreateRequest(kLogoutCode);
             if (!request)
