@@ -198,7 +198,7 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
     if (ticket.receiver)
         ticket.receiver->SetBusy(true);
     queue = queue == 1 ? 1 : 0;
-    if (!m_hasWorker[queue]) {  // nobody would ever take it: fail it now
+    if (!m_hasWorker[queue] || m_closed) {  // nobody would ever take it: fail it now
         delete ticket.request;
         ticket.request = nullptr;
         WriteFailure(ticket.receiver, "-1", BadReply());
@@ -220,8 +220,41 @@ RequestTicket HttpEngine::dequeue(int queue) {
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
+    q.performing = true;
     pthread_mutex_unlock(&q.mutex);
     return ticket;
+}
+
+void HttpEngine::closeQueues() {
+    m_closed = true;
+    for (Queue& q : m_queues) {
+        pthread_mutex_lock(&q.mutex);
+        std::deque<RequestTicket> waiting;
+        waiting.swap(q.tickets);
+        pthread_mutex_unlock(&q.mutex);
+        for (RequestTicket& ticket : waiting) {     // told outside the lock: a receiver may send
+            delete ticket.request;
+            WriteFailure(ticket.receiver, "-1", BadReply());
+            Finish(ticket.receiver);
+        }
+    }
+}
+
+void HttpEngine::reopenQueues() {
+    m_closed = false;
+}
+
+bool HttpEngine::underWay() {
+    if (m_oneShots > 0)
+        return true;
+    for (Queue& q : m_queues) {
+        pthread_mutex_lock(&q.mutex);
+        bool busy = q.performing || !q.tickets.empty();
+        pthread_mutex_unlock(&q.mutex);
+        if (busy)
+            return true;
+    }
+    return false;
 }
 
 size_t HttpEngine::pending(int queue) {
@@ -238,6 +271,10 @@ void HttpEngine::workerLoop(int queue) {
         Receiver* receiver = ticket.receiver;
         perform(ticket, queue);
         Finish(receiver);
+        Queue& q = m_queues[queue];
+        pthread_mutex_lock(&q.mutex);
+        q.performing = false;
+        pthread_mutex_unlock(&q.mutex);
     }
 }
 
@@ -337,10 +374,23 @@ bool HttpEngine::startOnThread(const RequestTicket& ticket) {
     if (heap->receiver)
         heap->receiver->SetBusy(true);
     RequestTicket* raw = heap.get();
-    if (platform::StartDetachedThread([raw] { performOnThread(raw); })) {
+    if (m_closed) {
+        ApiLog("one-shot request %d refused: the session has ended\n",
+               raw->request ? raw->request->GetRequestId() : 0);
+        delete raw->request;
+        WriteFailure(raw->receiver, "-1", BadReply());
+        Finish(raw->receiver);
+        return false;
+    }
+    ++m_oneShots;
+    if (platform::StartDetachedThread([this, raw] {
+            performOnThread(raw);
+            --m_oneShots;
+        })) {
         heap.release();  // the thread owns the ticket now
         return true;
     }
+    --m_oneShots;
     ApiLog("one-shot thread for request %d not started (%u)\n",
            raw->request ? raw->request->GetRequestId() : 0, static_cast<unsigned>(::GetLastError()));
     delete raw->request;

@@ -52,7 +52,6 @@ void CMainView::DestroyPages() {
         CWnd* page = rec->page;
         rec->page = nullptr;
         if (::IsWindow(page->m_hWnd)) page->DestroyWindow();
-        delete page;
     }
 }
 

@@ -125,6 +125,18 @@ for t in ["userInfo", "userKey", "userGroup", "groupData", "userView", "download
 print("requests and tables ok")
 PY
 
+echo "== the voice question answered 取消 ends the start-up, logged out"
+# The platform used to keep the session of a start-up that ended after the login.
+control reset '{}'
+start_client 1
+$driver click "$(find_box_with "是否继续登录")" 2
+wait_client
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
+assert "/s/login" in paths and paths[-1] == "/logout", paths
+print("logged out after the cancelled start-up")' || fail "no logout after the cancelled start-up"
+
 echo "== with a user who has a talk account, the start-up calls come in order"
 start_client 0   # the last run left automatic login on
 dlg=$(login_dialog)
@@ -262,11 +274,14 @@ rc=0; wait "$client" || rc=$?
 kill -0 "$other" 2>/dev/null || fail "the other lumaris.exe was ended"
 $driver click "$other_box" 1
 for _ in $(seq 300); do kill -0 "$other" 2>/dev/null || break; sleep 0.1; done
+# Nothing after the logout: the heartbeat and queued calls used to follow it (10 of 23 exits).
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
-paths = [r["path"] for r in json.load(sys.stdin)]
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
 assert "/logout" in paths, paths
-print("logout sent")'
+after = paths[paths.index("/logout") + 1:]
+assert not after, after
+print("logout sent, nothing after it")' || fail "requests after the logout at exit"
 # The remember box was not ticked: the saved layout is twelve zero blocks again.
 /usr/bin/python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); assert d == bytes(12288), len(d)' \
   "$folder/context.bin" || fail "context.bin not reset at exit"

@@ -157,8 +157,8 @@ TEST_CASE("the main frame from creation to exit") {
     // One second after creation the saved layout opens playback, then alarms, then brings
     // playback to the front again.
     REQUIRE(widgettest::PumpUntil([&] { return TabCount(frame) == 2 && frame->Bar().SelectedModule() == 2; }, 10000));
-    CHECK(frame->View().GetPageIndex(frame->Entry(2)->panel) == 0);
-    CHECK(frame->View().GetPageIndex(frame->Entry(3)->panel) == 1);
+    CHECK(frame->View().GetPageIndex(frame->Entry(2)->panel.get()) == 0);
+    CHECK(frame->View().GetPageIndex(frame->Entry(3)->panel.get()) == 1);
     CHECK(frame->View().GetCurrentPage() == 0);
     SaveWindowImage(frame->m_hWnd, "main_frame_restored");
 
@@ -174,8 +174,8 @@ TEST_CASE("the main frame from creation to exit") {
     // A bar button: an open module becomes the selected button, a second open only switches.
     frame->Bar().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_VIDEO, BN_CLICKED), 0);
     widgettest::Pump();
-    REQUIRE(frame->Entry(1)->panel);
-    CWnd* video = frame->Entry(1)->panel;
+    REQUIRE(frame->Entry(1)->panel.get());
+    CWnd* video = frame->Entry(1)->panel.get();
     CHECK(video->GetDlgCtrlID() == 4001);
     CHECK(::GetParent(video->m_hWnd) == frame->View().m_hWnd);
     CHECK(TabCount(frame) == 3);
@@ -184,7 +184,7 @@ TEST_CASE("the main frame from creation to exit") {
     int result = -1;
     CHECK(frame->OpenModule(1, &result) == 0);
     CHECK(result == 0);
-    CHECK(frame->Entry(1)->panel == video);
+    CHECK(frame->Entry(1)->panel.get() == video);
     CHECK(FakePanel::alive == panels);
     CHECK(TabCount(frame) == 3);
 
@@ -266,6 +266,15 @@ TEST_CASE("the main frame from creation to exit") {
     REQUIRE(::IsWindow(frame->m_hWnd));
     CHECK(logouts == 0);
     CHECK(keptScene == 0);   // the box stays hidden and unticked
+
+    // The view destroys page windows but leaves the panels to their module entries: it used to
+    // delete them too, through the tab records' pointers.
+    int open = FakePanel::alive;
+    REQUIRE(frame->Entry(2)->panel);
+    CWnd* playbackPanel = frame->Entry(2)->panel.get();
+    frame->View().DestroyPages();
+    CHECK(FakePanel::alive == open);
+    CHECK_FALSE(::IsWindow(playbackPanel->m_hWnd));
 
     // Confirming closes the frame through its destruction: panels gone, logout sent, quit.
     HWND hwnd = frame->m_hWnd;
