@@ -33,3 +33,12 @@ void SetLoginToken(const std::string& token) {
     g_loginToken = token;
     ::LeaveCriticalSection(&TokenLock());
 }
+
+bool IsSendableToken(const std::string& token) {
+    if (token.size() > kMaxTokenBytes)
+        return false;
+    for (unsigned char c : token)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
