@@ -36,3 +36,12 @@ void SetLoginToken(const std::string& token) {
     ::LeaveCriticalSection(&TokenLock());
     HideInRunLog(token);  // whatever line it turns up in later, only its first characters are written
 }
+
+bool IsSendableToken(const std::string& token) {
+    if (token.size() > kMaxTokenBytes)
+        return false;
+    for (unsigned char c : token)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}

@@ -46,6 +46,21 @@ private:
     void* m_curl;
 };
 
+// Lets an easy handle follow redirects only within the scheme, host and port of its first
+// address: a redirect anywhere else ends the exchange with a write error before anything is
+// sent there (a 307 re-sends the body, a login's password with it). The guard must outlive
+// the exchange; `refused` tells the caller why it failed.
+struct RedirectGuard {
+    void* curl = nullptr;
+    std::string origin;     // "scheme://host:port" of the first address
+    bool refused = false;
+};
+// False when the address cannot be parsed (nothing is then followed).
+bool FollowSameOrigin(void* curl, const std::string& url, RedirectGuard& guard);
+// "scheme://host:port" (default port written out), lower case; empty when not an address.
+// base resolves a relative url (a Location header).
+std::string AddressOrigin(const std::string& url, const std::string& base = std::string());
+
 // curl_global_init, once per process.
 void CurlGlobalInit();
 const char* CurlErrorText(int code);

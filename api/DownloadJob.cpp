@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "api/ApiLog.h"
+#include "api/CurlExchange.h"
 #include "common/FileHelpers.h"
 #include "common/TimeHelpers.h"
 #include "platform/CString.h"
@@ -132,7 +133,8 @@ int64_t DownloadJob::GetRemoteFileSize() const {
     if (!curl) return 0;
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    RedirectGuard guard;
+    FollowSameOrigin(curl.get(), url, guard);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kSizeConnectSec);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, (long)stallTimeoutSec);
@@ -208,7 +210,8 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadJob::OnProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    RedirectGuard guard;
+    FollowSameOrigin(c, url, guard);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     if (useCredential == 1) curl_easy_setopt(c, CURLOPT_USERPWD, kCredential);
@@ -228,6 +231,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
         return Outcome::Failed;
     }
     if (ShouldAbort()) return Fail("下载已停止");
+    if (guard.refused) return Fail("服务器转向了另一个地址");
     if (m_stalled) return Fail("服务器停止发送数据");
     if (m_httpRefused || (rc == CURLE_OK && !Is2xx(httpCode))) {
         char reason[64];

@@ -39,7 +39,7 @@ bool AddToAddress(std::string& url, const RequestRule& rule, const httpRequest& 
         url += "token=" + httpRequest::PercentEncode(GetLoginToken(), true);
         break;
     case AddressKind::UserId:
-        url += "/" + httpRequest::PercentEncode(request.GetUserIdText(), false);
+        url += "/" + httpRequest::AddressSegment(request.GetUserIdText());
         break;
     case AddressKind::TokenQuery:
         url += "?token=" + httpRequest::PercentEncode(GetLoginToken(), true);
@@ -52,12 +52,8 @@ bool AddToAddress(std::string& url, const RequestRule& rule, const httpRequest& 
 }
 
 std::string TenantAddress(const httpRequest& request) {
-    std::string url = g_tenantBaseUrl + request.GetRestPath() + "?sign=" + kTenantSign +
-                      "&timeStamp=" + LocalTimeText();
-    size_t blank = url.find(' ');
-    if (blank != std::string::npos)
-        url.replace(blank, 1, "%20");
-    return url;
+    return g_tenantBaseUrl + request.GetRestPath() + "?sign=" + kTenantSign +
+           "&timeStamp=" + httpRequest::PercentEncode(LocalTimeText(), true);
 }
 
 std::vector<std::string> Headers(const RequestRule& rule) {

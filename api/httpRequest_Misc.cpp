@@ -15,10 +15,12 @@ constexpr int kPhonePlayCode = 69;
 constexpr int kTalkStartTimeoutSec = 90;
 const char kTalkInfoPath[] = "/api/mobrix/talkInfo";
 
-// A reply that is not JSON is accepted with nothing read (the envelope included).
+// A reply that is not JSON is accepted with nothing read (the envelope included); one that
+// holds a key twice is bad data, as on every call.
 bool ParseLeniently(httpResponse& response, const char* text, int length) {
     Json::Value root;
-    if (!ParseJsonText(text, length < 0 ? 0 : static_cast<size_t>(length), root)) return true;
+    const size_t bytes = length < 0 ? 0 : static_cast<size_t>(length);
+    if (!ParseJsonText(text, bytes, root)) return !HasDuplicateKey(text, bytes);
     response.ParseEnvelope(root);
     return response.ParsePayload(root);
 }
@@ -91,7 +93,7 @@ std::unique_ptr<httpResponse> httpRequest_getReport::CreateResponse() {
 httpRequest_getTalkInfo::httpRequest_getTalkInfo() : httpRequest(140, kTalkInfoPath, BodyKind::None) {}
 
 bool httpRequest_getTalkInfo::BuildBody(char* buffer, int size) {
-    SetRestPath(std::string(kTalkInfoPath) + "/" + PercentEncode(talkId, false));
+    SetRestPath(std::string(kTalkInfoPath) + "/" + AddressSegment(talkId));
     return httpRequest::BuildBody(buffer, size);
 }
 

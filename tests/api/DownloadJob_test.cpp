@@ -176,6 +176,37 @@ TEST_CASE("download job: an error answer is a failure, never a finished file") {
     }
 }
 
+TEST_CASE("download job: a redirect is followed only within the file server's address") {
+    testsupport::StandIn other;  // records what would reach another port
+    REQUIRE(other.Running());
+    struct Row { const char* name; bool toOther; int credential; };
+    const Row rows[] = {
+        {"another port, size query first", true, 0},
+        {"another port, no size query (credential)", true, 1},  // the credential must not go there
+        {"the same address", false, 0},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        Fixture f;
+        other.Reset();
+        Json::Value fault;
+        fault["kind"] = "redirect";
+        fault["path"] = "/files/5000/d.mp4";
+        fault["count"] = -1;
+        fault["location"] = (row.toOther ? other.BaseUrl() : f.server.BaseUrl()) + "/files/5000/e.mp4";
+        REQUIRE(f.server.Fault(fault));
+        f.Use("/files/5000/d.mp4", "d.mp4");
+        f.job->useCredential = row.credential;
+        f.job->totalSize = row.credential ? 5000 : 0;
+        REQUIRE(f.job->Start());
+        CHECK(f.owner.WaitEnd() == (row.toOther ? 0 : 1));
+        CHECK(other.Requests().size() == 0);
+        CHECK(Exists(f.job->targetPath) != row.toOther);
+        CHECK(WaitFor([&] { return !f.job->IsRunning(); }));
+    }
+}
+
 TEST_CASE("download job: a stop keeps the partial file and the next start resumes") {
     Fixture f;
     f.Use("/files/300000/s.mp4?stall=100000", "s.mp4");
