@@ -32,6 +32,15 @@ std::vector<unsigned char> ReadText(IDataObject* data) {
     return bytes;
 }
 
+// Copy with Control, else move; a source that offers only one of them (the tree and the list
+// offer copy) gets that one, or the drop would be refused.
+DWORD ChooseEffect(DWORD keys, DWORD allowed) {
+    DWORD wanted = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    if (allowed & wanted)
+        return wanted;
+    return allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE) & ~wanted;
+}
+
 }  // namespace
 
 bool plixGridDropTarget::Register() {
@@ -72,7 +81,7 @@ ULONG plixGridDropTarget::Release() {
     return ULONG(left);
 }
 
-DWORD plixGridDropTarget::Hover(DWORD keys, POINTL pt) {
+DWORD plixGridDropTarget::Hover(DWORD keys, POINTL pt, DWORD allowed) {
     if (!m_grid || !m_hasText)
         return DROPEFFECT_NONE;
     CPoint client(pt.x, pt.y);
@@ -83,17 +92,17 @@ DWORD plixGridDropTarget::Hover(DWORD keys, POINTL pt) {
         return DROPEFFECT_NONE;
     }
     m_grid->HighlightDropCell(row, column);
-    return (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    return ChooseEffect(keys, allowed);
 }
 
 HRESULT plixGridDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) {
     m_hasText = OffersText(data);
-    *effect = Hover(keys, pt);
+    *effect = Hover(keys, pt, *effect);
     return S_OK;
 }
 
 HRESULT plixGridDropTarget::DragOver(DWORD keys, POINTL pt, DWORD* effect) {
-    *effect = Hover(keys, pt);
+    *effect = Hover(keys, pt, *effect);
     return S_OK;
 }
 
@@ -105,6 +114,7 @@ HRESULT plixGridDropTarget::DragLeave() {
 }
 
 HRESULT plixGridDropTarget::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) {
+    DWORD allowed = *effect;
     *effect = DROPEFFECT_NONE;
     if (!m_grid)
         return S_OK;
@@ -113,7 +123,7 @@ HRESULT plixGridDropTarget::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD
     CPoint client(pt.x, pt.y);
     m_grid->ScreenToClient(&client);
     if (m_grid->DropBlock(bytes.data(), bytes.size(), client) != DROPEFFECT_NONE)
-        *effect = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        *effect = ChooseEffect(keys, allowed);
     m_hasText = false;
     return S_OK;
 }

@@ -24,7 +24,7 @@ public:
 
 private:
     virtual ~plixGridDropTarget() = default;
-    DWORD Hover(DWORD keys, POINTL pt);
+    DWORD Hover(DWORD keys, POINTL pt, DWORD allowed);
 
     LONG m_refs = 1;
     plixGridWnd* m_grid;          // cleared by Revoke

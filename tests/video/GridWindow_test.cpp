@@ -162,6 +162,7 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
     REQUIRE(f.grid.SetLayout(1) == 1);
     f.grid.SetCaption(L"视频浏览");
     PlayerGuard players[4];
+    TestRecord records[4] = {TestRecord("dev1"), TestRecord("dev2"), TestRecord("dev3"), TestRecord("dev4")};
     const char* cams[] = {"cam1", "cam2", "cam3", "cam4"};
     for (int n = 0; n < 4; ++n) {
         HWND pane = f.View(n)->m_hWnd;
@@ -169,6 +170,7 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
         REQUIRE(players[n].player);
         REQUIRE(players[n].player->OpenLive(cams[n], videotest::CameraUrl(port, cams[n]).c_str(), pane, nullptr,
                                             true, 1, 0, MSG_PLAYER_NOTIFY));
+        f.View(n)->SetAVPlayer(&records[n], CString(cams[n]));
         f.View(n)->SetVideoNames(CString(cams[n]), L"", 1);
         f.View(n)->RefreshTitle();
     }
@@ -199,11 +201,8 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
     }
 
     // Drag window 0 onto window 1: the panes, their streams and their titles change places.
-    TestRecord rec0("dev0"), rec1("dev1");
     plixVideoView* view0 = f.View(0);
     plixVideoView* view1 = f.View(1);
-    view0->SetAVPlayer(&rec0, L"cam1");
-    view1->SetAVPlayer(&rec1, L"cam2");
     f.host.Reset();
     DragPane(f, 0, 1);
     CHECK(f.host.Count(GRID_NM_DRAG_BEGIN) == 1);
@@ -221,7 +220,9 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
     REQUIRE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES, CRect(0, 0, 10, 10), &f.host, 4100));
     HTREEITEM root = tree.InsertItem(L"东区");
     HTREEITEM leaf = tree.InsertItem(L"仓库", root);
+    tree.Expand(root, TVE_EXPAND);
     tree.SelectItem(leaf);
+    REQUIRE(tree.GetSelectedItem() == leaf);
     CPoint target = f.PaneCentre(3);
     ::SetCursorPos(target.x, target.y);
     NMTREEVIEWW nm{};
@@ -242,7 +243,7 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
     CHECK(zeroPlayer->GetView() == zero->m_hWnd);
     uint32_t painted = zeroPlayer->PaintedFrames();
     REQUIRE(widgettest::PumpUntil([&] { return zeroPlayer->PaintedFrames() > painted + 5; }, kDeadline));
-    CHECK(zeroPlayer->GetState() == E_AV_State_Playing);
+    CHECK(zeroPlayer->IsPlayingNow(true));
     for (auto& p : players)
         p.player->Stop(false, true);
 }
