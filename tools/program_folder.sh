@@ -19,7 +19,7 @@ if [ -n "$clean" ]; then
   rm -rf "$folder"
 fi
 mkdir -p "$folder/log" "$folder/voice"
-cp -f "$build/shell/lumaris.exe" "$folder/lumaris.exe"
+cp -f "$build/program/lumaris.exe" "$folder/lumaris.exe"
 cp -f "$build/uploader/plixUpload.exe" "$folder/plixUpload.exe"
 rm -rf "$folder/skin"
 cp -r "$build/skin" "$folder/skin"
