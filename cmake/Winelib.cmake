@@ -60,6 +60,8 @@ function(lumaris_test name)
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
     TIMEOUT 600)
   if(T_WINDOWS)
-    set_tests_properties(${name} PROPERTIES LABELS windows)
+    # Real drag and drop moves the display's one pointer: two such programs at once steal
+    # each other's drags, so they take turns.
+    set_tests_properties(${name} PROPERTIES LABELS windows RESOURCE_LOCK x_pointer)
   endif()
 endfunction()
