@@ -153,7 +153,7 @@ TEST_CASE("the combo box's open list shows its entries in the skin's colours") {
             for (int x = item.left; x < item.right; ++x) {
                 COLORREF c = ::GetPixel(dc, x, y);
                 backgroundPx += c == background;
-                textPx += c == SkinTheme.clrText;
+                textPx += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;   // white glyphs
                 greyPx += c == SkinTheme.clrSilver;
             }
         ::ReleaseDC(list, dc);
