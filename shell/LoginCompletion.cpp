@@ -20,6 +20,8 @@ namespace {
 constexpr int kUserInfoCode = 64;
 constexpr int kTalkAccountCode = 67;
 
+const wchar_t kLoginNotKept[] = L"登录信息保存失败，“保存密码”和“自动登录”的选择未生效";
+
 void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
     voice.serverPort = account.sipServerPort;
     voice.serverIp = account.sipServerIp;
@@ -43,11 +45,17 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     } else {
         remembered = LastLogin{kUserPlaceholder, kPasswordPlaceholder, L"", L""};
     }
-    if (!m_app.m_localDb->SaveLastLogin(remembered)) WriteRunLog(L"登录：保存登录信息失败");
+    bool kept = m_app.m_localDb->SaveLastLogin(remembered);
+    if (!kept) WriteRunLog(L"登录：保存登录信息失败");
     choices.autoLogin = IsDlgButtonChecked(IDC_LOGIN_AUTO) == BST_CHECKED ? 1 : 0;
     state.autoLogin = choices.autoLogin;
     choices.serverSel = (int)::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_SERVER, CB_GETCURSEL, 0, 0);
-    if (!WriteLoginChoices(kIniPath, choices)) WriteRunLog(L"登录：写入 Corvane.ini 失败");
+    if (!WriteLoginChoices(kIniPath, choices)) {
+        WriteRunLog(L"登录：写入 Corvane.ini 失败");
+        kept = false;
+    }
+    // The login goes on, but the next start would not show what the operator chose.
+    if (!kept) ShowMessageDlg(L"提示", kLoginNotKept, true);
 
     state.userName = m_userName;
     state.sessionIntervalSec = ParseDecimal(result.GetText());

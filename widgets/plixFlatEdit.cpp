@@ -224,6 +224,8 @@ plixFlatComboBox::plixFlatComboBox() {
     m_borderColors[1] = SkinTheme.clrBorderLight;
     m_borderColors[2] = SkinTheme.clrBorderDark;
     m_brush.CreatePatternBrush(SkinTheme.hbmWndBg);
+    m_listColour = PatternColour(SkinTheme.hbmWndBg);
+    m_listBrush.CreateSolidBrush(m_listColour);
     m_ownFont.CreateFontIndirect(&SkinTheme.lfNormal);
     m_font = &m_ownFont;
 }
@@ -424,10 +426,12 @@ HBRUSH plixFlatComboBox::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
         dc->SetBkMode(TRANSPARENT);
         return m_brush;
     case CTLCOLOR_LISTBOX:
+        // The list paints each entry over its background colour (not the brush): both must be
+        // the skin's, or the entries read light grey on white.
         dc->SelectObject(m_font);
-        dc->SetTextColor(SkinTheme.clrSilver);
-        dc->SetBkMode(TRANSPARENT);
-        return m_brush;
+        dc->SetTextColor(SkinTheme.clrText);
+        dc->SetBkColor(m_listColour);
+        return m_listBrush;
     default:
         return CComboBox::OnCtlColor(dc, wnd, ctlColor);
     }

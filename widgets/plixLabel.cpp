@@ -94,6 +94,7 @@ void plixLabel::SetTooltipText(LPCWSTR text) {
     }
     m_tooltip.UpdateTipText(text, this, 1);
     m_tooltip.Activate(TRUE);
+    m_tooltipText = text;
 }
 
 BOOL plixLabel::PreTranslateMessage(MSG* pMsg) {
@@ -153,6 +154,11 @@ void plixLabel::OnPaint() {
 void plixLabel::OnSize(UINT type, int cx, int cy) {
     CStatic::OnSize(type, cx, cy);
     SizeToContent();
+    if (m_tooltip.m_hWnd) {   // the tip answers over the whole label, whatever its size now
+        CRect client;
+        GetClientRect(&client);
+        m_tooltip.SetToolRect(this, 1, &client);
+    }
 }
 
 BOOL plixLabel::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {

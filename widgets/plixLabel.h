@@ -15,6 +15,7 @@ public:
     void SetLabelText(LPCWSTR text);
     bool SizeToContent();
     void SetTooltipText(LPCWSTR text);
+    const CString& TooltipText() const { return m_tooltipText; }
     void SetLabelCursor(HCURSOR cursor) { m_cursor = cursor; }   // borrowed
     BOOL PreTranslateMessage(MSG* pMsg) override;
     COLORREF CurrentTextColor() const { return m_textColor; }
@@ -49,6 +50,7 @@ protected:
 
     BOOL m_enabled = TRUE;
     CToolTipCtrl m_tooltip;
+    CString m_tooltipText;
     COLORREF m_textColor;
     BOOL m_trackingArmed = TRUE;
     bool m_pressed = false;
