@@ -196,7 +196,7 @@ TEST_CASE("the login dialog closes while its login is pending, and the late resu
         // The late result found no window; the queue goes on with the next call.
         CHECK(LoginQueueDrained());
         Pump();
-        CHECK(f.app.m_userName.IsEmpty());
+        CHECK(f.app.State().userName.IsEmpty());
     }
 }
 
@@ -237,7 +237,7 @@ TEST_CASE("a login whose choices cannot be saved tells the operator and goes on"
         });
         CHECK(dlg.DoModal() == IDOK);   // the login itself went through
         CHECK(told == row.told);
-        CHECK(f.app.m_userName == L"operator");
+        CHECK(f.app.State().userName == L"operator");
         if (!row.iniWritable) ::RemoveDirectoryW(L"Corvane.ini");
     }
 }
