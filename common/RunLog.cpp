@@ -4,6 +4,7 @@
 
 #include "platform/CString.h"
 #include "platform/Crt.h"
+#include "platform/Thread.h"
 
 #include <windows.h>
 
@@ -60,6 +61,7 @@ bool OpenRunLog() {
     FormatDateTime(_time64(nullptr), now);
     fprintf(log.file, "%s==================================================================\n", now);
     fflush(log.file);
+    platform::SetCaughtLog([](const char* line) { WriteRunLog("%s", line); });
     return true;
 }
 

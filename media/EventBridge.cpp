@@ -58,6 +58,7 @@ void EventBridge::Run() {
             m_handler(event);
         } catch (...) {
             // An exception must not end the only thread that delivers player events.
+            platform::LogCaught("event bridge: an event was dropped");
         }
     }
 }

@@ -28,9 +28,23 @@ std::string AvError(int code) {
     return text;
 }
 
+// A network address with no host or a port outside 1-65535 can never connect: refused before a
+// thread is started for it. Paths (the recorder's files) have no "://" and pass.
+bool CanConnect(const std::string& url) {
+    if (url.find("://") == std::string::npos)
+        return true;
+    char proto[16] = {}, auth[8] = {}, host[256] = {}, path[8] = {};   // only host and port matter
+    int port = -1;
+    av_url_split(proto, sizeof(proto), auth, sizeof(auth), host, sizeof(host), &port, path, sizeof(path),
+                 url.c_str());
+    return host[0] != '\0' && (port == -1 || (port > 0 && port <= 65535));
+}
+
 }  // namespace
 
 std::shared_ptr<RtspIngest> RtspIngest::Start(const IngestOptions& options, std::shared_ptr<ByteRing> ring) {
+    if (!CanConnect(options.url))
+        return nullptr;
     std::shared_ptr<RtspIngest> ingest(new RtspIngest(options, std::move(ring)));
     std::shared_ptr<RtspIngest> keep = ingest;
     ingest->m_thread = platform::StartThread([keep] { keep->Run(); });

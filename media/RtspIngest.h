@@ -39,7 +39,8 @@ struct IngestCounters {
 
 class RtspIngest {
 public:
-    // ring null: recorder only (see above).
+    // ring null: recorder only (see above). Null when the address can never connect or the
+    // thread did not start.
     static std::shared_ptr<RtspIngest> Start(const IngestOptions& options, std::shared_ptr<ByteRing> ring);
     ~RtspIngest();
     RtspIngest(const RtspIngest&) = delete;

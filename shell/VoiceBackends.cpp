@@ -5,9 +5,9 @@
 
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "platform/PumpWait.h"
 #include "shell/CLumarisApp.h"
 #include "shell/PlayerSyncDraw.h"
-#include "shell/PumpWait.h"
 #include "plixplay/plixplay.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
@@ -36,8 +36,9 @@ bool StartVoice(const VoiceAccount& voice, CString& error) {
 
 void InstallVoiceBackends(CLumarisApp& app) {
     app.SetVoiceStartup(StartVoice);
-    app.SetSipRegistration(
-        [] { return CallWithDeadline([] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; }, kSipRegisterMs, 0); });
+    app.SetSipRegistration([] {
+        return platform::CallWithDeadline([] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; }, kSipRegisterMs, 0);
+    });
     InstallPlayerSyncDraw([] { return CAVPlayerPLIX::Instance() != nullptr; },
                           [](int) { plixplay_media_player_sync_draw(); });
     app.SetVoiceShutdown([] {

@@ -155,7 +155,9 @@ bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
         m_session->AttachWindow(m_view);
     if (!m_session->Play()) {
         Vlc().log.Write("ID#%d[%s] play %s failed", m_playerNumber, m_peerName, url.c_str());
-        return true;   // the player exists; its error event tells the owner
+        // No LibVLC event follows a start that failed: the owner hears of it as of any other
+        // failed start, as a play error on the event thread.
+        OnSessionEvent(this, generation, SessionEvent::Error, 0);
     }
     return true;
 }
@@ -328,8 +330,9 @@ int CAVPlayerVLC::Snapshot(const char* path, int width, int height) {
         m_videoHeight = m_session->SourceHeight();
     }
     if (width == 0 || height == 0) {
-        width = m_videoWidth > 0 ? m_videoWidth : 800;
-        height = m_videoHeight > 0 ? m_videoHeight : 600;
+        int sourceWidth = m_videoWidth, sourceHeight = m_videoHeight;
+        width = sourceWidth > 0 ? sourceWidth : 800;
+        height = sourceHeight > 0 ? sourceHeight : 600;
     }
     std::string error;
     if (!m_session->Snapshot(NativePath(path), width, height, &error)) {
@@ -545,17 +548,19 @@ void CAVPlayerVLC::HandleEvent(int kind, int64_t value) {
     case SessionEvent::EndReached:
         OnEndReached();
         break;
-    case SessionEvent::TimeChanged:
+    case SessionEvent::TimeChanged: {
         m_state = E_AV_State_Position;
-        m_playbackSecond = int(value / 1000);
+        int second = int(value / 1000);
+        m_playbackSecond = second;
         if (m_watchdog)
             m_watchdogStamp = GetTickCount();
-        if (m_playbackSecond != m_previousSecond) {
-            m_previousSecond = m_playbackSecond;
+        if (second != m_previousSecond) {
+            m_previousSecond = second;
             if (OnTimeChanged)
                 OnTimeChanged(this, true, nullptr);
         }
         break;
+    }
     }
 }
 

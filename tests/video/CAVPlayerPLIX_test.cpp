@@ -242,3 +242,21 @@ TEST_CASE("closed-library players refuse local files and devices as stream addre
         CHECK(player->VideoHandle() == 0);
     }
 }
+
+// Without an armed event the wait slept: the panes' messages stayed queued until it ended.
+TEST_CASE("closed-library player: waiting for a call keeps dispatching window messages") {
+    EnsurePlix();
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    for (bool armed : {false, true}) {
+        CAPTURE(armed);
+        if (armed)
+            REQUIRE(player->ArmOpenedEvent());
+        size_t before = pane.Notifications().size();
+        REQUIRE(PostMessageW(pane.Hwnd(), kMsgPlayerNotify, 7, 0));
+        CHECK_FALSE(player->WaitOpened(1));   // no call is being made
+        CHECK(pane.Notifications().size() == before + 1);
+    }
+}
