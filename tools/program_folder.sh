@@ -8,7 +8,7 @@ build=$1
 folder=$2
 server=$3
 mkdir -p "$folder/log" "$folder/voice"
-cp -f "$build/shell/lumaris.exe" "$folder/lumaris.exe"
+cp -f "$build/program/lumaris.exe" "$folder/lumaris.exe"
 cp -f "$build/uploader/plixUpload.exe" "$folder/plixUpload.exe"
 rm -rf "$folder/skin"
 cp -r "$build/skin" "$folder/skin"
