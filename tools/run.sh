@@ -53,9 +53,9 @@ if [ -n "$headless" ]; then
   source "$root/tools/driver/driver_lib.sh"
   login=$(login_dialog) || true
   if [ -n "$login" ]; then
-    for _ in $(seq 40); do $driver settext "$login" 1075 operator 2>/dev/null && break; sleep 0.25; done
-    $driver settext "$login" 1076 "Op@2024"
-    $driver click "$login" 1099
+    for _ in $(seq 40); do $driver settext "$login" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+    $driver settext "$login" "$IDC_LOGIN_PASSWORD" "Op@2024"
+    $driver click "$login" "$IDC_LOGIN_BUTTON"
   fi
   frame=
   for _ in $(seq 240); do
