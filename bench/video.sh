@@ -37,7 +37,7 @@ wait_for() {
   local file=$1 pattern=$2 limit=$3 start
   start=$(now)
   until grep -q "$pattern" "$file" 2>/dev/null; do
-    [ "$(calc "$(now) - $start > $limit")" = 1 ] && return 1
+    awk "BEGIN { exit !($(now) - $start > $limit) }" && return 1   # (in print, > would write a file)
     sleep 0.02
   done
 }
