@@ -18,7 +18,7 @@ include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
 
 # CMake's ABI detection fails under winegcc, so system libraries are linked by name.
 set(LUMARIS_WIN_LIBS -lcomctl32 -lgdi32 -luser32 -lkernel32 -ladvapi32 -lshell32 -lole32
-    -loleaut32 -luuid -lgdiplus -lcomdlg32 -lwinmm -lversion -lshlwapi -limm32 -lmsimg32)
+    -loleaut32 -luuid -lgdiplus -lcomdlg32 -lwinmm -lversion -lshlwapi -limm32 -lmsimg32 -lwinspool)
 
 function(lumaris_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})

@@ -120,6 +120,7 @@ public:
     virtual void NotifyOwner() {}
 
     int GetState() const { return m_state; }
+    const std::string& Name() const { return m_name; }   // the open's display name
     float GetRate() const { return m_rate; }
     HWND GetView() const { return m_view; }
     void* GetContext() const { return m_context; }
