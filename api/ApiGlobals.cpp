@@ -1,4 +1,5 @@
 #include "api/ApiGlobals.h"
+#include "platform/Handles.h"
 
 #include <windows.h>
 
@@ -22,14 +23,11 @@ CRITICAL_SECTION& TokenLock() {
 }  // namespace
 
 std::string GetLoginToken() {
-    ::EnterCriticalSection(&TokenLock());
-    std::string token = g_loginToken;
-    ::LeaveCriticalSection(&TokenLock());
-    return token;
+    platform::CsLock hold(TokenLock());
+    return g_loginToken;
 }
 
 void SetLoginToken(const std::string& token) {
-    ::EnterCriticalSection(&TokenLock());
+    platform::CsLock hold(TokenLock());
     g_loginToken = token;
-    ::LeaveCriticalSection(&TokenLock());
 }

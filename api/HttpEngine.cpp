@@ -8,6 +8,7 @@
 #include "api/httpRequest.h"
 #include "api/httpResponse.h"
 #include "platform/Thread.h"
+#include "platform/Owned.h"
 
 #include <windows.h>
 
@@ -185,11 +186,8 @@ HttpEngine::HttpEngine() {
     }
     for (int i = 0; i < kQueues; ++i) {
         m_handles[i].reset(new CurlHandle);
-        HANDLE thread = platform::StartThread([this, i] { workerLoop(i); });
-        m_hasWorker[i] = thread != nullptr;
-        if (thread)
-            ::CloseHandle(thread);
-        else
+        m_hasWorker[i] = platform::StartDetachedThread([this, i] { workerLoop(i); });
+        if (!m_hasWorker[i])
             ApiLog("http worker %d: thread not started (%u)\n", i, static_cast<unsigned>(::GetLastError()));
     }
 }
@@ -206,30 +204,26 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
         return true;
     }
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     q.tickets.push_back(ticket);
     pthread_cond_signal(&q.ready);
-    pthread_mutex_unlock(&q.mutex);
     return true;
 }
 
 RequestTicket HttpEngine::dequeue(int queue) {
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
-    pthread_mutex_unlock(&q.mutex);
     return ticket;
 }
 
 size_t HttpEngine::pending(int queue) {
     Queue& q = m_queues[queue == 1 ? 1 : 0];
-    pthread_mutex_lock(&q.mutex);
-    size_t n = q.tickets.size();
-    pthread_mutex_unlock(&q.mutex);
-    return n;
+    platform::MutexLock hold(q.mutex);
+    return q.tickets.size();
 }
 
 void HttpEngine::workerLoop(int queue) {

@@ -4,6 +4,7 @@
 
 #include "platform/CString.h"
 #include "platform/Crt.h"
+#include "platform/Handles.h"
 
 #include <windows.h>
 
@@ -31,22 +32,11 @@ RunLog& Log() {
     return *log;
 }
 
-class Locked {
-public:
-    explicit Locked(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
-    ~Locked() { ::LeaveCriticalSection(&m_cs); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
 }  // namespace
 
 bool OpenRunLog() {
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     if (log.file) {
         fclose(log.file);
         log.file = nullptr;
@@ -65,7 +55,7 @@ bool OpenRunLog() {
 
 void WriteRunLog(const char* format, ...) {
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     if (!log.file || !format) return;
     va_list args;
     va_start(args, format);

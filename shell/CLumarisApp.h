@@ -13,6 +13,7 @@
 #include "api/Records_Alarm.h"
 #include "api/Records_District.h"
 #include "api/Records_User.h"
+#include "platform/Handles.h"
 #include "platform/mfc/afxwin.h"
 #include "shell/AppQueries.h"
 #include "shell/AppReceiver.h"
@@ -206,7 +207,7 @@ private:
     static void StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
                                 const std::function<int(Receiver*)>& send);
 
-    HANDLE m_instanceMutex = nullptr;  // owned; held for the whole run
+    platform::OwnedHandle m_instanceMutex;  // held for the whole run
     HHOOK m_menuHook = nullptr;
     AppWorker m_worker;
     Heartbeat m_heartbeat;

@@ -7,6 +7,7 @@
 #include "shell/MainFrameHost.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -44,14 +45,10 @@ const BarButton* ButtonByControl(UINT id) {
 
 // The colour of a background pattern's first pixel (the patterns are near-uniform tiles).
 COLORREF BitmapColour(HBITMAP bitmap) {
-    COLORREF colour = RGB(0, 0, 0);
-    if (!bitmap) return colour;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    colour = ::GetPixel(dc, 0, 0);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    return colour;
+    if (!bitmap) return RGB(0, 0, 0);
+    platform::OwnedMemoryDC dc(::CreateCompatibleDC(nullptr));
+    platform::SelectGuard select(dc.Get(), bitmap);
+    return ::GetPixel(dc.Get(), 0, 0);
 }
 
 // A button the bar shows (its own flag: the bar itself may not be visible yet).

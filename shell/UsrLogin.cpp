@@ -16,6 +16,7 @@
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 const wchar_t kUserPlaceholder[] = L"请输入用户名";
 const wchar_t kPasswordPlaceholder[] = L"请输入密码";
@@ -65,9 +66,7 @@ END_MESSAGE_MAP()
 
 UsrLogin::UsrLogin(CLumarisApp& app) : CDialogEx(IDD_USR_LOGIN), m_app(app) {}
 
-UsrLogin::~UsrLogin() {
-    if (m_panelBrush) ::DeleteObject(m_panelBrush);
-}
+UsrLogin::~UsrLogin() = default;
 
 void UsrLogin::SetUpControls() {
     m_logo.SubclassDlgItem(IDC_LOGIN_LOGO, this);
@@ -132,7 +131,7 @@ void UsrLogin::LayOut() {
 
 BOOL UsrLogin::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_panelBrush = ::CreateSolidBrush(kPanelColor);
+    m_panelBrush.Reset(::CreateSolidBrush(kPanelColor));
     m_font.CreateFontIndirect(&SkinTheme.lfTitle);
     LayOut();
     SetUpControls();
@@ -300,14 +299,14 @@ HBRUSH UsrLogin::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (id != IDC_LOGIN_VERSION) return CDialogEx::OnCtlColor(dc, wnd, ctlColor);   // the skinned controls
     ::SetTextColor(dc->GetSafeHdc(), kVersionColor);
     ::SetBkColor(dc->GetSafeHdc(), kPanelColor);
-    return m_panelBrush;
+    return m_panelBrush.Get();
 }
 
 BOOL UsrLogin::OnEraseBkgnd(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    ::FillRect(hdc, &client, m_panelBrush);
+    ::FillRect(hdc, &client, m_panelBrush.Get());
     return TRUE;
 }
 

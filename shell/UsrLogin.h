@@ -13,6 +13,7 @@
 #include "widgets/plixCheckButton.h"
 #include "widgets/plixFlatEdit.h"
 #include "widgets/plixLabel.h"
+#include "platform/Handles.h"
 
 class CLumarisApp;
 class Receiver;
@@ -60,7 +61,7 @@ private:
     CString m_tenantName;
     CString m_tenantKey;
     bool m_busy = false;
-    HBRUSH m_panelBrush = nullptr;     // owned
+    platform::OwnedGdi<HBRUSH> m_panelBrush;
     CFont m_font;
     PictureLogo m_logo;                // the whole background
     plixFlatEdit m_userEdit;

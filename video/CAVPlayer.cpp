@@ -5,14 +5,10 @@
 #include "video/PlayerLog.h"
 #include "video/PlayerRules.h"
 
-CAVPlayer::CAVPlayer(HWND view, void* context) : m_context(context), m_view(view) {
-    m_stopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-}
+CAVPlayer::CAVPlayer(HWND view, void* context)
+    : m_context(context), m_view(view), m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-CAVPlayer::~CAVPlayer() {
-    if (m_stopEvent)
-        CloseHandle(m_stopEvent);
-}
+CAVPlayer::~CAVPlayer() = default;
 
 bool CAVPlayer::OpenFile(const char*, const char*, HWND, void*) { return false; }
 bool CAVPlayer::OpenLive(const char*, const char*, HWND, void*, bool, int, int, UINT) { return false; }
@@ -118,7 +114,8 @@ bool CAVPlayer::WaitStopPumping(DWORD timeoutMs) {
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs)
             return false;
-        DWORD rc = MsgWaitForMultipleObjects(1, &m_stopEvent, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        HANDLE stopEvent = m_stopEvent.Get();
+        DWORD rc = MsgWaitForMultipleObjects(1, &stopEvent, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
         if (rc == WAIT_OBJECT_0)
             return true;
         if (rc != WAIT_OBJECT_0 + 1)
