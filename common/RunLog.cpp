@@ -5,6 +5,7 @@
 #include "platform/CString.h"
 #include "platform/Crt.h"
 #include "platform/Handles.h"
+#include "platform/Thread.h"
 
 #include <windows.h>
 
@@ -50,6 +51,7 @@ bool OpenRunLog() {
     FormatDateTime(_time64(nullptr), now);
     fprintf(log.file, "%s==================================================================\n", now);
     fflush(log.file);
+    platform::SetCaughtLog([](const char* line) { WriteRunLog("%s", line); });
     return true;
 }
 

@@ -1,16 +1,22 @@
 #include "platform/Thread.h"
 
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace platform {
 namespace {
+
+std::atomic<CaughtLogWriter> g_caughtLog{nullptr};
 
 DWORD WINAPI ThreadEntry(LPVOID param) {
     std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(param));
     try {
         (*fn)();
     } catch (...) {
-        // No exception may leave a thread entry; the work has failed and said so itself.
+        // No exception may leave a thread entry: the thread ends here, and says why.
+        LogCaught("thread entry");
     }
     return 0;
 }
@@ -40,6 +46,28 @@ bool JoinThread(OwnedHandle& thread, DWORD timeoutMs) {
         return false;
     thread.Reset();
     return true;
+}
+
+void SetCaughtLog(CaughtLogWriter writer) {
+    g_caughtLog = writer;
+}
+
+void LogCaught(const char* where) {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception that is not a std::exception";
+    }
+    std::string line = std::string(where) + ": " + what;
+    if (CaughtLogWriter writer = g_caughtLog.load()) {
+        writer(line.c_str());
+        return;
+    }
+    line += "\n";
+    ::OutputDebugStringA(line.c_str());
 }
 
 }  // namespace platform

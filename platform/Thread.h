@@ -19,4 +19,11 @@ bool StartDetachedThread(std::function<void()> fn);
 // (the handle is then left open).
 bool JoinThread(OwnedHandle& thread, DWORD timeoutMs = INFINITE);
 
+// Where exceptions caught at the edge of a thread or an event loop are reported, one line
+// each. The run log installs itself when it opens; until then lines go to the debugger output.
+using CaughtLogWriter = void (*)(const char* line);
+void SetCaughtLog(CaughtLogWriter writer);
+// Inside a catch block only: writes "<where>: <what was caught>" through that writer.
+void LogCaught(const char* where);
+
 }  // namespace platform

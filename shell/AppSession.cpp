@@ -9,9 +9,9 @@
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "platform/PumpWait.h"
 #include "shell/AppMessages.h"
 #include "shell/CLumarisApp.h"
-#include "shell/PumpWait.h"
 #include "shell/SessionContext.h"
 
 namespace {
@@ -90,7 +90,7 @@ bool CLumarisApp::LogoutBounded(int timeoutMs) {
         timeoutMs = 0;
     // The engine counts in whole seconds and reads 0 and 1 as its default of 30 s.
     int seconds = std::max(2, (timeoutMs + 999) / 1000);
-    int result = CallWithDeadline(
+    int result = platform::CallWithDeadline(
         [seconds] {
             httpRequest* request = CreateRequest(kLogoutCode);
             if (!request)
@@ -111,7 +111,7 @@ bool CLumarisApp::LogoutBounded(int timeoutMs) {
 void CLumarisApp::WaitPumping(float seconds) {
     if (!(seconds > 0))
         return;
-    PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
+    platform::PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
 }
 
 void CLumarisApp::PumpPendingMessages() {

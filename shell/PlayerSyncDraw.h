@@ -1,8 +1,8 @@
 #pragma once
 // The closed-library player's "draw now" call, which the main frame makes when it moves and
-// the exit question makes when it opens. The shell knows no player: the program installs the
-// call together with a test for the library instance, and the call is made only while that
-// instance exists (a voice start-up that failed leaves none).
+// the exit question makes when it opens. The voice back-ends install the call together with a
+// test for the library instance (tests install a recorder), and the call is made only while
+// that instance exists (a voice start-up that failed leaves none).
 using PlayerInstanceTest = bool (*)();
 using PlayerDrawCall = void (*)(int mode);
 

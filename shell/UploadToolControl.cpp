@@ -4,7 +4,7 @@
 
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
-#include "shell/PumpWait.h"
+#include "platform/PumpWait.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool UploadToolControl::PostWithRetry(LPARAM block) {
         if (::PostThreadMessageW(m_threadId, UPLOAD_INFO_MSG, 0, block)) return true;
         // A thread that has not asked for a message yet has no queue: wait for it a little.
         if (!AgentRunning() || (LONG)(until - ::GetTickCount()) <= 0) return false;
-        PumpUntil([] { return false; }, kRetryStepMs);
+        platform::PumpUntil([] { return false; }, kRetryStepMs);
     }
 }
 

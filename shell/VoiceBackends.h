@@ -1,7 +1,7 @@
 #pragma once
-// Hooks the video and voice back-ends into the login's completion. The program provides it:
-// with the player back-ends built in, it starts LibVLC and the voice module and registers with
-// the SIP server; without them the login takes its voice-failure path.
+// Puts the player back-ends into the login's completion: LibVLC and the voice module start and
+// the SIP registration runs through them. The program installs them at start; tests that need
+// no voice leave them out and the login takes its voice-failure path.
 class CLumarisApp;
 
 void InstallVoiceBackends(CLumarisApp& app);

@@ -4,9 +4,9 @@
 # made by platform::StartThread (no Wine thread block: the first Win32 call crashes), and
 # kernel handles closed by hand (platform/Handles.h has their one owner, OwnedHandle).
 # platform/ is the one place allowed to know; everything else uses its replacements.
-# LUMARIS_SOURCE_ROOT checks another tree (the rules' own test plants faults in a copy).
+# It also fails on an include that goes against the folder order (see include_order below).
 set -euo pipefail
-root=${LUMARIS_SOURCE_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 wide='\b(wcs(len|nlen|cpy|ncpy|cat|ncat|cmp|ncmp|casecmp|ncasecmp|coll|chr|rchr|str|pbrk|spn|cspn|tok|dup|tol|toul|toll|toull|tod|tof|ftime|xfrm)|w(mem(cpy|move|set|cmp|chr))|v?sw(printf|scanf)|v?w(printf|scanf)|fw(printf|scanf)|i?sw(space|alpha|digit|alnum|upper|lower|punct|print|xdigit)|tow(upper|lower)|fgetws|fputws|mbstowcs|wcstombs|mbrtowc|wcrtomb)\s*\('
@@ -31,3 +31,37 @@ git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' '*.hpp' '*.cc' \
       }
       close ARGV if eof;
       END { exit $bad }'
+
+# Folder order: a folder includes only from folders to its left, and the three modules never
+# include each other. resources/ holds id headers that any folder may use; tests, tools and
+# bench stand outside the order.
+include_order() {
+  git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.rc' \
+    | { grep -zvE '^(tests|tools|bench)/' || true; } \
+    | xargs -0 -r perl -ne '
+        BEGIN {
+          $bad = 0;
+          %rank = (platform => 0, common => 1, api => 2, sqlite => 2, media => 3, plixplay => 4,
+                   widgets => 5, video => 6, shell => 7, modules => 8, program => 9);
+          %uploader = map { $_ => 1 } qw(platform common sqlite uploader);
+        }
+        my ($from, $sub) = $ARGV =~ m{^([a-z]+)/(?:([a-z]+)/)?};
+        if (/^\s*#\s*include\s*"([a-z]+)\/(?:([a-z]+)\/)?/) {
+          my ($to, $toSub) = ($1, $2);
+          my $why = "";
+          if ($to eq "resources" || $to eq $from && $from ne "modules") {
+          } elsif ($from eq "uploader") {
+            $why = "the agent stands on platform, common and sqlite only" unless $uploader{$to};
+          } elsif (!exists $rank{$to} || !exists $rank{$from}) {
+            $why = "$to/ is not a source folder of the order" unless $from eq "resources";
+          } elsif ($from eq "modules" && $to eq "modules") {
+            $why = "one module never includes another" if $sub ne $toSub;
+          } elsif ($rank{$to} >= $rank{$from}) {
+            $why = "$from/ stands left of $to/";
+          }
+          if ($why) { print STDERR "$ARGV:$.: include against the folder order ($why): $_"; $bad = 1 }
+        }
+        close ARGV if eof;
+        END { exit $bad }'
+}
+include_order

@@ -2,6 +2,7 @@
 
 #include "common/TextConvert.h"
 #include "platform/Path.h"
+#include "platform/PumpWait.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerRules.h"
 
@@ -109,23 +110,7 @@ void CAVPlayer::PostToView(WPARAM wp, LPARAM lp) const {
 }
 
 bool CAVPlayer::WaitStopPumping(DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs)
-            return false;
-        HANDLE stopEvent = m_stopEvent.Get();
-        DWORD rc = MsgWaitForMultipleObjects(1, &stopEvent, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-        if (rc == WAIT_OBJECT_0)
-            return true;
-        if (rc != WAIT_OBJECT_0 + 1)
-            return false;
-        MSG msg;
-        for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    return platform::PumpUntilSignalled(m_stopEvent.Get(), timeoutMs);
 }
 
 void CAVPlayer::ResetForOpen() {

@@ -133,7 +133,7 @@ public:
 
     // Set by the owners (the calling modules decide who sets what).
     int m_playerNumber = 0;
-    bool m_watchdog = false;
+    std::atomic<bool> m_watchdog{false};   // read on the event thread
     char m_peerName[128] = {};
     void* m_userData = nullptr;
     AVPlayerCallback OnConnecting = nullptr;
@@ -172,7 +172,8 @@ protected:
     int m_flags = 0;
     UINT m_messageId = 0;
     std::atomic<int> m_state{E_AV_State_Idle};
-    int m_playbackSecond = 0;
+    // Written on the event thread, read on the UI thread.
+    std::atomic<int> m_playbackSecond{0};
     int m_previousSecond = 0;
     void* m_context = nullptr;
     HWND m_view = nullptr;
@@ -191,8 +192,8 @@ protected:
     platform::OwnedHandle m_stopEvent;
     std::atomic<int> m_played[2] = {{0}, {0}};           // [0] video, [1] talk: 0, 1 playing, -1 done
     float m_rate = 1.0f;
-    int m_videoWidth = 0;
-    int m_videoHeight = 0;
+    std::atomic<int> m_videoWidth{0};                    // written on both threads
+    std::atomic<int> m_videoHeight{0};
     int m_volume = 100;                                  // the operator's scale, 0-100
     AVStats m_statsCache = {};
     int64_t m_statsTime = 0;

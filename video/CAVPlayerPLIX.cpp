@@ -1,6 +1,7 @@
 #include "video/CAVPlayerPLIX.h"
 
-#include "platform/plixplay/plixplay.h"
+#include "platform/PumpWait.h"
+#include "plixplay/plixplay.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
 #include "video/PlayerRules.h"
@@ -252,27 +253,10 @@ bool CAVPlayerPLIX::ArmOpenedEvent() {
 }
 
 bool CAVPlayerPLIX::WaitOpened(int seconds) {
-    if (!m_openedEvent) {
-        if (seconds > 0)
-            Sleep(DWORD(seconds) * 1000);
-        return IsPlayingNow(false);
-    }
-    DWORD limit = DWORD(seconds < 1 ? 5 : seconds) * 1000;
-    DWORD startTick = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - startTick;
-        if (elapsed >= limit)
-            return false;
-        HANDLE opened = m_openedEvent.Get();
-        DWORD rc = MsgWaitForMultipleObjects(1, &opened, FALSE, limit - elapsed, QS_ALLINPUT);
-        if (rc == WAIT_OBJECT_0)
-            return true;
-        MSG msg;
-        for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    // The UI thread waits here: panes keep painting and the dialog keeps answering meanwhile.
+    if (!m_openedEvent)
+        return platform::PumpUntil([this] { return IsPlayingNow(false); }, DWORD(std::max(seconds, 0)) * 1000);
+    return platform::PumpUntilSignalled(m_openedEvent.Get(), DWORD(seconds < 1 ? 5 : seconds) * 1000);
 }
 
 bool CAVPlayerPLIX::Replay() {
@@ -543,8 +527,10 @@ void CAVPlayerPLIX::ReadMediaInfo() {
 }
 
 bool CAVPlayerPLIX::GetStats(bool, int* byteDelta, int* secondsSinceTalk, AVStats* block) {
-    if (secondsSinceTalk)
-        *secondsSinceTalk = m_talkStart ? int(time(nullptr) - m_talkStart) : -1;
+    if (secondsSinceTalk) {
+        int64_t talkStart = m_talkStart;
+        *secondsSinceTalk = talkStart ? int(time(nullptr) - talkStart) : -1;
+    }
     if (!m_streamFlag || !IsPlayingNow(true))
         return false;
     int64_t now = time(nullptr);
@@ -629,7 +615,7 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
         break;
     case PLIXPLAY_EVENT_TIME: {
         m_state = E_AV_State_Position;
-        int second = data ? int(*static_cast<int64_t*>(data) / 1000) : m_playbackSecond;
+        int second = data ? int(*static_cast<int64_t*>(data) / 1000) : m_playbackSecond.load();
         if (m_watchdog)
             m_watchdogStamp = GetTickCount();
         if (second != m_playbackSecond) {

@@ -88,7 +88,7 @@ private:
     int m_drawMode = 0;
     int m_drawOn = 0;
     RECT m_mark = {};
-    int64_t m_talkStart = 0;
+    std::atomic<int64_t> m_talkStart{0};   // set on the event thread, read by GetStats
 };
 
 CAVPlayerPLIX* AllocPlayerPLIX(HWND view, void* context);

@@ -1,7 +1,7 @@
 #include "video/CAVPlayerVLC.h"
 
-#include "platform/plixplay/EventBridge.h"
-#include "platform/plixplay/PlaySession.h"
+#include "media/EventBridge.h"
+#include "media/PlaySession.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
 #include "video/PlayerRules.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using plixplay::SessionEvent;
+using media::SessionEvent;
 
 constexpr int kPoolSize = 32;
 constexpr int kNetworkCachingMs = 1000;
@@ -28,7 +28,7 @@ struct Backend {
     CRITICAL_SECTION lock;
     libvlc_instance_t* vlc = nullptr;
     video::PlayerLog log;
-    plixplay::EventBridge bridge;
+    media::EventBridge bridge;
     bool rtspTcp = true;
     std::atomic<bool> shutDown{false};
     Backend() { InitializeCriticalSection(&lock); }
@@ -117,7 +117,7 @@ void CAVPlayerVLC::OnSessionEvent(void* cookie, uint32_t generation, SessionEven
     Vlc().bridge.Push({cookie, generation, int(event), value});
 }
 
-void CAVPlayerVLC::OnBridgeEvent(const plixplay::BridgeEvent& event) {
+void CAVPlayerVLC::OnBridgeEvent(const media::BridgeEvent& event) {
     Pool().WithTakenSlot(event.target, [&](CAVPlayerVLC* player) {
         if (player->m_generation == event.generation && !player->m_released && player->m_session)
             player->HandleEvent(event.kind, event.value);
@@ -125,7 +125,7 @@ void CAVPlayerVLC::OnBridgeEvent(const plixplay::BridgeEvent& event) {
 }
 
 bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
-    plixplay::SessionOptions options;
+    media::SessionOptions options;
     options.url = url;
     options.isFile = isFile;
     options.tcp = Vlc().rtspTcp;
@@ -141,7 +141,7 @@ bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
     uint32_t generation = NextGeneration();
     m_generation = generation;
     std::string error;
-    m_session = plixplay::PlaySession::Create(Vlc().vlc, options, &CAVPlayerVLC::OnSessionEvent, this,
+    m_session = media::PlaySession::Create(Vlc().vlc, options, &CAVPlayerVLC::OnSessionEvent, this,
                                               generation, &error);
     if (!m_session) {
         Vlc().log.Write("ID#%d[%s] open %s failed: %s", m_playerNumber, m_peerName, url.c_str(), error.c_str());
@@ -153,7 +153,9 @@ bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
         m_session->AttachWindow(m_view);
     if (!m_session->Play()) {
         Vlc().log.Write("ID#%d[%s] play %s failed", m_playerNumber, m_peerName, url.c_str());
-        return true;   // the player exists; its error event tells the owner
+        // No LibVLC event follows a start that failed: the owner hears of it as of any other
+        // failed start, as a play error on the event thread.
+        OnSessionEvent(this, generation, SessionEvent::Error, 0);
     }
     return true;
 }
@@ -161,7 +163,7 @@ bool CAVPlayerVLC::OpenSession(const std::string& url, bool isFile, bool live) {
 void CAVPlayerVLC::DropSession() {
     LockDelivery();
     m_generation = NextGeneration();   // late events of the old stream are dropped from now on
-    std::unique_ptr<plixplay::PlaySession> old = std::move(m_session);
+    std::unique_ptr<media::PlaySession> old = std::move(m_session);
     UnlockDelivery();
     old.reset();   // stops it: ring, LibVLC, ingest
 }
@@ -326,8 +328,9 @@ int CAVPlayerVLC::Snapshot(const char* path, int width, int height) {
         m_videoHeight = m_session->SourceHeight();
     }
     if (width == 0 || height == 0) {
-        width = m_videoWidth > 0 ? m_videoWidth : 800;
-        height = m_videoHeight > 0 ? m_videoHeight : 600;
+        int sourceWidth = m_videoWidth, sourceHeight = m_videoHeight;
+        width = sourceWidth > 0 ? sourceWidth : 800;
+        height = sourceHeight > 0 ? sourceHeight : 600;
     }
     std::string error;
     if (!m_session->Snapshot(NativePath(path), width, height, &error)) {
@@ -361,7 +364,7 @@ void CAVPlayerVLC::SetDisplay(int fit, int aspectType, int scaleKind, int which)
         m_display.fill = fit == 1;
     bool ratioKnown = aspectType >= 0 && aspectType < 6;
     if ((which & 2) && ratioKnown)
-        plixplay::ParseAspectRatio(kAspects[aspectType], &m_display.aspectWidth, &m_display.aspectHeight);
+        media::ParseAspectRatio(kAspects[aspectType], &m_display.aspectWidth, &m_display.aspectHeight);
     // Another ratio type ends the call. The scale follows the scale kind (never the ratio
     // type), as in the closed-library player.
     if ((which & 4) && (ratioKnown || !(which & 2)) && scaleKind >= 0 && scaleKind < 4)
@@ -543,17 +546,19 @@ void CAVPlayerVLC::HandleEvent(int kind, int64_t value) {
     case SessionEvent::EndReached:
         OnEndReached();
         break;
-    case SessionEvent::TimeChanged:
+    case SessionEvent::TimeChanged: {
         m_state = E_AV_State_Position;
-        m_playbackSecond = int(value / 1000);
+        int second = int(value / 1000);
+        m_playbackSecond = second;
         if (m_watchdog)
             m_watchdogStamp = GetTickCount();
-        if (m_playbackSecond != m_previousSecond) {
-            m_previousSecond = m_playbackSecond;
+        if (second != m_previousSecond) {
+            m_previousSecond = second;
             if (OnTimeChanged)
                 OnTimeChanged(this, true, nullptr);
         }
         break;
+    }
     }
 }
 

@@ -3,12 +3,12 @@
 // the UI thread; rtsp:// addresses go through the in-process FFmpeg ingest. LibVLC's events
 // reach one Win32 bridge thread of the back-end, which handles the states of the open they
 // belong to (older opens' events are dropped).
-#include "platform/plixplay/DisplayGeometry.h"
+#include "media/DisplayGeometry.h"
 #include "video/CAVPlayer.h"
 
 #include <memory>
 
-namespace plixplay {
+namespace media {
 class PlaySession;
 enum class SessionEvent : int;
 struct BridgeEvent;
@@ -66,7 +66,7 @@ public:
     // Pictures painted into the pane so far (tests and the benchmark read it).
     uint32_t PaintedFrames() const;
     // The fill, ratio and scale the renderer uses now.
-    plixplay::DisplayMode DisplayMode() const { return m_display; }
+    media::DisplayMode DisplayMode() const { return m_display; }
 
 private:
     bool OpenSession(const std::string& url, bool isFile, bool live);
@@ -76,12 +76,12 @@ private:
     void HandleEvent(int kind, int64_t value);
     void OnStreamFinished();
     void OnEndReached();
-    static void OnSessionEvent(void* cookie, uint32_t generation, plixplay::SessionEvent event, int64_t value);
-    static void OnBridgeEvent(const plixplay::BridgeEvent& event);
+    static void OnSessionEvent(void* cookie, uint32_t generation, media::SessionEvent event, int64_t value);
+    static void OnBridgeEvent(const media::BridgeEvent& event);
 
-    std::unique_ptr<plixplay::PlaySession> m_session;   // created, driven and destroyed on the UI thread
+    std::unique_ptr<media::PlaySession> m_session;   // created, driven and destroyed on the UI thread
     int m_rotation = 0;
-    plixplay::DisplayMode m_display;   // kept across reopens, like the rotation
+    media::DisplayMode m_display;   // kept across reopens, like the rotation
 };
 
 // Takes a free LibVLC player slot and constructs the player in it; null when all 32 are taken.

@@ -1,4 +1,5 @@
 #include "tests/api/ApiFixture.h"
+#include "tests/support/Deadline.h"
 
 #include "api/ApiGlobals.h"
 #include "api/JsonRead.h"
@@ -42,18 +43,7 @@ bool LoginOperator(Receiver* receiver) {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int deadlineMs) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > static_cast<DWORD>(deadlineMs))
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    return true;
+    return testsupport::WaitUntil(done, static_cast<DWORD>(deadlineMs));
 }
 
 std::vector<PostedMessage>& SinkMessages() {

@@ -1,5 +1,6 @@
 // The download job against the stand-in's file server (/files/<bytes>/<name>).
 #include "api/DownloadJob.h"
+#include "tests/support/Deadline.h"
 
 #include <string>
 #include <vector>
@@ -70,12 +71,7 @@ struct Owner {
 
 template <class Pred>
 bool WaitFor(Pred done) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > kDeadlineMs) return false;
-        ::Sleep(10);
-    }
-    return true;
+    return testsupport::WaitUntil(done, kDeadlineMs);
 }
 
 // The Range headers of the GET requests the server saw for a path.

@@ -2,6 +2,11 @@
 #include "tests/support/Doctest.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 TEST_CASE("threads from StartThread can call Win32 and be joined") {
     std::atomic<int> done{0};
@@ -18,4 +23,36 @@ TEST_CASE("threads from StartThread can call Win32 and be joined") {
         CHECK(platform::JoinThread(t, 30000));
     CHECK(done == 8);
     CHECK(::WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0);
+}
+
+namespace {
+std::mutex g_caughtLock;
+std::vector<std::string> g_caught;
+void RecordCaught(const char* line) {
+    std::lock_guard<std::mutex> hold(g_caughtLock);
+    g_caught.push_back(line);
+}
+}  // namespace
+
+// The thread entry swallowed exceptions without a word: a thread could die with no trace.
+TEST_CASE("an exception that reaches a thread's entry is logged with what was caught") {
+    struct Row {
+        std::function<void()> work;
+        const char* line;
+    };
+    const Row rows[] = {
+        {[] { throw std::runtime_error("camera gone"); }, "thread entry: camera gone"},
+        {[] { throw 42; }, "thread entry: an exception that is not a std::exception"},
+    };
+    platform::SetCaughtLog(&RecordCaught);
+    for (const Row& row : rows) {
+        CAPTURE(row.line);
+        g_caught.clear();
+        platform::OwnedHandle t = platform::StartThread(row.work);
+        REQUIRE(t);
+        REQUIRE(platform::JoinThread(t, 30000));
+        std::lock_guard<std::mutex> hold(g_caughtLock);
+        CHECK(g_caught == std::vector<std::string>{row.line});
+    }
+    platform::SetCaughtLog(nullptr);
 }

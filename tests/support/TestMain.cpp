@@ -1,8 +1,19 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "tests/support/Doctest.h"
 
+#include <cstdio>
+
+#include <windows.h>
+
 int main(int argc, char** argv) {
     doctest::Context context;
     context.applyCommandLine(argc, argv);
-    return context.run();
+    int result = context.run();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Wine: once a test has made and closed a top-level frame, a normal exit (return or
+    // ExitProcess) ends the process with code 0, so ctest saw failed runs as passed. Ending it
+    // here keeps doctest's verdict.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 }

@@ -1,4 +1,5 @@
 #include "tests/uploader/AgentProcess.h"
+#include "tests/support/Deadline.h"
 
 #include <cstdlib>
 #include <memory>
@@ -41,13 +42,7 @@ void EndProcess(PROCESS_INFORMATION& info) {
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& done, DWORD deadlineMs) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > deadlineMs)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
+    return testsupport::WaitUntil(done, deadlineMs);
 }
 
 AgentProcess::AgentProcess(const CString& workDir, const char* timing)

@@ -1,6 +1,6 @@
 #include "video/CAVPlayerPLIX.h"
 
-#include "platform/plixplay/plixplay.h"
+#include "plixplay/plixplay.h"
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
 
@@ -240,5 +240,23 @@ TEST_CASE("closed-library players refuse local files and devices as stream addre
         CAPTURE(std::string(url));
         CHECK_FALSE(player->OpenLive("x", url, pane.Hwnd(), nullptr, true, 1, 0, 0));
         CHECK(player->VideoHandle() == 0);
+    }
+}
+
+// Without an armed event the wait slept: the panes' messages stayed queued until it ended.
+TEST_CASE("closed-library player: waiting for a call keeps dispatching window messages") {
+    EnsurePlix();
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    for (bool armed : {false, true}) {
+        CAPTURE(armed);
+        if (armed)
+            REQUIRE(player->ArmOpenedEvent());
+        size_t before = pane.Notifications().size();
+        REQUIRE(PostMessageW(pane.Hwnd(), kMsgPlayerNotify, 7, 0));
+        CHECK_FALSE(player->WaitOpened(1));   // no call is being made
+        CHECK(pane.Notifications().size() == before + 1);
     }
 }

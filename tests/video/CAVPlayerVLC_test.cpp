@@ -1,8 +1,10 @@
 #include "video/CAVPlayerVLC.h"
 
+#include "platform/Thread.h"
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
 
+#include <atomic>
 #include <cstdio>
 
 using namespace videotest;
@@ -28,6 +30,28 @@ bool FileStartsWith(const std::string& path, const std::string& magic) {
     fclose(f);
     return n == magic.size() && head == magic;
 }
+
+// Turns true after timeoutMs on a thread of its own, so a spinning loop can end without a
+// call that would make the compiler read memory again.
+class DeadlineFlag {
+public:
+    explicit DeadlineFlag(DWORD timeoutMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_thread = platform::StartThread([this, timeoutMs] {
+            WaitForSingleObject(m_done.Get(), timeoutMs);
+            m_passed.store(true, std::memory_order_relaxed);
+        });
+    }
+    ~DeadlineFlag() {
+        SetEvent(m_done.Get());
+        platform::JoinThread(m_thread);
+    }
+    bool Passed() const { return m_passed.load(std::memory_order_relaxed); }
+
+private:
+    platform::OwnedHandle m_done;
+    platform::OwnedHandle m_thread;
+    std::atomic<bool> m_passed{false};
+};
 
 }  // namespace
 
@@ -112,6 +136,14 @@ TEST_CASE("LibVLC player reports failures of the stream as the operator needs th
         REQUIRE(player->OpenLive("gone", "rtsp://127.0.0.1:1/none", pane.Hwnd(), nullptr, true, 1, 0, 0));
         REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_PlayErr); }));
         CHECK_FALSE(recorder.Saw(E_AV_State_Playing));
+    }
+    // The start failed at once and no LibVLC event followed: the open said yes and the owner
+    // never heard anything.
+    SUBCASE("an address that cannot start reaches the owner as a play error") {
+        REQUIRE(player->OpenLive("bad", "rtsp://127.0.0.1:99999/none", pane.Hwnd(), nullptr, true, 1, 0, 0));
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_PlayErr); }));
+        CHECK(player->GetState() == E_AV_State_PlayErr);
+        CHECK(recorder.Entries().back().which == std::string("failure"));
     }
     SUBCASE("a camera killed mid-stream is lost") {
         StandinProcess camera;
@@ -239,4 +271,25 @@ TEST_CASE("LibVLC player delivers nothing after Release, even to the slot's next
     // Late events of the first stream went to nobody: the second owner saw only its own.
     CHECK_FALSE(secondRecorder.Saw(E_AV_State_Stop));
     CHECK_FALSE(secondRecorder.Saw(E_AV_State_Lost));
+}
+
+TEST_CASE("LibVLC player's picture size and second reach a UI thread that only reads them") {
+    EnsureVlc();
+    std::string url = RecordingUrl();
+    REQUIRE(!url.empty());
+    TestPane pane(330, 250);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+    REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, 0));
+    // The event thread writes these while this loop only reads them: as plain ints they were
+    // read once before the loop, which then spun on the stale copy until the deadline.
+    DeadlineFlag deadline(kDeadlineMs);
+    while (player->GetVideoWidth() == 0 && !deadline.Passed()) {
+    }
+    while (player->GetPlaybackSecond() < 2 && !deadline.Passed()) {
+    }
+    CHECK(player->GetVideoWidth() == 320);
+    CHECK(player->GetVideoHeight() == 240);
+    CHECK(player->GetPlaybackSecond() >= 2);
 }

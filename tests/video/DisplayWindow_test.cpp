@@ -1,7 +1,7 @@
 // The display settings seen in real panes under Xvfb: fill, kept proportions, a chosen ratio
 // and a fixed scale, for both back-ends.
-#include "platform/plixplay/ImageWriter.h"
-#include "platform/plixplay/plixplay.h"
+#include "media/ImageWriter.h"
+#include "plixplay/plixplay.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
 
@@ -53,7 +53,7 @@ void SaveSideBySide(const std::vector<Capture>& shots, const char* name) {
     const char* dir = std::getenv("LUMARIS_SCREENSHOTS");
     std::string folder = dir ? std::string(dir) : TempDir("screenshots");
     const int gap = 8;
-    plixplay::FramePixels out;
+    media::FramePixels out;
     for (const Capture& c : shots) {
         out.width += c.width + gap;
         out.height = std::max(out.height, c.height);
@@ -68,7 +68,7 @@ void SaveSideBySide(const std::vector<Capture>& shots, const char* name) {
     }
     std::string error;
     std::string path = folder + "/" + name + ".png";
-    CHECK(plixplay::WriteImageFile(path, out, out.width, out.height, &error));
+    CHECK(media::WriteImageFile(path, out, out.width, out.height, &error));
     MESSAGE("screenshot: " << path);
 }
 

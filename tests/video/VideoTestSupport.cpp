@@ -1,4 +1,5 @@
 #include "tests/video/VideoTestSupport.h"
+#include "tests/support/Deadline.h"
 
 #include "tests/support/Doctest.h"
 #include "video/CAVPlayerPLIX.h"
@@ -43,18 +44,7 @@ LRESULT CALLBACK TestPane::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return done();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
+    return testsupport::WaitUntil(done, timeoutMs);
 }
 
 std::vector<uint32_t> CaptureWindow(HWND hwnd) {

@@ -28,9 +28,14 @@ TEST_CASE("mini-frame layouts never overlap and leave the centre between the bar
                 MiniFrameRects r = LayoutMiniFrame(client, bars);
                 for (int a = 1; a <= 4; ++a) {
                     if (!bars[a].present) continue;
-                    CRect inside;
-                    CHECK(inside.IntersectRect(&r.bars[a], &client));
-                    CHECK(inside == r.bars[a]);
+                    // Inside the client; a bar squeezed out by the others may be empty.
+                    const CRect& bar = r.bars[a];
+                    CHECK(bar.left >= client.left);
+                    CHECK(bar.top >= client.top);
+                    CHECK(bar.right <= client.right);
+                    CHECK(bar.bottom <= client.bottom);
+                    CHECK(bar.Width() >= 0);
+                    CHECK(bar.Height() >= 0);
                     CRect overlap;
                     CHECK_FALSE(overlap.IntersectRect(&r.bars[a], &r.centre));
                     for (int b = a + 1; b <= 4; ++b)

@@ -1,4 +1,5 @@
 #include "tests/widgets/WidgetTestEnv.h"
+#include "tests/support/Deadline.h"
 
 #include <cstdlib>
 #include <string>
@@ -33,13 +34,7 @@ void Pump() {
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        Pump();
-    }
-    return true;
+    return testsupport::WaitUntil(done, timeoutMs, Pump);
 }
 
 COLORREF WindowPixel(HWND wnd, int x, int y) {

@@ -1,0 +1,151 @@
+#include "media/VideoFrames.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vlc/vlc.h>
+#include "platform/Owned.h"
+
+namespace media {
+
+VideoFrames::VideoFrames(std::function<void()> onFrame) : m_onFrame(std::move(onFrame)) {
+    pthread_mutex_init(&m_lock, nullptr);
+}
+
+VideoFrames::~VideoFrames() {
+    pthread_mutex_destroy(&m_lock);
+}
+
+void VideoFrames::AttachTo(libvlc_media_player_t* player) {
+    libvlc_video_set_callbacks(player, &VideoFrames::Lock, &VideoFrames::Unlock, &VideoFrames::Display, this);
+    libvlc_video_set_format_callbacks(player, &VideoFrames::Format, &VideoFrames::Cleanup);
+}
+
+void VideoFrames::SetTargetSize(int width, int height) {
+    m_targetWidth = width > 0 ? width : 0;
+    m_targetHeight = height > 0 ? height : 0;
+}
+
+bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight) {
+    // Scaling down to the pane rides on the colour conversion (one pass) and spares the
+    // drawing a large picture. A pane nearly the source's size is not worth it: a scaled
+    // conversion costs more than the plain one, and the drawing shrinks a few lines for free.
+    // Never scale up here: the drawing does that at no cost to the decoder.
+    if (paneWidth <= 0 || paneHeight <= 0)
+        return false;
+    return int64_t(paneWidth) * 10 < int64_t(sourceWidth) * 9 || int64_t(paneHeight) * 10 < int64_t(sourceHeight) * 9;
+}
+
+unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                             unsigned* pitches, unsigned* lines) {
+    auto* self = static_cast<VideoFrames*>(*opaque);
+    // Hardware decoders' opaque surfaces cannot reach memory: refuse them at once, so that
+    // the decoder goes on to software pictures.
+    static const char* const kOpaque[] = {"VAOP", "VDV0", "VDV2", "VDV4", "DX09", "DX11", "D11O", "D11V"};
+    for (const char* fourcc : kOpaque)
+        if (memcmp(chroma, fourcc, 4) == 0)
+            return 0;
+    self->m_sourceWidth = int(*width);
+    self->m_sourceHeight = int(*height);
+    self->m_shownWidth = 0;
+    self->m_shownHeight = 0;
+    int w = int(*width), h = int(*height);
+    if (ScaleToPane(w, h, self->m_targetWidth, self->m_targetHeight)) {
+        w = std::min(w, int(self->m_targetWidth)) & ~1;
+        h = std::min(h, int(self->m_targetHeight)) & ~1;
+    }
+    w = std::max(w, 2);
+    h = std::max(h, 2);
+    memcpy(chroma, "RV32", 4);
+    *width = unsigned(w);
+    *height = unsigned(h);
+    *pitches = unsigned(w) * 4;
+    *lines = unsigned(h);
+    platform::MutexLock lock(self->m_lock);
+    self->m_width = w;
+    self->m_height = h;
+    self->m_ready = -1;
+    for (int i = 0; i < kBuffers; ++i) {
+        self->m_buffers[i].assign(size_t(w) * 4 * size_t(h) + 64, 0);
+        self->m_locked[i] = false;
+    }
+    return 1;
+}
+
+void VideoFrames::Cleanup(void*) {}
+
+void* VideoFrames::Lock(void* opaque, void** planes) {
+    auto* self = static_cast<VideoFrames*>(opaque);
+    platform::MutexLock lock(self->m_lock);
+    int pick = 0;
+    while (pick < kBuffers && (pick == self->m_ready || self->m_locked[pick]))
+        ++pick;
+    if (pick == kBuffers)
+        pick = (self->m_ready + 1) % kBuffers;   // cannot happen with one picture in flight
+    self->m_locked[pick] = true;
+    planes[0] = self->m_buffers[pick].data();
+    return reinterpret_cast<void*>(intptr_t(pick));
+}
+
+void VideoFrames::Unlock(void* opaque, void* picture, void* const*) {
+    auto* self = static_cast<VideoFrames*>(opaque);
+    platform::MutexLock lock(self->m_lock);
+    self->m_locked[intptr_t(picture)] = false;
+}
+
+void VideoFrames::Display(void* opaque, void* picture) {
+    auto* self = static_cast<VideoFrames*>(opaque);
+    {
+        platform::MutexLock lock(self->m_lock);
+        self->m_ready = int(intptr_t(picture));
+    }
+    ++self->m_frameCount;
+    if (self->m_onFrame)
+        self->m_onFrame();
+}
+
+bool VideoFrames::WithNewest(const std::function<void(const uint8_t*, int, int)>& draw) const {
+    platform::MutexLock lock(m_lock);
+    if (m_ready < 0)
+        return false;
+    draw(m_buffers[m_ready].data(), m_width, m_height);
+    return true;
+}
+
+FramePixels VideoFrames::CopyNewest() const {
+    FramePixels copy;
+    WithNewest([&](const uint8_t* bits, int width, int height) {
+        copy.width = width;
+        copy.height = height;
+        copy.bits.assign(bits, bits + size_t(width) * 4 * size_t(height));
+    });
+    return copy;
+}
+
+FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees) {
+    FramePixels out;
+    bool swap = degrees == 90 || degrees == 270;
+    out.width = swap ? height : width;
+    out.height = swap ? width : height;
+    out.bits.resize(size_t(width) * size_t(height) * 4);
+    auto* src = reinterpret_cast<const uint32_t*>(bits);
+    auto* dst = reinterpret_cast<uint32_t*>(out.bits.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int dx = x, dy = y;
+            if (degrees == 90) {
+                dx = height - 1 - y;
+                dy = x;
+            } else if (degrees == 180) {
+                dx = width - 1 - x;
+                dy = height - 1 - y;
+            } else if (degrees == 270) {
+                dx = y;
+                dy = width - 1 - x;
+            }
+            dst[size_t(dy) * out.width + dx] = src[size_t(y) * width + x];
+        }
+    }
+    return out;
+}
+
+}  // namespace media

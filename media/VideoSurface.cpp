@@ -1,0 +1,152 @@
+#include "media/VideoSurface.h"
+
+#include "platform/Owned.h"
+#include <commctrl.h>
+#include <algorithm>
+
+namespace media {
+
+VideoSurface::VideoSurface(std::shared_ptr<VideoFrames> frames) : m_frames(std::move(frames)) {}
+
+VideoSurface::~VideoSurface() {
+    Detach();
+}
+
+UINT VideoSurface::FrameMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"media.VideoFrameReady");
+    return message;
+}
+
+bool VideoSurface::Attach(HWND window) {
+    Detach();
+    if (!window || !::IsWindow(window))
+        return false;
+    if (!::SetWindowSubclass(window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(this),
+                             reinterpret_cast<DWORD_PTR>(this)))
+        return false;
+    m_window = window;
+    return true;
+}
+
+void VideoSurface::Detach() {
+    if (m_window && ::IsWindow(m_window)) {
+        m_dc.Reset();
+        ::RemoveWindowSubclass(m_window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(this));
+    }
+    m_dc.Release();
+    m_window = nullptr;
+}
+
+void VideoSurface::SetDisplayMode(const DisplayMode& mode) {
+    bool changed;
+    {
+        platform::MutexLock hold(m_modeLock);
+        changed = !(m_mode == mode);
+        m_mode = mode;
+    }
+    if (changed && m_window)
+        ::InvalidateRect(m_window, nullptr, FALSE);   // the bars change with the picture
+}
+
+DisplayMode VideoSurface::GetDisplayMode() const {
+    platform::MutexLock hold(m_modeLock);
+    return m_mode;
+}
+
+void VideoSurface::RequestPaint() {
+    HWND window = m_window;
+    // A frame message left in the queue after Detach reaches the pane's own procedure, which
+    // does not know it and ignores it; the message carries no pointer.
+    if (window && m_frames->MarkPaintPending() && !::PostMessageW(window, FrameMessage(), 0, 0))
+        m_frames->ClearPaintPending();
+}
+
+LRESULT CALLBACK VideoSurface::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<VideoSurface*>(ref);
+    if (msg == FrameMessage()) {
+        self->m_frames->ClearPaintPending();
+        if (::IsWindowVisible(window) && !::IsIconic(::GetAncestor(window, GA_ROOT))) {
+            // One device context for the whole play: getting one for every picture costs
+            // more than drawing a small picture (the display driver re-reads its defaults).
+            if (!self->m_dc)
+                self->m_dc = platform::WindowDC(window);
+            if (self->m_dc)
+                self->Paint(self->m_dc.Get());
+        }
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) {   // the pane goes before the player lets go of it
+        self->m_dc.Reset();
+        ::RemoveWindowSubclass(window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(self));
+        self->m_window = nullptr;
+        return ::DefSubclassProc(window, msg, wp, lp);
+    }
+    if (msg == WM_PAINT && self->m_frames->FrameCount() > 0) {   // before a picture the pane paints itself
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(window, &ps);
+        if (dc)
+            self->Paint(dc);
+        ::EndPaint(window, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND && self->m_frames->FrameCount() > 0)
+        return 1;   // the picture covers the pane; erasing first would flicker
+    return ::DefSubclassProc(window, msg, wp, lp);
+}
+
+bool VideoSurface::Paint(HDC dc) {
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    int rotation = m_frames->Rotation();
+    DisplayMode mode = GetDisplayMode();
+    // The shape comes from the picture's visible size: the buffer may have been decoded at
+    // the pane's size and may hold padding lines.
+    int shownWidth = m_frames->ShownWidth(), shownHeight = m_frames->ShownHeight();
+    if (shownWidth <= 0 || shownHeight <= 0) {
+        shownWidth = m_frames->SourceWidth();
+        shownHeight = m_frames->SourceHeight();
+    }
+    if (rotation == 90 || rotation == 270)
+        std::swap(shownWidth, shownHeight);
+    return m_frames->WithNewest([&](const uint8_t* bits, int width, int height) {
+        FramePixels rotated;
+        if (rotation != 0) {
+            rotated = RotatePixels(bits, width, height, rotation);
+            bits = rotated.bits.data();
+            width = rotated.width;
+            height = rotated.height;
+        }
+        DisplayRect to = DestinationRect(shownWidth > 0 ? shownWidth : width, shownHeight > 0 ? shownHeight : height,
+                                         client.right, client.bottom, mode);
+        // Black where the picture does not reach, drawn around it so nothing flickers.
+        HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+        const RECT bars[] = {
+            {0, 0, client.right, std::max(0, to.top)},
+            {0, std::min<LONG>(client.bottom, to.bottom), client.right, client.bottom},
+            {0, std::max(0, to.top), std::max(0, to.left), std::min<LONG>(client.bottom, to.bottom)},
+            {std::min<LONG>(client.right, to.right), std::max(0, to.top), client.right,
+             std::min<LONG>(client.bottom, to.bottom)},
+        };
+        for (const RECT& bar : bars)
+            if (bar.right > bar.left && bar.bottom > bar.top)
+                ::FillRect(dc, &bar, black);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;   // top-down rows, as LibVLC writes them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        if (to.Width() == width && to.Height() == height) {
+            ::SetDIBitsToDevice(dc, to.left, to.top, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), bits, &info,
+                                DIB_RGB_COLORS);
+        } else {
+            ::SetStretchBltMode(dc, COLORONCOLOR);
+            ::StretchDIBits(dc, to.left, to.top, to.Width(), to.Height(), 0, 0, width, height, bits, &info,
+                            DIB_RGB_COLORS, SRCCOPY);
+        }
+        ++m_painted;
+    });
+}
+
+}  // namespace media

@@ -1,0 +1,525 @@
+#include "plixplay/plixplay.h"
+
+#include "media/EventBridge.h"
+#include "media/PlaySession.h"
+#include "platform/Handles.h"
+
+#include <pthread.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vlc/vlc.h>
+
+struct libplix_engine_t {
+    libvlc_instance_t* vlc = nullptr;
+    media::EventBridge bridge;
+    CRITICAL_SECTION delivery;   // held while an event is delivered; release takes it too
+    libplix_instance_t* instance = nullptr;
+    FILE* log = nullptr;
+};
+
+namespace {
+
+using media::PlaySession;
+using media::SessionEvent;
+
+struct Handle {
+    libplix_engine_t* engine = nullptr;
+    std::string url;
+    bool tcp = true;
+    int64_t startSec = 0;         // the part of a recording asked for (0, 0: all of it)
+    int64_t endSec = 0;
+    media::DisplayMode display;   // fill, ratio and scale of the picture in the pane
+    HWND window = nullptr;
+    UINT messageId = 0;
+    int volume = 100;             // the library's scale, as set
+    bool played = false;
+    bool finished = false;
+    std::unique_ptr<PlaySession> session;   // made by play, on the caller's (UI) thread
+};
+
+// Handles are never reused, so an event for a released handle finds nothing.
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+std::map<int, std::shared_ptr<Handle>> g_handles;
+int g_nextHandle = 0;
+
+std::shared_ptr<Handle> Find(int handle) {
+    platform::MutexLock hold(g_lock);
+    auto it = g_handles.find(handle);
+    return it == g_handles.end() ? nullptr : it->second;
+}
+
+libvlc_media_player_t* PlayerOf(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    return h && h->session ? h->session->Player() : nullptr;
+}
+
+void Log(libplix_engine_t* engine, const char* format, const char* text) {
+    if (!engine->log)
+        return;
+    fprintf(engine->log, format, text);
+    fputc('\n', engine->log);
+    fflush(engine->log);
+}
+
+void OnSessionEvent(void* cookie, uint32_t generation, SessionEvent event, int64_t value) {
+    // A LibVLC or FFmpeg thread: memory only.
+    static_cast<libplix_engine_t*>(cookie)->bridge.Push({cookie, generation, int(event), value});
+}
+
+int LibraryEvent(Handle& h, SessionEvent event) {
+    switch (event) {
+    case SessionEvent::Opening: return PLIXPLAY_EVENT_OPENING;
+    case SessionEvent::Buffering: return h.played ? 0 : PLIXPLAY_EVENT_BUFFERING;
+    case SessionEvent::Playing: return PLIXPLAY_EVENT_PLAYING;
+    case SessionEvent::Paused: return PLIXPLAY_EVENT_PAUSED;
+    case SessionEvent::TimeChanged: return PLIXPLAY_EVENT_TIME;
+    case SessionEvent::Stopped:
+    case SessionEvent::Error: return PLIXPLAY_EVENT_STOPPED;
+    // A camera stream has no end: when it ends the camera was lost.
+    case SessionEvent::EndReached: return h.session && h.session->IsIngest() ? PLIXPLAY_EVENT_STOPPED : PLIXPLAY_EVENT_END;
+    default: return 0;
+    }
+}
+
+// The instance's event thread.
+void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
+    platform::CsLock delivering(engine->delivery);
+    std::shared_ptr<Handle> h = Find(int(event.generation));
+    if (h && h->session) {
+        auto kind = SessionEvent(event.kind);
+        if (kind == SessionEvent::Frame) {
+            h->session->RequestPaint();
+        } else if (int code = LibraryEvent(*h, kind)) {
+            if (code == PLIXPLAY_EVENT_PLAYING)
+                h->played = true;
+            if (code == PLIXPLAY_EVENT_STOPPED || code == PLIXPLAY_EVENT_END)
+                h->finished = true;
+            int64_t time = event.value;
+            plixplay_event_cb callback = engine->instance->eventCallback;
+            if (callback)
+                callback(int(event.generation), code, code == PLIXPLAY_EVENT_TIME ? &time : nullptr);
+        }
+    }
+}
+
+// Changes the handle's display setting and shows it at once when it plays.
+template <typename Change>
+int ChangeDisplay(int handle, Change change) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (!change(h->display))
+        return -1;
+    if (h->session)
+        h->session->SetDisplayMode(h->display);
+    return 0;
+}
+
+bool StartsWith(const char* text, const char* head) {
+    return strncmp(text, head, strlen(head)) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char* errorText) {
+    auto* instance = new libplix_instance_t();
+    instance->config = new libplix_config_t();
+    strcpy(instance->config->logFolder, "log");
+    auto* engine = new libplix_engine_t();
+    InitializeCriticalSection(&engine->delivery);
+    engine->instance = instance;
+    instance->engine = engine;
+    bool audio = true;
+    for (int i = 0; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        if (StartsWith(argv[i], "enable-log=")) {
+            CreateDirectoryW(L"log", nullptr);
+            std::string path = std::string(instance->config->logFolder) + "/" + (argv[i] + 11);
+            engine->log = fopen(path.c_str(), "w+");
+        } else if (strcmp(argv[i], "no-audio") == 0) {
+            audio = false;
+        }
+    }
+    // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32. The
+    // colour conversion takes its fast path (the default bicubic mode does not, even unscaled).
+    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--swscale-mode=0",
+                             "--no-audio"};
+    engine->vlc = libvlc_new(audio ? 6 : 7, vlcArgs);
+    const char* failure = nullptr;
+    if (!engine->vlc)
+        failure = "播放库初始化失败";
+    else if (!engine->bridge.Start([engine](const media::BridgeEvent& e) { Deliver(engine, e); }))
+        failure = "播放库事件线程启动失败";
+    if (failure) {
+        snprintf(instance->errorText, sizeof(instance->errorText), "%s", failure);
+        if (errorText)
+            strcpy(errorText, instance->errorText);
+        libplix_delete(instance);
+        return nullptr;
+    }
+    Log(engine, "libplix_new %s", "OK");
+    return instance;
+}
+
+void libplix_delete(libplix_instance_t* instance) {
+    if (!instance)
+        return;
+    libplix_engine_t* engine = instance->engine;
+    std::map<int, std::shared_ptr<Handle>> mine;
+    {
+        platform::MutexLock hold(g_lock);
+        for (auto it = g_handles.begin(); it != g_handles.end();) {
+            if (it->second->engine == engine) {
+                mine.insert(*it);
+                it = g_handles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& entry : mine)
+        entry.second->session.reset();
+    engine->bridge.Stop();
+    if (engine->vlc)
+        libvlc_release(engine->vlc);
+    if (engine->log)
+        fclose(engine->log);
+    DeleteCriticalSection(&engine->delivery);
+    delete engine;
+    delete instance->config;
+    delete instance;
+}
+
+int plixplay_media_new(libplix_instance_t* instance, int* playerNumber) {
+    if (!instance || !instance->engine)
+        return 0;
+    auto h = std::make_shared<Handle>();
+    h->engine = instance->engine;
+    int handle;
+    {
+        platform::MutexLock hold(g_lock);
+        handle = ++g_nextHandle;
+        g_handles[handle] = h;
+    }
+    if (playerNumber)
+        *playerNumber = handle;
+    return handle;
+}
+
+int plixplay_media_location(int handle, const char* url, int tcp, int64_t start, int64_t end, int) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || !url || !*url || h->session)
+        return -1;
+    // start and end are seconds into the recording; an end must lie after the start.
+    if (start < 0 || end < 0 || (end > 0 && end <= start) || start > INT64_MAX / 1000 ||
+        end > INT64_MAX / 1000) {
+        Log(h->engine, "location: refused part of the recording for %s", url);
+        return -1;
+    }
+    h->url = url;
+    h->tcp = tcp != 0;
+    h->startSec = start;
+    h->endSec = end;
+    return 0;
+}
+
+int plixplay_media_announce(int, const char*, int, const char*) {
+    return -1;   // the talk stream comes with the voice agent
+}
+
+int plixplay_media_player_set_hwnd(int handle, HWND window, UINT messageId) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || !IsWindow(window))
+        return -1;
+    h->window = window;
+    h->messageId = messageId;
+    if (h->session)
+        h->session->AttachWindow(window);
+    return 0;
+}
+
+int plixplay_media_player_unset_hwnd(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (h->session)
+        h->session->DetachWindow();
+    h->window = nullptr;
+    return 0;
+}
+
+int plixplay_media_player_play(int handle, int, int) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || h->url.empty())
+        return -1;
+    if (!h->session) {
+        media::SessionOptions options;
+        options.url = h->url;
+        options.tcp = h->tcp;
+        options.startMs = h->startSec * 1000;
+        options.endMs = h->endSec * 1000;
+        RECT client = {};
+        if (h->window && GetClientRect(h->window, &client)) {
+            options.targetWidth = client.right;
+            options.targetHeight = client.bottom;
+        }
+        std::string error;
+        h->session = PlaySession::Create(h->engine->vlc, options, &OnSessionEvent, h->engine, uint32_t(handle), &error);
+        if (!h->session) {
+            Log(h->engine, "play failed: %s", error.c_str());
+            return -1;
+        }
+        h->session->SetDisplayMode(h->display);
+        if (h->window)
+            h->session->AttachWindow(h->window);
+        libvlc_audio_set_volume(h->session->Player(), h->volume);
+    }
+    h->played = false;
+    h->finished = false;
+    return h->session->Play() ? 0 : -1;
+}
+
+int plixplay_media_player_stop(int handle, int, const char*) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (h->session)
+        h->session->Stop();
+    return 0;
+}
+
+int plixplay_media_player_release(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    // After this returns no event of the handle is delivered: the event thread delivers
+    // under the same lock and finds the handle gone.
+    {
+        platform::CsLock delivering(h->engine->delivery);
+        platform::MutexLock hold(g_lock);
+        g_handles.erase(handle);
+    }
+    h->session.reset();
+    return 0;
+}
+
+int plixplay_media_player_will_exit(void) {
+    return 0;   // nothing global: other players keep playing
+}
+
+int plixplay_media_player_pause(int handle) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    if (!player)
+        return -1;
+    libvlc_media_player_pause(player);
+    return 0;
+}
+
+int plixplay_media_player_set_rate(int handle, float rate) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    return player ? libvlc_media_player_set_rate(player, rate) : -1;
+}
+
+int plixplay_media_player_back(int, int) {
+    return -1;   // stepping back is not supported
+}
+
+int plixplay_media_player_recorder_start(int handle, const char* path) {
+    std::shared_ptr<Handle> h = Find(handle);
+    std::string error;
+    if (!h || !h->session || !path || !h->session->StartRecording(path, &error))
+        return -1;
+    return 0;
+}
+
+int plixplay_media_player_recorder_stop(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    return h && h->session && h->session->StopRecording() ? 0 : -1;
+}
+
+int plixplay_media_player_local_audio_record(const char*) {
+    return -1;
+}
+
+int plixplay_media_player_local_audio_is_record(void) {
+    return 0;
+}
+
+int plixplay_media_player_demuxer_start(int, int, int) {
+    return -1;   // no demuxer in this library
+}
+
+int plixplay_media_player_demuxer_stop(int) {
+    return -1;
+}
+
+int plixplay_media_player_take_snapshot(int handle, int, const char* path, int width, int height) {
+    std::shared_ptr<Handle> h = Find(handle);
+    std::string error;
+    if (!h || !h->session || !path)
+        return -1;
+    return h->session->Snapshot(path, width > 0 ? width : 800, height > 0 ? height : 600, &error) ? 0 : -1;
+}
+
+int plixplay_media_player_set_time(int handle, int64_t ms) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    if (!player)
+        return -1;
+    libvlc_media_player_set_time(player, ms);
+    return 0;
+}
+
+int plixplay_media_player_set_draw(int, int* out, int) {
+    if (out)
+        *out = -1;
+    return -1;   // picture marking is not supported
+}
+
+int plixplay_media_player_mark(int, const RECT*, int) {
+    return -1;
+}
+
+int plixplay_media_player_is_playing(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || !h->session)
+        return 0;
+    switch (libvlc_media_player_get_state(h->session->Player())) {
+    case libvlc_Playing: return 1;
+    case libvlc_Opening:
+    case libvlc_Buffering:
+    case libvlc_Paused: return 2;
+    case libvlc_Ended:
+    case libvlc_Error: return -1;
+    default: return h->finished ? -1 : 0;
+    }
+}
+
+float plixplay_media_player_get_position(int handle) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    return player ? libvlc_media_player_get_position(player) : 0.0f;
+}
+
+int64_t plixplay_media_player_get_length(int handle) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    return player ? libvlc_media_player_get_length(player) : 0;
+}
+
+int64_t plixplay_media_player_get_time(int handle) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    return player ? libvlc_media_player_get_time(player) : 0;
+}
+
+void plixplay_media_player_sync_draw(void) {}
+
+int plixplay_video_get_width(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    return h && h->session ? h->session->SourceWidth() : 0;
+}
+
+int plixplay_video_get_height(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    return h && h->session ? h->session->SourceHeight() : 0;
+}
+
+int plixplay_video_set_aspect_fit(int handle, int fit) {
+    // On: the picture fills the pane; off: it keeps its proportions.
+    return ChangeDisplay(handle, [fit](media::DisplayMode& d) { d.fill = fit != 0; return true; });
+}
+
+int plixplay_video_set_aspect_ratio(int handle, const char* ratio) {
+    // "W:H" keeps that ratio; "0:0" or an empty text goes back to the picture's own.
+    return ChangeDisplay(handle, [ratio](media::DisplayMode& d) {
+        return media::ParseAspectRatio(ratio, &d.aspectWidth, &d.aspectHeight);
+    });
+}
+
+int plixplay_video_set_scale(int handle, int percent) {
+    // Percent of the source size, centred; 0 sizes the picture to the pane again.
+    return ChangeDisplay(handle, [percent](media::DisplayMode& d) {
+        if (percent < 0 || percent > 1000)
+            return false;
+        d.scalePercent = percent;
+        return true;
+    });
+}
+
+int plixplay_video_get_desc(int track, char* text, int size) {
+    if (track < 0 || !text || size <= 0)
+        return -1;
+    snprintf(text, size_t(size), "H264 - MPEG-4 AVC (part 10)");
+    return 0;
+}
+
+int plixplay_audio_get_desc(int, char* text, int size) {
+    if (text && size > 0)
+        text[0] = '\0';
+    return -1;   // the stand-in cameras send no sound
+}
+
+int plixplay_audio_set_volume(int handle, int volume) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    h->volume = volume;
+    if (h->session)
+        libvlc_audio_set_volume(h->session->Player(), volume);
+    return 0;
+}
+
+int plixplay_audio_get_volume(int handle) {
+    std::shared_ptr<Handle> h = Find(handle);
+    return h ? h->volume : -1;
+}
+
+int plixplay_audio_set_mute(int handle, int on) {
+    libvlc_media_player_t* player = PlayerOf(handle);
+    if (!player)
+        return -1;
+    libvlc_audio_set_mute(player, on);
+    return 0;
+}
+
+int plixplay_audio_set_bypass(int handle, int) {
+    return PlayerOf(handle) ? 0 : -1;
+}
+
+int plixplay_media_get_info(int handle, plixplay_media_info_t* info) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || !h->session || !info)
+        return -1;
+    *info = {};
+    info->audioTrack = -1;
+    info->videoTrack = h->session->SourceWidth() > 0 ? 0 : -1;
+    info->width = h->session->SourceWidth();
+    info->height = h->session->SourceHeight();
+    return 0;
+}
+
+int plixplay_media_get_stats(int handle, plixplay_media_stats_t* block) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h || !h->session || !block)
+        return -1;
+    *block = {};
+    libvlc_media_t* media = libvlc_media_player_get_media(h->session->Player());
+    libvlc_media_stats_t stats = {};
+    if (media) {
+        libvlc_media_get_stats(media, &stats);
+        libvlc_media_release(media);
+    }
+    media::IngestCounters counters = h->session->IngestStats();
+    block->readBytes = counters.bytesRead ? uint32_t(counters.bytesRead) : uint32_t(stats.i_read_bytes);
+    block->decodedPictures = uint32_t(stats.i_decoded_video);
+    block->demuxReadBytes = uint32_t(stats.i_demux_read_bytes);
+    block->displayedPictures = uint32_t(stats.i_displayed_pictures);
+    block->lostPictures = uint32_t(stats.i_lost_pictures);
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,33 @@
+// The module panels built into the program, by module index. A null entry is a module that
+// cannot be opened (its bar button and shortcut answer -1); a built module's entry becomes
+// CreateModulePanel<ItsPanel>.
+#include "program/ModulePanels.h"
+
+#include <iterator>
+
+#include "shell/MainFrameHost.h"
+
+namespace {
+
+const ModulePanelFactory kModulePanels[] = {
+    nullptr,   // 0 主页: none
+    nullptr,   // 1 视频浏览
+    nullptr,   // 2 录像回放
+    nullptr,   // 3 告警管理
+    nullptr,   // 4 日志管理
+    nullptr,   // 5 电子地图
+    nullptr,   // 6 媒体管理
+    nullptr,   // 7 业务管理
+    nullptr,   // 8 动态抓帧: none
+    nullptr,   // 9 电视墙
+    nullptr,   // 10 预案管理: none
+    nullptr,   // 11 配置管理: none
+    nullptr,   // 12 督导报告
+};
+static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
+
+}  // namespace
+
+void InstallModulePanels() {
+    for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+}

@@ -1,0 +1,48 @@
+// The login's voice start-up through the two player back-ends.
+#include "shell/VoiceBackends.h"
+
+#include <vector>
+
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "platform/PumpWait.h"
+#include "shell/CLumarisApp.h"
+#include "shell/PlayerSyncDraw.h"
+#include "plixplay/plixplay.h"
+#include "video/CAVPlayerPLIX.h"
+#include "video/CAVPlayerVLC.h"
+
+namespace {
+
+// A SIP server that never answers must not hold the UI thread: past this the registration
+// counts as failed.
+constexpr DWORD kSipRegisterMs = 10000;
+
+bool StartVoice(const VoiceAccount& voice, CString& error) {
+    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=2"};
+    bool vlc = CAVPlayerVLC::InitPlay((int)std::size(vlcArgs), vlcArgs);
+    std::vector<std::string> lines = VoiceSettingsLines(voice);
+    std::vector<const char*> argv;
+    for (const std::string& line : lines) argv.push_back(line.c_str());
+    bool plix = CAVPlayerPLIX::InitPlay((int)argv.size(), argv.data());
+    const char* text = CAVPlayerPLIX::ErrorText();
+    error = AnsiToWide(text ? text : "");
+    if (!vlc && error.IsEmpty()) error = L"LibVLC 初始化失败";
+    WriteRunLog("语音模块：LibVLC %s，播放库 %s", vlc ? "成功" : "失败", plix ? "成功" : "失败");
+    return vlc && plix;
+}
+
+}  // namespace
+
+void InstallVoiceBackends(CLumarisApp& app) {
+    app.SetVoiceStartup(StartVoice);
+    app.SetSipRegistration([] {
+        return platform::CallWithDeadline([] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; }, kSipRegisterMs, 0);
+    });
+    InstallPlayerSyncDraw([] { return CAVPlayerPLIX::Instance() != nullptr; },
+                          [](int) { plixplay_media_player_sync_draw(); });
+    app.SetVoiceShutdown([] {
+        CAVPlayerVLC::ShutdownPlay();
+        CAVPlayerPLIX::ShutdownPlay();
+    });
+}

@@ -1,0 +1,45 @@
+#include "media/EventBridge.h"
+
+#include "platform/Thread.h"
+#include "tests/support/Doctest.h"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+std::mutex g_caughtLock;
+std::vector<std::string> g_caught;
+void RecordCaught(const char* line) {
+    std::lock_guard<std::mutex> hold(g_caughtLock);
+    g_caught.push_back(line);
+}
+}  // namespace
+
+// A handler that threw lost its event without a word in the log.
+TEST_CASE("an event whose handler throws is logged and the next events still arrive") {
+    platform::SetCaughtLog(&RecordCaught);
+    std::atomic<int> handled{0};
+    platform::OwnedHandle lastEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(lastEvent);
+    HANDLE last = lastEvent.Get();
+    {
+        media::EventBridge bridge;
+        REQUIRE(bridge.Start([&](const media::BridgeEvent& event) {
+            if (event.kind == 1)
+                throw std::runtime_error("player slot gone");
+            ++handled;
+            if (event.kind == 3)
+                SetEvent(last);
+        }));
+        for (int kind : {1, 2, 3})
+            bridge.Push({nullptr, 0, kind, 0});
+        REQUIRE(WaitForSingleObject(last, 30000) == WAIT_OBJECT_0);
+    }
+    platform::SetCaughtLog(nullptr);
+    CHECK(handled == 2);
+    std::lock_guard<std::mutex> hold(g_caughtLock);
+    CHECK(g_caught == std::vector<std::string>{"event bridge: an event was dropped: player slot gone"});
+}
