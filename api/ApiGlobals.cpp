@@ -1,4 +1,5 @@
 #include "api/ApiGlobals.h"
+#include "platform/Handles.h"
 
 #include "common/RunLog.h"
 
@@ -24,16 +25,15 @@ CRITICAL_SECTION& TokenLock() {
 }  // namespace
 
 std::string GetLoginToken() {
-    ::EnterCriticalSection(&TokenLock());
-    std::string token = g_loginToken;
-    ::LeaveCriticalSection(&TokenLock());
-    return token;
+    platform::CsLock hold(TokenLock());
+    return g_loginToken;
 }
 
 void SetLoginToken(const std::string& token) {
-    ::EnterCriticalSection(&TokenLock());
-    g_loginToken = token;
-    ::LeaveCriticalSection(&TokenLock());
+    {
+        platform::CsLock hold(TokenLock());
+        g_loginToken = token;
+    }
     HideInRunLog(token);  // whatever line it turns up in later, only its first characters are written
 }
 

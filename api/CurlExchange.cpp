@@ -1,7 +1,7 @@
 // No windows.h here: curl's headers must see a Linux build (CurlInclude.h).
 #include "api/CurlExchange.h"
 
-#include "api/CurlInclude.h"
+#include "common/CurlInclude.h"
 
 #include "api/ApiLog.h"
 
@@ -149,24 +149,18 @@ const char* CurlErrorText(int code) {
 
 CurlHandle::CurlHandle() : m_curl(curl_easy_init()) {}
 
-CurlHandle::~CurlHandle() {
-    if (m_curl)
-        curl_easy_cleanup(static_cast<CURL*>(m_curl));
-}
-
 int CurlHandle::Perform(const CurlRequest& request) {
-    CURL* h = static_cast<CURL*>(m_curl);
+    CURL* h = m_curl.Get();
     if (!h)
         return CURLE_FAILED_INIT;
     curl_easy_reset(h);
-    curl_slist* headers = nullptr;
+    OwnedCurlList headers;
     for (const auto& line : request.headers) {
-        curl_slist* grown = curl_slist_append(headers, line.c_str());
-        if (!grown) {
-            curl_slist_free_all(headers);
+        curl_slist* grown = curl_slist_append(headers.Get(), line.c_str());
+        if (!grown)
             return CURLE_OUT_OF_MEMORY;
-        }
-        headers = grown;
+        headers.Release();     // grown starts with the old list
+        headers.Reset(grown);
     }
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -174,7 +168,7 @@ int CurlHandle::Perform(const CurlRequest& request) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.postFields ? request.postFields : "");
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
     if (request.http10)
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(h, CURLOPT_HEADER, 0L);
@@ -200,6 +194,5 @@ int CurlHandle::Perform(const CurlRequest& request) {
     if (request.cookies == CookieUse::SendAndStore)
         curl_easy_setopt(h, CURLOPT_COOKIELIST, "FLUSH");  // the file is current at once
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
     return rc;
 }

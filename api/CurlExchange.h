@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/CurlHandles.h"
+
 // libcurl result codes the engine tells apart.
 constexpr int kCurlOk = 0;
 constexpr int kCurlCannotConnect = 7;
@@ -32,18 +34,15 @@ struct CurlRequest {
 class CurlHandle {
 public:
     CurlHandle();
-    ~CurlHandle();
-    CurlHandle(const CurlHandle&) = delete;
-    CurlHandle& operator=(const CurlHandle&) = delete;
 
-    bool Valid() const { return m_curl != nullptr; }
+    bool Valid() const { return static_cast<bool>(m_curl); }
     // The handle's address, as the log lines show it.
-    long Address() const { return static_cast<long>(reinterpret_cast<intptr_t>(m_curl)); }
+    long Address() const { return static_cast<long>(reinterpret_cast<intptr_t>(m_curl.Get())); }
     // Performs the exchange once; returns libcurl's result code.
     int Perform(const CurlRequest& request);
 
 private:
-    void* m_curl;
+    OwnedCurl m_curl;
 };
 
 // Lets an easy handle follow redirects only within the scheme, host and port of its first

@@ -8,6 +8,7 @@
 #include "api/httpRequest.h"
 #include "api/httpResponse.h"
 #include "platform/Thread.h"
+#include "platform/Owned.h"
 
 #include <windows.h>
 
@@ -181,11 +182,8 @@ HttpEngine::HttpEngine() {
     }
     for (int i = 0; i < kQueues; ++i) {
         m_handles[i].reset(new CurlHandle);
-        HANDLE thread = platform::StartThread([this, i] { workerLoop(i); });
-        m_hasWorker[i] = thread != nullptr;
-        if (thread)
-            ::CloseHandle(thread);
-        else
+        m_hasWorker[i] = platform::StartDetachedThread([this, i] { workerLoop(i); });
+        if (!m_hasWorker[i])
             ApiLog("http worker %d: thread not started (%u)\n", i, static_cast<unsigned>(::GetLastError()));
     }
 }
@@ -202,32 +200,31 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
         return true;
     }
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     q.tickets.push_back(ticket);
     pthread_cond_signal(&q.ready);
-    pthread_mutex_unlock(&q.mutex);
     return true;
 }
 
 RequestTicket HttpEngine::dequeue(int queue) {
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
     q.performing = true;
-    pthread_mutex_unlock(&q.mutex);
     return ticket;
 }
 
 void HttpEngine::closeQueues() {
     m_closed = true;
     for (Queue& q : m_queues) {
-        pthread_mutex_lock(&q.mutex);
         std::deque<RequestTicket> waiting;
-        waiting.swap(q.tickets);
-        pthread_mutex_unlock(&q.mutex);
+        {
+            platform::MutexLock hold(q.mutex);
+            waiting.swap(q.tickets);
+        }
         for (RequestTicket& ticket : waiting) {     // told outside the lock: a receiver may send
             delete ticket.request;
             WriteFailure(ticket.receiver, "-1", BadReply());
@@ -244,10 +241,8 @@ bool HttpEngine::underWay() {
     if (m_oneShots > 0)
         return true;
     for (Queue& q : m_queues) {
-        pthread_mutex_lock(&q.mutex);
-        bool busy = q.performing || !q.tickets.empty();
-        pthread_mutex_unlock(&q.mutex);
-        if (busy)
+        platform::MutexLock hold(q.mutex);
+        if (q.performing || !q.tickets.empty())
             return true;
     }
     return false;
@@ -255,10 +250,8 @@ bool HttpEngine::underWay() {
 
 size_t HttpEngine::pending(int queue) {
     Queue& q = m_queues[queue == 1 ? 1 : 0];
-    pthread_mutex_lock(&q.mutex);
-    size_t n = q.tickets.size();
-    pthread_mutex_unlock(&q.mutex);
-    return n;
+    platform::MutexLock hold(q.mutex);
+    return q.tickets.size();
 }
 
 void HttpEngine::workerLoop(int queue) {
@@ -268,9 +261,8 @@ void HttpEngine::workerLoop(int queue) {
         perform(ticket, queue);
         Finish(receiver);
         Queue& q = m_queues[queue];
-        pthread_mutex_lock(&q.mutex);
+        platform::MutexLock hold(q.mutex);
         q.performing = false;
-        pthread_mutex_unlock(&q.mutex);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "api/ApiLog.h"
 #include "api/RequestCatalogue.h"
 #include "platform/CString.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -168,16 +169,15 @@ bool httpResponse_getReport::Parse(const char* text, int length) {
     DWORD n = ::GetCurrentDirectoryW(MAX_PATH, folder);
     if (n == 0 || n >= MAX_PATH) return false;
     CString path = CString(folder) + L"\\ddbg.html";
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         ApiLog("ddbg.html: CreateFileW failed (%u)", (unsigned)::GetLastError());
         return false;
     }
     DWORD written = 0;
-    bool ok = length <= 0 || (::WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+    bool ok = length <= 0 || (::WriteFile(file.Get(), text, static_cast<DWORD>(length), &written, nullptr) &&
                               written == static_cast<DWORD>(length));
-    ::CloseHandle(file);
     if (!ok) ApiLog("ddbg.html: WriteFile failed (%u)", (unsigned)::GetLastError());
     return ok;
 }

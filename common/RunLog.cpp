@@ -6,6 +6,7 @@
 #include "platform/CString.h"
 #include "platform/Crt.h"
 #include "platform/Format.h"
+#include "platform/Handles.h"
 #include "platform/Thread.h"
 
 #include <windows.h>
@@ -37,17 +38,6 @@ RunLog& Log() {
     return *log;
 }
 
-class Locked {
-public:
-    explicit Locked(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
-    ~Locked() { ::LeaveCriticalSection(&m_cs); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
 // The formatted line in log.line, with its secrets masked; the caller holds the lock.
 void WriteLine(RunLog& log) {
     std::string masked = MaskSecrets(log.line.get(), log.hidden);
@@ -59,7 +49,7 @@ void WriteLine(RunLog& log) {
 
 bool OpenRunLog() {
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     if (log.file) {
         fclose(log.file);
         log.file = nullptr;
@@ -79,7 +69,7 @@ bool OpenRunLog() {
 
 void WriteRunLog(const char* format, ...) {
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     if (!log.file || !format) return;
     va_list args;
     va_start(args, format);
@@ -97,7 +87,7 @@ void WriteRunLog(const wchar_t* format, ...) {
     va_end(args);
     text.push_back(L'\0');
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     if (!log.file) return;
     // A character never takes more than two bytes in code page 936; the cut keeps whole ones.
     int units = static_cast<int>(std::min(text.size() - 1, (kLineBytes - 1) / 2));
@@ -109,6 +99,6 @@ void WriteRunLog(const wchar_t* format, ...) {
 
 void HideInRunLog(const std::string& token) {
     RunLog& log = Log();
-    Locked hold(log.lock);
+    platform::CsLock hold(log.lock);
     log.hidden = token;
 }

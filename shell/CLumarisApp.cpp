@@ -80,13 +80,12 @@ BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
 
 void CLumarisApp::DeleteOldLogFiles() {
     WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(L"log\\*", &found);
-    if (find == INVALID_HANDLE_VALUE) return;
+    platform::OwnedFind find(::FindFirstFileW(L"log\\*", &found));
+    if (!find) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (ShouldDeleteLogFile(found.cFileName)) ::DeleteFileW(CString(L"log\\") + found.cFileName);
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.Get(), &found));
 }
 
 void CLumarisApp::ReadCommandLine() {
@@ -129,10 +128,9 @@ BOOL CLumarisApp::InitInstance() {
     OpenRunLog();
     SetSqlLogSink(SqlToRunLog);
 
-    m_instanceMutex = ::CreateMutexW(nullptr, FALSE, L"lumarisApp_b");
+    m_instanceMutex.Reset(::CreateMutexW(nullptr, FALSE, L"lumarisApp_b"));
     if (m_instanceMutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(m_instanceMutex);
-        m_instanceMutex = nullptr;
+        m_instanceMutex.Reset();
         ShowStartupError(L"已经有相同实例运行");
         return FALSE;
     }
@@ -245,8 +243,7 @@ int CLumarisApp::ExitInstance() {
     if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
         WriteRunLog(L"无法重写 context.bin");
     m_uploadTool.CloseAgentHandles();
-    if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
-    m_instanceMutex = nullptr;
+    m_instanceMutex.Reset();
     return CWinApp::ExitInstance();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/Records_User.h"
+#include "platform/Handles.h"
 #include "platform/mfc/afxwin.h"
 #include "shell/LocalDatabase.h"
 #include "shell/Session.h"
@@ -90,7 +91,7 @@ private:
     void ReadCommandLine();
     bool InitUiResources();
 
-    HANDLE m_instanceMutex = nullptr;  // owned; held for the whole run
+    platform::OwnedHandle m_instanceMutex;  // held for the whole run
     HHOOK m_menuHook = nullptr;
     UploadToolControl m_uploadTool;
     SessionState m_state;

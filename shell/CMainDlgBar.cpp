@@ -9,6 +9,7 @@
 #include "shell/MainFrameHost.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
+#include "platform/Handles.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 const wchar_t kUserPlaceholder[] = L"请输入用户名";
 const wchar_t kPasswordPlaceholder[] = L"请输入密码";
@@ -66,9 +67,7 @@ END_MESSAGE_MAP()
 
 UsrLogin::UsrLogin(CLumarisApp& app) : CDialogEx(IDD_USR_LOGIN), m_app(app) {}
 
-UsrLogin::~UsrLogin() {
-    if (m_panelBrush) ::DeleteObject(m_panelBrush);
-}
+UsrLogin::~UsrLogin() = default;
 
 void UsrLogin::SetUpControls() {
     // The dialog paints the background, the logo and the texts itself (OnEraseBkgnd).
@@ -126,7 +125,7 @@ void UsrLogin::LayOut() {
 
 BOOL UsrLogin::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_panelBrush = ::CreateSolidBrush(kPanelColor);
+    m_panelBrush.Reset(::CreateSolidBrush(kPanelColor));
     m_font.CreateFontIndirect(&SkinTheme.lfTitle);
     LayOut();
     SetUpControls();
@@ -295,14 +294,14 @@ HBRUSH UsrLogin::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (id != IDC_LOGIN_VERSION) return CDialogEx::OnCtlColor(dc, wnd, ctlColor);   // the skinned controls
     ::SetTextColor(dc->GetSafeHdc(), kVersionColor);
     ::SetBkColor(dc->GetSafeHdc(), kPanelColor);
-    return m_panelBrush;
+    return m_panelBrush.Get();
 }
 
 BOOL UsrLogin::OnEraseBkgnd(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    ::FillRect(hdc, &client, m_panelBrush);
+    ::FillRect(hdc, &client, m_panelBrush.Get());
     {
         Gdiplus::Graphics graphics(hdc);
         if (m_background && m_background->m_pBitmap)

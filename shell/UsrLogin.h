@@ -15,6 +15,7 @@
 #include "widgets/plixCheckButton.h"
 #include "widgets/plixFlatEdit.h"
 #include "widgets/plixLabel.h"
+#include "platform/Handles.h"
 
 class CLumarisApp;
 class Receiver;
@@ -64,7 +65,7 @@ private:
     CString m_tenantName;
     CString m_tenantKey;
     bool m_busy = false;
-    HBRUSH m_panelBrush = nullptr;     // owned
+    platform::OwnedGdi<HBRUSH> m_panelBrush;
     CFont m_font;
     std::unique_ptr<CGdiPlusBitmapResource> m_background;   // null when missing: the texts stay
     std::unique_ptr<CGdiPlusBitmapResource> m_logo;         // the INI's login logo, else the skin's

@@ -66,14 +66,14 @@ CImageFocusDlg* CImageFocusDlg::Current() { return g_current; }
 CImageFocusDlg* CImageFocusDlg::ShowImageFocusDlg(LPCWSTR picturePath, CWnd* owner) {
     std::unique_ptr<CGdiPlusBitmapResource> picture(LoadGdiPlusImage(picturePath));
     if (!picture || !picture->m_pBitmap || picture->m_width == 0) {
-        WriteRunLog("快照：无法读取图片 %s", CStringA(picturePath).GetString());
+        WriteRunLog(L"快照：无法读取图片 %s", CString(picturePath).GetString());
         return nullptr;
     }
     if (g_current)
         g_current->DestroyWindow();   // PostNcDestroy deletes it and clears the pointer
     auto* dlg = new CImageFocusDlg(std::move(picture), picturePath);
     if (!dlg->Create(IDD_IMAGE_FOCUS, owner)) {
-        WriteRunLog("快照：无法创建查看窗口 (%lu)", (unsigned long)::GetLastError());
+        WriteRunLog(L"快照：无法创建查看窗口 (%lu)", (unsigned long)::GetLastError());
         delete dlg;   // no window, so PostNcDestroy never runs
         return nullptr;
     }
@@ -155,17 +155,17 @@ bool CImageFocusDlg::SaveAs(const CString& chosenPath, video::SnapshotFormat for
     CString path = video::SnapshotSavePath(chosenPath, format);
     CLSID encoder;
     if (!FindEncoder(format, &encoder)) {
-        WriteRunLog("快照：没有写 %s 的编码器", format == video::SnapshotFormat::Bmp ? "BMP" : "JPEG");
+        WriteRunLog(L"快照：没有写 %s 的编码器", format == video::SnapshotFormat::Bmp ? L"BMP" : L"JPEG");
         m_report(L"保存失败：没有可用的图片编码器");
         return false;
     }
     Gdiplus::Status status = m_picture->m_pBitmap->Save(path, &encoder);
     if (status != Gdiplus::Ok) {
-        WriteRunLog("快照：保存 %s 失败 (GDI+ %d)", CStringA(path).GetString(), int(status));
+        WriteRunLog(L"快照：保存 %s 失败 (GDI+ %d)", CString(path).GetString(), int(status));
         m_report(L"保存失败：" + path);
         return false;
     }
-    WriteRunLog("快照：已保存 %s", CStringA(path).GetString());
+    WriteRunLog(L"快照：已保存 %s", CString(path).GetString());
     return true;
 }
 
@@ -203,7 +203,7 @@ void CImageFocusDlg::OnPrintButton() {
     if (!::PrintDlgW(&pd)) {
         DWORD error = ::CommDlgExtendedError();
         if (error)
-            WriteRunLog("快照：打印对话框失败 (%lu)", (unsigned long)error);
+            WriteRunLog(L"快照：打印对话框失败 (%lu)", (unsigned long)error);
         return;
     }
     if (!PrintPicture(pd.hDC))
@@ -218,7 +218,7 @@ bool CImageFocusDlg::PrintPicture(HDC printer) {
     doc.cbSize = sizeof(doc);
     doc.lpszDocName = L"snapshot";
     if (::StartDocW(printer, &doc) <= 0 || ::StartPage(printer) <= 0) {
-        WriteRunLog("快照：无法开始打印 (%lu)", (unsigned long)::GetLastError());
+        WriteRunLog(L"快照：无法开始打印 (%lu)", (unsigned long)::GetLastError());
         return false;
     }
     // The picture as large as the page allows, in its own proportions.

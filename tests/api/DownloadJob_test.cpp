@@ -9,6 +9,7 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -32,23 +33,23 @@ bool Exists(const std::string& path) {
 }
 
 std::string ReadAll(const std::string& path) {
-    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    platform::OwnedHandle h(
+        ::CreateFileW(CString(path.c_str()), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h) return "<missing>";
     std::string out;
     char buf[65536];
     DWORD got = 0;
-    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-    ::CloseHandle(h);
+    while (::ReadFile(h.Get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
     return out;
 }
 
 void WriteAll(const std::string& path, const std::string& data) {
-    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
+    platform::OwnedHandle h(
+        ::CreateFileW(CString(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    REQUIRE(h);
     DWORD done = 0;
-    ::WriteFile(h, data.data(), (DWORD)data.size(), &done, nullptr);
-    ::CloseHandle(h);
+    ::WriteFile(h.Get(), data.data(), (DWORD)data.size(), &done, nullptr);
 }
 
 // A message-only window that collects what the job posts.

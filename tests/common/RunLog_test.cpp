@@ -110,14 +110,14 @@ TEST_CASE("eight threads writing at once lose and mix no line") {
     REQUIRE(OpenRunLog());
     const int kThreads = 8, kLines = 1000;
     const std::string payload(100, 'p');
-    std::vector<HANDLE> threads;
+    std::vector<platform::OwnedHandle> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.push_back(platform::StartThread([t, &payload] {
             for (int n = 0; n < kLines; ++n) WriteRunLog("thread %d line %d %s end", t, n, payload.c_str());
         }));
         REQUIRE(threads.back());
     }
-    for (HANDLE h : threads) CHECK(platform::JoinThread(h, 60000));
+    for (auto& h : threads) CHECK(platform::JoinThread(h, 60000));
     std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
     REQUIRE(lines.size() == 1 + kThreads * kLines);
     std::vector<int> next(kThreads, 0);

@@ -13,6 +13,7 @@
 #include "tests/uploader/AgentProcess.h"
 #include "tests/uploader/TestFiles.h"
 #include "tests/uploader/UploadHost.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ const QueueRow* FindRow(const std::vector<QueueRow>& rows, const CString& localP
 
 // A process-wide lock the agent takes at start: once it exists, the agent is up.
 bool AgentHoldsMutex() {
-    HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, L"plixUploadApp");
-    if (mutex)
-        ::CloseHandle(mutex);
-    return mutex != nullptr;
+    return static_cast<bool>(platform::OwnedHandle(::OpenMutexW(SYNCHRONIZE, FALSE, L"plixUploadApp")));
 }
 
 }  // namespace
