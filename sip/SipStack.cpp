@@ -1,0 +1,571 @@
+#include "sip/SipStack.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+
+// oSIP2 is the Linux build: its headers must not take their Windows branch (winegcc defines
+// WIN32), or they declare functions the library does not have.
+#pragma push_macro("WIN32")
+#pragma push_macro("_WIN32")
+#undef WIN32
+#undef _WIN32
+#include <osipparser2/osip_md5.h>
+#include <osipparser2/osip_parser.h>
+#pragma pop_macro("_WIN32")
+#pragma pop_macro("WIN32")
+
+namespace sip {
+
+namespace {
+
+constexpr int kT1Ms = 500;
+constexpr int kT2Ms = 4000;
+constexpr int kAnswerKeepMs = 32000;
+
+long long NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void ParserInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { parser_init(); });
+}
+
+std::string Md5Hex(const std::string& text) {
+    osip_MD5_CTX ctx;
+    osip_MD5Init(&ctx);
+    osip_MD5Update(&ctx, (unsigned char*)text.data(), (unsigned int)text.size());
+    unsigned char digest[16];
+    osip_MD5Final(digest, &ctx);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+std::string Unquote(const char* s) {
+    if (!s) return "";
+    std::string v = s;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// One parsed message, freed with the holder.
+struct Parsed {
+    osip_message_t* msg = nullptr;
+    ~Parsed() { if (msg) osip_message_free(msg); }
+};
+
+std::string UserOf(osip_from_t* party) {
+    osip_uri_t* uri = party ? osip_from_get_url(party) : nullptr;
+    return uri && uri->username ? uri->username : "";
+}
+
+// Request-URI without the "sip:" scheme and parameters is not needed: the URI text is used as is.
+struct HostPort {
+    std::string host;
+    int port = 5060;
+};
+
+bool ParseUriHost(const std::string& uriText, HostPort* out) {
+    osip_uri_t* uri = nullptr;
+    if (osip_uri_init(&uri) != 0) return false;
+    bool ok = osip_uri_parse(uri, uriText.c_str()) == 0 && uri->host;
+    if (ok) {
+        out->host = uri->host;
+        out->port = uri->port ? atoi(uri->port) : 5060;
+    }
+    osip_uri_free(uri);
+    return ok;
+}
+
+}  // namespace
+
+std::string DigestResponse(const std::string& user, const std::string& realm,
+                           const std::string& password, const std::string& method,
+                           const std::string& uri, const std::string& nonce,
+                           const std::string& nc, const std::string& cnonce,
+                           const std::string& qop) {
+    std::string ha1 = Md5Hex(user + ":" + realm + ":" + password);
+    std::string ha2 = Md5Hex(method + ":" + uri);
+    if (qop.empty()) return Md5Hex(ha1 + ":" + nonce + ":" + ha2);
+    return Md5Hex(ha1 + ":" + nonce + ":" + nc + ":" + cnonce + ":" + qop + ":" + ha2);
+}
+
+struct Stack::Impl {
+    std::mutex lock;
+    int sock = -1;
+    std::string localAddr;
+    int localPort = 0;
+    int timeoutMs = 32000;
+    std::mt19937 random{std::random_device{}()};
+    int nextId = 1;
+
+    // A client non-INVITE transaction.
+    struct Client {
+        int id = 0;
+        bool isRegister = false;
+        std::string branch;
+        std::string text;
+        sockaddr_in to{};
+        long long started = 0;
+        long long nextSend = 0;
+        int interval = kT1Ms;
+        bool provisional = false;
+        std::string toUser;
+    };
+    std::map<std::string, Client> clients;   // by branch
+
+    struct Registration {
+        int id = 0;
+        RegisterParams params;
+        std::string callId;
+        std::string fromTag;
+        int cseq = 0;
+        bool challengeAnswered = false;   // one authenticated retry per challenge
+        std::string authorization;        // last Authorization header line, for refreshes
+        long long refreshAt = 0;          // 0: no refresh due
+    };
+    std::map<int, Registration> registrations;
+
+    // MESSAGEs to one destination share a Call-ID, From tag and CSeq sequence, so the peer
+    // sees them as one conversation.
+    struct Conversation {
+        std::string callId;
+        std::string fromTag;
+        int cseq = 0;
+    };
+    std::map<std::string, Conversation> conversations;   // by To URI
+
+    struct Answer {
+        std::string text;
+        sockaddr_in to{};
+        long long until = 0;
+    };
+    std::map<std::string, Answer> answers;   // by the request's branch, for retransmissions
+    std::deque<Event> events;
+
+    std::string Token(int len) {
+        static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::string s;
+        for (int i = 0; i < len; ++i) s += chars[random() % 36];
+        return s;
+    }
+
+    void SendRaw(const std::string& text, const sockaddr_in& to) {
+        sendto(sock, text.data(), text.size(), 0, (const sockaddr*)&to, sizeof to);
+    }
+
+    bool Resolve(const std::string& uriText, sockaddr_in* to) {
+        HostPort hp;
+        if (!ParseUriHost(uriText, &hp)) return false;
+        memset(to, 0, sizeof *to);
+        to->sin_family = AF_INET;
+        to->sin_port = htons((uint16_t)hp.port);
+        return inet_pton(AF_INET, hp.host.c_str(), &to->sin_addr) == 1;
+    }
+
+    std::string Via(const std::string& branch) {
+        return "Via: SIP/2.0/UDP " + localAddr + ":" + std::to_string(localPort) +
+               ";rport;branch=" + branch + "\r\n";
+    }
+
+    void Start(Client c, const sockaddr_in& to) {
+        c.to = to;
+        c.started = NowMs();
+        c.interval = kT1Ms;
+        c.nextSend = c.started + c.interval;
+        SendRaw(c.text, to);
+        clients[c.branch] = std::move(c);
+    }
+
+    bool SendRegister(Registration& r, int expires) {
+        sockaddr_in to;
+        if (!Resolve(r.params.proxyUri, &to)) return false;
+        HostPort server;
+        ParseUriHost(r.params.proxyUri, &server);
+        std::string requestUri = "sip:" + server.host + ":" + std::to_string(server.port);
+        Client c;
+        c.id = r.id;
+        c.isRegister = true;
+        c.branch = "z9hG4bK" + Token(16);
+        char cseq[32];
+        snprintf(cseq, sizeof cseq, "%d", ++r.cseq);
+        c.text = "REGISTER " + requestUri + " SIP/2.0\r\n" + Via(c.branch) +
+                 "Max-Forwards: 70\r\n"
+                 "From: <" + r.params.fromUri + ">;tag=" + r.fromTag + "\r\n"
+                 "To: <" + r.params.fromUri + ">\r\n"
+                 "Call-ID: " + r.callId + "\r\n"
+                 "CSeq: " + cseq + " REGISTER\r\n"
+                 "Contact: <sip:" + r.params.account + "@" + localAddr + ":" +
+                 std::to_string(localPort) + ">\r\n" +
+                 r.authorization +
+                 "Expires: " + std::to_string(expires) + "\r\n"
+                 "Content-Length: 0\r\n\r\n";
+        Start(std::move(c), to);
+        return true;
+    }
+
+    // Builds the Authorization line for the challenge in a 401/407. False without one.
+    bool Answer401(Registration& r, osip_message_t* resp) {
+        osip_www_authenticate_t* wa = nullptr;
+        bool proxy = false;
+        osip_message_get_www_authenticate(resp, 0, &wa);
+        if (!wa) {
+            osip_message_get_proxy_authenticate(resp, 0, &wa);
+            proxy = wa != nullptr;
+        }
+        if (!wa) return false;
+        std::string realm = Unquote(osip_www_authenticate_get_realm(wa));
+        std::string nonce = Unquote(osip_www_authenticate_get_nonce(wa));
+        std::string opaque = Unquote(osip_www_authenticate_get_opaque(wa));
+        std::string qops = Unquote(osip_www_authenticate_get_qop_options(wa));
+        if (nonce.empty()) return false;
+        HostPort server;
+        ParseUriHost(r.params.proxyUri, &server);
+        std::string uri = "sip:" + server.host + ":" + std::to_string(server.port);
+        std::string qop = qops.find("auth") != std::string::npos ? "auth" : "";
+        std::string cnonce = qop.empty() ? "" : Token(12);
+        std::string nc = "00000001";
+        std::string response = DigestResponse(r.params.account, realm, r.params.password,
+                                               "REGISTER", uri, nonce, nc, cnonce, qop);
+        std::string line = proxy ? "Proxy-Authorization: " : "Authorization: ";
+        line += "Digest username=\"" + r.params.account + "\", realm=\"" + realm +
+                "\", nonce=\"" + nonce + "\", uri=\"" + uri + "\", response=\"" + response +
+                "\", algorithm=MD5";
+        if (!opaque.empty()) line += ", opaque=\"" + opaque + "\"";
+        if (!qop.empty()) line += ", qop=" + qop + ", nc=" + nc + ", cnonce=\"" + cnonce + "\"";
+        r.authorization = line + "\r\n";
+        return true;
+    }
+
+    int GrantedExpires(osip_message_t* resp, int asked) {
+        osip_header_t* h = nullptr;
+        osip_message_get_expires(resp, 0, &h);
+        int granted = h && h->hvalue ? atoi(h->hvalue) : 0;
+        osip_contact_t* contact = nullptr;
+        osip_message_get_contact(resp, 0, &contact);
+        osip_generic_param_t* p = nullptr;
+        if (contact && osip_contact_param_get_byname(contact, (char*)"expires", &p) == 0 && p &&
+            p->gvalue)
+            granted = atoi(p->gvalue);
+        return granted > 0 ? granted : asked;
+    }
+
+    void OnRegisterAnswer(const Client& c, osip_message_t* resp, int status) {
+        auto it = registrations.find(c.id);
+        if (it == registrations.end()) return;
+        Registration& r = it->second;
+        Event e;
+        e.id = r.id;
+        e.status = status;
+        if (status >= 200 && status < 300) {
+            r.challengeAnswered = false;
+            int granted = GrantedExpires(resp, r.params.authExpires);
+            // Refresh half way, so one lost refresh still leaves time for another.
+            r.refreshAt = NowMs() + granted * 500LL;
+            e.kind = Event::RegistrationSuccess;
+            events.push_back(e);
+            return;
+        }
+        if ((status == 401 || status == 407) && !r.challengeAnswered && Answer401(r, resp)) {
+            r.challengeAnswered = true;
+            if (SendRegister(r, r.params.authExpires)) return;
+        }
+        r.refreshAt = 0;
+        e.kind = Event::RegistrationFailure;
+        events.push_back(e);
+    }
+
+    void OnResponse(osip_message_t* resp) {
+        osip_via_t* via = nullptr;
+        osip_message_get_via(resp, 0, &via);
+        osip_generic_param_t* branch = nullptr;
+        if (!via || osip_via_param_get_byname(via, (char*)"branch", &branch) != 0 || !branch ||
+            !branch->gvalue)
+            return;
+        auto it = clients.find(branch->gvalue);
+        if (it == clients.end()) return;   // a late retransmission of an answer
+        int status = osip_message_get_status_code(resp);
+        if (status < 200) {
+            it->second.provisional = true;
+            return;
+        }
+        Client c = std::move(it->second);
+        clients.erase(it);
+        if (c.isRegister) {
+            OnRegisterAnswer(c, resp, status);
+            return;
+        }
+        Event e;
+        e.kind = status < 300 ? Event::MessageAnswered : Event::MessageFailure;
+        e.id = c.id;
+        e.status = status;
+        e.toUser = c.toUser;
+        events.push_back(e);
+    }
+
+    std::string BuildAnswer(osip_message_t* req, int status, const char* reason) {
+        osip_message_t* resp = nullptr;
+        if (osip_message_init(&resp) != 0) return "";
+        osip_message_set_version(resp, osip_strdup("SIP/2.0"));
+        osip_message_set_status_code(resp, status);
+        osip_message_set_reason_phrase(resp, osip_strdup(reason));
+        osip_list_clone(&req->vias, &resp->vias, (int (*)(void*, void**))osip_via_clone);
+        osip_from_clone(req->from, &resp->from);
+        osip_to_clone(req->to, &resp->to);
+        osip_generic_param_t* tag = nullptr;
+        if (resp->to && osip_to_get_tag(resp->to, &tag) != 0)
+            osip_to_set_tag(resp->to, osip_strdup(Token(10).c_str()));
+        osip_call_id_clone(req->call_id, &resp->call_id);
+        osip_cseq_clone(req->cseq, &resp->cseq);
+        osip_message_set_content_length(resp, "0");
+        char* text = nullptr;
+        size_t len = 0;
+        std::string out;
+        if (osip_message_to_str(resp, &text, &len) == 0 && text) {
+            out.assign(text, len);
+            osip_free(text);
+        }
+        osip_message_free(resp);
+        return out;
+    }
+
+    void OnRequest(osip_message_t* req, const sockaddr_in& from) {
+        osip_via_t* via = nullptr;
+        osip_message_get_via(req, 0, &via);
+        osip_generic_param_t* branch = nullptr;
+        std::string key;
+        if (via && osip_via_param_get_byname(via, (char*)"branch", &branch) == 0 && branch &&
+            branch->gvalue)
+            key = branch->gvalue;
+        auto seen = answers.find(key);
+        if (!key.empty() && seen != answers.end()) {
+            SendRaw(seen->second.text, seen->second.to);   // the peer lost our answer
+            return;
+        }
+        bool message = MSG_IS_MESSAGE(req);
+        std::string answer = message ? BuildAnswer(req, 200, "OK")
+                                     : BuildAnswer(req, 501, "Not Implemented");
+        if (answer.empty()) return;
+        if (MSG_IS_ACK(req)) return;   // never answered
+        SendRaw(answer, from);
+        if (!key.empty()) answers[key] = Answer{answer, from, NowMs() + kAnswerKeepMs};
+        if (!message) return;
+        Event e;
+        e.kind = Event::MessageNew;
+        e.fromUser = UserOf(req->from);
+        char host[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
+        e.fromHost = host;
+        osip_body_t* body = nullptr;
+        if (osip_message_get_body(req, 0, &body) == 0 && body && body->body)
+            e.body.assign(body->body, body->length);
+        events.push_back(e);
+    }
+
+    void OnDatagram(const char* data, size_t len, const sockaddr_in& from) {
+        Parsed p;
+        if (osip_message_init(&p.msg) != 0) return;
+        if (osip_message_parse(p.msg, data, len) != 0) return;   // not SIP: dropped
+        if (MSG_IS_RESPONSE(p.msg))
+            OnResponse(p.msg);
+        else
+            OnRequest(p.msg, from);
+    }
+
+    // Retransmits, times out and refreshes; returns the next time anything is due.
+    long long RunTimers() {
+        long long now = NowMs();
+        long long next = now + 500;
+        for (auto it = clients.begin(); it != clients.end();) {
+            Client& c = it->second;
+            if (now - c.started >= timeoutMs) {
+                Event e;
+                e.kind = c.isRegister ? Event::RegistrationFailure : Event::MessageFailure;
+                e.id = c.id;
+                e.toUser = c.toUser;
+                if (c.isRegister) {
+                    auto r = registrations.find(c.id);
+                    if (r != registrations.end()) r->second.refreshAt = 0;
+                }
+                events.push_back(e);
+                it = clients.erase(it);
+                continue;
+            }
+            if (!c.provisional && now >= c.nextSend) {
+                SendRaw(c.text, c.to);
+                c.interval = std::min(c.interval * 2, kT2Ms);
+                c.nextSend = now + c.interval;
+            }
+            next = std::min(next, std::min(c.nextSend, c.started + timeoutMs));
+            ++it;
+        }
+        for (auto& [id, r] : registrations) {
+            if (r.refreshAt && now >= r.refreshAt) {
+                r.refreshAt = 0;
+                r.challengeAnswered = false;
+                if (!SendRegister(r, r.params.authExpires)) {
+                    Event e;
+                    e.kind = Event::RegistrationFailure;
+                    e.id = id;
+                    events.push_back(e);
+                }
+            } else if (r.refreshAt) {
+                next = std::min(next, r.refreshAt);
+            }
+        }
+        for (auto it = answers.begin(); it != answers.end();)
+            it = now >= it->second.until ? answers.erase(it) : std::next(it);
+        return next;
+    }
+};
+
+Stack::Stack() : m(new Impl) { ParserInitOnce(); }
+
+Stack::~Stack() {
+    if (m->sock >= 0) close(m->sock);
+}
+
+bool Stack::Listen(const std::string& addr, int port) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return false;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons((uint16_t)port);
+    if (inet_pton(AF_INET, addr.c_str(), &sa.sin_addr) != 1 ||
+        bind(s, (sockaddr*)&sa, sizeof sa) != 0) {
+        close(s);
+        return false;
+    }
+    socklen_t len = sizeof sa;
+    getsockname(s, (sockaddr*)&sa, &len);
+    m->sock = s;
+    m->localAddr = addr;
+    m->localPort = ntohs(sa.sin_port);
+    return true;
+}
+
+int Stack::LocalPort() const { return m->localPort; }
+
+std::string Stack::GuessLocalAddress(const std::string& host) {
+    std::string out = "127.0.0.1";
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return out;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(5060);
+    // connect on UDP sends nothing: it only picks the route and so the source address.
+    if (inet_pton(AF_INET, host.c_str(), &sa.sin_addr) == 1 &&
+        connect(s, (sockaddr*)&sa, sizeof sa) == 0) {
+        socklen_t len = sizeof sa;
+        char text[INET_ADDRSTRLEN];
+        if (getsockname(s, (sockaddr*)&sa, &len) == 0 &&
+            inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text))
+            out = text;
+    }
+    close(s);
+    return out;
+}
+
+void Stack::SetTransactionTimeoutMs(int ms) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    m->timeoutMs = ms;
+}
+
+int Stack::Register(const RegisterParams& params) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    if (m->sock < 0) return -1;
+    Impl::Registration r;
+    r.id = m->nextId++;
+    r.params = params;
+    r.callId = m->Token(20) + "@" + m->localAddr;
+    r.fromTag = m->Token(10);
+    if (!m->SendRegister(r, params.expires)) return -1;
+    int id = r.id;
+    m->registrations[id] = std::move(r);
+    return id;
+}
+
+int Stack::PostTextMessage(const std::string& toUri, const std::string& fromUri,
+                       const std::string& contentType, const std::string& body, int expires) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    sockaddr_in to;
+    if (m->sock < 0 || !m->Resolve(toUri, &to)) return -1;
+    Impl::Client c;
+    c.id = m->nextId++;
+    c.branch = "z9hG4bK" + m->Token(16);
+    osip_uri_t* uri = nullptr;
+    if (osip_uri_init(&uri) == 0) {
+        if (osip_uri_parse(uri, toUri.c_str()) == 0 && uri->username) c.toUser = uri->username;
+        osip_uri_free(uri);
+    }
+    Impl::Conversation& talk = m->conversations[toUri];
+    if (talk.callId.empty()) {
+        talk.callId = m->Token(20) + "@" + m->localAddr;
+        talk.fromTag = m->Token(10);
+        talk.cseq = 20;
+    }
+    c.text = "MESSAGE " + toUri + " SIP/2.0\r\n" + m->Via(c.branch) +
+             "Max-Forwards: 70\r\n"
+             "From: <" + fromUri + ">;tag=" + talk.fromTag + "\r\n"
+             "To: <" + toUri + ">\r\n"
+             "Call-ID: " + talk.callId + "\r\n"
+             "CSeq: " + std::to_string(talk.cseq++) + " MESSAGE\r\n"
+             "Content-Type: " + contentType + "\r\n" +
+             (expires >= 0 ? "Expires: " + std::to_string(expires) + "\r\n" : "") +
+             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    int id = c.id;
+    m->Start(std::move(c), to);
+    return id;
+}
+
+bool Stack::Poll(int waitMs, Event* event) {
+    long long deadline = NowMs() + waitMs;
+    for (;;) {
+        long long next;
+        {
+            std::lock_guard<std::mutex> hold(m->lock);
+            next = m->RunTimers();
+            if (!m->events.empty()) {
+                *event = std::move(m->events.front());
+                m->events.pop_front();
+                return true;
+            }
+        }
+        long long now = NowMs();
+        if (now >= deadline) return false;
+        // Short slices: a request sent by another thread starts its timers without waking us.
+        int slice = (int)std::max(0LL, std::min({deadline, next, now + 100}) - now);
+        pollfd pfd{m->sock, POLLIN, 0};
+        if (m->sock < 0 || poll(&pfd, 1, slice) <= 0) continue;
+        char buf[65536];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        ssize_t n = recvfrom(m->sock, buf, sizeof buf - 1, 0, (sockaddr*)&from, &len);
+        if (n <= 0) continue;
+        buf[n] = 0;
+        std::lock_guard<std::mutex> hold(m->lock);
+        m->OnDatagram(buf, (size_t)n, from);
+    }
+}
+
+}  // namespace sip

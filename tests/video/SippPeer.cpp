@@ -1,0 +1,105 @@
+#include "tests/video/SippPeer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tests/video/StandinProcess.h"
+
+extern char** environ;
+
+namespace videotest {
+
+int FreeUdpPort() {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int port = 0;
+    socklen_t len = sizeof sa;
+    if (s >= 0 && bind(s, (sockaddr*)&sa, sizeof sa) == 0 &&
+        getsockname(s, (sockaddr*)&sa, &len) == 0)
+        port = ntohs(sa.sin_port);
+    if (s >= 0) close(s);
+    return port;
+}
+
+SippPeer::~SippPeer() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool SippPeer::Start(const std::string& name, int calls) {
+    m_port = FreeUdpPort();
+    if (!m_port) return false;
+    std::string dir = TempDir("sipp_" + name);
+    m_errorFile = dir + "/errors.log";
+    std::vector<std::string> argv = {
+        "/usr/bin/sipp", "-sf", SourceDir() + "/tests/data/video/sip/" + name,
+        "-i", "127.0.0.1", "-p", std::to_string(m_port), "-m", std::to_string(calls),
+        "-nostdin", "-timeout", "60s", "-trace_err", "-error_file", m_errorFile,
+        "-trace_msg", "-message_file", dir + "/messages.log", "-trace_screen",
+        "-screen_file", dir + "/screen.log"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return false;
+    m_pid = pid;
+    return true;
+}
+
+int SippPeer::Wait(int timeoutMs) {
+    if (m_pid <= 0) return -1;
+    for (int waited = 0;; waited += 20) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (waited >= timeoutMs) break;
+        timespec ts{0, 20 * 1000000};
+        nanosleep(&ts, nullptr);
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return -1;
+}
+
+std::string SippPeer::Errors() const {
+    std::ifstream in(m_errorFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace videotest

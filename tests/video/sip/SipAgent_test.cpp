@@ -1,0 +1,248 @@
+// The SIP voice agent against Debian's sipp as the platform's SIP server, all on 127.0.0.1.
+#include "tests/support/Doctest.h"
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "tests/support/Deadline.h"
+#include "tests/video/SippPeer.h"
+#include "tests/video/StandinProcess.h"
+#include "video/SipAgent.h"
+
+namespace {
+
+const char* kAccount = "34020000001320000001";
+const char* kPassword = "voice-secret-7";
+const char* kPeer = "34020000001110000009";
+
+// What the agent handed to the player back-end, as seen from the test's thread.
+struct Seen {
+    std::mutex lock;
+    std::vector<int> answers;   // results of event 6, in order
+    std::vector<SipIncomingMessage> messages;
+    std::vector<void*> players;
+
+    size_t Answers() { std::lock_guard<std::mutex> hold(lock); return answers.size(); }
+    size_t Messages() { std::lock_guard<std::mutex> hold(lock); return messages.size(); }
+};
+
+std::vector<std::string> Settings(int localPort, int servicePort) {
+    return {"enable-voice",
+            "local-port=" + std::to_string(localPort),
+            "service-addr=127.0.0.1",
+            "service-port=" + std::to_string(servicePort),
+            "sip-domain=3402000000",
+            std::string("sip-account=") + kAccount,
+            std::string("sip-passwd=") + kPassword,
+            "ring-wave=ring.wav",
+            "enable-log=avlive.log"};
+}
+
+std::unique_ptr<SipAgent> Make(const std::vector<std::string>& lines, Seen* seen = nullptr,
+                               const std::string& log = "") {
+    std::vector<const char*> raw;
+    for (const std::string& l : lines) raw.push_back(l.c_str());
+    SipAgent::Handler handler;
+    if (seen)
+        handler = [seen](SipAgent*, int event, int result, void* player, const char*,
+                         const SipIncomingMessage* msg) {
+            std::lock_guard<std::mutex> hold(seen->lock);
+            if (event == SipAgent::kEventMessageAnswer) {
+                seen->answers.push_back(result);
+                seen->players.push_back(player);
+            }
+            if (event == SipAgent::kEventNewMessage && msg) seen->messages.push_back(*msg);
+        };
+    auto agent = SipAgent::Create((int)raw.size(), raw.data(), handler,
+                                  log.empty() ? nullptr : log.c_str());
+    if (agent) agent->SetTransactionTimeoutMs(3000);
+    return agent;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST_CASE("voice settings missing, zero or too long values give no agent") {
+    int port = videotest::FreeUdpPort();
+    struct Case {
+        const char* drop;       // line to leave out (prefix), or null
+        const char* replace;    // line to put in its place, or null
+    } cases[] = {
+        {"sip-passwd=", nullptr},
+        {"local-port=", nullptr},
+        {"local-port=", "local-port=0"},
+        {"service-addr=", nullptr},
+        {"service-port=", "service-port=0"},
+        {"sip-domain=", "sip-domain=340200000034020000003402000000123"},   // 33 bytes
+        {"sip-account=", "sip-account=bad@account"},
+        {"sip-account=", "sip-account="},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        for (const std::string& l : Settings(port, 5060)) {
+            if (l.rfind(c.drop, 0) == 0) {
+                if (c.replace) lines.push_back(c.replace);
+            } else {
+                lines.push_back(l);
+            }
+        }
+        CAPTURE(c.drop);
+        CHECK(Make(lines) == nullptr);
+    }
+    auto good = Make(Settings(port, 5060));
+    CHECK(good != nullptr);
+}
+
+TEST_CASE("keepalive and talk message bodies") {
+    CHECK(SipAgent::KeepaliveBody(21, kAccount) ==
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<Notify>\r<CmdType>Keepalive</CmdType>\r"
+          "<SN>21</SN>\r<DeviceID>34020000001320000001</DeviceID>\r<Status>OK</Status>\r"
+          "</Notify>\r");
+    // Whatever the operator types comes back unchanged from the XML, "]]>" included.
+    const char* texts[] = {"hello", "a]]>b", "]]>]]>", "<b>&amp;</b>", "已到达"};
+    for (const char* text : texts) {
+        std::string body = SipAgent::TalkMessageBody(kPeer, text);
+        tinyxml2::XMLDocument doc;
+        REQUIRE(doc.Parse(body.c_str()) == tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* msg =
+            doc.RootElement()->FirstChildElement("Info")->FirstChildElement("Message");
+        std::string back;
+        for (const tinyxml2::XMLNode* n = msg->FirstChild(); n; n = n->NextSibling())
+            back += n->Value();
+        CAPTURE(text);
+        CHECK(back == text);
+    }
+}
+
+TEST_CASE("incoming message bodies") {
+    struct Case {
+        const char* body;
+        bool ok;
+        const char* device;
+        const char* text;
+    } cases[] = {
+        {"<Notify><DeviceID>340200</DeviceID><Info><Message>hi</Message></Info></Notify>", true,
+         "340200", "hi"},
+        {"<Notify><DeviceID>340200</DeviceID><Info><Other/><Message>hi</Message></Info></Notify>",
+         true, "340200", ""},
+        {"<Notify><CmdType>Keepalive</CmdType></Notify>", true, "", ""},
+        {"<Notify/>", false, "", ""},
+        {"<Response><DeviceID>1</DeviceID></Response>", false, "", ""},
+        {"not xml", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SipIncomingMessage msg;
+        CAPTURE(c.body);
+        REQUIRE(SipAgent::ParseIncoming(c.body, &msg) == c.ok);
+        if (!c.ok) continue;
+        CHECK(std::string(msg.deviceId) == c.device);
+        CHECK(std::string(msg.text) == c.text);
+    }
+    // A long text is cut at a character boundary, never inside one.
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "话";   // 3 bytes each
+    SipIncomingMessage msg;
+    REQUIRE(SipAgent::ParseIncoming("<Notify><DeviceID>1</DeviceID><Info><Message>" + longText +
+                                        "</Message></Info></Notify>",
+                                    &msg));
+    CHECK(std::string(msg.text).size() == 1023 / 3 * 3);
+}
+
+TEST_CASE("peer ids go into URIs only when made of id characters") {
+    CHECK(SipAgent::IsPeerId("34020000001110000009"));
+    CHECK(SipAgent::IsPeerId("phone-7_a.b"));
+    CHECK_FALSE(SipAgent::IsPeerId(""));
+    CHECK_FALSE(SipAgent::IsPeerId("a@b"));
+    CHECK_FALSE(SipAgent::IsPeerId("a>b"));
+    CHECK_FALSE(SipAgent::IsPeerId("a b"));
+    CHECK_FALSE(SipAgent::IsPeerId("a\r\nVia: x"));
+}
+
+TEST_CASE("registers with a digest challenge, keeps alive, exchanges talk messages") {
+    videotest::SippPeer peer;
+    REQUIRE(peer.Start("voice_peer.xml", 3));
+    Seen seen;
+    std::string log = videotest::TempDir("sip_peer") + "/sip.log";
+    auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()), &seen, log);
+    REQUIRE(agent);
+    agent->SetKeepaliveSeconds(1);
+    REQUIRE(agent->Register() == 1);
+    CHECK(agent->Registered());
+
+    // The server's talk message arrives once both keepalives were answered.
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Messages() >= 1; }));
+    {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        CHECK(std::string(seen.messages[0].deviceId) == kPeer);
+        CHECK(std::string(seen.messages[0].text) == "现场已到达 & ready");
+        CHECK(seen.messages[0].agent == agent.get());
+    }
+
+    int players[3];
+    CHECK(agent->SendTalkMessage(kPeer, "first line", 0, &players[0]) == 0);
+    CHECK(agent->SendTalkMessage(kPeer, "too early", 0, &players[1]) == -2);
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Answers() >= 1; }));
+    CHECK(agent->SendTalkMessage(kPeer, "refused", 0, &players[1]) == 0);
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Answers() >= 2; }));
+    CHECK(agent->SendTalkMessage(kPeer, "never answered", 0, &players[2]) == 0);
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Answers() >= 3; }));
+    // A message whose answer never came no longer blocks the next one.
+    CHECK(agent->SendTalkMessage("not@an-id", "x", 0, &players[0]) == -1);
+    {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        CHECK(seen.answers == std::vector<int>{0, -1, -1});
+        CHECK(seen.players == std::vector<void*>{&players[0], &players[1], &players[2]});
+    }
+    agent->Shutdown();
+    int code = peer.Wait();
+    CHECK_MESSAGE(code == 0, peer.Errors());
+    std::string text = ReadAll(log);
+    CHECK(text.find("registeration OK") != std::string::npos);
+    CHECK(text.find("heart beat") != std::string::npos);
+    CHECK(text.find(kPassword) == std::string::npos);
+}
+
+TEST_CASE("a refusal, a wrong password and silence all fail registration once") {
+    const char* scenarios[] = {"register_refused.xml", "register_wrong_password.xml",
+                               "register_silent.xml"};
+    for (const char* scenario : scenarios) {
+        CAPTURE(scenario);
+        videotest::SippPeer peer;
+        REQUIRE(peer.Start(scenario, 1));
+        std::string log = videotest::TempDir("sip_fail") + "/sip.log";
+        auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()), nullptr, log);
+        REQUIRE(agent);
+        CHECK(agent->Register() == 0);
+        CHECK_FALSE(agent->Registered());
+        // sipp fails the run on any REGISTER beyond the expected ones.
+        int code = peer.Wait();
+        CHECK_MESSAGE(code == 0, peer.Errors());
+        agent->Shutdown();
+        std::string text = ReadAll(log);
+        CHECK(text.find("registeration fail") != std::string::npos);
+        CHECK(text.find(kPassword) == std::string::npos);
+    }
+}
+
+TEST_CASE("registration is refreshed before the granted time runs out") {
+    videotest::SippPeer peer;
+    REQUIRE(peer.Start("register_refresh.xml", 1));
+    auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()));
+    REQUIRE(agent);
+    REQUIRE(agent->Register() == 1);
+    int code = peer.Wait();
+    CHECK_MESSAGE(code == 0, peer.Errors());
+    agent->Shutdown();
+}

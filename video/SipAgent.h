@@ -1,0 +1,102 @@
+#pragma once
+// The client's SIP voice agent: registers the operator's SIP account with the platform's SIP
+// server (and keeps it registered), sends the keepalive MESSAGE every minute, sends talk
+// messages to a talk peer and hands incoming talk messages to the player back-end.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Handles.h"
+
+namespace sip {
+class Stack;
+struct Event;
+}
+
+class SipAgent;
+
+// An incoming talk message as the back-end receives it (event 5).
+struct SipIncomingMessage {
+    SipAgent* agent = nullptr;
+    char text[1024] = "";
+    char deviceId[32] = "";
+};
+
+class SipAgent {
+public:
+    // Handler events.
+    enum { kEventNewCall = 2, kEventCloseCall = 4, kEventNewMessage = 5, kEventMessageAnswer = 6 };
+    // (agent, event, result, pending player, text, incoming message or null); runs on the
+    // agent's event thread.
+    using Handler = std::function<void(SipAgent*, int, int, void*, const char*,
+                                       const SipIncomingMessage*)>;
+
+    // Reads the voice settings lines; null when a value is missing, too long or the start
+    // fails (socket, event thread).
+    static std::unique_ptr<SipAgent> Create(int count, const char* const* lines,
+                                            Handler handler = {}, const char* logPath = nullptr);
+    ~SipAgent();
+    SipAgent(const SipAgent&) = delete;
+    SipAgent& operator=(const SipAgent&) = delete;
+
+    // 1 registered, 0 refused or no answer in time, -1 the request could not be built. Waits
+    // (pumping this thread's messages) at most the transaction time-out and a margin.
+    int Register();
+    // -2 while another talk message waits for its answer, -1 when it cannot be sent, else 0.
+    int SendTalkMessage(const char* peerId, const char* text, int reserved, void* player);
+    int SendDrawRectangle(double left, double top, const char* peerId, double right,
+                          double bottom, int width, int height, void* player);
+    int SendTalkEnd(const char* peerId, void* player);
+    // Forgets the pending talk message of a player that goes away.
+    void ForgetPlayer(void* player);
+    // Stops the event thread (bounded) and closes the transport. Idempotent.
+    void Shutdown();
+    void Log(const char* format, ...);
+
+    bool Registered() const { return m_registered; }
+    int NextKeepaliveSn() const { return m_sn; }
+    // Shorter waits for tests; the product keeps the defaults.
+    void SetKeepaliveSeconds(int seconds) { m_keepaliveMs = seconds * 1000; }
+    void SetTransactionTimeoutMs(int ms);
+
+    // The body of the keepalive with serial number sn.
+    static std::string KeepaliveBody(int sn, const char* account);
+    static std::string TalkMessageBody(const char* peerId, const char* text);
+    // Sender and text of a talk message body; false when it is not one.
+    static bool ParseIncoming(const std::string& body, SipIncomingMessage* out);
+    // True when id is made only of characters a SIP user part takes without escaping.
+    static bool IsPeerId(const char* id);
+
+private:
+    SipAgent();
+    bool Start();
+    void Run();
+    void Handle(const sip::Event& e);
+    void SendKeepalive();
+    int SendTalk(const char* peerId, const std::string& body, int expires, void* player);
+
+    platform::CriticalSection m_lock;
+    FILE* m_log = nullptr;
+    std::atomic<bool> m_registered{false};
+    platform::OwnedHandle m_thread;
+    platform::OwnedHandle m_registerEvent;
+    std::atomic<bool> m_stop{false};
+    int m_localPort = 0;
+    std::string m_domain, m_account, m_password, m_serverId, m_serviceAddr, m_localAddr;
+    int m_servicePort = 0;
+    std::atomic<int> m_sn{21};
+    Handler m_handler;
+    void* m_pending = nullptr;       // guarded by m_lock
+    int m_pendingId = 0;             // the stack's id of the pending talk message
+    int m_registrationId = 0;
+    std::atomic<int> m_registerResult{0};
+    long long m_lastKeepalive = 0;   // milliseconds of GetTickCount64
+    int m_keepaliveMs = 60000;
+    int m_transactionMs = 32000;
+    std::unique_ptr<sip::Stack> m_stack;
+    bool m_shutDown = false;
+};
