@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "platform/Format.h"
 #include "platform/PumpWait.h"
 #include "platform/Thread.h"
 #include "sip/SipStack.h"
@@ -67,12 +68,11 @@ std::string CdataSafe(const char* text) {
 }
 
 std::string Format(const char* format, ...) {
-    char buf[2048];
     va_list args;
     va_start(args, format);
-    vsnprintf(buf, sizeof buf, format, args);
+    std::string text = platform::FormatText(format, args);
     va_end(args);
-    return buf;
+    return text;
 }
 
 }  // namespace
@@ -346,15 +346,14 @@ void SipAgent::Shutdown() {
 
 void SipAgent::Log(const char* format, ...) {
     if (!m_log) return;
-    char text[2048];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    std::string text = platform::FormatText(format, args);
     va_end(args);
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     platform::CsLock hold(m_lock);
     fprintf(m_log, "[%d-%d-%d %d:%d:%d.%03d]%s\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-            t.wSecond, t.wMilliseconds, text);
+            t.wSecond, t.wMilliseconds, text.c_str());
     fflush(m_log);
 }
