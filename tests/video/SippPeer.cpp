@@ -16,8 +16,6 @@
 
 #include "tests/video/StandinProcess.h"
 
-extern char** environ;
-
 namespace videotest {
 
 int FreeUdpPort() {
@@ -52,27 +50,8 @@ bool SippPeer::Start(const std::string& name, int calls) {
         "-nostdin", "-timeout", "60s", "-trace_err", "-error_file", m_errorFile,
         "-trace_msg", "-message_file", dir + "/messages.log", "-trace_screen",
         "-screen_file", dir + "/screen.log"};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) return false;
+    int pid = SpawnSilent(argv);
+    if (pid < 0) return false;
     m_pid = pid;
     return true;
 }

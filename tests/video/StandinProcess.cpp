@@ -17,17 +17,9 @@ namespace videotest {
 
 namespace {
 
-int Spawn(const std::vector<std::string>& argv, int* out) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // Not the test's stderr: a child left behind would keep ctest's pipe open.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+// Starts argv with default signal handling (Wine blocks some) and the given standard files;
+// consumes actions. The child's pid, -1 on failure.
+int SpawnWith(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none;
@@ -42,11 +34,26 @@ int Spawn(const std::vector<std::string>& argv, int* out) {
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int rc = posix_spawn(&pid, args[0], actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(actions);
     posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
+int Spawn(const std::vector<std::string>& argv, int* out) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Not the test's stderr: a child left behind would keep ctest's pipe open.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = SpawnWith(argv, &actions);
     close(fds[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(fds[0]);
         return -1;
     }
@@ -55,6 +62,15 @@ int Spawn(const std::vector<std::string>& argv, int* out) {
 }
 
 }  // namespace
+
+int SpawnSilent(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    return SpawnWith(argv, &actions);
+}
 
 StandinProcess::~StandinProcess() {
     Kill();

@@ -26,6 +26,9 @@ private:
     int m_stdout = -1;
 };
 
+// Starts a program with its standard files on /dev/null; its pid, -1 on failure.
+int SpawnSilent(const std::vector<std::string>& argv);
+
 // Runs a program to its end and returns its standard output ("" on failure).
 std::string RunAndRead(const std::vector<std::string>& argv);
 
