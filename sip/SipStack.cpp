@@ -500,6 +500,9 @@ int Stack::Register(const RegisterParams& params) {
     r.callId = m->Token(20) + "@" + m->localAddr;
     r.fromTag = m->Token(10);
     if (!m->SendRegister(r, params.expires)) return -1;
+    // A new registration of the same address replaces the old one: it is no longer refreshed.
+    for (auto it = m->registrations.begin(); it != m->registrations.end();)
+        it = it->second.params.fromUri == params.fromUri ? m->registrations.erase(it) : std::next(it);
     int id = r.id;
     m->registrations[id] = std::move(r);
     return id;

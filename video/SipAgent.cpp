@@ -119,6 +119,11 @@ bool SipAgent::Start() {
     return static_cast<bool>(m_thread);
 }
 
+int SipAgent::WaitedRegistration() {
+    platform::CsLock hold(m_lock);
+    return m_registrationId;
+}
+
 void SipAgent::SetTransactionTimeoutMs(int ms) {
     m_transactionMs = ms;
     if (m_stack) m_stack->SetTransactionTimeoutMs(ms);
@@ -135,14 +140,16 @@ int SipAgent::Register() {
     p.authExpires = 3600;
     m_registerResult = 0;
     ::ResetEvent(m_registerEvent.Get());
-    int id = m_stack->Register(p);
+    int id;
+    {
+        // Held until the id is known, so its answer cannot be handled before.
+        platform::CsLock hold(m_lock);
+        id = m_stack->Register(p);
+        m_registrationId = id;
+    }
     if (id < 0) {
         Log("could not initialize register");
         return -1;
-    }
-    {
-        platform::CsLock hold(m_lock);
-        m_registrationId = id;
     }
     Log("registeration waiting...");
     if (!platform::PumpUntilSignalled(m_registerEvent.Get(), m_transactionMs + kRegisterMarginMs)) {
@@ -278,8 +285,9 @@ void SipAgent::Handle(const sip::Event& e) {
     case sip::Event::RegistrationSuccess:
         Log("EXOSIP_REGISTRATION_SUCCESS %d", e.id);
         m_lastKeepalive = ::GetTickCount64();
-        if (!m_registered) {
-            m_registered = true;
+        m_registered = true;
+        // Every Register waits for its own answer, a second one included.
+        if (e.id == WaitedRegistration()) {
             m_registerResult = 1;
             ::SetEvent(m_registerEvent.Get());
         }
@@ -289,7 +297,7 @@ void SipAgent::Handle(const sip::Event& e) {
             Log("EXOSIP_REGISTRATION_FAILURE %d %d", e.id, e.status);
         else
             Log("EXOSIP_REGISTRATION_FAILURE %d no answer", e.id);
-        if (!m_registered) ::SetEvent(m_registerEvent.Get());
+        if (e.id == WaitedRegistration()) ::SetEvent(m_registerEvent.Get());
         break;
     case sip::Event::MessageNew: {
         Log("EXOSIP_MESSAGE_NEW!");

@@ -77,6 +77,7 @@ private:
     void Run();
     void Handle(const sip::Event& e);
     void SendKeepalive();
+    int WaitedRegistration();
     int SendTalk(const char* peerId, const std::string& body, int expires, void* player);
 
     platform::CriticalSection m_lock;

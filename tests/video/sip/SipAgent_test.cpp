@@ -246,3 +246,15 @@ TEST_CASE("registration is refreshed before the granted time runs out") {
     CHECK_MESSAGE(code == 0, peer.Errors());
     agent->Shutdown();
 }
+
+TEST_CASE("a second registration waits for its own answer") {
+    videotest::SippPeer peer;
+    REQUIRE(peer.Start("register_twice.xml", 2));
+    auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()));
+    REQUIRE(agent);
+    CHECK(agent->Register() == 1);
+    CHECK(agent->Register() == 1);
+    int code = peer.Wait();
+    CHECK_MESSAGE(code == 0, peer.Errors());
+    agent->Shutdown();
+}
