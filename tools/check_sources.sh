@@ -47,7 +47,7 @@ include_order() {
     | xargs -0 -r perl -ne '
         BEGIN {
           $bad = 0;
-          %rank = (platform => 0, common => 1, api => 2, sqlite => 2, media => 3, plixplay => 4,
+          %rank = (platform => 0, common => 1, api => 2, sqlite => 2, media => 3, plixplay => 4, webview => 4,
                    widgets => 5, video => 6, shell => 7, modules => 8, program => 9);
           %uploader = map { $_ => 1 } qw(platform common sqlite uploader);
         }
