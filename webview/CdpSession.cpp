@@ -85,7 +85,7 @@ void CdpSession::Dispatch(const char* text, size_t length) {
     const Json::Value& id = (*message)["id"];
     if (id.isInt()) {
         platform::CsLock hold(m_lock);
-        m_replies[id.asInt()] = std::move(*message);
+        if (m_abandoned.erase(id.asInt()) == 0) m_replies[id.asInt()] = std::move(*message);
         return;
     }
     if (!(*message)["method"].isString()) return;
@@ -120,6 +120,10 @@ bool CdpSession::Call(const std::string& method, const Json::Value& params, cons
             return true;
         },
         timeoutMs);
+    if (!got) {
+        platform::CsLock hold(m_lock);
+        if (m_replies.erase(id) == 0) m_abandoned.insert(id);
+    }
     if (!got || reply.isNull()) {
         *error = method + (got ? ": the browser ended" : ": no reply in time");
         return false;

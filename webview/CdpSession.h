@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <json/json.h>
@@ -48,6 +49,7 @@ private:
     int m_nextId = 1;  // UI thread only
     platform::CriticalSection m_lock;
     std::map<int, Json::Value> m_replies;  // under m_lock
+    std::set<int> m_abandoned;             // under m_lock: calls that timed out; their replies are dropped
 };
 
 }  // namespace webview

@@ -58,6 +58,7 @@ bool DecodeJpegBgra(const unsigned char* data, size_t size, const FrameTarget& t
     jump.text[0] = 0;
     info.err = jpeg_std_error(&jump.manager);
     jump.manager.error_exit = OnJpegError;
+    jump.manager.output_message = [](j_common_ptr) {};  // warnings of a damaged frame: no stderr
     bool refused = false;
     bool ok = Decode(&info, &jump, data, size, target, &refused);
     jpeg_destroy_decompress(&info);

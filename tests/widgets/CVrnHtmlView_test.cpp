@@ -64,6 +64,7 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
     REQUIRE(view.Navigate(PageUrl()));
     REQUIRE(widgettest::PumpUntil([&] { return view.IsDocumentComplete(); }, 20000));
     CHECK(view.completed == 1);
+    CHECK(fromPage.empty());  // the page's frame called during the load and was ignored
     int pid = view.BrowserPid();
     REQUIRE(pid > 0);
 
@@ -94,6 +95,7 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
     CString result;
     REQUIRE(view.CallJScript1(L"tellHost", L"{\"cmd\":1}", &result));
     REQUIRE(widgettest::PumpUntil([&] { return !fromPage.empty(); }, 20000));
+    REQUIRE(fromPage.size() == 1);
     REQUIRE(fromPage[0].size() == 2);
     CHECK(Narrow(fromPage[0][0]) == "{\"cmd\":1}");
     CHECK(Narrow(fromPage[0][1]) == "7");
