@@ -5,6 +5,7 @@
 #include "common/RunLog.h"
 #include "platform/PumpWait.h"
 #include "platform/Thread.h"
+#include "webview/PageScripts.h"
 
 namespace webview {
 
@@ -14,12 +15,6 @@ constexpr DWORD kReaderJoinMs = 5000;
 constexpr int kReapMs = 3000;
 // A message past this size is no DevTools message of ours: the browser is broken, stop reading.
 constexpr size_t kMaxMessageBytes = 64u << 20;
-
-std::string JsonText(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
 
 }  // namespace
 

@@ -14,13 +14,13 @@ const char kCallWrapper[] =
     " try { return {outcome: 'done', value: f.apply(globalThis, args)}; }"
     " catch (e) { return {outcome: 'threw', error: String(e)}; } }";
 
+}  // namespace
+
 std::string JsonText(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     return Json::writeString(builder, value);
 }
-
-}  // namespace
 
 std::string ExternalBridgeScript(const std::vector<std::string>& methods) {
     Json::Value names(Json::arrayValue);

@@ -8,6 +8,9 @@
 
 namespace webview {
 
+// A value as compact JSON text, the form DevTools messages travel in.
+std::string JsonText(const Json::Value& value);
+
 // The binding the page's window.external methods call with one JSON text.
 extern const char kExternalBinding[];
 

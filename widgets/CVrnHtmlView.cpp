@@ -36,9 +36,7 @@ CString FromUtf8(const std::string& text) {
 CString ValueText(const Json::Value& value) {
     if (value.isString()) return FromUtf8(value.asString());
     if (value.isNull()) return CString();
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return FromUtf8(Json::writeString(builder, value));
+    return FromUtf8(webview::JsonText(value));
 }
 
 }  // namespace
