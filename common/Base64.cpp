@@ -1,6 +1,7 @@
 #include "common/Base64.h"
 
 #include <cstdlib>
+#include <array>
 
 namespace {
 
@@ -52,4 +53,39 @@ char* base64Encode(const unsigned char* data, unsigned length) {
     Encode(data, length, 0, [&p](char c) { *p++ = c; });
     *p = 0;
     return out;
+}
+
+bool Base64Decode(const char* text, size_t length, std::string* out) {
+    // Screencast frames are decoded many times a second: a table, not a search.
+    static const auto kValues = [] {
+        std::array<int, 256> values;
+        values.fill(-1);
+        for (int i = 0; i < 64; ++i) values[(unsigned char)kAlphabet[i]] = i;
+        return values;
+    }();
+    out->clear();
+    out->reserve(length / 4 * 3 + 3);
+    unsigned bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c == '=') break;
+        int v = kValues[(unsigned char)c];
+        if (v < 0) return false;
+        bits = (bits << 6) | unsigned(v);
+        if (++count == 4) {
+            out->push_back(char(bits >> 16));
+            out->push_back(char((bits >> 8) & 0xFF));
+            out->push_back(char(bits & 0xFF));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1) return false;
+    if (count == 2) out->push_back(char(bits >> 4));
+    if (count == 3) {
+        out->push_back(char(bits >> 10));
+        out->push_back(char((bits >> 2) & 0xFF));
+    }
+    return true;
 }

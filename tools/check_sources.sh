@@ -47,8 +47,8 @@ include_order() {
     | xargs -0 -r perl -ne '
         BEGIN {
           $bad = 0;
-          %rank = (platform => 0, common => 1, api => 2, sqlite => 2, media => 3, plixplay => 4, sip => 5,
-                   widgets => 6, video => 7, shell => 8, modules => 9, program => 10);
+          %rank = (platform => 0, common => 1, api => 2, sqlite => 2, media => 3, plixplay => 4, webview => 4,
+                   sip => 5, widgets => 6, video => 7, shell => 8, modules => 9, program => 10);
           %uploader = map { $_ => 1 } qw(platform common sqlite uploader);
         }
         my ($from, $sub) = $ARGV =~ m{^([a-z]+)/(?:([a-z]+)/)?};

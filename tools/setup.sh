@@ -10,7 +10,9 @@ pkgs=(
   # libraries
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libtinyxml2-dev libosip2-dev
   libvlc-dev vlc-plugin-base libmediainfo0v5
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libjpeg62-turbo-dev
+  # the web views' engine: only the headless shell (the full browser calls out at start-up)
+  chromium-headless-shell
   # fonts with CJK glyphs
   fonts-wqy-microhei
   # tests

@@ -11,3 +11,4 @@ constexpr UINT_PTR kTimerMessageTick = 2;    // CMessageDlg: one second of the c
 constexpr int kCaptionClose = 110;        // caption-button command ids
 constexpr int kCaptionMaximize = 111;
 constexpr int kCaptionMinimize = 112;
+constexpr UINT MSG_WEBVIEW_EVENT = 1150;  // lParam: a DevTools event (Json::Value*) the view deletes

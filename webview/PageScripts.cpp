@@ -1,0 +1,82 @@
+#include "webview/PageScripts.h"
+
+namespace webview {
+
+const char kExternalBinding[] = "__lumarisExternal";
+
+namespace {
+
+// The one wrapper every page call goes through; it tells a missing function from one that threw.
+const char kCallWrapper[] =
+    "function(name, args) {"
+    " var f = globalThis[name];"
+    " if (typeof f !== 'function') return {outcome: 'missing'};"
+    " try { return {outcome: 'done', value: f.apply(globalThis, args)}; }"
+    " catch (e) { return {outcome: 'threw', error: String(e)}; } }";
+
+}  // namespace
+
+std::string JsonText(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+std::string ExternalBridgeScript(const std::vector<std::string>& methods) {
+    Json::Value names(Json::arrayValue);
+    for (const std::string& m : methods) names.append(m);
+    return "(function(){ var send = globalThis." + std::string(kExternalBinding) +
+           "; if (typeof send !== 'function') return; var names = " + JsonText(names) +
+           "; var ext = {}; names.forEach(function(n){ ext[n] = function(){"
+           " send(JSON.stringify({method: n, args: Array.prototype.slice.call(arguments)})); }; });"
+           " try { Object.defineProperty(window, 'external', {value: ext, configurable: true}); }"
+           " catch (e) {} })();";
+}
+
+bool ParseExternalCall(const std::string& payload, ExternalCall* call) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(payload.data(), payload.data() + payload.size(), &root, &errors)) return false;
+    if (!root.isObject() || !root["method"].isString() || !root["args"].isArray()) return false;
+    call->method = root["method"].asString();
+    call->args = root["args"];
+    return true;
+}
+
+Json::Value PageCallParams(const std::string& uniqueContextId, const std::string& name,
+                           const Json::Value& args) {
+    Json::Value params;
+    params["functionDeclaration"] = kCallWrapper;
+    params["uniqueContextId"] = uniqueContextId;
+    params["returnByValue"] = true;
+    Json::Value nameArg, argsArg;
+    nameArg["value"] = name;
+    argsArg["value"] = args.isArray() ? args : Json::Value(Json::arrayValue);
+    params["arguments"].append(nameArg);
+    params["arguments"].append(argsArg);
+    return params;
+}
+
+PageCallOutcome ReadPageCall(const Json::Value& reply, Json::Value* value, std::string* error) {
+    if (!reply.isObject()) return PageCallOutcome::Failed;
+    const Json::Value& thrown = reply["exceptionDetails"];
+    if (thrown.isObject()) {
+        *error = thrown["text"].isString() ? thrown["text"].asString() : "exception";
+        return PageCallOutcome::Failed;
+    }
+    const Json::Value& result = reply["result"]["value"];
+    if (!result.isObject() || !result["outcome"].isString()) return PageCallOutcome::Failed;
+    std::string outcome = result["outcome"].asString();
+    if (outcome == "missing") return PageCallOutcome::Missing;
+    if (outcome == "threw") {
+        *error = result["error"].isString() ? result["error"].asString() : "exception";
+        return PageCallOutcome::Threw;
+    }
+    if (outcome != "done") return PageCallOutcome::Failed;
+    *value = result["value"];
+    return PageCallOutcome::Done;
+}
+
+}  // namespace webview

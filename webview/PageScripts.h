@@ -1,0 +1,37 @@
+#pragma once
+// What the view sends to the page and reads back, as DevTools values: no windows, no browser.
+// Arguments always travel as values, never pasted into script text.
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+namespace webview {
+
+// A value as compact JSON text, the form DevTools messages travel in.
+std::string JsonText(const Json::Value& value);
+
+// The binding the page's window.external methods call with one JSON text.
+extern const char kExternalBinding[];
+
+// The script run in every new document: window.external becomes an object whose methods (one
+// per name) pass {"method": name, "args": [...]} to the binding.
+std::string ExternalBridgeScript(const std::vector<std::string>& methods);
+
+// A window.external call read from the binding's payload; false when it is not one of ours.
+struct ExternalCall {
+    std::string method;
+    Json::Value args;  // an array
+};
+bool ParseExternalCall(const std::string& payload, ExternalCall* call);
+
+// Runtime.callFunctionOn parameters that call the page's global function `name` with args.
+Json::Value PageCallParams(const std::string& uniqueContextId, const std::string& name,
+                           const Json::Value& args);
+
+enum class PageCallOutcome { Done, Missing, Threw, Failed };
+// Reads the reply to PageCallParams: the function's return value in *value when Done, the
+// exception text in *error when Threw or Failed.
+PageCallOutcome ReadPageCall(const Json::Value& reply, Json::Value* value, std::string* error);
+
+}  // namespace webview

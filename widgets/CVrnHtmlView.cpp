@@ -1,0 +1,350 @@
+#include "widgets/CVrnHtmlView.h"
+
+#include "common/Base64.h"
+#include "common/RunLog.h"
+#include "platform/Thread.h"
+#include "webview/JpegFrame.h"
+#include "webview/PageScripts.h"
+#include "widgets/WidgetIds.h"
+
+namespace {
+
+// Every call has a time-out: an open page dialog or a hung browser must not hang the client.
+constexpr DWORD kSetupMs = 15000;
+constexpr DWORD kPageCallMs = 10000;
+constexpr int kFrameQuality = 80;
+
+std::string Utf8(const CString& text) {
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out((size_t)std::max(n, 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+CString FromUtf8(const std::string& text) {
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
+    CString out;
+    if (n > 0) {
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), out.GetBuffer(n), n);
+        out.ReleaseBuffer(n);
+    }
+    return out;
+}
+
+// A page value as the caller's text: strings as they are, anything else as JSON.
+CString ValueText(const Json::Value& value) {
+    if (value.isString()) return FromUtf8(value.asString());
+    if (value.isNull()) return CString();
+    return FromUtf8(webview::JsonText(value));
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEWHEEL()
+    ON_MESSAGE(MSG_WEBVIEW_EVENT, &CVrnHtmlView::OnWebEvent)
+END_MESSAGE_MAP()
+
+CVrnHtmlView::CVrnHtmlView() = default;
+
+CVrnHtmlView::~CVrnHtmlView() { m_session.reset(); }
+
+BOOL CVrnHtmlView::Create(CWnd* parent, const RECT& rect, UINT id) {
+    return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id);
+}
+
+void CVrnHtmlView::AddExternal(const CString& name, ExternalMethod method) {
+    m_externals[Utf8(name)] = std::move(method);
+}
+
+int CVrnHtmlView::BrowserPid() const { return m_session && m_session->Running() ? (int)m_session->BrowserPid() : -1; }
+
+bool CVrnHtmlView::CallPage(const std::string& method, const Json::Value& params, Json::Value* result) {
+    std::string error;
+    if (m_session->Call(method, params, m_sessionId, result, kSetupMs, &error)) return true;
+    WriteRunLog("web view: %s", error.c_str());
+    return false;
+}
+
+bool CVrnHtmlView::StartBrowser() {
+    if (m_session && m_session->Running()) return true;
+    std::string binary = webview::FindBrowserBinary();
+    if (binary.empty()) {
+        m_browserMissing = true;
+        WriteRunLog("web view: no headless browser installed");
+        return false;
+    }
+    m_session = std::make_unique<webview::CdpSession>(m_hWnd, MSG_WEBVIEW_EVENT);
+    std::string error;
+    if (!m_session->Start(binary, &error)) {
+        WriteRunLog("web view: browser start failed: %s", error.c_str());
+        m_session.reset();
+        return false;
+    }
+    return OpenPage();
+}
+
+// One target per view, attached flat; the bridge script and the size are set before any page.
+bool CVrnHtmlView::OpenPage() {
+    Json::Value result, params;
+    m_sessionId.clear();
+    params["url"] = "about:blank";
+    if (!CallPage("Target.createTarget", params, &result)) return false;
+    m_targetId = result["targetId"].asString();
+    Json::Value attach;
+    attach["targetId"] = m_targetId;
+    attach["flatten"] = true;
+    if (!CallPage("Target.attachToTarget", attach, &result)) return false;
+    m_sessionId = result["sessionId"].asString();
+    if (!CallPage("Page.enable", Json::Value(), nullptr) || !CallPage("Runtime.enable", Json::Value(), nullptr))
+        return false;
+    Json::Value binding;
+    binding["name"] = webview::kExternalBinding;
+    if (!CallPage("Runtime.addBinding", binding, nullptr)) return false;
+    std::vector<std::string> names;
+    for (const auto& entry : m_externals) names.push_back(entry.first);
+    Json::Value script;
+    script["source"] = webview::ExternalBridgeScript(names);
+    if (!CallPage("Page.addScriptToEvaluateOnNewDocument", script, nullptr)) return false;
+    ApplySize();
+    return true;
+}
+
+void CVrnHtmlView::ApplySize() {
+    if (!m_session || m_sessionId.empty()) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    Json::Value metrics;
+    metrics["width"] = client.Width();
+    metrics["height"] = client.Height();
+    metrics["deviceScaleFactor"] = 1;
+    metrics["mobile"] = false;
+    m_session->Send("Emulation.setDeviceMetricsOverride", metrics, m_sessionId);
+    m_session->Send("Page.stopScreencast", Json::Value(), m_sessionId);
+    Json::Value cast;
+    cast["format"] = "jpeg";
+    cast["quality"] = kFrameQuality;
+    cast["maxWidth"] = client.Width();
+    cast["maxHeight"] = client.Height();
+    m_session->Send("Page.startScreencast", cast, m_sessionId);
+}
+
+bool CVrnHtmlView::Navigate(const CString& url) {
+    if (!StartBrowser()) return false;
+    m_loaded = false;
+    m_url = url;
+    Json::Value params, result;
+    params["url"] = Utf8(url);
+    if (!CallPage("Page.navigate", params, &result)) return false;
+    if (result["errorText"].isString()) {
+        WriteRunLog("web view: navigation refused: %s", result["errorText"].asString().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& args, CString* result) {
+    if (!m_loaded || !m_session || m_pageContext.empty()) return false;
+    Json::Value values(Json::arrayValue);
+    for (const CString& arg : args) values.append(Utf8(arg));
+    Json::Value reply, value;
+    std::string error;
+    if (!m_session->Call("Runtime.callFunctionOn", webview::PageCallParams(m_pageContext, Utf8(name), values),
+                         m_sessionId, &reply, kPageCallMs, &error)) {
+        WriteRunLog("web view: call %s failed: %s", Utf8(name).c_str(), error.c_str());
+        return false;
+    }
+    switch (webview::ReadPageCall(reply, &value, &error)) {
+    case webview::PageCallOutcome::Done:
+        if (result) *result = ValueText(value);
+        return true;
+    case webview::PageCallOutcome::Missing:
+        OnShowMessage(L"The page has no function " + name + L".", CString(), MB_OK);
+        return false;
+    case webview::PageCallOutcome::Threw:
+    case webview::PageCallOutcome::Failed:
+        OnShowMessage(name + L": " + FromUtf8(error), CString(), MB_OK);
+        return false;
+    }
+    return false;
+}
+
+bool CVrnHtmlView::CallJScript1(const CString& name, const CString& arg, CString* result) {
+    return CallJScript(name, {arg}, result);
+}
+
+bool CVrnHtmlView::CallJScript2(const CString& name, const CString& arg1, const CString& arg2, CString* result) {
+    return CallJScript(name, {arg1, arg2}, result);
+}
+
+void CVrnHtmlView::OnDocumentComplete(const CString&) {}
+
+int CVrnHtmlView::OnShowMessage(const CString& text, const CString& caption, UINT type) {
+    return ::MessageBoxW(m_hWnd, text.GetString(), caption.GetString(), type);
+}
+
+LRESULT CVrnHtmlView::OnWebEvent(WPARAM, LPARAM lParam) {
+    std::unique_ptr<Json::Value> event(reinterpret_cast<Json::Value*>(lParam));
+    try {
+        HandleEvent(*event);
+    } catch (...) {
+        platform::LogCaught("web view event");
+    }
+    return 0;
+}
+
+void CVrnHtmlView::HandleEvent(const Json::Value& event) {
+    if (!m_session) return;
+    const std::string method = event["method"].asString();
+    const Json::Value& params = event["params"];
+    if (event["sessionId"].asString() != m_sessionId) return;
+    if (method == "Page.screencastFrame") {
+        PaintFrame(params);
+    } else if (method == "Page.javascriptDialogOpening") {
+        AnswerDialog(params);
+    } else if (method == "Runtime.bindingCalled") {
+        RunExternal(params);
+    } else if (method == "Runtime.executionContextCreated") {
+        const Json::Value& context = params["context"];
+        const Json::Value& aux = context["auxData"];
+        if (aux["isDefault"].asBool() && aux["frameId"].asString() == m_targetId) {
+            m_pageContext = context["uniqueId"].asString();
+            m_pageContextId = context["id"].asInt();
+        }
+    } else if (method == "Runtime.executionContextsCleared") {
+        m_pageContext.clear();
+        m_pageContextId = 0;
+    } else if (method == "Page.loadEventFired") {
+        m_loaded = true;
+        OnDocumentComplete(m_url);
+    }
+}
+
+void CVrnHtmlView::PaintFrame(const Json::Value& params) {
+    std::string jpeg, error;
+    const std::string& data = params["data"].asString();
+    if (Base64Decode(data.data(), data.size(), &jpeg)) {
+        bool decoded = webview::DecodeJpegBgra(
+            reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(),
+            [this](int width, int height) -> unsigned char* {
+                if (m_frame && m_frameSize == CSize(width, height)) return m_framePixels;
+                BITMAPINFO info = {};
+                info.bmiHeader.biSize = sizeof info.bmiHeader;
+                info.bmiHeader.biWidth = width;
+                info.bmiHeader.biHeight = -height;  // top-down, as the decoder writes
+                info.bmiHeader.biPlanes = 1;
+                info.bmiHeader.biBitCount = 32;
+                void* bits = nullptr;
+                m_frame.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+                m_framePixels = m_frame ? static_cast<unsigned char*>(bits) : nullptr;
+                m_frameSize = m_framePixels ? CSize(width, height) : CSize();
+                return m_framePixels;
+            },
+            &error);
+        if (decoded) {
+            Invalidate(FALSE);
+            UpdateWindow();
+            ++m_framesPainted;
+        }
+    }
+    // Acknowledged only after painting: the browser sends the next frame when we can take it.
+    Json::Value ack;
+    ack["sessionId"] = params["sessionId"];
+    m_session->Send("Page.screencastFrameAck", ack, m_sessionId);
+}
+
+void CVrnHtmlView::AnswerDialog(const Json::Value& params) {
+    const std::string type = params["type"].asString();
+    UINT boxType = type == "alert" ? MB_OK | MB_ICONWARNING : MB_OKCANCEL | MB_ICONQUESTION;
+    // A page's dialog has no caption of its own: it shows the view's.
+    int pressed = OnShowMessage(FromUtf8(params["message"].asString()), m_caption, boxType);
+    Json::Value answer;
+    answer["accept"] = pressed == IDOK;
+    if (type == "prompt") answer["promptText"] = params["defaultPrompt"];
+    if (m_session) m_session->Send("Page.handleJavaScriptDialog", answer, m_sessionId);
+}
+
+void CVrnHtmlView::RunExternal(const Json::Value& params) {
+    if (params["name"].asString() != webview::kExternalBinding) return;
+    // Only the page we navigated to may call us, not a frame inside it.
+    if (params["executionContextId"].asInt() != m_pageContextId) {
+        WriteRunLog("web view: a call from another frame was ignored");
+        return;
+    }
+    webview::ExternalCall call;
+    if (!webview::ParseExternalCall(params["payload"].asString(), &call)) return;
+    auto it = m_externals.find(call.method);
+    if (it == m_externals.end()) return;
+    std::vector<CString> args;
+    for (const Json::Value& arg : call.args) args.push_back(ValueText(arg));
+    it->second(args);
+}
+
+void CVrnHtmlView::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (m_frame) {
+        platform::OwnedMemoryDC memory(::CreateCompatibleDC(dc.GetSafeHdc()));
+        platform::SelectGuard select(memory.Get(), m_frame.Get());
+        ::BitBlt(dc.GetSafeHdc(), 0, 0, m_frameSize.cx, m_frameSize.cy, memory.Get(), 0, 0, SRCCOPY);
+        ::ExcludeClipRect(dc.GetSafeHdc(), 0, 0, m_frameSize.cx, m_frameSize.cy);
+    }
+    ::FillRect(dc.GetSafeHdc(), &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+}
+
+BOOL CVrnHtmlView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CVrnHtmlView::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    ApplySize();
+}
+
+void CVrnHtmlView::OnDestroy() {
+    m_session.reset();  // ends and reaps the browser
+    // Events still queued for this window carry objects we own.
+    MSG msg;
+    while (::PeekMessageW(&msg, m_hWnd, MSG_WEBVIEW_EVENT, MSG_WEBVIEW_EVENT, PM_REMOVE))
+        delete reinterpret_cast<Json::Value*>(msg.lParam);
+    m_loaded = false;
+    CWnd::OnDestroy();
+}
+
+void CVrnHtmlView::SendMouse(const char* type, CPoint point, const char* button, int clicks, int wheelY) {
+    if (!m_session || m_sessionId.empty()) return;
+    Json::Value event;
+    event["type"] = type;
+    event["x"] = point.x;
+    event["y"] = point.y;
+    event["button"] = button;
+    event["clickCount"] = clicks;
+    if (wheelY) {
+        event["deltaX"] = 0;
+        event["deltaY"] = wheelY;
+    }
+    m_session->Send("Input.dispatchMouseEvent", event, m_sessionId);
+}
+
+void CVrnHtmlView::OnMouseMove(UINT, CPoint point) { SendMouse("mouseMoved", point, "none", 0); }
+
+void CVrnHtmlView::OnLButtonDown(UINT, CPoint point) {
+    SetFocus();
+    SendMouse("mousePressed", point, "left", 1);
+}
+
+void CVrnHtmlView::OnLButtonUp(UINT, CPoint point) { SendMouse("mouseReleased", point, "left", 1); }
+
+BOOL CVrnHtmlView::OnMouseWheel(UINT, short delta, CPoint point) {
+    ScreenToClient(&point);
+    SendMouse("mouseWheel", point, "none", 0, -delta);
+    return TRUE;
+}

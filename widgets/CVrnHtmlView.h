@@ -1,0 +1,85 @@
+#pragma once
+// A web page inside a panel. The page runs in the headless browser (webview/CdpSession); its
+// frames are painted into this window, mouse and wheel are forwarded, script calls and
+// window.external calls travel as DevTools values. UI thread only; owns its browser, which ends
+// with the window.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Handles.h"
+#include "platform/mfc/afxwin.h"
+#include "webview/CdpSession.h"
+
+class CVrnHtmlView : public CWnd {
+public:
+    using ExternalMethod = std::function<void(const std::vector<CString>& args)>;
+
+    CVrnHtmlView();
+    ~CVrnHtmlView() override;
+
+    BOOL Create(CWnd* parent, const RECT& rect, UINT id);
+    // Registers a window.external method for the pages loaded after this call.
+    void AddExternal(const CString& name, ExternalMethod method);
+    // Starts loading url (a file:// or loopback address); false when the browser is missing or
+    // refused it. OnDocumentComplete follows when the page has loaded.
+    bool Navigate(const CString& url);
+
+    // Calls the page's global function name with string arguments; the function's return value
+    // (a text, or JSON for other values) goes to *result. False before a page has loaded, and
+    // after a box when the function is missing or threw.
+    bool CallJScript(const CString& name, const std::vector<CString>& args, CString* result = nullptr);
+    bool CallJScript1(const CString& name, const CString& arg, CString* result = nullptr);
+    bool CallJScript2(const CString& name, const CString& arg1, const CString& arg2,
+                      CString* result = nullptr);
+
+    bool IsDocumentComplete() const { return m_loaded; }
+    // The browser's process id while it runs, else -1.
+    int BrowserPid() const;
+    int FramesPainted() const { return m_framesPainted; }
+
+    CString m_caption = L"VRN HTMLVIEW";  // caption of the page's boxes; derived views replace it
+
+protected:
+    virtual void OnDocumentComplete(const CString& url);
+    // Shows a box of the page (alert, confirm) or of a failed call; returns the button pressed.
+    virtual int OnShowMessage(const CString& text, const CString& caption, UINT type);
+
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg LRESULT OnWebEvent(WPARAM, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool StartBrowser();
+    bool OpenPage();
+    void HandleEvent(const Json::Value& event);
+    void PaintFrame(const Json::Value& params);
+    void AnswerDialog(const Json::Value& params);
+    void RunExternal(const Json::Value& params);
+    void SendMouse(const char* type, CPoint point, const char* button, int clicks, int wheelY = 0);
+    void ApplySize();
+    bool CallPage(const std::string& method, const Json::Value& params, Json::Value* result);
+
+    std::unique_ptr<webview::CdpSession> m_session;
+    std::string m_sessionId;          // the page target's flat session
+    std::string m_targetId;           // also the main frame's id
+    std::string m_pageContext;        // uniqueId of the main frame's default script context
+    int m_pageContextId = 0;          // its numeric id (binding calls name it)
+    bool m_loaded = false;
+    bool m_browserMissing = false;
+    CString m_url;
+    std::map<std::string, ExternalMethod> m_externals;  // by UTF-8 name
+    platform::OwnedGdi<HBITMAP> m_frame;  // the last frame, a top-down 32-bit DIB section
+    unsigned char* m_framePixels = nullptr;
+    CSize m_frameSize;
+    int m_framesPainted = 0;
+};
