@@ -13,9 +13,11 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
+#include "tests/shell/dialogs/DialogScript.h"
 #include "tests/widgets/WidgetTestEnv.h"
 
 using namespace widgettest;
+using namespace dialogtest;
 
 namespace {
 
@@ -57,20 +59,6 @@ struct SettingsFixture {
     }
 };
 
-CString Text(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
-
-void SetText(HWND dialog, int id, const wchar_t* text) { ::SetDlgItemTextW(dialog, id, text); }
-
-// What a click does: the control's notification to the dialog (the skinned buttons are told
-// through it too).
-void Click(HWND dialog, int id) {
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
-}
-
-void PostClick(HWND dialog, int id) {
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
-}
-
 bool IsChecked(HWND dialog, int id) {
     return ::SendMessageW(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -80,28 +68,6 @@ void SelectLevel(HWND dialog, int index) {
     ::SendMessageW(combo, CB_SETCURSEL, index, 0);
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARAM_ALARM_LEVEL, CBN_SELCHANGE), (LPARAM)combo);
 }
-
-// Runs the steps in order inside the dialog's modal loop: each gets the active dialog and
-// returns true when done, false to be asked again on the next tick. A step that pumps messages
-// itself (a screenshot waits) is not entered again from its own pumping.
-class Script {
-public:
-    explicit Script(std::vector<std::function<bool(HWND)>> steps)
-        : m_steps(std::move(steps)), m_driver([this](HWND dialog) {
-              if (!dialog || m_running || m_next >= m_steps.size()) return m_next < m_steps.size();
-              m_running = true;
-              if (m_steps[m_next](dialog)) ++m_next;
-              m_running = false;
-              return m_next < m_steps.size();
-          }) {}
-    bool Finished() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool(HWND)>> m_steps;
-    size_t m_next = 0;
-    bool m_running = false;
-    ModalDriver m_driver;
-};
 
 // Pixels of the control painted in a clear red (the glyphs' edges blend into the background).
 int RedPixels(HWND control) {
