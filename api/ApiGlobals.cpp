@@ -1,4 +1,7 @@
 #include "api/ApiGlobals.h"
+#include "platform/Handles.h"
+
+#include "common/RunLog.h"
 
 #include <windows.h>
 
@@ -22,14 +25,23 @@ CRITICAL_SECTION& TokenLock() {
 }  // namespace
 
 std::string GetLoginToken() {
-    ::EnterCriticalSection(&TokenLock());
-    std::string token = g_loginToken;
-    ::LeaveCriticalSection(&TokenLock());
-    return token;
+    platform::CsLock hold(TokenLock());
+    return g_loginToken;
 }
 
 void SetLoginToken(const std::string& token) {
-    ::EnterCriticalSection(&TokenLock());
-    g_loginToken = token;
-    ::LeaveCriticalSection(&TokenLock());
+    {
+        platform::CsLock hold(TokenLock());
+        g_loginToken = token;
+    }
+    HideInRunLog(token);  // whatever line it turns up in later, only its first characters are written
+}
+
+bool IsSendableToken(const std::string& token) {
+    if (token.size() > kMaxTokenBytes)
+        return false;
+    for (unsigned char c : token)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
 }

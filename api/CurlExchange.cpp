@@ -1,10 +1,14 @@
 // No windows.h here: curl's headers must see a Linux build (CurlInclude.h).
 #include "api/CurlExchange.h"
 
-#include "api/CurlInclude.h"
+#include "common/CurlInclude.h"
+
+#include "api/ApiLog.h"
 
 #include <pthread.h>
 
+#include <cctype>
+#include <cstring>
 #include <mutex>
 
 static_assert(kCurlCannotConnect == CURLE_COULDNT_CONNECT, "libcurl code");
@@ -41,7 +45,87 @@ size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+constexpr long kMaxRedirects = 5;
+
+bool StartsWithNoCase(const char* text, size_t length, const char* prefix) {
+    size_t n = strlen(prefix);
+    if (length < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+// Sees every header line of every response; a redirect's Location is checked before
+// libcurl follows it.
+size_t CheckRedirect(char* line, size_t size, size_t count, void* data) {
+    auto* guard = static_cast<RedirectGuard*>(data);
+    const size_t bytes = size * count;
+    if (!StartsWithNoCase(line, bytes, "location:"))
+        return bytes;
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(guard->curl), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status > 399)
+        return bytes;
+    std::string target(line + 9, bytes - 9);
+    const char* blank = " \t\r\n";
+    target.erase(0, target.find_first_not_of(blank));
+    target.erase(target.find_last_not_of(blank) + 1);
+    char* current = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(guard->curl), CURLINFO_EFFECTIVE_URL, &current);
+    std::string origin = AddressOrigin(target, current ? current : "");
+    if (!origin.empty() && origin == guard->origin)
+        return bytes;
+    guard->refused = true;
+    ApiLog("redirect from %s to %s refused (%ld)\n", guard->origin.c_str(), target.substr(0, 256).c_str(), status);
+    return 0;  // ends the exchange before the redirect is followed
+}
+
+std::string UrlPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK || !text)
+        return std::string();
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
 }  // namespace
+
+std::string AddressOrigin(const std::string& url, const std::string& base) {
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return std::string();
+    bool ok = base.empty() || curl_url_set(parsed, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    ok = ok && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    std::string origin;
+    if (ok) {
+        std::string scheme = UrlPart(parsed, CURLUPART_SCHEME);
+        std::string host = UrlPart(parsed, CURLUPART_HOST);
+        std::string port = UrlPart(parsed, CURLUPART_PORT);
+        if (!scheme.empty() && !host.empty() && !port.empty())
+            origin = scheme + "://" + host + ":" + port;
+        for (char& c : origin)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+bool FollowSameOrigin(void* curl, const std::string& url, RedirectGuard& guard) {
+    CURL* h = static_cast<CURL*>(curl);
+    guard.curl = curl;
+    guard.origin = AddressOrigin(url);
+    guard.refused = false;
+    if (guard.origin.empty())
+        return false;
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, CheckRedirect);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &guard);
+    return true;
+}
 
 void CurlGlobalInit() {
     static std::once_flag once;
@@ -65,24 +149,18 @@ const char* CurlErrorText(int code) {
 
 CurlHandle::CurlHandle() : m_curl(curl_easy_init()) {}
 
-CurlHandle::~CurlHandle() {
-    if (m_curl)
-        curl_easy_cleanup(static_cast<CURL*>(m_curl));
-}
-
 int CurlHandle::Perform(const CurlRequest& request) {
-    CURL* h = static_cast<CURL*>(m_curl);
+    CURL* h = m_curl.Get();
     if (!h)
         return CURLE_FAILED_INIT;
     curl_easy_reset(h);
-    curl_slist* headers = nullptr;
+    OwnedCurlList headers;
     for (const auto& line : request.headers) {
-        curl_slist* grown = curl_slist_append(headers, line.c_str());
-        if (!grown) {
-            curl_slist_free_all(headers);
+        curl_slist* grown = curl_slist_append(headers.Get(), line.c_str());
+        if (!grown)
             return CURLE_OUT_OF_MEMORY;
-        }
-        headers = grown;
+        headers.Release();     // grown starts with the old list
+        headers.Reset(grown);
     }
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -90,12 +168,13 @@ int CurlHandle::Perform(const CurlRequest& request) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.postFields ? request.postFields : "");
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
     if (request.http10)
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(h, CURLOPT_HEADER, 0L);
+    RedirectGuard guard;
     if (request.followLocation)
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        FollowSameOrigin(h, request.url, guard);
     if (request.connectTimeout)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, request.timeoutSec);
@@ -115,6 +194,5 @@ int CurlHandle::Perform(const CurlRequest& request) {
     if (request.cookies == CookieUse::SendAndStore)
         curl_easy_setopt(h, CURLOPT_COOKIELIST, "FLUSH");  // the file is current at once
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
     return rc;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/CurlHandles.h"
+
 // libcurl result codes the engine tells apart.
 constexpr int kCurlOk = 0;
 constexpr int kCurlCannotConnect = 7;
@@ -32,19 +34,31 @@ struct CurlRequest {
 class CurlHandle {
 public:
     CurlHandle();
-    ~CurlHandle();
-    CurlHandle(const CurlHandle&) = delete;
-    CurlHandle& operator=(const CurlHandle&) = delete;
 
-    bool Valid() const { return m_curl != nullptr; }
+    bool Valid() const { return static_cast<bool>(m_curl); }
     // The handle's address, as the log lines show it.
-    long Address() const { return static_cast<long>(reinterpret_cast<intptr_t>(m_curl)); }
+    long Address() const { return static_cast<long>(reinterpret_cast<intptr_t>(m_curl.Get())); }
     // Performs the exchange once; returns libcurl's result code.
     int Perform(const CurlRequest& request);
 
 private:
-    void* m_curl;
+    OwnedCurl m_curl;
 };
+
+// Lets an easy handle follow redirects only within the scheme, host and port of its first
+// address: a redirect anywhere else ends the exchange with a write error before anything is
+// sent there (a 307 re-sends the body, a login's password with it). The guard must outlive
+// the exchange; `refused` tells the caller why it failed.
+struct RedirectGuard {
+    void* curl = nullptr;
+    std::string origin;     // "scheme://host:port" of the first address
+    bool refused = false;
+};
+// False when the address cannot be parsed (nothing is then followed).
+bool FollowSameOrigin(void* curl, const std::string& url, RedirectGuard& guard);
+// "scheme://host:port" (default port written out), lower case; empty when not an address.
+// base resolves a relative url (a Location header).
+std::string AddressOrigin(const std::string& url, const std::string& base = std::string());
 
 // curl_global_init, once per process.
 void CurlGlobalInit();

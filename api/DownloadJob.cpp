@@ -1,12 +1,14 @@
 #include "api/DownloadJob.h"
 
-#include "api/CurlInclude.h"
+#include "common/CurlInclude.h"
+#include "common/CurlHandles.h"
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
 #include "api/ApiLog.h"
+#include "api/CurlExchange.h"
 #include "common/FileHelpers.h"
 #include "common/TimeHelpers.h"
 #include "platform/CString.h"
@@ -18,11 +20,6 @@ namespace {
 const char kCredential[] = "kestr:590372";
 const DWORD kJoinMs = 30000;     // a stopped transfer ends within a second; this is a safety net
 const long kSizeConnectSec = 3;
-
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 
 bool EnsureCurl() {
     static const bool ok = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
@@ -42,10 +39,9 @@ DownloadJob::~DownloadJob() {
     if (m_thread && !m_selfDelete) {
         if (IsRunning()) {
             stopped = true;
-            ::WaitForSingleObject(m_thread, kJoinMs);
+            ::WaitForSingleObject(m_thread.Get(), kJoinMs);
         }
     }
-    if (m_thread) ::CloseHandle(m_thread);
 }
 
 std::string DownloadJob::TimeText() {
@@ -65,10 +61,7 @@ bool DownloadJob::Start() {
         }
         if (m_state.compare_exchange_weak(s, kStateRunning)) break;
     }
-    if (m_thread) {                 // the previous run has ended its work on the job
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
+    m_thread.Reset();               // the previous run has ended its work on the job
     if (!EnsureCurl()) {
         m_state = 0;
         status = kFailed;
@@ -128,20 +121,21 @@ void DownloadJob::ThreadMain() {
 int64_t DownloadJob::GetRemoteFileSize() const {
     if (url.empty()) return -1;
     if (!EnsureCurl()) return 0;
-    CurlPtr curl(curl_easy_init());
+    OwnedCurl curl(curl_easy_init());
     if (!curl) return 0;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kSizeConnectSec);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, (long)stallTimeoutSec);
-    if (curl_easy_perform(curl.get()) != CURLE_OK) return 0;
+    curl_easy_setopt(curl.Get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.Get(), CURLOPT_NOBODY, 1L);
+    RedirectGuard guard;
+    FollowSameOrigin(curl.Get(), url, guard);
+    curl_easy_setopt(curl.Get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.Get(), CURLOPT_CONNECTTIMEOUT, kSizeConnectSec);
+    curl_easy_setopt(curl.Get(), CURLOPT_TIMEOUT, (long)stallTimeoutSec);
+    if (curl_easy_perform(curl.Get()) != CURLE_OK) return 0;
     long code = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(curl.Get(), CURLINFO_RESPONSE_CODE, &code);
     if (!Is2xx(code)) return 0;      // the length of an error page is not the file's
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    if (curl_easy_getinfo(curl.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return length;
 }
 
@@ -179,25 +173,24 @@ DownloadJob::Outcome DownloadJob::Run() {
 DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     bool append = resume && offset > 0;
     CString partial = WidePath(PartialPath());
-    m_file = ::CreateFileW(partial, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) return Fail("无法创建下载文件");
-    if (append) ::SetFilePointer(m_file, 0, nullptr, FILE_END);
-    CurlPtr curl(curl_easy_init());
+    m_file.Reset(::CreateFileW(partial, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file) return Fail("无法创建下载文件");
+    if (append) ::SetFilePointer(m_file.Get(), 0, nullptr, FILE_END);
+    OwnedCurl curl(curl_easy_init());
     if (!curl) {
-        ::CloseHandle(m_file);
-        m_file = INVALID_HANDLE_VALUE;
+        m_file.Reset();
         return Fail("curl_easy_init failed");
     }
     status = kRunning;
-    m_curl = curl.get();
+    m_curl = curl.Get();
     m_writeFailed = false;
     m_httpRefused = false;
     m_stalled = false;
     m_movedBytes = -1;
     m_movedTick = ::GetTickCount();
     char error[CURL_ERROR_SIZE] = "";
-    CURL* c = curl.get();
+    CURL* c = curl.Get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     // Large chunks: every WriteFile is a round trip to Wine's server, so fewer is faster.
@@ -208,7 +201,8 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadJob::OnProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    RedirectGuard guard;
+    FollowSameOrigin(c, url, guard);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     if (useCredential == 1) curl_easy_setopt(c, CURLOPT_USERPWD, kCredential);
@@ -216,11 +210,10 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     long httpCode = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpCode);
     m_curl = nullptr;
-    curl.reset();
+    curl.Reset();
     LARGE_INTEGER written = {};
-    ::GetFileSizeEx(m_file, &written);
-    ::CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    ::GetFileSizeEx(m_file.Get(), &written);
+    m_file.Reset();
     if (written.QuadPart == 0) ::DeleteFileW(partial);    // nothing worth keeping
 
     if (rc == CURLE_RANGE_ERROR && append) {
@@ -228,6 +221,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
         return Outcome::Failed;
     }
     if (ShouldAbort()) return Fail("下载已停止");
+    if (guard.refused) return Fail("服务器转向了另一个地址");
     if (m_stalled) return Fail("服务器停止发送数据");
     if (m_httpRefused || (rc == CURLE_OK && !Is2xx(httpCode))) {
         char reason[64];
@@ -269,7 +263,7 @@ size_t DownloadJob::OnData(char* data, size_t size, size_t count, void* p) {
     }
     size_t bytes = size * count;
     DWORD done = 0;
-    if (bytes > 0 && (!::WriteFile(job->m_file, data, (DWORD)bytes, &done, nullptr) || done != bytes)) {
+    if (bytes > 0 && (!::WriteFile(job->m_file.Get(), data, (DWORD)bytes, &done, nullptr) || done != bytes)) {
         job->m_writeFailed = true;
         return 0;
     }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Handles.h"
+
 class DownloadJob {
 public:
     enum Status { kWaiting = 0, kRunning = 1, kDone = 2, kFailed = -1 };
@@ -94,12 +96,12 @@ private:
     std::atomic<bool> cancelled{false};
     std::atomic<bool> deleteFile{false};
     std::atomic<unsigned> m_state{0};
-    HANDLE m_thread = nullptr;              // the last thread started; closed by the next Start
+    platform::OwnedHandle m_thread;         // the last thread started; closed by the next Start
     DWORD m_threadId = 0;
     bool m_selfDelete = false;              // the thread deletes the job (cancelled)
     // The transfer's own state: touched only by the job's thread.
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    void* m_curl = nullptr;
+    platform::OwnedHandle m_file;
+    void* m_curl = nullptr;                 // borrowed from Transfer for the callbacks
     bool m_writeFailed = false;
     bool m_httpRefused = false;
     bool m_stalled = false;

@@ -8,6 +8,7 @@
 #include "api/httpRequest.h"
 #include "api/httpResponse.h"
 #include "platform/Thread.h"
+#include "platform/Owned.h"
 
 #include <windows.h>
 
@@ -39,7 +40,7 @@ bool AddToAddress(std::string& url, const RequestRule& rule, const httpRequest& 
         url += "token=" + httpRequest::PercentEncode(GetLoginToken(), true);
         break;
     case AddressKind::UserId:
-        url += "/" + httpRequest::PercentEncode(request.GetUserIdText(), false);
+        url += "/" + httpRequest::AddressSegment(request.GetUserIdText());
         break;
     case AddressKind::TokenQuery:
         url += "?token=" + httpRequest::PercentEncode(GetLoginToken(), true);
@@ -52,12 +53,8 @@ bool AddToAddress(std::string& url, const RequestRule& rule, const httpRequest& 
 }
 
 std::string TenantAddress(const httpRequest& request) {
-    std::string url = g_tenantBaseUrl + request.GetRestPath() + "?sign=" + kTenantSign +
-                      "&timeStamp=" + LocalTimeText();
-    size_t blank = url.find(' ');
-    if (blank != std::string::npos)
-        url.replace(blank, 1, "%20");
-    return url;
+    return g_tenantBaseUrl + request.GetRestPath() + "?sign=" + kTenantSign +
+           "&timeStamp=" + httpRequest::PercentEncode(LocalTimeText(), true);
 }
 
 std::vector<std::string> Headers(const RequestRule& rule) {
@@ -185,11 +182,8 @@ HttpEngine::HttpEngine() {
     }
     for (int i = 0; i < kQueues; ++i) {
         m_handles[i].reset(new CurlHandle);
-        HANDLE thread = platform::StartThread([this, i] { workerLoop(i); });
-        m_hasWorker[i] = thread != nullptr;
-        if (thread)
-            ::CloseHandle(thread);
-        else
+        m_hasWorker[i] = platform::StartDetachedThread([this, i] { workerLoop(i); });
+        if (!m_hasWorker[i])
             ApiLog("http worker %d: thread not started (%u)\n", i, static_cast<unsigned>(::GetLastError()));
     }
 }
@@ -198,7 +192,7 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
     if (ticket.receiver)
         ticket.receiver->SetBusy(true);
     queue = queue == 1 ? 1 : 0;
-    if (!m_hasWorker[queue]) {  // nobody would ever take it: fail it now
+    if (!m_hasWorker[queue] || m_closed) {  // nobody would ever take it: fail it now
         delete ticket.request;
         ticket.request = nullptr;
         WriteFailure(ticket.receiver, "-1", BadReply());
@@ -206,30 +200,58 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
         return true;
     }
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     q.tickets.push_back(ticket);
     pthread_cond_signal(&q.ready);
-    pthread_mutex_unlock(&q.mutex);
     return true;
 }
 
 RequestTicket HttpEngine::dequeue(int queue) {
     Queue& q = m_queues[queue];
-    pthread_mutex_lock(&q.mutex);
+    platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
-    pthread_mutex_unlock(&q.mutex);
+    q.performing = true;
     return ticket;
+}
+
+void HttpEngine::closeQueues() {
+    m_closed = true;
+    for (Queue& q : m_queues) {
+        std::deque<RequestTicket> waiting;
+        {
+            platform::MutexLock hold(q.mutex);
+            waiting.swap(q.tickets);
+        }
+        for (RequestTicket& ticket : waiting) {     // told outside the lock: a receiver may send
+            delete ticket.request;
+            WriteFailure(ticket.receiver, "-1", BadReply());
+            Finish(ticket.receiver);
+        }
+    }
+}
+
+void HttpEngine::reopenQueues() {
+    m_closed = false;
+}
+
+bool HttpEngine::underWay() {
+    if (m_oneShots > 0)
+        return true;
+    for (Queue& q : m_queues) {
+        platform::MutexLock hold(q.mutex);
+        if (q.performing || !q.tickets.empty())
+            return true;
+    }
+    return false;
 }
 
 size_t HttpEngine::pending(int queue) {
     Queue& q = m_queues[queue == 1 ? 1 : 0];
-    pthread_mutex_lock(&q.mutex);
-    size_t n = q.tickets.size();
-    pthread_mutex_unlock(&q.mutex);
-    return n;
+    platform::MutexLock hold(q.mutex);
+    return q.tickets.size();
 }
 
 void HttpEngine::workerLoop(int queue) {
@@ -238,6 +260,9 @@ void HttpEngine::workerLoop(int queue) {
         Receiver* receiver = ticket.receiver;
         perform(ticket, queue);
         Finish(receiver);
+        Queue& q = m_queues[queue];
+        platform::MutexLock hold(q.mutex);
+        q.performing = false;
     }
 }
 
@@ -337,10 +362,23 @@ bool HttpEngine::startOnThread(const RequestTicket& ticket) {
     if (heap->receiver)
         heap->receiver->SetBusy(true);
     RequestTicket* raw = heap.get();
-    if (platform::StartDetachedThread([raw] { performOnThread(raw); })) {
+    if (m_closed) {
+        ApiLog("one-shot request %d refused: the session has ended\n",
+               raw->request ? raw->request->GetRequestId() : 0);
+        delete raw->request;
+        WriteFailure(raw->receiver, "-1", BadReply());
+        Finish(raw->receiver);
+        return false;
+    }
+    ++m_oneShots;
+    if (platform::StartDetachedThread([this, raw] {
+            performOnThread(raw);
+            --m_oneShots;
+        })) {
         heap.release();  // the thread owns the ticket now
         return true;
     }
+    --m_oneShots;
     ApiLog("one-shot thread for request %d not started (%u)\n",
            raw->request ? raw->request->GetRequestId() : 0, static_cast<unsigned>(::GetLastError()));
     delete raw->request;

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -48,6 +49,14 @@ public:
     // Tickets waiting on a queue (for tests and diagnostics).
     size_t pending(int queue);
 
+    // The end of a session: every ticket still waiting fails with "-1" without traffic, and
+    // so does every later queued or one-shot call, until reopenQueues. A call already under
+    // way goes on; underWay tells when none is left. The synchronous path stays open (the
+    // logout uses it).
+    void closeQueues();
+    void reopenQueues();   // for tests that run several sessions in one process
+    bool underWay();
+
 private:
     HttpEngine();
     void workerLoop(int queue);
@@ -59,10 +68,13 @@ private:
         pthread_mutex_t mutex;
         pthread_cond_t ready;
         std::deque<RequestTicket> tickets;
+        bool performing = false;       // the worker took a ticket and has not finished it
     };
     Queue m_queues[kQueues];
     std::unique_ptr<CurlHandle> m_handles[kQueues];  // one per worker, reused
     bool m_hasWorker[kQueues] = {false, false};
+    std::atomic<bool> m_closed{false};
+    std::atomic<int> m_oneShots{0};                  // one-shot calls started and not finished
 };
 
 // Fills the receiver's result with a failure: code, "调用失败" and subMsg (ANSI).

@@ -5,11 +5,14 @@
 #include <cstring>
 #include <memory>
 
-bool ParseJsonText(const char* text, size_t length, Json::Value& root) {
+namespace {
+
+bool Parse(const char* text, size_t length, Json::Value& root, bool rejectDupKeys) {
     if (!text)
         return false;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
+    builder["rejectDupKeys"] = rejectDupKeys;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
@@ -21,6 +24,19 @@ bool ParseJsonText(const char* text, size_t length, Json::Value& root) {
     }
     root.swap(parsed);
     return true;
+}
+
+}  // namespace
+
+bool ParseJsonText(const char* text, size_t length, Json::Value& root) {
+    // A key given twice would be read by its last value: a refused login could pass as
+    // accepted. Such a reply is bad data.
+    return Parse(text, length, root, true);
+}
+
+bool HasDuplicateKey(const char* text, size_t length) {
+    Json::Value strict, lenient;
+    return !Parse(text, length, strict, true) && Parse(text, length, lenient, false);
 }
 
 bool ParseJsonText(const std::string& text, Json::Value& root) {

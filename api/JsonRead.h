@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <string>
 
-// Parses a whole JSON text; false (root untouched) when it is not valid JSON. Never throws.
+// Parses a whole JSON text; false (root untouched) when it is not valid JSON or an object
+// holds a key twice. Never throws.
 bool ParseJsonText(const char* text, size_t length, Json::Value& root);
 bool ParseJsonText(const std::string& text, Json::Value& root);
+// True when the text is JSON apart from an object holding a key twice.
+bool HasDuplicateKey(const char* text, size_t length);
 
 // The member when object is a JSON object holding key, else null.
 const Json::Value* JsonMember(const Json::Value& object, const char* key);

@@ -99,18 +99,14 @@ void Receiver::ReleaseAll() {
 
 SyncReceiver::SyncReceiver() : m_event(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-SyncReceiver::~SyncReceiver() {
-    if (m_event)
-        ::CloseHandle(m_event);
-}
-
 int SyncReceiver::Wait(int) {
     if (!m_event)
         return 0;
+    HANDLE event = m_event.Get();
     bool quit = false;
     WPARAM quitCode = 0;
     for (;;) {
-        DWORD r = ::MsgWaitForMultipleObjects(1, &m_event, FALSE, INFINITE, QS_ALLINPUT);
+        DWORD r = ::MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0)
             break;
         if (r != WAIT_OBJECT_0 + 1)
@@ -133,11 +129,11 @@ int SyncReceiver::Wait(int) {
 
 void SyncReceiver::Notify(int param) {
     Receiver::Notify(param);
-    ::SetEvent(m_event);
+    ::SetEvent(m_event.Get());
 }
 
 void SyncReceiver::Prepare(int) {
-    ::ResetEvent(m_event);
+    ::ResetEvent(m_event.Get());
 }
 
 AnsyncReceiver::AnsyncReceiver(HWND owner, UINT message, LPARAM extra)

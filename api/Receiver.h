@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
+
 // Codes, titles and texts of a call: "1" success, "0" refused by the server, "-1" no usable
 // reply, "-11" time-out, "-12" no connection. Texts are in the ANSI code page.
 class ResultInfo {
@@ -146,7 +148,6 @@ protected:
 class SyncReceiver : public Receiver {
 public:
     SyncReceiver();
-    ~SyncReceiver() override;
     // Waits for Notify whatever the time-out; dispatches window messages meanwhile. A WM_QUIT
     // seen during the wait is posted again afterwards so the message loop still ends.
     int Wait(int timeoutMs) override;
@@ -154,7 +155,7 @@ public:
     void Prepare(int param) override;
 
 private:
-    HANDLE m_event;
+    platform::OwnedHandle m_event;
 };
 
 // Posts message(wParam = this receiver, lParam = extra) to its owner window when the call

@@ -1,6 +1,6 @@
 #include "api/Records_Media.h"
 
-#include "api/CurlInclude.h"
+#include "common/CurlInclude.h"
 #include "api/JsonRead.h"
 
 // Escapes are undone on the UTF-8 text, so an escaped Chinese name decodes to UTF-8 first.

@@ -101,7 +101,7 @@ void httpRequest::buildEnvelope(Json::Value& out) {
     out["v"] = "2.1";
     out["sign_method"] = "md5";
     out["timestamp"] = LocalTimeText() + "\n";
-    out["token"] = AnsiToJson(GetLoginToken());
+    out["token"] = GetLoginToken();
 }
 
 std::string httpRequest::PercentEncode(const std::string& text, bool keepQuerySafe) {
@@ -121,6 +121,10 @@ std::string httpRequest::PercentEncode(const std::string& text, bool keepQuerySa
         }
     }
     return out;
+}
+
+std::string httpRequest::AddressSegment(const std::string& ansi) {
+    return PercentEncode(AnsiToJson(ansi), false);
 }
 
 std::string httpRequest::QueryText(const Json::Value& object) {

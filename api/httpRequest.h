@@ -61,7 +61,7 @@ public:
     virtual std::unique_ptr<httpResponse> CreateResponse();
     // The body as the run log shows it (passwords masked).
     virtual std::string BodyForLog(const char* body) const { return body; }
-    // The user id text that request 137 appends to its address.
+    // The user id text (ANSI) that request 137 appends to its address as one segment.
     virtual std::string GetUserIdText() const { return std::string(); }
 
     // The common envelope: "app_key", "format", "v", "sign_method", "timestamp", "token".
@@ -71,7 +71,11 @@ public:
     static std::string QueryText(const Json::Value& object);
     // jsoncpp's styled text (tab indent, sorted keys, final line feed) into buffer.
     static bool WriteJson(const Json::Value& body, char* buffer, int size);
-    static std::string PercentEncode(const std::string& text, bool keepQuerySafe);
+    // The one encoder of names and values in addresses: the text's UTF-8 bytes as %XX escapes
+    // (what the server decodes); keepQuerySafe leaves ":@/," of a query value as they are.
+    static std::string PercentEncode(const std::string& utf8, bool keepQuerySafe);
+    // An ANSI text (a user id, a talk id) as one path segment of an address.
+    static std::string AddressSegment(const std::string& ansi);
     // A JSON body with the string values of the keys replaced by "******" (for the run log).
     static std::string MaskedJson(const char* body, std::initializer_list<const char*> keys);
 

@@ -5,6 +5,7 @@
 #include "api/ApiLog.h"
 #include "api/RequestCatalogue.h"
 #include "platform/CString.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ constexpr int kPhonePlayCode = 69;
 constexpr int kTalkStartTimeoutSec = 90;
 const char kTalkInfoPath[] = "/api/mobrix/talkInfo";
 
-// A reply that is not JSON is accepted with nothing read (the envelope included).
+// A reply that is not JSON is accepted with nothing read (the envelope included); one that
+// holds a key twice is bad data, as on every call.
 bool ParseLeniently(httpResponse& response, const char* text, int length) {
     Json::Value root;
-    if (!ParseJsonText(text, length < 0 ? 0 : static_cast<size_t>(length), root)) return true;
+    const size_t bytes = length < 0 ? 0 : static_cast<size_t>(length);
+    if (!ParseJsonText(text, bytes, root)) return !HasDuplicateKey(text, bytes);
     response.ParseEnvelope(root);
     return response.ParsePayload(root);
 }
@@ -91,7 +94,7 @@ std::unique_ptr<httpResponse> httpRequest_getReport::CreateResponse() {
 httpRequest_getTalkInfo::httpRequest_getTalkInfo() : httpRequest(140, kTalkInfoPath, BodyKind::None) {}
 
 bool httpRequest_getTalkInfo::BuildBody(char* buffer, int size) {
-    SetRestPath(std::string(kTalkInfoPath) + "/" + PercentEncode(talkId, false));
+    SetRestPath(std::string(kTalkInfoPath) + "/" + AddressSegment(talkId));
     return httpRequest::BuildBody(buffer, size);
 }
 
@@ -166,16 +169,15 @@ bool httpResponse_getReport::Parse(const char* text, int length) {
     DWORD n = ::GetCurrentDirectoryW(MAX_PATH, folder);
     if (n == 0 || n >= MAX_PATH) return false;
     CString path = CString(folder) + L"\\ddbg.html";
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         ApiLog("ddbg.html: CreateFileW failed (%u)", (unsigned)::GetLastError());
         return false;
     }
     DWORD written = 0;
-    bool ok = length <= 0 || (::WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+    bool ok = length <= 0 || (::WriteFile(file.Get(), text, static_cast<DWORD>(length), &written, nullptr) &&
                               written == static_cast<DWORD>(length));
-    ::CloseHandle(file);
     if (!ok) ApiLog("ddbg.html: WriteFile failed (%u)", (unsigned)::GetLastError());
     return ok;
 }

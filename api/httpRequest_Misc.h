@@ -68,7 +68,7 @@ public:
     std::unique_ptr<httpResponse> CreateResponse() override;
     std::string GetUserIdText() const override { return userId; }
 
-    std::string userId;           // appended to the address
+    std::string userId;           // ANSI; appended to the address as one segment
 };
 
 class httpRequest_getTodayClass : public httpRequest {
@@ -92,7 +92,7 @@ public:
     bool BuildBody(char* buffer, int size) override;
     std::unique_ptr<httpResponse> CreateResponse() override;
 
-    std::string talkId;
+    std::string talkId;           // ANSI; one segment of the address
 };
 
 class httpRequest_getAllTalkInfo : public httpRequest {

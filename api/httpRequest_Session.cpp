@@ -1,6 +1,7 @@
 #include "api/httpRequest_Session.h"
 
 #include "api/ApiGlobals.h"
+#include "api/ApiLog.h"
 #include "api/JsonRead.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
@@ -55,8 +56,13 @@ httpResponse_Login::httpResponse_Login() : account(new AccountInfo) {}
 bool httpResponse_Login::ParsePayload(const Json::Value& root) {
     if (const Json::Value* v = JsonObject(root, "account"))
         account->Parse(*v, nullptr);
-    if (ReadText(root, "token", token))
+    if (ReadUtf8(root, "token", token)) {
+        if (!IsSendableToken(token)) {  // it would break or inject header lines: bad data
+            ApiLog("login reply refused: a token of %zu bytes that cannot go into a header\n", token.size());
+            return false;
+        }
         SetLoginToken(token);
+    }
     ReadText(root, "sessionTimeout", sessionTimeout);
     if (ReadText(root, "sipServerIp", sipServerIp))
         account->sipServerIp = sipServerIp;

@@ -57,7 +57,7 @@ public:
     bool HandOver(Receiver& receiver, httpRequest& request) override;
 
     std::unique_ptr<AccountInfo> account;
-    std::string token;
+    std::string token;              // UTF-8 as received
     std::string sessionTimeout;
     std::string sipServerIp;
     int sipServerPort = 0;

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
-"""REST call benchmark (by hand, not CI): N heartbeat calls through the client's engine
-against the stand-in server on 127.0.0.1, side by side with plain curl doing the same N
-calls (same body, headers, cookie and HTTP/1.0) in one process.
+"""REST call benchmark (by hand, not CI): heartbeat calls through the client's engine against
+the stand-in server on 127.0.0.1, compared with plain curl doing the same calls (same body,
+headers, cookie and HTTP/1.0).
 
-    bash tools/build.sh && /usr/bin/python3 bench/rest_call.py [calls]
+    bash tools/build.sh && /usr/bin/python3 bench/rest_call.py [rounds] [calls per batch]
 
-Prints seconds per call for both, their ratio (target: at most 1.1) and peak memory.
-The engine's figure includes Wine's own memory; curl's is a native process.
+A busy machine makes runs one after the other incomparable, so the two alternate in one run:
+each round runs a curl batch, an engine batch on the synchronous path, a curl batch and an
+engine batch on queue 0 (A B A B). Each engine batch is divided by the curl batch just before
+it; the figures are the medians over the rounds (ms per call and the pair ratios, target at
+most 1.1). The engine stays one process (timed inside it, as curl's transfers are timed by
+curl's own clock), so neither side pays for starting a process in its figure.
 """
 import json
 import os
 import re
-import resource
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -40,52 +44,98 @@ def login(base):
         return json.load(reply)["token"], cookie
 
 
-def run_engine(base, calls, mode):
-    env = dict(os.environ, WINEDEBUG="-all", LC_ALL="zh_CN.UTF-8")
-    env.setdefault("WINEPREFIX", os.path.join(BUILD, "wineprefix"))
-    exe = os.path.join(BUILD, "bench/rest_call/rest_call.exe")
-    out = subprocess.run(["wine", exe, base, str(calls), str(mode)], env=env, capture_output=True,
-                         text=True, cwd=tempfile.gettempdir())
-    m = re.search(r"calls=(\d+) ok=(\d+) seconds=([\d.]+) peak_kb=(-?\d+)", out.stdout)
-    if not m:
-        raise SystemExit("rest_call failed: " + out.stdout + out.stderr)
-    return float(m.group(3)), int(m.group(4)), int(m.group(2))
+class Engine:
+    """rest_call.exe kept running: one batch per request line."""
+
+    def __init__(self, base):
+        env = dict(os.environ, WINEDEBUG="-all", LC_ALL="zh_CN.UTF-8")
+        env.setdefault("WINEPREFIX", os.path.join(BUILD, "wineprefix"))
+        exe = os.path.join(BUILD, "bench/rest_call/rest_call.exe")
+        self.proc = subprocess.Popen(["wine", exe, base], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, cwd=tempfile.gettempdir())
+        line = self.proc.stdout.readline()
+        if line.strip() != "ready":
+            raise SystemExit("rest_call did not start: " + line)
+
+    def batch(self, mode, calls):
+        self.proc.stdin.write("%d %d\n" % (mode, calls))
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        m = re.search(r"calls=(\d+) ok=(\d+) seconds=([\d.]+) peak_kb=(-?\d+)", line)
+        if not m:
+            raise SystemExit("rest_call failed: " + line)
+        if int(m.group(2)) != calls:
+            raise SystemExit("rest_call: %s of %d calls failed" % (calls - int(m.group(2)), calls))
+        return float(m.group(3)), int(m.group(4))
+
+    def close(self):
+        self.proc.stdin.write("\n")
+        self.proc.stdin.close()
+        self.proc.wait()
 
 
-def run_curl(base, calls, folder):
-    token, cookie = login(base)
-    body = json.dumps({"accountId": 42, "app_key": "qmvz4827", "format": "json", "method": "heartBeat",
-                       "sign_method": "md5", "timestamp": time.strftime("%Y-%m-%d %H:%M:%S\n"),
-                       "token": token, "v": "2.1"}, indent="\t", sort_keys=True)
-    config = os.path.join(folder, "curl.cfg")
-    with open(config, "w") as f:
-        for i in range(calls):
-            if i:
-                f.write("next\n")
-            f.write('url = "%s/heartBeat"\nhttp1.0\nsilent\noutput = "/dev/null"\n' % base)
-            f.write('header = "Content-Type: application/json"\nheader = "token: %s"\n' % token)
-            f.write('cookie = "%s"\ndata-binary = "@%s"\n' % (cookie, os.path.join(folder, "body.json")))
-    with open(os.path.join(folder, "body.json"), "w") as f:
-        f.write(body)
-    start = time.perf_counter()
-    subprocess.run(["curl", "--config", config], check=True)
-    seconds = time.perf_counter() - start
-    return seconds, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+class Curl:
+    """A curl config of `calls` heartbeats; each batch is one curl process."""
+
+    def __init__(self, base, calls, folder):
+        token, cookie = login(base)
+        body = json.dumps({"accountId": 42, "app_key": "qmvz4827", "format": "json", "method": "heartBeat",
+                           "sign_method": "md5", "timestamp": time.strftime("%Y-%m-%d %H:%M:%S\n"),
+                           "token": token, "v": "2.1"}, indent="\t", sort_keys=True)
+        body_file = os.path.join(folder, "body.json")
+        with open(body_file, "w") as f:
+            f.write(body)
+        self.config = os.path.join(folder, "curl.cfg")
+        with open(self.config, "w") as f:
+            for i in range(calls):
+                if i:
+                    f.write("next\n")
+                f.write('url = "%s/heartBeat"\nhttp1.0\nsilent\noutput = "/dev/null"\n' % base)
+                f.write('header = "Content-Type: application/json"\nheader = "token: %s"\n' % token)
+                f.write('cookie = "%s"\ndata-binary = "@%s"\n' % (cookie, body_file))
+                f.write('write-out = "%{time_total}\\n"\n')
+
+    def batch(self):
+        out = subprocess.run(["curl", "--config", self.config], check=True, capture_output=True, text=True)
+        return sum(float(t) for t in out.stdout.split())
 
 
 def main():
-    calls = int(sys.argv[1]) if len(sys.argv) > 1 else 500
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
+    calls = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    paths = ((2, "engine, mode 2"), (0, "engine, queue 0"))
     with tempfile.TemporaryDirectory() as folder:
         server, port = start_server(folder)
         base = "http://127.0.0.1:%d" % port
+        engine = None
         try:
-            curl_s, curl_kb = run_curl(base, calls, folder)
-            print("plain curl        : %.3f ms/call, peak %d kB" % (curl_s * 1000 / calls, curl_kb))
-            for mode, name in ((2, "engine, mode 2"), (0, "engine, queue 0")):
-                engine_s, engine_kb, ok = run_engine(base, calls, mode)
-                print("%-18s: %.3f ms/call, peak %d kB (with Wine), %d/%d ok, ratio %.2f"
-                      % (name, engine_s * 1000 / calls, engine_kb, ok, calls, engine_s / curl_s))
+            curl = Curl(base, calls, folder)
+            engine = Engine(base)
+            for mode, _ in paths:  # warm both up once
+                engine.batch(mode, calls)
+            curl.batch()
+            curl_ms = {mode: [] for mode, _ in paths}
+            engine_ms = {mode: [] for mode, _ in paths}
+            ratios = {mode: [] for mode, _ in paths}
+            peak_kb = 0
+            for _ in range(rounds):
+                for mode, _ in paths:
+                    a = curl.batch()
+                    b, peak_kb = engine.batch(mode, calls)
+                    curl_ms[mode].append(a * 1000 / calls)
+                    engine_ms[mode].append(b * 1000 / calls)
+                    ratios[mode].append(b / a)
+            print("%d rounds of %d calls, medians (ratios pair by pair; quartiles in brackets)" % (rounds, calls))
+            for mode, name in paths:
+                r = sorted(ratios[mode])
+                q1, q3 = r[len(r) // 4], r[(3 * len(r)) // 4]
+                print("%-16s: %.3f ms/call, curl %.3f ms/call, ratio %.2f [%.2f-%.2f]"
+                      % (name, statistics.median(engine_ms[mode]), statistics.median(curl_ms[mode]),
+                         statistics.median(r), q1, q3))
+            print("engine peak %d kB (with Wine)" % peak_kb)
         finally:
+            if engine:
+                engine.close()
             server.terminate()
             server.wait()
 

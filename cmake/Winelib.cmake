@@ -18,7 +18,7 @@ include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
 
 # CMake's ABI detection fails under winegcc, so system libraries are linked by name.
 set(LUMARIS_WIN_LIBS -lcomctl32 -lgdi32 -luser32 -lkernel32 -ladvapi32 -lshell32 -lole32
-    -loleaut32 -luuid -lgdiplus -lcomdlg32 -lwinmm -lversion -lshlwapi -limm32 -lmsimg32)
+    -loleaut32 -luuid -lgdiplus -lcomdlg32 -lwinmm -lversion -lshlwapi -limm32 -lmsimg32 -lwinspool)
 
 function(lumaris_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
@@ -60,6 +60,8 @@ function(lumaris_test name)
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
     TIMEOUT 600)
   if(T_WINDOWS)
-    set_tests_properties(${name} PROPERTIES LABELS windows)
+    # Real drag and drop moves the display's one pointer: two such programs at once steal
+    # each other's drags, so they take turns.
+    set_tests_properties(${name} PROPERTIES LABELS windows RESOURCE_LOCK x_pointer)
   endif()
 endfunction()

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // The run log: one text file per run, ".\log\appRun.log" under the current directory, into
 // which every part of the program writes diagnostic lines. Safe from any Win32 thread.
 
@@ -8,7 +10,21 @@
 // way. False when the log could not be opened; writing then does nothing.
 bool OpenRunLog();
 
+// The log is written in the ANSI code page (936), as its readers expect, and nothing else.
+//
 // printf-style (the Microsoft conventions of platform/Format.h). Writes the text and a newline
 // and flushes, so the file is complete up to the last line if the program dies. A text longer
-// than 524,287 bytes is cut. Lines from several threads never mix.
+// than 524,287 bytes is cut. Lines from several threads never mix. The format and its text
+// arguments are ANSI: a narrow literal with Chinese in it is UTF-8 (sources are) and would
+// land in the log as such, so such lines use the wide form below.
 void WriteRunLog(const char* format, ...);
+// Every line goes through MaskSecrets (common/LogMask.h) before it is written: passwords and
+// tokens in bodies, replies and addresses never reach the file, whoever wrote the line.
+//
+// The same with a UTF-16 format (%s wide, %S narrow ANSI); the line is converted to ANSI once
+// and cut after 262,143 characters.
+void WriteRunLog(const wchar_t* format, ...);
+
+// The session's token, hidden (as its loggable form) wherever it appears in a later line. An
+// empty text hides nothing.
+void HideInRunLog(const std::string& token);

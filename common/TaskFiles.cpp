@@ -4,6 +4,7 @@
 
 #include "platform/CString.h"
 #include "platform/Crt.h"
+#include "platform/Handles.h"
 
 #include <windows.h>
 
@@ -23,14 +24,14 @@ bool ReadWhole(FILE* file, std::string& text) {
 }
 
 bool WriteWhole(const CString& path, const std::string& text) {
-    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    platform::OwnedHandle file(
+        ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    HANDLE h = file.Get();
     DWORD written = 0;
     bool ok = text.empty() ||
               (::WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size());
-    ok = ::FlushFileBuffers(h) && ok;
-    ::CloseHandle(h);
-    return ok;
+    return ::FlushFileBuffers(h) && ok;
 }
 
 }  // namespace

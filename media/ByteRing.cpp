@@ -2,16 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include "platform/Owned.h"
 
 namespace media {
-
-namespace {
-struct Locked {
-    explicit Locked(pthread_mutex_t& m) : m_m(m) { pthread_mutex_lock(&m_m); }
-    ~Locked() { pthread_mutex_unlock(&m_m); }
-    pthread_mutex_t& m_m;
-};
-}  // namespace
 
 ByteRing::ByteRing(size_t capacityBytes) : m_buffer(capacityBytes) {
     pthread_mutex_init(&m_lock, nullptr);
@@ -24,7 +17,7 @@ ByteRing::~ByteRing() {
 }
 
 bool ByteRing::Write(const uint8_t* data, size_t size) {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     while (size > 0) {
         while (!m_closed && m_used == m_buffer.size())
             pthread_cond_wait(&m_changed, &m_lock);
@@ -43,7 +36,7 @@ bool ByteRing::Write(const uint8_t* data, size_t size) {
 }
 
 size_t ByteRing::Read(uint8_t* out, size_t size) {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     while (!m_closed && !m_finished && m_used == 0)
         pthread_cond_wait(&m_changed, &m_lock);
     if (m_closed || m_used == 0)
@@ -61,20 +54,20 @@ size_t ByteRing::Read(uint8_t* out, size_t size) {
 }
 
 void ByteRing::FinishWriting() {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     m_finished = true;
     pthread_cond_broadcast(&m_changed);
 }
 
 void ByteRing::Close() {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     m_closed = true;
     m_used = 0;
     pthread_cond_broadcast(&m_changed);
 }
 
 uint64_t ByteRing::TotalWritten() const {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     return m_totalWritten;
 }
 

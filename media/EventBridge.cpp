@@ -1,6 +1,7 @@
 #include "media/EventBridge.h"
 
 #include "platform/Thread.h"
+#include "platform/Owned.h"
 
 namespace media {
 
@@ -21,39 +22,38 @@ bool EventBridge::Start(Handler handler) {
     m_handler = std::move(handler);
     m_quit = false;
     m_thread = platform::StartThread([this] { Run(); }, &m_threadId);
-    return m_thread != nullptr;
+    return static_cast<bool>(m_thread);
 }
 
 void EventBridge::Stop(DWORD timeoutMs) {
     if (!m_thread)
         return;
-    pthread_mutex_lock(&m_lock);
-    m_quit = true;
-    pthread_cond_broadcast(&m_wake);
-    pthread_mutex_unlock(&m_lock);
-    if (platform::JoinThread(m_thread, timeoutMs))
-        m_thread = nullptr;
+    {
+        platform::MutexLock hold(m_lock);
+        m_quit = true;
+        pthread_cond_broadcast(&m_wake);
+    }
+    platform::JoinThread(m_thread, timeoutMs);
 }
 
 void EventBridge::Push(const BridgeEvent& event) {
-    pthread_mutex_lock(&m_lock);
+    platform::MutexLock hold(m_lock);
     m_queue.push_back(event);
     pthread_cond_signal(&m_wake);
-    pthread_mutex_unlock(&m_lock);
 }
 
 void EventBridge::Run() {
     for (;;) {
-        pthread_mutex_lock(&m_lock);
-        while (m_queue.empty() && !m_quit)
-            pthread_cond_wait(&m_wake, &m_lock);
-        if (m_queue.empty()) {
-            pthread_mutex_unlock(&m_lock);
-            return;
+        BridgeEvent event;
+        {
+            platform::MutexLock hold(m_lock);
+            while (m_queue.empty() && !m_quit)
+                pthread_cond_wait(&m_wake, &m_lock);
+            if (m_queue.empty())
+                return;
+            event = m_queue.front();
+            m_queue.pop_front();
         }
-        BridgeEvent event = m_queue.front();
-        m_queue.pop_front();
-        pthread_mutex_unlock(&m_lock);
         try {
             m_handler(event);
         } catch (...) {

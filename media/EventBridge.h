@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 
+#include "platform/Handles.h"
+
 namespace media {
 
 struct BridgeEvent {
@@ -35,7 +37,7 @@ private:
     void Run();
 
     Handler m_handler;
-    HANDLE m_thread = nullptr;
+    platform::OwnedHandle m_thread;
     DWORD m_threadId = 0;
     pthread_mutex_t m_lock;
     pthread_cond_t m_wake;

@@ -18,16 +18,26 @@ bool EndsWithNoCase(const std::string& text, const char* tail) {
     return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, tail) == 0;
 }
 
+// Each frees its object once: no copies.
 struct CodecContext {
     AVCodecContext* p = nullptr;
+    CodecContext() = default;
+    CodecContext(const CodecContext&) = delete;
+    CodecContext& operator=(const CodecContext&) = delete;
     ~CodecContext() { avcodec_free_context(&p); }
 };
 struct Frame {
     AVFrame* p = av_frame_alloc();
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
     ~Frame() { av_frame_free(&p); }
 };
 struct Packet {
     AVPacket* p = av_packet_alloc();
+    Packet() = default;
+    Packet(const Packet&) = delete;
+    Packet& operator=(const Packet&) = delete;
     ~Packet() { av_packet_free(&p); }
 };
 

@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include "platform/Owned.h"
 }
 
 namespace media {
@@ -15,12 +16,6 @@ namespace media {
 namespace {
 
 constexpr int kTsBufferBytes = 64 * 1024;
-
-struct Locked {
-    explicit Locked(pthread_mutex_t& m) : m_m(m) { pthread_mutex_lock(&m_m); }
-    ~Locked() { pthread_mutex_unlock(&m_m); }
-    pthread_mutex_t& m_m;
-};
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -60,16 +55,14 @@ RtspIngest::RtspIngest(const IngestOptions& options, std::shared_ptr<ByteRing> r
 
 RtspIngest::~RtspIngest() {
     {
-        Locked lock(m_lock);
+        platform::MutexLock lock(m_lock);
         CloseRecordingLocked();
     }
-    if (m_thread)
-        CloseHandle(m_thread);
     pthread_mutex_destroy(&m_lock);
 }
 
 bool RtspIngest::Join(DWORD timeoutMs) {
-    return !m_thread || WaitForSingleObject(m_thread, timeoutMs) == WAIT_OBJECT_0;
+    return !m_thread || WaitForSingleObject(m_thread.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 int64_t RtspIngest::NowMs() {
@@ -92,12 +85,12 @@ int RtspIngest::WriteToRing(void* self, uint8_t* buf, int size) {
 }
 
 void RtspIngest::SetError(const std::string& text) {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     m_error = text;
 }
 
 std::string RtspIngest::Error() const {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     return m_error;
 }
 
@@ -116,7 +109,7 @@ void RtspIngest::Run() {
             av_write_trailer(ts);
     }
     {
-        Locked lock(m_lock);
+        platform::MutexLock lock(m_lock);
         CloseRecordingLocked();
         m_inputVideo = nullptr;
     }
@@ -154,7 +147,7 @@ bool RtspIngest::OpenInput(AVFormatContext** input, int* videoIndex) {
     for (unsigned i = 0; i < in->nb_streams; ++i) {
         if (in->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             *videoIndex = int(i);
-            Locked lock(m_lock);
+            platform::MutexLock lock(m_lock);
             m_inputVideo = in->streams[i];
             return true;
         }
@@ -285,7 +278,7 @@ void RtspIngest::LearnPictureSize(const AVStream* stream, const AVPacket* pkt) {
 }
 
 bool RtspIngest::StartRecording(const std::string& unixPath) {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     // A camera stream must be connected; a recorder opens its stream after this call.
     if (m_record || (m_ring && !m_inputVideo))
         return false;
@@ -305,7 +298,7 @@ bool RtspIngest::StartRecording(const std::string& unixPath) {
 }
 
 void RtspIngest::FeedRecording(const AVStream* in, const AVPacket* pkt) {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     if (!m_record)
         return;
     if (!m_recordStarted) {
@@ -357,14 +350,14 @@ void RtspIngest::CloseRecordingLocked() {
 }
 
 bool RtspIngest::StopRecording() {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     bool was = m_record != nullptr;
     CloseRecordingLocked();
     return was;
 }
 
 bool RtspIngest::IsRecording() const {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     return m_record != nullptr;
 }
 

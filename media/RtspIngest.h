@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Handles.h"
+
 struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
@@ -81,7 +83,7 @@ private:
 
     IngestOptions m_options;
     std::shared_ptr<ByteRing> m_ring;
-    HANDLE m_thread = nullptr;
+    platform::OwnedHandle m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int64_t> m_lastActivityMs{0};
     std::atomic<int> m_width{0};

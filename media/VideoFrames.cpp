@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
+#include "platform/Owned.h"
 
 namespace media {
-
-namespace {
-struct Locked {
-    explicit Locked(pthread_mutex_t& m) : m_m(m) { pthread_mutex_lock(&m_m); }
-    ~Locked() { pthread_mutex_unlock(&m_m); }
-    pthread_mutex_t& m_m;
-};
-}  // namespace
 
 VideoFrames::VideoFrames(std::function<void()> onFrame) : m_onFrame(std::move(onFrame)) {
     pthread_mutex_init(&m_lock, nullptr);
@@ -67,7 +60,7 @@ unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsig
     *height = unsigned(h);
     *pitches = unsigned(w) * 4;
     *lines = unsigned(h);
-    Locked lock(self->m_lock);
+    platform::MutexLock lock(self->m_lock);
     self->m_width = w;
     self->m_height = h;
     self->m_ready = -1;
@@ -82,7 +75,7 @@ void VideoFrames::Cleanup(void*) {}
 
 void* VideoFrames::Lock(void* opaque, void** planes) {
     auto* self = static_cast<VideoFrames*>(opaque);
-    Locked lock(self->m_lock);
+    platform::MutexLock lock(self->m_lock);
     int pick = 0;
     while (pick < kBuffers && (pick == self->m_ready || self->m_locked[pick]))
         ++pick;
@@ -95,14 +88,14 @@ void* VideoFrames::Lock(void* opaque, void** planes) {
 
 void VideoFrames::Unlock(void* opaque, void* picture, void* const*) {
     auto* self = static_cast<VideoFrames*>(opaque);
-    Locked lock(self->m_lock);
+    platform::MutexLock lock(self->m_lock);
     self->m_locked[intptr_t(picture)] = false;
 }
 
 void VideoFrames::Display(void* opaque, void* picture) {
     auto* self = static_cast<VideoFrames*>(opaque);
     {
-        Locked lock(self->m_lock);
+        platform::MutexLock lock(self->m_lock);
         self->m_ready = int(intptr_t(picture));
     }
     ++self->m_frameCount;
@@ -111,7 +104,7 @@ void VideoFrames::Display(void* opaque, void* picture) {
 }
 
 bool VideoFrames::WithNewest(const std::function<void(const uint8_t*, int, int)>& draw) const {
-    Locked lock(m_lock);
+    platform::MutexLock lock(m_lock);
     if (m_ready < 0)
         return false;
     draw(m_buffers[m_ready].data(), m_width, m_height);

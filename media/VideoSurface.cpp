@@ -1,5 +1,6 @@
 #include "media/VideoSurface.h"
 
+#include "platform/Owned.h"
 #include <commctrl.h>
 #include <algorithm>
 
@@ -29,28 +30,27 @@ bool VideoSurface::Attach(HWND window) {
 
 void VideoSurface::Detach() {
     if (m_window && ::IsWindow(m_window)) {
-        if (m_dc)
-            ::ReleaseDC(m_window, m_dc);
+        m_dc.Reset();
         ::RemoveWindowSubclass(m_window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(this));
     }
-    m_dc = nullptr;
+    m_dc.Release();
     m_window = nullptr;
 }
 
 void VideoSurface::SetDisplayMode(const DisplayMode& mode) {
-    pthread_mutex_lock(&m_modeLock);
-    bool changed = !(m_mode == mode);
-    m_mode = mode;
-    pthread_mutex_unlock(&m_modeLock);
+    bool changed;
+    {
+        platform::MutexLock hold(m_modeLock);
+        changed = !(m_mode == mode);
+        m_mode = mode;
+    }
     if (changed && m_window)
         ::InvalidateRect(m_window, nullptr, FALSE);   // the bars change with the picture
 }
 
 DisplayMode VideoSurface::GetDisplayMode() const {
-    pthread_mutex_lock(&m_modeLock);
-    DisplayMode mode = m_mode;
-    pthread_mutex_unlock(&m_modeLock);
-    return mode;
+    platform::MutexLock hold(m_modeLock);
+    return m_mode;
 }
 
 void VideoSurface::RequestPaint() {
@@ -69,16 +69,14 @@ LRESULT CALLBACK VideoSurface::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp,
             // One device context for the whole play: getting one for every picture costs
             // more than drawing a small picture (the display driver re-reads its defaults).
             if (!self->m_dc)
-                self->m_dc = ::GetDC(window);
+                self->m_dc = platform::WindowDC(window);
             if (self->m_dc)
-                self->Paint(self->m_dc);
+                self->Paint(self->m_dc.Get());
         }
         return 0;
     }
     if (msg == WM_NCDESTROY) {   // the pane goes before the player lets go of it
-        if (self->m_dc)
-            ::ReleaseDC(window, self->m_dc);
-        self->m_dc = nullptr;
+        self->m_dc.Reset();
         ::RemoveWindowSubclass(window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(self));
         self->m_window = nullptr;
         return ::DefSubclassProc(window, msg, wp, lp);

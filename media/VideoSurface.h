@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <memory>
 
+#include "platform/Handles.h"
+
 namespace media {
 
 class VideoSurface {
@@ -36,7 +38,7 @@ private:
 
     std::shared_ptr<VideoFrames> m_frames;
     HWND m_window = nullptr;
-    HDC m_dc = nullptr;               // the pane's drawing context, kept while attached
+    platform::WindowDC m_dc;          // the pane's drawing context, kept while attached
     std::atomic<uint32_t> m_painted{0};
     mutable pthread_mutex_t m_modeLock = PTHREAD_MUTEX_INITIALIZER;
     DisplayMode m_mode;

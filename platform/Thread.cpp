@@ -23,12 +23,12 @@ DWORD WINAPI ThreadEntry(LPVOID param) {
 
 }  // namespace
 
-HANDLE StartThread(std::function<void()> fn, DWORD* threadId) {
+OwnedHandle StartThread(std::function<void()> fn, DWORD* threadId) {
     auto heap = std::make_unique<std::function<void()>>(std::move(fn));
     DWORD id = 0;
-    HANDLE h = ::CreateThread(nullptr, 0, ThreadEntry, heap.get(), 0, &id);
+    OwnedHandle h(::CreateThread(nullptr, 0, ThreadEntry, heap.get(), 0, &id));
     if (!h)
-        return nullptr;
+        return h;
     heap.release();  // the thread owns it now
     if (threadId)
         *threadId = id;
@@ -36,19 +36,15 @@ HANDLE StartThread(std::function<void()> fn, DWORD* threadId) {
 }
 
 bool StartDetachedThread(std::function<void()> fn) {
-    HANDLE h = StartThread(std::move(fn));
-    if (!h)
-        return false;
-    ::CloseHandle(h);
-    return true;
+    return static_cast<bool>(StartThread(std::move(fn)));
 }
 
-bool JoinThread(HANDLE thread, DWORD timeoutMs) {
+bool JoinThread(OwnedHandle& thread, DWORD timeoutMs) {
     if (!thread)
         return true;
-    if (::WaitForSingleObject(thread, timeoutMs) != WAIT_OBJECT_0)
+    if (::WaitForSingleObject(thread.Get(), timeoutMs) != WAIT_OBJECT_0)
         return false;
-    ::CloseHandle(thread);
+    thread.Reset();
     return true;
 }
 

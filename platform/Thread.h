@@ -4,19 +4,20 @@
 #include <windows.h>
 #include <functional>
 
+#include "platform/Handles.h"
+
 namespace platform {
 
-// Runs fn on a new Win32 thread. Returns the thread handle (the caller closes it, or joins
-// with WaitForSingleObject first), or nullptr when the thread could not be made; fn is then
-// not run. threadId, when given, receives the new thread's id.
-HANDLE StartThread(std::function<void()> fn, DWORD* threadId = nullptr);
+// Runs fn on a new Win32 thread. Returns the thread's handle, empty when the thread could not
+// be made (fn is then not run). threadId, when given, receives the new thread's id.
+OwnedHandle StartThread(std::function<void()> fn, DWORD* threadId = nullptr);
 
 // Starts fn on a thread nobody joins; the handle is closed at once. False when it failed.
 bool StartDetachedThread(std::function<void()> fn);
 
 // Waits for a thread started by StartThread and closes its handle. False on time-out
-// (the handle is then left open and still owned by the caller).
-bool JoinThread(HANDLE thread, DWORD timeoutMs = INFINITE);
+// (the handle is then left open).
+bool JoinThread(OwnedHandle& thread, DWORD timeoutMs = INFINITE);
 
 // Where exceptions caught at the edge of a thread or an event loop are reported, one line
 // each. The run log installs itself when it opens; until then lines go to the debugger output.

@@ -2,6 +2,7 @@
 
 #include "media/EventBridge.h"
 #include "media/PlaySession.h"
+#include "platform/Handles.h"
 
 #include <pthread.h>
 #include <cstdint>
@@ -46,11 +47,9 @@ std::map<int, std::shared_ptr<Handle>> g_handles;
 int g_nextHandle = 0;
 
 std::shared_ptr<Handle> Find(int handle) {
-    pthread_mutex_lock(&g_lock);
+    platform::MutexLock hold(g_lock);
     auto it = g_handles.find(handle);
-    std::shared_ptr<Handle> found = it == g_handles.end() ? nullptr : it->second;
-    pthread_mutex_unlock(&g_lock);
-    return found;
+    return it == g_handles.end() ? nullptr : it->second;
 }
 
 libvlc_media_player_t* PlayerOf(int handle) {
@@ -88,7 +87,7 @@ int LibraryEvent(Handle& h, SessionEvent event) {
 
 // The instance's event thread.
 void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
-    EnterCriticalSection(&engine->delivery);
+    platform::CsLock delivering(engine->delivery);
     std::shared_ptr<Handle> h = Find(int(event.generation));
     if (h && h->session) {
         auto kind = SessionEvent(event.kind);
@@ -105,7 +104,6 @@ void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
                 callback(int(event.generation), code, code == PLIXPLAY_EVENT_TIME ? &time : nullptr);
         }
     }
-    LeaveCriticalSection(&engine->delivery);
 }
 
 // Changes the handle's display setting and shows it at once when it plays.
@@ -175,16 +173,17 @@ void libplix_delete(libplix_instance_t* instance) {
         return;
     libplix_engine_t* engine = instance->engine;
     std::map<int, std::shared_ptr<Handle>> mine;
-    pthread_mutex_lock(&g_lock);
-    for (auto it = g_handles.begin(); it != g_handles.end();) {
-        if (it->second->engine == engine) {
-            mine.insert(*it);
-            it = g_handles.erase(it);
-        } else {
-            ++it;
+    {
+        platform::MutexLock hold(g_lock);
+        for (auto it = g_handles.begin(); it != g_handles.end();) {
+            if (it->second->engine == engine) {
+                mine.insert(*it);
+                it = g_handles.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
-    pthread_mutex_unlock(&g_lock);
     for (auto& entry : mine)
         entry.second->session.reset();
     engine->bridge.Stop();
@@ -203,10 +202,12 @@ int plixplay_media_new(libplix_instance_t* instance, int* playerNumber) {
         return 0;
     auto h = std::make_shared<Handle>();
     h->engine = instance->engine;
-    pthread_mutex_lock(&g_lock);
-    int handle = ++g_nextHandle;
-    g_handles[handle] = h;
-    pthread_mutex_unlock(&g_lock);
+    int handle;
+    {
+        platform::MutexLock hold(g_lock);
+        handle = ++g_nextHandle;
+        g_handles[handle] = h;
+    }
     if (playerNumber)
         *playerNumber = handle;
     return handle;
@@ -300,11 +301,11 @@ int plixplay_media_player_release(int handle) {
         return -1;
     // After this returns no event of the handle is delivered: the event thread delivers
     // under the same lock and finds the handle gone.
-    EnterCriticalSection(&h->engine->delivery);
-    pthread_mutex_lock(&g_lock);
-    g_handles.erase(handle);
-    pthread_mutex_unlock(&g_lock);
-    LeaveCriticalSection(&h->engine->delivery);
+    {
+        platform::CsLock delivering(h->engine->delivery);
+        platform::MutexLock hold(g_lock);
+        g_handles.erase(handle);
+    }
     h->session.reset();
     return 0;
 }

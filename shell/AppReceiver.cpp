@@ -7,35 +7,13 @@
 
 namespace {
 
-class ListGuard {
-public:
-    explicit ListGuard(CRITICAL_SECTION* cs) : m_cs(cs) { ::EnterCriticalSection(m_cs); }
-    ~ListGuard() { ::LeaveCriticalSection(m_cs); }
-    ListGuard(const ListGuard&) = delete;
-    ListGuard& operator=(const ListGuard&) = delete;
-private:
-    CRITICAL_SECTION* m_cs;
-};
-
 constexpr DWORD kDetachPollMs = 50;
 
 }  // namespace
 
-AppReceiver::AppReceiver() {
-    ::InitializeCriticalSection(&m_dataLock);
-    ::InitializeCriticalSection(&m_listLock);
-    m_idle = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    m_deliveryEnded = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
-}
-
-AppReceiver::~AppReceiver() {
-    if (m_idle)
-        ::CloseHandle(m_idle);
-    if (m_deliveryEnded)
-        ::CloseHandle(m_deliveryEnded);
-    ::DeleteCriticalSection(&m_listLock);
-    ::DeleteCriticalSection(&m_dataLock);
-}
+AppReceiver::AppReceiver()
+    : m_idle(::CreateEventW(nullptr, TRUE, TRUE, nullptr)),
+      m_deliveryEnded(::CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
 
 void AppReceiver::CopyFrom(Receiver* target) {
     DataLock lock(*this);
@@ -44,17 +22,17 @@ void AppReceiver::CopyFrom(Receiver* target) {
 
 int AppReceiver::Wait(int timeoutMs) {
     DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-    return ::WaitForSingleObject(m_idle, ms) == WAIT_OBJECT_0 ? 1 : 0;
+    return ::WaitForSingleObject(m_idle.Get(), ms) == WAIT_OBJECT_0 ? 1 : 0;
 }
 
 bool AppReceiver::IsLoading() const {
-    return ::WaitForSingleObject(m_idle, 0) != WAIT_OBJECT_0;
+    return ::WaitForSingleObject(m_idle.Get(), 0) != WAIT_OBJECT_0;
 }
 
 void AppReceiver::Prepare(int param) {
     std::vector<Receiver*> listeners, waiters;
     {
-        ListGuard guard(&m_listLock);
+        platform::CsLock guard(m_listLock);
         listeners = m_listeners;
         waiters = m_waiters;
     }
@@ -72,7 +50,7 @@ void AppReceiver::Prepare(int param) {
     m_param = param;
     m_tick.store(::GetTickCount());
     Reset();
-    ::ResetEvent(m_idle);
+    ::ResetEvent(m_idle.Get());
 }
 
 void AppReceiver::TakeResult(Receiver& result) {
@@ -83,10 +61,10 @@ void AppReceiver::TakeResult(Receiver& result) {
 void AppReceiver::EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters) {
     DataLock lock(*this);
     m_tick.store(::GetTickCount());
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     listeners = m_listeners;
     waiters = m_waiters;
-    ::SetEvent(m_idle);
+    ::SetEvent(m_idle.Get());
 }
 
 void AppReceiver::Notify(int) {
@@ -107,7 +85,7 @@ void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
         if (r == this || r == skip || !BeginDelivery(r, false))
             continue;
         {
-            ListGuard guard(&m_listLock);
+            platform::CsLock guard(m_listLock);
             Remove(m_waiters, r);                 // a waiter gets one result
         }
         {
@@ -123,25 +101,25 @@ void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
 }
 
 bool AppReceiver::BeginDelivery(Receiver* r, bool asListener) {
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     const auto& list = asListener ? m_listeners : m_waiters;
     if (std::find(list.begin(), list.end(), r) == list.end())
         return false;                             // detached since the snapshot
     m_delivering = r;
     m_deliveringThread = ::GetCurrentThreadId();
-    ::ResetEvent(m_deliveryEnded);
+    ::ResetEvent(m_deliveryEnded.Get());
     return true;
 }
 
 void AppReceiver::EndDelivery() {
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     m_delivering = nullptr;
     m_deliveringThread = 0;
-    ::SetEvent(m_deliveryEnded);
+    ::SetEvent(m_deliveryEnded.Get());
 }
 
 size_t AppReceiver::Add(std::vector<Receiver*>& list, Receiver* r) {
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     if (r && std::find(list.begin(), list.end(), r) == list.end())
         list.push_back(r);
     return list.size();
@@ -162,18 +140,18 @@ size_t AppReceiver::AddWaiter(Receiver* receiver) {
 }
 
 void AppReceiver::RemoveListener(Receiver* receiver) {
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     Remove(m_listeners, receiver);
 }
 
 void AppReceiver::RemoveWaiter(Receiver* receiver) {
-    ListGuard guard(&m_listLock);
+    platform::CsLock guard(m_listLock);
     Remove(m_waiters, receiver);
 }
 
 void AppReceiver::Detach(Receiver* receiver) {
     {
-        ListGuard guard(&m_listLock);
+        platform::CsLock guard(m_listLock);
         Remove(m_listeners, receiver);
         Remove(m_waiters, receiver);
     }
@@ -182,7 +160,7 @@ void AppReceiver::Detach(Receiver* receiver) {
 
 void AppReceiver::DetachAll() {
     {
-        ListGuard guard(&m_listLock);
+        platform::CsLock guard(m_listLock);
         m_listeners.clear();
         m_waiters.clear();
     }
@@ -194,12 +172,13 @@ void AppReceiver::WaitForDelivery(Receiver* receiver) {
     // thread may be sending to this thread's windows, so keep dispatching while waiting.
     for (;;) {
         {
-            ListGuard guard(&m_listLock);
+            platform::CsLock guard(m_listLock);
             if (!m_delivering || (receiver && m_delivering != receiver) ||
                 m_deliveringThread == ::GetCurrentThreadId())
                 return;
         }
-        if (::MsgWaitForMultipleObjects(1, &m_deliveryEnded, FALSE, kDetachPollMs, QS_SENDMESSAGE) ==
+        HANDLE ended = m_deliveryEnded.Get();
+        if (::MsgWaitForMultipleObjects(1, &ended, FALSE, kDetachPollMs, QS_SENDMESSAGE) ==
             WAIT_OBJECT_0 + 1) {
             MSG msg;
             ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // runs the sent messages

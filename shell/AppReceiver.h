@@ -15,13 +15,13 @@
 #include <windows.h>
 
 #include "api/Receiver.h"
+#include "platform/Handles.h"
 
 struct DeviceInfo;
 
 class AppReceiver : public Receiver {
 public:
     AppReceiver();
-    ~AppReceiver() override;
 
     void CopyFrom(Receiver* target) override;
     // True when no load runs (waits at most timeoutMs for one to end).
@@ -49,14 +49,9 @@ public:
     int CopyOut(Receiver* receiver, bool subscribe);
 
     // The holder's data lock, for readers that copy records out of the held result.
-    class DataLock {
+    class DataLock : public platform::CsLock {
     public:
-        explicit DataLock(const AppReceiver& r) : m_cs(&r.m_dataLock) { ::EnterCriticalSection(m_cs); }
-        ~DataLock() { ::LeaveCriticalSection(m_cs); }
-        DataLock(const DataLock&) = delete;
-        DataLock& operator=(const DataLock&) = delete;
-    private:
-        CRITICAL_SECTION* m_cs;
+        explicit DataLock(const AppReceiver& r) : platform::CsLock(r.m_dataLock) {}
     };
 
 protected:
@@ -74,10 +69,10 @@ private:
     size_t Add(std::vector<Receiver*>& list, Receiver* r);
     void Remove(std::vector<Receiver*>& list, Receiver* r);
 
-    mutable CRITICAL_SECTION m_dataLock;
-    mutable CRITICAL_SECTION m_listLock;
-    HANDLE m_idle;                          // manual-reset; signalled while no load runs
-    HANDLE m_deliveryEnded;                 // manual-reset; signalled while no delivery runs
+    platform::CriticalSection m_dataLock;
+    platform::CriticalSection m_listLock;
+    platform::OwnedHandle m_idle;           // manual-reset; signalled while no load runs
+    platform::OwnedHandle m_deliveryEnded;  // manual-reset; signalled while no delivery runs
     std::vector<Receiver*> m_listeners;     // not owned
     std::vector<Receiver*> m_waiters;       // not owned
     Receiver* m_delivering = nullptr;       // under the list lock

@@ -34,15 +34,14 @@ AppWorker::~AppWorker() {
 bool AppWorker::Start() {
     if (m_thread)
         return true;
-    m_queueReady = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_queueReady.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_queueReady) {
         WriteRunLog("app worker: CreateEvent failed (%u)", static_cast<unsigned>(::GetLastError()));
         return false;
     }
     m_thread = platform::StartThread([this] { Run(); }, &m_threadId);
-    bool ready = m_thread && ::WaitForSingleObject(m_queueReady, kStartWaitMs) == WAIT_OBJECT_0;
-    ::CloseHandle(m_queueReady);
-    m_queueReady = nullptr;
+    bool ready = m_thread && ::WaitForSingleObject(m_queueReady.Get(), kStartWaitMs) == WAIT_OBJECT_0;
+    m_queueReady.Reset();
     if (!ready) {
         WriteRunLog("app worker: the thread did not start");
         Stop();
@@ -57,7 +56,7 @@ void AppWorker::Stop() {
     ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
     if (!platform::JoinThread(m_thread, kStopWaitMs))
         WriteRunLog("app worker: did not end within %u ms", static_cast<unsigned>(kStopWaitMs));
-    m_thread = nullptr;
+    m_thread.Reset();
     m_threadId = 0;
 }
 
@@ -82,7 +81,7 @@ bool AppWorker::Post(UINT message, std::unique_ptr<Receiver> result, AppReceiver
 void AppWorker::Run() {
     MSG msg;
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // makes the queue before Start returns
-    ::SetEvent(m_queueReady);
+    ::SetEvent(m_queueReady.Get());
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message != MSG_APP_RECEIVER_RESULT && msg.message != MSG_APP_RECEIVER_RESULT2)
             continue;

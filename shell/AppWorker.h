@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "api/Receiver.h"
+#include "platform/Handles.h"
 
 class AppReceiver;
 
@@ -20,7 +21,7 @@ public:
     // Starts the thread and returns once its message queue exists; false when it could not.
     bool Start();
     void Stop();
-    bool IsRunning() const { return m_thread != nullptr; }
+    bool IsRunning() const { return static_cast<bool>(m_thread); }
 
     // Marks holder busy (Prepare 0) and hands result to the worker with message
     // (MSG_APP_RECEIVER_RESULT or MSG_APP_RECEIVER_RESULT2). When the worker cannot take it,
@@ -30,7 +31,7 @@ public:
 private:
     void Run();
 
-    HANDLE m_thread = nullptr;
+    platform::OwnedHandle m_thread;
     DWORD m_threadId = 0;
-    HANDLE m_queueReady = nullptr;
+    platform::OwnedHandle m_queueReady;
 };

@@ -4,7 +4,9 @@
 #include <mmsystem.h>
 #include <shlobj.h>
 
+#include "common/FileHelpers.h"
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "resources/settings_res.h"
 #include "shell/StartupConfig.h"
 #include "widgets/CommonDialogs.h"
@@ -39,6 +41,18 @@ constexpr int kNumberChars = 16;
 
 bool IsHeading(const CString& text) {
     return text == L"存储路径" || text == L"报警声音" || text == L"播放与缓存";
+}
+
+// Every folder the operator named exists afterwards; false (logged) at the first that cannot
+// be made.
+bool MakeFolders(const SettingsInput& input) {
+    for (const CString* folder : {&input.capturePath, &input.recordSavePath, &input.recordDownloadPath}) {
+        if (folder->IsEmpty() || CreateDirectoryPath(WideToAnsi(*folder))) continue;
+        DWORD error = ::GetLastError();
+        WriteRunLog(L"设置：无法创建目录 %s，错误码 %lu", folder->GetString(), error);
+        return false;
+    }
+    return true;
 }
 
 CString Number(int value) {
@@ -104,10 +118,9 @@ void CAppParamSetDlg::FillLevels() {
             int item = m_level.AddString(names[i]);
             if (item >= 0) m_level.SetItemData(item, (DWORD_PTR)(i + 1));
         }
-        WCHAR port[32] = {};
-        ::GetPrivateProfileStringW(L"Sip", L"localPort", L"", port, (DWORD)std::size(port), m_target.iniPath);
-        if (port[0]) SetDlgItemText(IDC_PARAM_SIP_PORT, port);
     }
+    // The port the client uses: a missing or broken entry shows its default.
+    SetDlgItemText(IDC_PARAM_SIP_PORT, Number(ReadSipLocalPort(m_target.iniPath)));
     if (m_level.GetCount() > 0) {
         m_level.SetCurSel(0);
         SetDlgItemText(IDC_PARAM_SOUND_PATH, m_sounds.ShowLevel((int)m_level.GetItemData(0), L""));
@@ -149,10 +162,13 @@ bool CAppParamSetDlg::Save() {
     GetDlgItemText(IDC_PARAM_FILE_CACHE, input.fileCacheTime);
     GetDlgItemText(IDC_PARAM_CAPTURE_CACHE, input.captureCacheTime);
     GetDlgItemText(IDC_PARAM_NETWORK_CACHE, input.networkCacheTime);
+    GetDlgItemText(IDC_PARAM_SIP_PORT, input.sipPort);
 
     UserSettings next = m_target.settings;
-    if (!ApplySettingsInput(input, m_sounds, next)) {
-        ShowMessageDlg(L"错误", kCacheTimeError, true);
+    const WCHAR* refusal = SettingsInputError(input);
+    if (!refusal && !MakeFolders(input)) refusal = kFolderError;
+    if (refusal || !ApplySettingsInput(input, m_sounds, next)) {
+        ShowMessageDlg(L"错误", refusal ? refusal : kCacheTimeError, true);
         return false;
     }
     if (!m_target.database.SaveUserSettings(m_target.userName, next)) {
@@ -161,20 +177,18 @@ bool CAppParamSetDlg::Save() {
     }
     m_target.settings = next;
     m_target.autoLogin = m_autoLogin.SendMessage(BM_GETCHECK) == BST_CHECKED ? 1 : 0;
-    if (!WriteIni()) {
+    if (!WriteIni(input.sipPort)) {
         ShowMessageDlg(L"错误", L"保存设置失败", true);
         return false;
     }
     return true;
 }
 
-bool CAppParamSetDlg::WriteIni() {
-    CString port;
-    GetDlgItemText(IDC_PARAM_SIP_PORT, port);
+bool CAppParamSetDlg::WriteIni(const CString& port) {
     if (!::WritePrivateProfileStringW(L"Sip", L"localPort", port, m_target.iniPath) ||
         !::WritePrivateProfileStringW(L"Login", L"AutoLogin", m_target.autoLogin == 1 ? L"1" : L"0",
                                       m_target.iniPath)) {
-        WriteRunLog("设置：写入 %s 失败，错误码 %lu", CStringA(m_target.iniPath).GetString(), ::GetLastError());
+        WriteRunLog(L"设置：写入 %s 失败，错误码 %lu", m_target.iniPath.GetString(), ::GetLastError());
         return false;
     }
     return true;
@@ -223,7 +237,7 @@ void CAppParamSetDlg::OnPlaySound() {
     CString path;
     GetDlgItemText(IDC_PARAM_SOUND_PATH, path);
     if (!::PlaySoundW(path, nullptr, SND_FILENAME | SND_ASYNC))
-        WriteRunLog("设置：无法播放报警声音 %s", CStringA(path).GetString());
+        WriteRunLog(L"设置：无法播放报警声音 %s", path.GetString());
 }
 
 HBRUSH CAppParamSetDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

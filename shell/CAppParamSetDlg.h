@@ -46,7 +46,7 @@ private:
     void FillLevels();
     void ShowProtocol(bool first);
     void BrowseFolder(int editId);
-    bool WriteIni();
+    bool WriteIni(const CString& port);
 
     AppParamTarget m_target;
     AlarmSoundState m_sounds;          // the dialog's own copy until a save

@@ -12,9 +12,12 @@
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "platform/PumpWait.h"
 #include "resources/shell_res.h"
 #include "shell/NewVersionDownload.h"
+#include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
+#include "shell/TenantList.h"
 #include "shell/UsrLogin.h"
 #include "shell/VersionRules.h"
 #include "sqlite/SqlLog.h"
@@ -25,10 +28,11 @@
 namespace {
 
 constexpr int kClientVersionCode = 33;
-constexpr int kTenantListCode = 70;
 constexpr char kClientVersionKey[] = "ZP_GQGRMDC_ZOT";
 constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
 constexpr wchar_t kInstallerFolder[] = L".\\cache\\download\\Client\\";
+const char* const kSessionFolders[] = {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap",
+                                       ".\\cache\\sound",    ".\\cache\\tmp",    ".\\log"};
 
 void SqlToRunLog(const std::string& line) {
     std::string ansi = WideToAnsi(Utf8ToWide(line.c_str()));
@@ -58,24 +62,15 @@ void ShowStartupError(const wchar_t* text) {
 
 CLumarisApp::CLumarisApp()
     : CWinApp(L"lumaris.AppID.NoVersion"),
-      m_deviceTree(std::make_shared<AppReceiver_Device>()),
-      m_talkInfo(std::make_shared<AppReceiver_Device>()),
-      m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
-      m_groups(std::make_shared<AppReceiver>()),
-      m_cloudRecords(std::make_shared<AppReceiver_Record>()),
-      m_phoneFiles(std::make_shared<AppReceiver_Record>()),
-      m_alarms(std::make_shared<AppReceiver_Alarm>()),
-      m_operationLogs(std::make_shared<AppReceiver_Log>()),
-      m_userViews(std::make_shared<AppReceiver>()),
-      m_decoderPane(std::make_shared<AppReceiver>()),
-      m_activeDeviceNode(std::make_shared<AppReceiver_ActiveDeviceNode>()),
-      m_deviceChanges(std::make_shared<AppReceiver>()),
-      m_subscriptions(std::make_shared<AppReceiver>()),
-      m_selectedDevice(std::make_unique<Receiver>()) {}
+      m_caches(std::make_unique<SessionCaches>(m_state, m_session.Worker())) {
+    SetCurrentSession(&m_state, m_caches.get());
+}
 
 // The application object is static: its destructor runs after Wine has let go of the
 // process, where closing a handle crashes the exit. ExitInstance has released everything.
-CLumarisApp::~CLumarisApp() = default;
+CLumarisApp::~CLumarisApp() {
+    if (CurrentCaches() == m_caches.get()) SetCurrentSession(nullptr, nullptr);
+}
 
 BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
     // Alt combinations and F10 reach no window (Alt+F4 included).
@@ -85,13 +80,12 @@ BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
 
 void CLumarisApp::DeleteOldLogFiles() {
     WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(L"log\\*", &found);
-    if (find == INVALID_HANDLE_VALUE) return;
+    platform::OwnedFind find(::FindFirstFileW(L"log\\*", &found));
+    if (!find) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (ShouldDeleteLogFile(found.cFileName)) ::DeleteFileW(CString(L"log\\") + found.cFileName);
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.Get(), &found));
 }
 
 void CLumarisApp::ReadCommandLine() {
@@ -134,10 +128,9 @@ BOOL CLumarisApp::InitInstance() {
     OpenRunLog();
     SetSqlLogSink(SqlToRunLog);
 
-    m_instanceMutex = ::CreateMutexW(nullptr, FALSE, L"lumarisApp_b");
+    m_instanceMutex.Reset(::CreateMutexW(nullptr, FALSE, L"lumarisApp_b"));
     if (m_instanceMutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(m_instanceMutex);
-        m_instanceMutex = nullptr;
+        m_instanceMutex.Reset();
         ShowStartupError(L"已经有相同实例运行");
         return FALSE;
     }
@@ -151,61 +144,92 @@ BOOL CLumarisApp::InitInstance() {
 
     WCHAR folder[512] = {};
     ::GetCurrentDirectoryW((DWORD)std::size(folder), folder);
-    m_workDir = folder;
+    m_state.workDir = folder;
     WCHAR module[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-    m_programFolder = module;
-    m_programFolder = m_programFolder.Left(m_programFolder.ReverseFind(L'\\') + 1);
+    CString programFolder = module;
+    m_state.programFolder = programFolder.Left(programFolder.ReverseFind(L'\\') + 1);
 
     if (!InitUiResources()) {
         ShowStartupError(L"初始化资源失败");
         return FALSE;
     }
-    m_uploadTool.StartUploadTool(m_programFolder);
+    m_uploadTool.StartUploadTool(m_state.programFolder);
     if (!CheckClientVersion()) return FALSE;
 
     // A file that is no database, or one that is locked, must stop start-up here and say so
     // rather than let every later statement fail unseen.
     m_localDb.reset(new LocalDatabase(m_db));
     if (!m_db.Open(kDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
-        WriteRunLog("本地数据库：无法打开 lumaris.db");
+        WriteRunLog(L"本地数据库：无法打开 lumaris.db");
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;
     }
-    FetchTenants();
+    FetchTenantList(m_tenants);
 
     UsrLogin login(*this);
     if (login.DoModal() != IDOK) {
-        WriteRunLog("登录未完成，程序退出");
+        WriteRunLog(L"登录未完成，程序退出");
         return FALSE;
     }
-    if (!m_localDb->InitLocalDatabase(m_userName, m_programFolder, kIniPath, m_settings, m_keys)) {
+    // From here on a failed step still owes the platform a logout: ExitInstance sends it.
+    if (!m_localDb->InitLocalDatabase(m_state.userName, m_state.programFolder, kIniPath, m_state.settings,
+                                      m_state.keys)) {
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;
     }
-    m_savedSettings = m_settings;
     // The worker runs before anything posts to it: the table step's user-view notice follows.
-    if (!StartAppWorker()) {
+    if (!m_session.StartWorker()) {
         ShowStartupError(L"初始化资源失败");
         return FALSE;
     }
-    NotifyUserViewChanged();
+    m_caches->NotifyUserViewChanged();
     PrepareSessionFiles();
     if (!CreateMainWindow()) return FALSE;
-    StartFirstLoads();
-    StartHeartbeat();
+    m_caches->StartFirstLoads(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    m_session.StartHeartbeat(m_state.accountId);
     return TRUE;
 }
 
 bool CLumarisApp::AddUserView(int devId, const CString& name, const CString& devnum, const CString& distnum) {
-    return m_localDb && m_localDb->AddUserView(m_userName, devId, name, devnum, distnum);
+    return m_localDb && m_localDb->AddUserView(m_state.userName, devId, name, devnum, distnum);
 }
 
-CString CLumarisApp::GetAlarmSound(bool ignoreTable, int priority) const {
-    return AlarmSoundFor(m_settings, m_programFolder, priority, ignoreTable);
+void CLumarisApp::PrepareSessionFiles() {
+    for (const char* dir : kSessionFolders)
+        CreateDirectoryPath(dir);
+    if (!CreateSessionContext())
+        WriteRunLog(L"无法创建 context.bin，不保存模块布局");
+    m_sessionFilesReady = true;
+}
+
+void CLumarisApp::EndSession() {
+    // Threads first: nothing may deliver into a holder or read the account once they go.
+    m_session.Stop();
+    m_caches->End();
+}
+
+void CLumarisApp::WaitPumping(float seconds) {
+    if (!(seconds > 0))
+        return;
+    platform::PumpUntil([] { return false; }, static_cast<DWORD>(seconds * 1000.0f));
+}
+
+void CLumarisApp::PumpPendingMessages() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (!PumpMessage()) {
+            ::PostQuitMessage(m_exitCode);       // the message loop still has to see it
+            return;
+        }
+    }
 }
 
 int CLumarisApp::ExitInstance() {
+    // A start-up that ended after the login (a refused voice question, a failed local
+    // database) used to leave the session open on the platform. The frame's exit has logged
+    // out already; this does nothing then.
+    if (m_state.loggedIn) m_session.LogOut(kExitLogoutMs);
     if (m_voiceShutdown) m_voiceShutdown();
     // The threads end and are joined before the holders they write into go.
     EndSession();
@@ -217,21 +241,10 @@ int CLumarisApp::ExitInstance() {
     // Only a run that prepared the layout file resets it: a second instance refused at start
     // leaves the running one's layout alone.
     if (m_sessionFilesReady && !ResetSessionContext(m_saveUserScene))
-        WriteRunLog("无法重写 context.bin");
+        WriteRunLog(L"无法重写 context.bin");
     m_uploadTool.CloseAgentHandles();
-    if (m_instanceMutex) ::CloseHandle(m_instanceMutex);
-    m_instanceMutex = nullptr;
+    m_instanceMutex.Reset();
     return CWinApp::ExitInstance();
-}
-
-void CLumarisApp::FetchTenants() {
-    SyncReceiver receiver;
-    httpRequest* request = CreateRequest(kTenantListCode);
-    if (!request) return;
-    if (SendRequest(0, request, &receiver, 1) != 1) return;
-    for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) m_tenants.push_back(*tenant);
-    receiver.ReleaseAll();
-    WriteRunLog("租户列表：%d 个", (int)m_tenants.size());
 }
 
 bool CLumarisApp::CheckClientVersion() {
@@ -252,7 +265,7 @@ bool CLumarisApp::CheckClientVersion() {
     receiver.Reset();
     UpgradeKind kind = DecideUpgrade(own, info.nversion, info.lastForceVer);
     if (kind == UpgradeKind::None) return true;
-    WriteRunLog("版本检查：当前 %s，最新 %s，最低 %s", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
+    WriteRunLog(L"版本检查：当前 %S，最新 %S，最低 %S", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
     int answer = ::MessageBoxW(nullptr, UpgradeQuestion(kind, info.nversion, own), L"发现新版本", MB_YESNO);
     if (answer == IDYES) {
         RunInstaller(info.filePath);
@@ -265,7 +278,7 @@ void CLumarisApp::RunInstaller(const std::string& filePath) {
     std::string name;
     if (!InstallerFileName(filePath, name)) {
         // A name from the server that could leave the download folder is never written or run.
-        WriteRunLog("版本检查：拒绝安装包文件名 %s", filePath.c_str());
+        WriteRunLog(L"版本检查：拒绝安装包文件名 %S", filePath.c_str());
         ShowStartupError(L"安装包文件名无效，无法下载");
         return;
     }
@@ -275,6 +288,6 @@ void CLumarisApp::RunInstaller(const std::string& filePath) {
         if (download.DoModal() != IDOK) return;
         path = AnsiToWide(download.FinishedPath().c_str());
     }
-    WriteRunLog("版本检查：启动安装包 %s", WideToAnsi(path));
+    WriteRunLog(L"版本检查：启动安装包 %s", path.GetString());
     ::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_HIDE);
 }

@@ -1,12 +1,15 @@
 #include "shell/CMainDlgBar.h"
 
 #include <iterator>
+#include <vector>
 #include <memory>
 
 #include "resources/frame_res.h"
+#include "shell/BarLayout.h"
 #include "shell/MainFrameHost.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -33,25 +36,13 @@ static_assert(std::size(kBarButtons) == 9, "one label per bar button");
 
 constexpr int kButtonTop = 10;
 constexpr int kFirstButtonGap = 60;
-constexpr int kButtonGap = 10;
 constexpr int kPointerHeight = 4;
+constexpr int kLabelPadPx = 4;       // what a label adds around its text
 
 const BarButton* ButtonByControl(UINT id) {
     for (const BarButton& b : kBarButtons)
         if (b.controlId == id) return &b;
     return nullptr;
-}
-
-// The colour of a background pattern's first pixel (the patterns are near-uniform tiles).
-COLORREF BitmapColour(HBITMAP bitmap) {
-    COLORREF colour = RGB(0, 0, 0);
-    if (!bitmap) return colour;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    colour = ::GetPixel(dc, 0, 0);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    return colour;
 }
 
 // A button the bar shows (its own flag: the bar itself may not be visible yet).
@@ -132,6 +123,15 @@ void BarLabel::SetSelected(bool selected) {
     if (m_hWnd) Invalidate();
 }
 
+int BarLabel::WidthFor(const CString& text) {
+    if (!m_hWnd) return 0;
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(&m_font);
+    int width = dc.GetTextExtent(text).cx + kLabelPadPx;
+    dc.SelectObject(old);
+    return width;
+}
+
 void BarLabel::ScaleFont(int percent) {
     LOGFONTW lf = SkinTheme.lfTitle;
     lf.lfHeight = lf.lfHeight * percent / 100;
@@ -173,7 +173,7 @@ BOOL CMainDlgBar::OnInitDialog() {
 
     m_logo.SubclassDlgItem(IDC_BAR_LOGO, this);
     m_logo.m_transparent = FALSE;
-    COLORREF bar = BitmapColour(SkinTheme.hbmToolBg);
+    COLORREF bar = PatternColour(SkinTheme.hbmToolBg);
     for (int slot : {plixButton::kNormalBk, plixButton::kHoverBk, plixButton::kPressedBk}) m_logo.SetColor(slot, bar);
     CGdiPlusBitmapResource* logo = host.leftTopLogo.IsEmpty() ? nullptr : LoadGdiPlusImage(host.leftTopLogo);
     if (!logo || !logo->m_pBitmap) {
@@ -199,12 +199,13 @@ BOOL CMainDlgBar::OnInitDialog() {
         delete logo;
     }
 
-    CString user;
-    user.Format(L"个人中心（%s）", (LPCWSTR)host.userName);
+    m_userName = host.userName;
     m_user.SubclassDlgItem(IDC_BAR_USER, this);
     m_user.ScaleFont(85);
-    m_user.SetLabelText(user);
+    m_user.SetLabelText(UserEntry(m_userName));
     m_user.SetLabelCursor(SkinTheme.hCursorHand);
+    // The bar may show the name cut short: the whole of it is one hover away.
+    m_user.SetTooltipText(UserEntry(m_userName));
 
     for (size_t i = 0; i < std::size(kBarButtons); ++i) {
         const BarButton& b = kBarButtons[i];
@@ -213,9 +214,9 @@ BOOL CMainDlgBar::OnInitDialog() {
         label.SetLabelCursor(SkinTheme.hCursorHand);
         if (b.text) label.SetLabelText(b.text);
         m_byModule[b.moduleId] = &label;
-        bool shown = b.controlId == IDC_BAR_VIDEO || b.controlId == IDC_BAR_PLAYBACK ||
-                     (b.controlId == IDC_BAR_REPORT && host.reportAllowed);
-        label.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        m_granted[i] = b.controlId == IDC_BAR_VIDEO || b.controlId == IDC_BAR_PLAYBACK ||
+                       (b.controlId == IDC_BAR_REPORT && host.reportAllowed);
+        label.ShowWindow(m_granted[i] ? SW_SHOW : SW_HIDE);
     }
 
     m_pointer.SubclassDlgItem(IDC_BAR_POINTER, this);
@@ -315,35 +316,48 @@ BOOL CMainDlgBar::PreTranslateMessage(MSG*) {
 }
 
 void CMainDlgBar::Layout(int cx, int cy) {
-    if (!m_logo.m_hWnd || cx == 0 || cy == 0) return;
+    if (!m_logo.m_hWnd || !m_user.m_hWnd || cx == 0 || cy == 0) return;
     CRect logo;
     m_logo.GetWindowRect(&logo);
     ScreenToClient(&logo);
-    int x = logo.right + kFirstButtonGap;
-    int firstTop = kButtonTop;
+    BarLayoutInput in;
+    in.barWidthPx = cx;
+    in.buttonsLeftPx = logo.right + kFirstButtonGap;
+    std::vector<BarLabel*> laidOut;
     for (size_t i = 0; i < std::size(kBarButtons); ++i) {
-        if (kBarButtons[i].controlId == IDC_BAR_TVWALL) continue;
-        BarLabel& label = m_buttons[i];
-        if (!label.m_hWnd) continue;
+        // The TV wall's button is never laid out (Ctrl+D opens it).
+        if (kBarButtons[i].controlId == IDC_BAR_TVWALL || !m_buttons[i].m_hWnd || !m_granted[i]) continue;
         CRect r;
-        label.GetWindowRect(&r);
-        label.SetWindowPos(nullptr, x, kButtonTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (Shown(label)) x += r.Width() + kButtonGap;
+        m_buttons[i].GetWindowRect(&r);
+        laidOut.push_back(&m_buttons[i]);
+        in.buttonWidthsPx.push_back(r.Width());
     }
-    CRect version, user;
+    auto widthOf = [this](const CString& text) { return m_user.WidthFor(text); };
+    in.userWidthPx = widthOf(UserEntry(m_userName));
+    in.userMinWidthPx = widthOf(UserEntryText(m_userName, 0, widthOf));
+    CRect version;
     m_version.GetWindowRect(&version);
+    in.versionWidthPx = version.Width();
+    BarLayout layout = LayOutBar(in);
+
+    for (size_t i = 0; i < laidOut.size(); ++i) {
+        laidOut[i]->SetWindowPos(nullptr, layout.buttonLeftsPx[i], kButtonTop, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        laidOut[i]->ShowWindow((int)i < layout.buttonsFitting ? SW_SHOW : SW_HIDE);
+    }
+    m_version.SetWindowPos(nullptr, layout.versionLeftPx, kButtonTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_version.ShowWindow(layout.versionShown ? SW_SHOW : SW_HIDE);
+    m_user.SetLabelText(UserEntryText(m_userName, layout.userWidthPx, widthOf));
+    CRect user;
     m_user.GetWindowRect(&user);
-    int versionLeft = cx - 5 - version.Width();
-    m_version.SetWindowPos(nullptr, versionLeft, firstTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_user.SetWindowPos(nullptr, versionLeft - 20 - user.Width(), firstTop, 0, 0,
-                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_user.SetWindowPos(nullptr, layout.userLeftPx, kButtonTop, layout.userWidthPx, user.Height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+    m_user.Invalidate();
     if (m_pointer.m_hWnd) {
         m_pointer.SetWindowPos(nullptr, 0, cy - kPointerHeight, cx, kPointerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (m_selected && Shown(*m_selected)) {
-            CRect r;
-            m_selected->GetWindowRect(&r);
-            m_pointer.MoveTo(r);
-        }
+        CRect r;
+        if (m_selected && Shown(*m_selected)) m_selected->GetWindowRect(&r);
+        if (m_selected) m_pointer.MoveTo(r);
     }
 }
 

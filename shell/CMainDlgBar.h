@@ -41,6 +41,8 @@ public:
     bool IsSelected() const { return m_selected; }
     // Makes the text percent of the theme's title font height.
     void ScaleFont(int percent);
+    // The width the label needs for a text in its font.
+    int WidthFor(const CString& text);
 
 private:
     bool m_selected = false;
@@ -89,6 +91,8 @@ private:
     BarLabel m_user;
     BarLabel m_version;
     BarLabel m_buttons[9];
+    bool m_granted[9] = {};          // the account has the button (the layout may still hide it)
+    CString m_userName;
     BarLabel* m_selected = nullptr;
     BarLabel* m_byModule[kModuleCount] = {};
     BarItemPointer m_pointer{&m_brush};

@@ -40,13 +40,21 @@ constexpr int kExitNoticeSeconds = 5;
 
 }  // namespace
 
+void PanelDeleter::operator()(CWnd* panel) const {
+    if (::IsWindow(panel->m_hWnd)) panel->DestroyWindow();
+    delete panel;
+}
+
+void TimedNoticeCloser::operator()(CMessageDlg* notice) const {
+    CloseTimedNotice(notice);
+}
+
 CMainFrame::CMainFrame() {
     for (int i = 0; i < kModuleCount; ++i) {
         const ModuleDef* def = FindModule(i);
         ModuleEntry& e = m_modules[i];
         e.id = i;
         lstrcpynW(e.title, def->title, (int)std::size(e.title));
-        e.panel = nullptr;
         e.factory = ModulePanelFactoryOf(i);
     }
 }
@@ -83,11 +91,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (plixSkinFrame::OnCreate(cs) == -1) return -1;
     if (!m_view.Create(kMainViewStyle, CRect(0, 0, 0, kTabStripHeight), this, kMainViewId)) {
-        WriteRunLog("主窗口：无法创建主视图");
+        WriteRunLog(L"主窗口：无法创建主视图");
         return -1;
     }
     if (!m_bar.Create(this)) {
-        WriteRunLog("主窗口：无法创建模块栏");
+        WriteRunLog(L"主窗口：无法创建模块栏");
         return -1;
     }
     m_bar.SetDlgCtrlID(kMainBarId);
@@ -98,11 +106,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (m_sessionTimerMs) SetTimer(kTimerSession, m_sessionTimerMs);
     SetTimer(kTimerRestoreLayout, 1000);
 
-    m_alarmNotice = new CAlarmNtcDlg;
+    m_alarmNotice = std::make_unique<CAlarmNtcDlg>();
     if (!m_alarmNotice->Create(this)) {
-        WriteRunLog("主窗口：无法创建告警弹窗");
-        delete m_alarmNotice;
-        m_alarmNotice = nullptr;
+        WriteRunLog(L"主窗口：无法创建告警弹窗");
+        m_alarmNotice.reset();
         return -1;
     }
     m_alarmNotice->SetFrameWnd(m_hWnd);
@@ -145,11 +152,11 @@ int CMainFrame::OpenModule(int index, int* result) {
         ModuleEntry& e = m_modules[index];
         int tab = -1;
         if (e.panel) {
-            tab = m_view.GetPageIndex(e.panel);
+            tab = m_view.GetPageIndex(e.panel.get());
         } else if (e.factory) {
             CWnd* panel = e.factory(&m_view, (UINT)(index + kModuleChildIdBase));
             if (panel) {
-                e.panel = panel;
+                e.panel.reset(panel);
                 auto* record = static_cast<TabPageRecord*>(std::calloc(1, sizeof(TabPageRecord)));
                 if (record) {
                     lstrcpynW(record->title, e.title, (int)std::size(record->title));
@@ -168,7 +175,7 @@ int CMainFrame::OpenModule(int index, int* result) {
             rc = 0;
         }
     }
-    if (rc != 0) WriteRunLog("打开模块 %d 失败", index);
+    if (rc != 0) WriteRunLog(L"打开模块 %d 失败", index);
     if (result) *result = rc;
     return rc;
 }
@@ -176,10 +183,8 @@ int CMainFrame::OpenModule(int index, int* result) {
 void CMainFrame::CloseModule(CWnd* page) {
     if (!page) return;
     for (ModuleEntry& e : m_modules) {
-        if (e.panel != page) continue;
-        e.panel = nullptr;
-        if (::IsWindow(page->m_hWnd)) page->DestroyWindow();
-        delete page;
+        if (e.panel.get() != page) continue;
+        e.panel.reset();
         if (m_bar.m_hWnd && m_bar.SelectedModule() == e.id) m_bar.ClearSelection();
         return;
     }
@@ -239,7 +244,7 @@ void CMainFrame::OnMove(int, int) {
 }
 
 void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
-    CWnd* report = m_modules[kReportModule].panel;
+    CWnd* report = m_modules[kReportModule].panel.get();
     switch (id & 0xFFF0) {
     case SC_CLOSE:
         AskExit();
@@ -266,10 +271,10 @@ void CMainFrame::AskExit() {
     question.m_caption = L" 退出系统";
     question.DoModal();
     if (question.m_result <= 0) return;   // cancelled, or closed with its close button
-    WriteRunLog("用户确认退出系统");
+    WriteRunLog(L"用户确认退出系统");
     m_exiting = true;
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
-    m_exitNotice = OpenTimedNotice(L"系统正在退出...", kExitNoticeSeconds);
+    m_exitNotice.reset(OpenTimedNotice(L"系统正在退出...", kExitNoticeSeconds));
     // Closed from the message loop: the caller of this handler must not outlive the frame.
     PostMessage(WM_CLOSE);
 }
@@ -306,16 +311,13 @@ void CMainFrame::OnDestroy() {
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
     KillTimer(kTimerSession);
     KillTimer(kTimerRestoreLayout);
-    if (m_alarmNotice) {
-        if (::IsWindow(m_alarmNotice->m_hWnd)) m_alarmNotice->DestroyWindow();
-        delete m_alarmNotice;
-        m_alarmNotice = nullptr;
-    }
+    if (m_alarmNotice && ::IsWindow(m_alarmNotice->m_hWnd)) m_alarmNotice->DestroyWindow();
+    m_alarmNotice.reset();
+    // The view only destroys the page windows; the entries delete their panels.
     if (m_view.m_hWnd) m_view.DestroyPages();
-    for (ModuleEntry& e : m_modules) e.panel = nullptr;
+    for (ModuleEntry& e : m_modules) e.panel.reset();
     if (TheMainFrameHost().logout) TheMainFrameHost().logout();
-    CloseTimedNotice(m_exitNotice);
-    m_exitNotice = nullptr;
+    m_exitNotice.reset();
     bool isMain = AfxGetMainWnd() == this;
     plixSkinFrame::OnDestroy();
     if (isMain) ::PostQuitMessage(0);

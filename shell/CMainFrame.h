@@ -3,6 +3,8 @@
 // the module panels as tabs of the main view below it, the module table, the alarm pop-up
 // and the exit. Heap-allocated like every frame; deletes itself with its window, and ends
 // the message loop when it was the main window. UI thread only.
+#include <memory>
+
 #include "shell/CAlarmNtcDlg.h"
 #include "shell/CMainDlgBar.h"
 #include "shell/CMainView.h"
@@ -21,10 +23,22 @@ constexpr UINT kMainBarId = 0xE805;
 constexpr int kMainMinWidth = 1000;
 constexpr int kMainMinHeight = 600;
 
+// Destroys a panel's window, when it still has one, before deleting the panel: the window's
+// handlers must run while the panel is still whole.
+struct PanelDeleter {
+    void operator()(CWnd* panel) const;
+};
+using ModulePanelPtr = std::unique_ptr<CWnd, PanelDeleter>;
+
+// Closes the exit notice through the widget's own closing call.
+struct TimedNoticeCloser {
+    void operator()(CMessageDlg* notice) const;
+};
+
 struct ModuleEntry {
     int id;
     WCHAR title[128];
-    CWnd* panel;                  // owned while open
+    ModulePanelPtr panel;         // the panel's one owner; the tab view and its records borrow it
     ModulePanelFactory factory;   // null: the module cannot be opened
 };
 
@@ -41,13 +55,13 @@ public:
     // when the index is outside the table, the module has no panel, or its panel cannot be
     // made. Writes the same value to *result when given.
     int OpenModule(int index, int* result);
-    // Forgets and deletes the panel of a tab that was closed.
+    // Deletes the panel of a tab that was closed (its window is already gone).
     void CloseModule(CWnd* page);
 
     const ModuleEntry* Entry(int index) const;
     CMainDlgBar& Bar() { return m_bar; }
     CMainView& View() { return m_view; }
-    CAlarmNtcDlg* AlarmNotice() { return m_alarmNotice; }
+    CAlarmNtcDlg* AlarmNotice() { return m_alarmNotice.get(); }
     // The session timer's period, 0 when it was not started.
     DWORD SessionTimerPeriod() const { return m_sessionTimerMs; }
 
@@ -81,10 +95,10 @@ private:
     CMainDlgBar m_bar;
     CMainView m_view;
     ModuleEntry m_modules[kModuleCount];
-    CAlarmNtcDlg* m_alarmNotice = nullptr;
+    std::unique_ptr<CAlarmNtcDlg> m_alarmNotice;
     HICON m_icon = nullptr;
     bool m_reportHiddenByMinimise = false;
     bool m_exiting = false;
-    CMessageDlg* m_exitNotice = nullptr;
+    std::unique_ptr<CMessageDlg, TimedNoticeCloser> m_exitNotice;
     DWORD m_sessionTimerMs = 0;
 };

@@ -35,14 +35,16 @@ void CMainView::OnPaint() {
         dc.FillSolidRect(&client, RGB(0, 0, 0));
         return;
     }
+    // The watermark at its own size, centred on its own edge colour: stretched over the whole
+    // view it turned into a blurred ellipse.
     BITMAP bm = {};
     ::GetObjectW(SkinTheme.hbmViewBg, sizeof(bm), &bm);
+    dc.FillSolidRect(&client, PatternColour(SkinTheme.hbmViewBg));
+    CPoint at((client.Width() - bm.bmWidth) / 2, (client.Height() - bm.bmHeight) / 2);
     CDC mem;
     mem.CreateCompatibleDC(&dc);
-    HGDIOBJ old = ::SelectObject(mem.m_hDC, SkinTheme.hbmViewBg);
-    dc.SetStretchBltMode(HALFTONE);
-    dc.StretchBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    ::SelectObject(mem.m_hDC, old);
+    CDCSelectGuard select(mem.m_hDC, SkinTheme.hbmViewBg);
+    dc.BitBlt(at.x, at.y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
 }
 
 void CMainView::DestroyPages() {
@@ -52,7 +54,6 @@ void CMainView::DestroyPages() {
         CWnd* page = rec->page;
         rec->page = nullptr;
         if (::IsWindow(page->m_hWnd)) page->DestroyWindow();
-        delete page;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's view: a tab panel whose pages are the open module panels. The frame adds
-// and removes the pages; at the end the view destroys every page and deletes its panel.
-// UI thread only.
+// and removes the pages; at the end the view destroys every page window. The panels belong to
+// the frame's module entries: the view never deletes one. UI thread only.
 #include "widgets/plixTabPanel.h"
 
 class CMainView : public plixTabPanel {
@@ -9,8 +9,7 @@ class CMainView : public plixTabPanel {
 public:
     CMainView() = default;
 
-    // Destroys every page window and deletes its panel (the panels are heap objects of the
-    // module factories); the tabs stay until the view itself goes.
+    // Destroys every page window and forgets its panel; the tabs stay until the view goes.
     void DestroyPages();
 
 protected:

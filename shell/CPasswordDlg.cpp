@@ -74,7 +74,7 @@ void CPasswordDlg::OnOK() {
     std::string why = result.Result().GetSubMsg();
     if (why.empty()) why = result.Result().GetMsg();
     result.ReleaseAll();
-    WriteRunLog("修改密码：%s", changed ? "成功" : "失败");
+    WriteRunLog(L"修改密码：%s", changed ? L"成功" : L"失败");
     if (!changed) {
         ShowMessage(why.empty() ? CString(L"密码修改失败") : CString(AnsiToWide(why.c_str())));
         return;

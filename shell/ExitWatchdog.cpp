@@ -10,7 +10,7 @@ bool ArmExitWatchdog(DWORD timeoutMs) {
     if (armed.exchange(true)) return true;
     bool started = platform::StartDetachedThread([timeoutMs] {
         ::Sleep(timeoutMs);
-        WriteRunLog("退出超时（%u ms），结束本进程", static_cast<unsigned>(timeoutMs));
+        WriteRunLog(L"退出超时（%u ms），结束本进程", static_cast<unsigned>(timeoutMs));
         // Only this process: another client of the same user keeps running.
         ::TerminateProcess(::GetCurrentProcess(), kExitWatchdogCode);
     });

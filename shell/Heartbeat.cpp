@@ -35,7 +35,7 @@ bool Heartbeat::Start(int accountId, Sender sender) {
         return true;
     // The event lives only while the thread runs: a static owner's destructor runs after
     // Wine has let go of the process, when no handle can be closed any more.
-    m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_stop) {
         WriteRunLog("heartbeat: no stop event (%u)", static_cast<unsigned>(::GetLastError()));
         return false;
@@ -45,29 +45,29 @@ bool Heartbeat::Start(int accountId, Sender sender) {
     m_thread = platform::StartThread([this, accountId, sender] { Run(accountId, sender); });
     if (!m_thread) {
         WriteRunLog("heartbeat: the thread did not start");
-        ::CloseHandle(m_stop);
-        m_stop = nullptr;
+        m_stop.Reset();
     }
-    return m_thread != nullptr;
+    return static_cast<bool>(m_thread);
 }
 
 void Heartbeat::Stop() {
     if (!m_thread)
         return;
-    ::SetEvent(m_stop);
-    if (platform::JoinThread(m_thread, kJoinMs))
-        ::CloseHandle(m_stop);
-    else   // the thread may still wait on the event: it stays open
+    ::SetEvent(m_stop.Get());
+    if (platform::JoinThread(m_thread, kJoinMs)) {
+        m_stop.Reset();
+    } else {   // the thread may still wait on the event: it stays open
         WriteRunLog("heartbeat: did not end within %u ms", static_cast<unsigned>(kJoinMs));
-    m_stop = nullptr;
-    m_thread = nullptr;
+        m_stop.Release();
+        m_thread.Reset();
+    }
 }
 
 void Heartbeat::Run(int accountId, const Sender& sender) {
     for (;;) {
         DWORD start = ::GetTickCount();
         sender(accountId);
-        if (::WaitForSingleObject(m_stop, HeartbeatDelayMs(::GetTickCount() - start)) != WAIT_TIMEOUT)
+        if (::WaitForSingleObject(m_stop.Get(), HeartbeatDelayMs(::GetTickCount() - start)) != WAIT_TIMEOUT)
             return;   // stopped, or the event is gone: never a heartbeat loop without a pause
     }
 }

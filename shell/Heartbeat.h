@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
+
 constexpr DWORD kHeartbeatMs = 8000;
 
 // How long to wait after a heartbeat that took elapsedMs before the next one starts.
@@ -26,11 +28,11 @@ public:
     bool Start(int accountId, Sender sender = Sender());
     // Ends the thread after the heartbeat in flight, and joins it.
     void Stop();
-    bool IsRunning() const { return m_thread != nullptr; }
+    bool IsRunning() const { return static_cast<bool>(m_thread); }
 
 private:
     void Run(int accountId, const Sender& sender);
 
-    HANDLE m_thread = nullptr;
-    HANDLE m_stop = nullptr;        // manual-reset; set by Stop; open while the thread runs
+    platform::OwnedHandle m_thread;
+    platform::OwnedHandle m_stop;       // manual-reset; set by Stop; open while the thread runs
 };

@@ -62,7 +62,7 @@ using Statement = std::unique_ptr<CSqlStatement>;
 bool Run(CSqlStatement& statement, const char* what) {
     int code = statement.Execute();
     if (code == 0) return true;
-    WriteRunLog("本地数据库：%s 失败，错误码 %d", what, code);
+    WriteRunLog(L"本地数据库：%S 失败，错误码 %d", what, code);
     return false;
 }
 
@@ -91,7 +91,7 @@ void ReadDownloadHead(CSqlStatement& select, DownloadRowHead& head) {
 
 int ExecuteInsert(CSqlStatement& insert, const char* table) {
     int code = insert.Execute();
-    if (code != 0) WriteRunLog("本地数据库：%s 写入失败，错误码 %d", table, code);
+    if (code != 0) WriteRunLog(L"本地数据库：%S 写入失败，错误码 %d", table, code);
     return code;
 }
 
@@ -330,7 +330,7 @@ int LocalDatabase::InsertTvWallDraft(const CString& user, const TvWallDraft& dra
     insert->BindText(4, draft.nodeId);
     int code = insert->Execute();
     if (code == 0) return kDraftSaved;
-    WriteRunLog("本地数据库：tvWallDraft 写入失败，错误码 %d", code);
+    WriteRunLog(L"本地数据库：tvWallDraft 写入失败，错误码 %d", code);
     // SQLite's generic error is 1, which would read as "name taken".
     return code == kDraftNameTaken ? -1 : code;
 }

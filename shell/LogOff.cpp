@@ -7,7 +7,7 @@
 
 bool LogOffAndRestart(CWnd* mainWnd) {
     if (AskConfirmDlg(L"提示", L"是否确定注销登录？") != IDYES) return false;
-    WriteRunLog("注销登录");
+    WriteRunLog(L"注销登录");
     if (mainWnd && ::IsWindow(mainWnd->m_hWnd)) mainWnd->DestroyWindow();
     if (::GetFileAttributesW(L"LogOff.bat") != INVALID_FILE_ATTRIBUTES &&
         ::GetFileAttributesW(L"lumaris.exe") != INVALID_FILE_ATTRIBUTES)

@@ -20,6 +20,8 @@ namespace {
 constexpr int kUserInfoCode = 64;
 constexpr int kTalkAccountCode = 67;
 
+const wchar_t kLoginNotKept[] = L"登录信息保存失败，“保存密码”和“自动登录”的选择未生效";
+
 void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
     voice.serverPort = account.sipServerPort;
     voice.serverIp = account.sipServerIp;
@@ -30,6 +32,10 @@ void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
 }  // namespace
 
 void UsrLogin::CompleteLogin(Receiver& result) {
+    SessionState& state = m_app.State();
+    state.loggedIn = true;   // from here on the platform holds a session until the logout
+    state.tenantName = m_tenantName;
+    state.tenantKey = m_tenantKey;
     LastLogin remembered;
     LoginChoices choices;
     if (IsDlgButtonChecked(IDC_LOGIN_SAVE_PASSWORD) == BST_CHECKED) {
@@ -39,21 +45,27 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     } else {
         remembered = LastLogin{kUserPlaceholder, kPasswordPlaceholder, L"", L""};
     }
-    if (!m_app.m_localDb->SaveLastLogin(remembered)) WriteRunLog("登录：保存登录信息失败");
+    bool kept = m_app.m_localDb->SaveLastLogin(remembered);
+    if (!kept) WriteRunLog(L"登录：保存登录信息失败");
     choices.autoLogin = IsDlgButtonChecked(IDC_LOGIN_AUTO) == BST_CHECKED ? 1 : 0;
-    m_app.m_autoLogin = choices.autoLogin;
+    state.autoLogin = choices.autoLogin;
     choices.serverSel = (int)::SendDlgItemMessageW(m_hWnd, IDC_LOGIN_SERVER, CB_GETCURSEL, 0, 0);
-    if (!WriteLoginChoices(kIniPath, choices)) WriteRunLog("登录：写入 Corvane.ini 失败");
-
-    m_app.m_userName = m_userName;
-    m_app.m_sessionIntervalSec = ParseDecimal(result.GetText());
-    if (const AccountInfo* account = result.Entity<AccountInfo>()) {
-        m_app.m_accountId = account->accountId;
-        AddPermissions(account->auth, m_app.m_permissions);
-        TakeTalkFields(*account, m_app.m_voice);
+    if (!WriteLoginChoices(kIniPath, choices)) {
+        WriteRunLog(L"登录：写入 Corvane.ini 失败");
+        kept = false;
     }
-    m_app.m_voice.localPort = m_app.m_sipLocalPort;
-    m_app.m_voice.password = WideToAnsi(m_password);
+    // The login goes on, but the next start would not show what the operator chose.
+    if (!kept) ShowMessageDlg(L"提示", kLoginNotKept, true);
+
+    state.userName = m_userName;
+    state.sessionIntervalSec = ParseDecimal(result.GetText());
+    if (const AccountInfo* account = result.Entity<AccountInfo>()) {
+        state.accountId = account->accountId;
+        AddPermissions(account->auth, state.permissions);
+        TakeTalkFields(*account, state.voice);
+    }
+    state.voice.localPort = m_app.m_sipLocalPort;
+    state.voice.password = WideToAnsi(m_password);
 
     {
         auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
@@ -61,25 +73,25 @@ void UsrLogin::CompleteLogin(Receiver& result) {
         if (request) {
             request->userId = WideToAnsi(m_userName);
             if (SendRequest(0, request, &info, 1) == 1 && info.IsSuccess())
-                m_app.m_userInfo.reset(info.TakeEntity<UserInfo>());
+                state.userInfo.reset(info.TakeEntity<UserInfo>());
             info.ReleaseAll();
         }
     }
-    if (m_app.m_userInfo) {
-        for (const RoleInfo& role : m_app.m_userInfo->roles) {
+    if (state.userInfo) {
+        for (const RoleInfo& role : state.userInfo->roles) {
             if (IsAdministratorRole(CString(AnsiToWide(role.roleName.c_str())))) {
-                m_app.m_isAdministrator = true;
+                state.isAdministrator = true;
                 break;
             }
         }
         auto* request = static_cast<httpRequest_getTalkInfo*>(CreateRequest(kTalkAccountCode));
         SyncReceiver talk;
         if (request) {
-            request->talkId = m_app.m_userInfo->userId;
+            request->talkId = state.userInfo->userId;
             if (SendRequest(0, request, &talk, 1) == 1 && talk.Result().GetCode() == "1") {
                 if (const AccountInfo* account = talk.Entity<AccountInfo>()) {
-                    TakeTalkFields(*account, m_app.m_voice);
-                    m_app.m_voice.password = account->accountPwd;
+                    TakeTalkFields(*account, state.voice);
+                    state.voice.password = account->accountPwd;
                     WriteRunLog("sipNum = %s\n", account->accountNum.c_str());
                 }
             }
@@ -88,11 +100,11 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     }
 
     CString error;
-    bool voiceStarted = m_app.m_voiceStartup && m_app.m_voiceStartup(m_app.m_voice, error);
+    bool voiceStarted = m_app.m_voiceStartup && m_app.m_voiceStartup(state.voice, error);
     if (!m_app.m_voiceStartup) error = L"语音模块未安装";
     if (!voiceStarted || !error.IsEmpty()) {
         if (error.IsEmpty()) error = L"语音模块初始化失败";   // the box needs a caption
-        m_app.m_voiceState = -2;
+        state.voiceState = -2;
         SetStatus(error);
         CMessageDlg question(error, L"语音模块初始失败将不能手机语音通话，是否继续登录？");
         question.m_kind = -1;
@@ -100,11 +112,11 @@ void UsrLogin::CompleteLogin(Receiver& result) {
         return;
     }
     if (m_app.m_sipRegistration && m_app.m_sipRegistration() == 1) {
-        m_app.m_voiceState = 1;
+        state.voiceState = 1;
         EndDialog(IDOK);
         return;
     }
     bool goOn = AskConfirmDlg(L"提示", L"SIP模块初始失败将不能播放语音通话，是否继续登录？") == IDYES;
-    if (goOn) m_app.m_voiceState = -1;
+    if (goOn) state.voiceState = -1;
     EndDialog(goOn ? IDOK : IDCANCEL);
 }

@@ -9,22 +9,17 @@
 #include "shell/CMainFrame.h"
 #include "shell/CPasswordDlg.h"
 
-namespace {
-// The logout at exit never holds the exit up for longer than this.
-constexpr int kExitLogoutMs = 5000;
-}  // namespace
-
 bool CLumarisApp::CreateMainWindow() {
     MainFrameHost& host = TheMainFrameHost();
-    host.userName = m_userName;
+    host.userName = m_state.userName;
     host.versionCaption = m_versionCaption;
     host.leftTopLogo = m_logos.leftTopLogo;
-    host.reportAllowed = m_isAdministrator;
-    host.sessionIntervalSec = m_sessionIntervalSec;
-    host.logout = [this] { LogoutBounded(kExitLogoutMs); };
+    host.reportAllowed = m_state.isAdministrator;
+    host.sessionIntervalSec = m_state.sessionIntervalSec;
+    host.logout = [this] { m_session.LogOut(kExitLogoutMs); };
     host.keepScene = [this] { m_saveUserScene = true; };
     host.openSettings = [this](CWnd* owner) {
-        CAppParamSetDlg dialog(AppParamTarget{m_settings, *m_localDb, m_userName, kIniPath, m_autoLogin}, owner);
+        CAppParamSetDlg dialog(AppParamTarget{m_state.settings, *m_localDb, m_state.userName, kIniPath, m_state.autoLogin}, owner);
         dialog.DoModal();
     };
     host.changePassword = [](CWnd* owner) {
@@ -34,13 +29,13 @@ bool CLumarisApp::CreateMainWindow() {
 
     auto* frame = new CMainFrame;   // deletes itself with its window
     if (!frame->LoadFrame(IDR_MAIN_FRAME, WS_OVERLAPPEDWINDOW)) {
-        WriteRunLog("主窗口：创建失败");
+        WriteRunLog(L"主窗口：创建失败");
         ShowStartupError(L"初始化资源失败");
         return false;
     }
     m_pMainWnd = frame;
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
-    WriteRunLog("主窗口：已显示，用户 %s", WideToAnsi(m_userName));
+    WriteRunLog(L"主窗口：已显示，用户 %s", m_state.userName.GetString());
     return true;
 }

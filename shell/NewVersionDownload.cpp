@@ -35,7 +35,7 @@ BOOL CNewVersionDownload::OnInitDialog() {
     ::SendDlgItemMessageW(m_hWnd, IDC_DOWNLOAD_PROGRESS, PBM_SETPOS, 0, 0);
     ::ShowWindow(::GetDlgItem(m_hWnd, IDC_DOWNLOAD_RETRY), SW_HIDE);
     if (!CreateDirectoryPath(kInstallerFolderAnsi)) {
-        WriteRunLog("版本下载：无法创建 %s", kInstallerFolderAnsi);
+        WriteRunLog(L"版本下载：无法创建 %S", kInstallerFolderAnsi);
         return TRUE;
     }
     m_job->targetPath = std::string(kInstallerFolderAnsi) + m_fileName;

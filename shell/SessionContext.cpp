@@ -3,26 +3,12 @@
 #include <cstring>
 
 #include "common/RunLog.h"
+#include "platform/Handles.h"
 
 namespace {
 
 constexpr int kModuleMask = 0x7FFF;
 constexpr int kLastBarPosition = 11;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : m_h(h) {}
-    ~FileHandle() {
-        if (m_h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return m_h; }
-    bool Valid() const { return m_h != INVALID_HANDLE_VALUE; }
-private:
-    HANDLE m_h;
-};
 
 bool WriteAt(HANDLE file, DWORD offset, const void* data, DWORD size) {
     DWORD written = 0;
@@ -31,8 +17,9 @@ bool WriteAt(HANDLE file, DWORD offset, const void* data, DWORD size) {
 }
 
 bool WriteZeros(const WCHAR* path) {
-    FileHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) {
+    platform::OwnedHandle file(
+        ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         WriteRunLog("context: cannot create the layout file (%u)", static_cast<unsigned>(::GetLastError()));
         return false;
     }
@@ -58,9 +45,9 @@ uint32_t MakeContextState(int moduleId, bool visible, int tabPosition) {
 
 bool CreateSessionContext(const WCHAR* path) {
     {
-        FileHandle existing(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (existing.Valid())
+        platform::OwnedHandle existing(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (existing)
             return true;
     }
     return WriteZeros(path);
@@ -71,9 +58,9 @@ bool ResetSessionContext(bool keepScene, const WCHAR* path) {
 }
 
 bool WriteSessionContextRecord(int moduleId, const SessionContextRecord& record, const WCHAR* path) {
-    FileHandle file(::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
+    if (!file)
         return false;
     if (!WriteAt(file.Get(), SessionContextOffset(moduleId), &record, sizeof(record))) {
         WriteRunLog("context: cannot write module %d's record (%u)", moduleId,
@@ -85,9 +72,9 @@ bool WriteSessionContextRecord(int moduleId, const SessionContextRecord& record,
 
 SessionContextRecord ReadSessionContextRecord(int moduleId, const WCHAR* path) {
     SessionContextRecord record;
-    FileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
+    if (!file)
         return record;
     SessionContextRecord read;
     DWORD got = 0;

@@ -7,6 +7,8 @@
 
 const WCHAR* const kCacheTimeError = L"缓存时间只能是整数";
 const WCHAR* const kDefaultAlarmSound = L".\\voice\\alarm.wav";
+const WCHAR* const kSipPortError = L"SIP本地端口只能是1-65535的整数";
+const WCHAR* const kFolderError = L"存储路径无效或无法创建";
 
 namespace {
 
@@ -32,14 +34,13 @@ int CharacterClasses(const WCHAR* password) {
     return lower + upper + digit + other;
 }
 
-}  // namespace
-
-bool ParseCacheTime(const WCHAR* text, int& valueMs) {
+// The whole text is a decimal int exactly as printed back (no sign tricks, no leading zeros).
+bool ParsePrintedInt(const WCHAR* text, bool commas, int& value) {
     if (!text)
         return false;
     std::string digits;
     for (const WCHAR* p = text; *p; ++p) {
-        if (*p == L',')
+        if (commas && *p == L',')
             continue;
         if (*p > 0x7F)
             return false;
@@ -48,15 +49,56 @@ bool ParseCacheTime(const WCHAR* text, int& valueMs) {
     if (digits.empty() || digits.size() > 12)
         return false;
     char* end = nullptr;
-    long long value = strtoll(digits.c_str(), &end, 10);
-    if (value < INT_MIN || value > INT_MAX)
+    long long parsed = strtoll(digits.c_str(), &end, 10);
+    if (parsed < INT_MIN || parsed > INT_MAX)
         return false;
     char printed[16];
-    snprintf(printed, sizeof(printed), "%d", static_cast<int>(value));
+    snprintf(printed, sizeof(printed), "%d", static_cast<int>(parsed));
     if (digits != printed)
         return false;
-    valueMs = static_cast<int>(value);
+    value = static_cast<int>(parsed);
     return true;
+}
+
+}  // namespace
+
+bool ParseSipPort(const WCHAR* text, int& port) {
+    int value = 0;
+    if (!ParsePrintedInt(text, false, value) || value < 1 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
+bool IsFolderNameValid(const WCHAR* path) {
+    if (!path)
+        return true;
+    for (int i = 0; path[i]; ++i) {
+        WCHAR c = path[i];
+        if (c < 0x20 || c == L'<' || c == L'>' || c == L'|' || c == L'"' || c == L'*' || c == L'?')
+            return false;
+        bool driveColon = i == 1 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+        if (c == L':' && !driveColon)
+            return false;
+    }
+    return true;
+}
+
+const WCHAR* SettingsInputError(const SettingsInput& input) {
+    int unused = 0;
+    if (!ParseCacheTime(input.fileCacheTime, unused) || !ParseCacheTime(input.captureCacheTime, unused) ||
+        !ParseCacheTime(input.networkCacheTime, unused))
+        return kCacheTimeError;
+    if (!ParseSipPort(input.sipPort, unused))
+        return kSipPortError;
+    for (const CString* folder : {&input.capturePath, &input.recordSavePath, &input.recordDownloadPath})
+        if (!IsFolderNameValid(*folder))
+            return kFolderError;
+    return nullptr;
+}
+
+bool ParseCacheTime(const WCHAR* text, int& valueMs) {
+    return ParsePrintedInt(text, true, valueMs);
 }
 
 const WCHAR* CheckNewPassword(const WCHAR* oldPassword, const WCHAR* newPassword, const WCHAR* repeated) {
@@ -106,8 +148,8 @@ const WCHAR* AlarmSoundState::ShowLevel(int level, const WCHAR* editText) {
 
 bool ApplySettingsInput(const SettingsInput& input, const AlarmSoundState& sounds, UserSettings& settings) {
     int fileMs = 0, captureMs = 0, networkMs = 0;
-    if (!ParseCacheTime(input.fileCacheTime, fileMs) || !ParseCacheTime(input.captureCacheTime, captureMs) ||
-        !ParseCacheTime(input.networkCacheTime, networkMs))
+    if (SettingsInputError(input) || !ParseCacheTime(input.fileCacheTime, fileMs) ||
+        !ParseCacheTime(input.captureCacheTime, captureMs) || !ParseCacheTime(input.networkCacheTime, networkMs))
         return false;
     for (int i = 0; i < kAlarmSoundCount; ++i)
         settings.sounds[i] = sounds.entries[i];

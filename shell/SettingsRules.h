@@ -10,6 +10,15 @@
 bool ParseCacheTime(const WCHAR* text, int& valueMs);
 extern const WCHAR* const kCacheTimeError;      // "缓存时间只能是整数"
 
+// The SIP local port: exactly a whole number from 1 to 65535 as it would be printed back.
+bool ParseSipPort(const WCHAR* text, int& port);
+extern const WCHAR* const kSipPortError;        // "SIP本地端口只能是1-65535的整数"
+
+// A folder name Windows can make: no < > | " * ? or control character, a colon only after
+// the drive letter. Empty is the default folder and passes.
+bool IsFolderNameValid(const WCHAR* path);
+extern const WCHAR* const kFolderError;         // "存储路径无效或无法创建"
+
 // Null when the new password may be submitted, else the text to show beside the fields.
 const WCHAR* CheckNewPassword(const WCHAR* oldPassword, const WCHAR* newPassword, const WCHAR* repeated);
 
@@ -37,8 +46,13 @@ struct SettingsInput {
     CString fileCacheTime;
     CString captureCacheTime;
     CString networkCacheTime;
+    CString sipPort;
 };
 
+// The text to show for the first value the dialog must refuse (cache times, SIP port, folder
+// names, in that order), or null when every value may be saved.
+const WCHAR* SettingsInputError(const SettingsInput& input);
+
 // Puts the typed values and the dialog's sounds into settings. False, with settings untouched,
-// when a cache time is not a whole number: a refused save changes nothing.
+// when SettingsInputError refuses a value: a refused save changes nothing.
 bool ApplySettingsInput(const SettingsInput& input, const AlarmSoundState& sounds, UserSettings& settings);

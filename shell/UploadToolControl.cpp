@@ -15,37 +15,33 @@ constexpr DWORD kRetryStepMs = 20;
 }  // namespace
 
 int EndProcessesByName(const wchar_t* exeName) {
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
-        WriteRunLog("上传工具：无法列出进程，错误 %lu", ::GetLastError());
+    platform::OwnedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) {
+        WriteRunLog(L"上传工具：无法列出进程，错误 %lu", ::GetLastError());
         return -1;
     }
     int ended = 0;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    HANDLE list = snapshot.Get();
+    for (BOOL more = ::Process32FirstW(list, &entry); more; more = ::Process32NextW(list, &entry)) {
         if (::lstrcmpW(entry.szExeFile, exeName) != 0) continue;
-        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        DWORD access = PROCESS_TERMINATE | SYNCHRONIZE;
+        platform::OwnedHandle process(::OpenProcess(access, FALSE, entry.th32ProcessID));
         if (!process) continue;
-        if (::TerminateProcess(process, 0)) {
+        if (::TerminateProcess(process.Get(), 0)) {
             // The old agent must be gone before the new one takes its single-instance mutex.
-            ::WaitForSingleObject(process, 5000);
+            ::WaitForSingleObject(process.Get(), 5000);
             ++ended;
         }
-        ::CloseHandle(process);
     }
-    ::CloseHandle(snapshot);
     return ended;
 }
 
-UploadToolControl::~UploadToolControl() {
-    CloseAgentHandles();
-}
-
 void UploadToolControl::CloseAgentHandles() {
-    if (m_info.hThread) ::CloseHandle(m_info.hThread);
-    if (m_info.hProcess) ::CloseHandle(m_info.hProcess);
-    m_info = PROCESS_INFORMATION();
+    m_process.Reset();
+    m_thread.Reset();
+    m_processId = m_threadId = 0;
 }
 
 bool UploadToolControl::StartUploadTool(const CString& programFolder) {
@@ -59,24 +55,28 @@ bool UploadToolControl::StartUploadTool(const CString& programFolder) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     DWORD flags = CREATE_NEW_CONSOLE | CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW;
+    PROCESS_INFORMATION info = {};
     if (!::CreateProcessW(path, commandLine, nullptr, nullptr, FALSE, flags, nullptr, programFolder, &startup,
-                          &m_info)) {
-        WriteRunLog("上传工具：启动 %s 失败，错误 %lu", WideToAnsi(path), ::GetLastError());
-        m_info = PROCESS_INFORMATION();
+                          &info)) {
+        WriteRunLog(L"上传工具：启动 %s 失败，错误 %lu", path.GetString(), ::GetLastError());
         return false;
     }
-    WriteRunLog("上传工具：已启动，进程 %lu，线程 %lu", m_info.dwProcessId, m_info.dwThreadId);
+    m_process.Reset(info.hProcess);
+    m_thread.Reset(info.hThread);
+    m_processId = info.dwProcessId;
+    m_threadId = info.dwThreadId;
+    WriteRunLog(L"上传工具：已启动，进程 %lu，线程 %lu", m_processId, m_threadId);
     return true;
 }
 
 bool UploadToolControl::AgentRunning() const {
-    return m_info.hProcess && ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
+    return m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT;
 }
 
 bool UploadToolControl::PostWithRetry(LPARAM block) {
     DWORD until = ::GetTickCount() + kQueueWaitMs;
     for (;;) {
-        if (::PostThreadMessageW(m_info.dwThreadId, UPLOAD_INFO_MSG, 0, block)) return true;
+        if (::PostThreadMessageW(m_threadId, UPLOAD_INFO_MSG, 0, block)) return true;
         // A thread that has not asked for a message yet has no queue: wait for it a little.
         if (!AgentRunning() || (LONG)(until - ::GetTickCount()) <= 0) return false;
         platform::PumpUntil([] { return false; }, kRetryStepMs);
@@ -86,13 +86,13 @@ bool UploadToolControl::PostWithRetry(LPARAM block) {
 bool UploadToolControl::PostUploadInfo(const wchar_t* localPath, const wchar_t* uploadPath) {
     auto block = std::make_unique<UploadInfo>();
     if (!FillUploadInfo(*block, localPath, uploadPath)) {
-        WriteRunLog("上传工具：路径过长或为空，未提交上传：%s", WideToAnsi(localPath ? localPath : L""));
+        WriteRunLog(L"上传工具：路径过长或为空，未提交上传：%s", localPath ? localPath : L"");
         return false;
     }
     // Two rounds: an agent that died before or while the job was posted is started again.
     for (int round = 0; round < 2; ++round) {
         if (!AgentRunning()) {
-            WriteRunLog("上传工具：上传工具未运行，重新启动");
+            WriteRunLog(L"上传工具：上传工具未运行，重新启动");
             if (m_programFolder.IsEmpty() || !StartUploadTool(m_programFolder)) return false;
         }
         if (PostWithRetry((LPARAM)block.get())) {
@@ -100,6 +100,6 @@ bool UploadToolControl::PostUploadInfo(const wchar_t* localPath, const wchar_t* 
             return true;
         }
     }
-    WriteRunLog("上传工具：提交上传失败，错误 %lu：%s", ::GetLastError(), WideToAnsi(localPath));
+    WriteRunLog(L"上传工具：提交上传失败，错误 %lu：%s", ::GetLastError(), localPath);
     return false;
 }

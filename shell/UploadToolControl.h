@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "platform/CString.h"
+#include "platform/Handles.h"
 #include "sqlite/UploadInfo.h"
 
 class UploadToolControl {
 public:
     UploadToolControl() = default;
-    ~UploadToolControl();
     UploadToolControl(const UploadToolControl&) = delete;
     UploadToolControl& operator=(const UploadToolControl&) = delete;
 
@@ -26,8 +26,8 @@ public:
     // False when a path does not fit the block or the agent never took the job.
     bool PostUploadInfo(const wchar_t* localPath, const wchar_t* uploadPath);
 
-    DWORD ProcessId() const { return m_info.dwProcessId; }
-    DWORD ThreadId() const { return m_info.dwThreadId; }
+    DWORD ProcessId() const { return m_processId; }
+    DWORD ThreadId() const { return m_threadId; }
     // At exit: lets go of the agent's handles; the agent itself runs on.
     void CloseAgentHandles();
 
@@ -36,7 +36,10 @@ private:
     bool PostWithRetry(LPARAM block);
 
     CString m_programFolder;
-    PROCESS_INFORMATION m_info = {};           // owns both handles
+    platform::OwnedHandle m_process;
+    platform::OwnedHandle m_thread;
+    DWORD m_processId = 0;
+    DWORD m_threadId = 0;
     std::list<std::unique_ptr<UploadInfo>> m_blocks;
 };
 

@@ -13,9 +13,11 @@
 #include "common/TextConvert.h"
 #include "resources/shell_res.h"
 #include "shell/CLumarisApp.h"
+#include "shell/LoginLayout.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 const wchar_t kUserPlaceholder[] = L"请输入用户名";
 const wchar_t kPasswordPlaceholder[] = L"请输入密码";
@@ -26,14 +28,13 @@ constexpr UINT_PTR kAutoLoginTimer = 5001;
 constexpr COLORREF kPanelColor = 0x282627;   // dialog and combo background
 constexpr COLORREF kVersionColor = RGB(0x8C, 0x93, 0x9E);
 constexpr COLORREF kBandColor = RGB(24, 44, 72);      // the brand band behind the close button
+constexpr COLORREF kLabelColor = RGB(214, 219, 226);
 
 // Where each control sits over the login background (pixels; the background is 460 x 400).
 struct Placement {
     int id, x, y, width, height;
 };
 const Placement kLayout[] = {
-    // The picture draws its image at its natural size one pixel inside its edge.
-    {IDC_LOGIN_LOGO, -1, -1, 462, 402},
     {IDC_LOGIN_SERVER, 150, 120, 250, 200},   {IDC_LOGIN_TENANT, 150, 162, 250, 200},
     {IDC_LOGIN_USER, 150, 211, 250, 26},      {IDC_LOGIN_PASSWORD, 150, 255, 250, 26},
     {IDC_LOGIN_SAVE_PASSWORD, 150, 294, 100, 22}, {IDC_LOGIN_AUTO, 300, 294, 100, 22},
@@ -55,6 +56,7 @@ CString RememberedText(const CString& text, const wchar_t* placeholder) {
 BEGIN_MESSAGE_MAP(UsrLogin, CDialogEx)
     ON_WM_CTLCOLOR()
     ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
     ON_WM_LBUTTONDOWN()
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_LOGIN_BUTTON, &UsrLogin::OnLoginClicked)
@@ -65,22 +67,13 @@ END_MESSAGE_MAP()
 
 UsrLogin::UsrLogin(CLumarisApp& app) : CDialogEx(IDD_USR_LOGIN), m_app(app) {}
 
-UsrLogin::~UsrLogin() {
-    if (m_panelBrush) ::DeleteObject(m_panelBrush);
-}
+UsrLogin::~UsrLogin() = default;
 
 void UsrLogin::SetUpControls() {
-    m_logo.SubclassDlgItem(IDC_LOGIN_LOGO, this);
-    m_logo.m_transparent = FALSE;
-    for (int slot : {plixButton::kNormalBk, plixButton::kHoverBk, plixButton::kPressedBk})
-        m_logo.SetColor(slot, kPanelColor);
-    CGdiPlusBitmapResource* background = nullptr;
-    if (!m_app.m_logos.loginLogo.IsEmpty()) background = LoadGdiPlusImage(m_app.m_logos.loginLogo);
-    if (!background) background = LoadGdiPlusImage(L"skin\\bg_user_login.bmp");
-    m_logo.SetImage(background, nullptr);
-    // Below every other control, and never painting over them.
-    m_logo.ModifyStyle(0, WS_CLIPSIBLINGS);
-    ::SetWindowPos(m_logo.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The dialog paints the background, the logo and the texts itself (OnEraseBkgnd).
+    m_background.reset(LoadGdiPlusImage(L"skin\\bg_user_login.bmp"));
+    if (!m_app.m_logos.loginLogo.IsEmpty()) m_logo.reset(LoadGdiPlusImage(m_app.m_logos.loginLogo));
+    if (!m_logo || !m_logo->m_pBitmap) m_logo.reset(LoadGdiPlusImage(kDefaultLoginLogo));
 
     m_userEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_USER), &m_font, kUserPlaceholder);
     m_passwordEdit.SubclassCtrl(::GetDlgItem(m_hWnd, IDC_LOGIN_PASSWORD), &m_font, kPasswordPlaceholder);
@@ -132,7 +125,7 @@ void UsrLogin::LayOut() {
 
 BOOL UsrLogin::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_panelBrush = ::CreateSolidBrush(kPanelColor);
+    m_panelBrush.Reset(::CreateSolidBrush(kPanelColor));
     m_font.CreateFontIndirect(&SkinTheme.lfTitle);
     LayOut();
     SetUpControls();
@@ -209,7 +202,8 @@ void UsrLogin::OnOK() {
 }
 
 void UsrLogin::OnCancel() {
-    if (m_busy) return;   // the login's reply still has to come back to this window
+    // Also while a login is pending: its result then finds no window and is freed by the
+    // engine, or by OnDestroy when it is already queued.
     EndDialog(IDCANCEL);
 }
 
@@ -300,15 +294,51 @@ HBRUSH UsrLogin::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (id != IDC_LOGIN_VERSION) return CDialogEx::OnCtlColor(dc, wnd, ctlColor);   // the skinned controls
     ::SetTextColor(dc->GetSafeHdc(), kVersionColor);
     ::SetBkColor(dc->GetSafeHdc(), kPanelColor);
-    return m_panelBrush;
+    return m_panelBrush.Get();
 }
 
 BOOL UsrLogin::OnEraseBkgnd(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    ::FillRect(hdc, &client, m_panelBrush);
+    ::FillRect(hdc, &client, m_panelBrush.Get());
+    {
+        Gdiplus::Graphics graphics(hdc);
+        if (m_background && m_background->m_pBitmap)
+            graphics.DrawImage(m_background->m_pBitmap, 0, 0, (int)m_background->m_width,
+                               (int)m_background->m_height);
+        if (m_logo && m_logo->m_pBitmap) {
+            CRect box = FitPicture(kLoginLogoBox, (int)m_logo->m_width, (int)m_logo->m_height);
+            graphics.DrawImage(m_logo->m_pBitmap, box.left, box.top, box.Width(), box.Height());
+        }
+    }
+    DrawTexts(hdc);
     return TRUE;
+}
+
+void UsrLogin::DrawTexts(HDC dc) {
+    int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    for (const LoginText& t : kLoginTexts) {
+        LOGFONTW lf = SkinTheme.lfTitle;
+        lf.lfHeight = -t.heightPx;
+        CFont font;
+        if (!font.CreateFontIndirect(&lf)) continue;
+        CDCSelectGuard select(dc, font.m_hObject);
+        ::SetTextColor(dc, t.title ? SkinTheme.clrText : kLabelColor);
+        CRect box = t.box;
+        ::DrawTextW(dc, t.text, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    ::SetBkMode(dc, oldMode);
+}
+
+void UsrLogin::OnDestroy() {
+    // A login result already queued would go with the window: free it here.
+    MSG msg;
+    while (::PeekMessageW(&msg, m_hWnd, MSG_LOGIN_RESULT, MSG_LOGIN_RESULT, PM_REMOVE)) {
+        std::unique_ptr<Receiver> late(reinterpret_cast<Receiver*>(msg.wParam));
+        late->ReleaseAll();
+    }
+    CDialogEx::OnDestroy();
 }
 
 void UsrLogin::OnLButtonDown(UINT, CPoint) {
@@ -317,11 +347,6 @@ void UsrLogin::OnLButtonDown(UINT, CPoint) {
 }
 
 BOOL UsrLogin::PreTranslateMessage(MSG* pMsg) {
-    // The background picture is no button to press: pressing it drags the dialog.
-    if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == m_logo.m_hWnd) {
-        OnLButtonDown((UINT)pMsg->wParam, CPoint(pMsg->lParam));
-        return TRUE;
-    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         HWND focus = ::GetFocus();
         int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;

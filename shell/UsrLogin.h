@@ -4,15 +4,18 @@
 // completion (remembered login, INI choices, user information, talk account, voice start-up)
 // runs on the UI thread before the dialog ends with IDOK. UI thread only.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/afxwin.h"
 #include "shell/StartupConfig.h"
+#include "widgets/GdiPlusBitmap.h"
 #include "widgets/plixButton.h"
 #include "widgets/plixCheckButton.h"
 #include "widgets/plixFlatEdit.h"
 #include "widgets/plixLabel.h"
+#include "platform/Handles.h"
 
 class CLumarisApp;
 class Receiver;
@@ -32,6 +35,7 @@ protected:
     void OnCancel() override;
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnDestroy();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLoginClicked();
     afx_msg void OnCloseClicked();
@@ -50,6 +54,7 @@ private:
     void SendLogin(int force);
     void CompleteLogin(Receiver& result);
     void SetStatus(const wchar_t* text);
+    void DrawTexts(HDC dc);
     void Toggle(int id);
 
     CLumarisApp& m_app;
@@ -60,9 +65,10 @@ private:
     CString m_tenantName;
     CString m_tenantKey;
     bool m_busy = false;
-    HBRUSH m_panelBrush = nullptr;     // owned
+    platform::OwnedGdi<HBRUSH> m_panelBrush;
     CFont m_font;
-    PictureLogo m_logo;                // the whole background
+    std::unique_ptr<CGdiPlusBitmapResource> m_background;   // null when missing: the texts stay
+    std::unique_ptr<CGdiPlusBitmapResource> m_logo;         // the INI's login logo, else the skin's
     plixFlatEdit m_userEdit;
     plixFlatEdit m_passwordEdit;
     plixCheckButton m_savePasswordBox;

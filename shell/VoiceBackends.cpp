@@ -28,7 +28,7 @@ bool StartVoice(const VoiceAccount& voice, CString& error) {
     const char* text = CAVPlayerPLIX::ErrorText();
     error = AnsiToWide(text ? text : "");
     if (!vlc && error.IsEmpty()) error = L"LibVLC 初始化失败";
-    WriteRunLog("语音模块：LibVLC %s，播放库 %s", vlc ? "成功" : "失败", plix ? "成功" : "失败");
+    WriteRunLog(L"语音模块：LibVLC %s，播放库 %s", vlc ? L"成功" : L"失败", plix ? L"成功" : L"失败");
     return vlc && plix;
 }
 

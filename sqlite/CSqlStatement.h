@@ -4,6 +4,8 @@
 // Not thread-safe: one thread uses a statement at a time.
 #include <string>
 
+#include "sqlite/SqlHandles.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -17,7 +19,7 @@ public:
     CSqlStatement(const CSqlStatement&) = delete;
     CSqlStatement& operator=(const CSqlStatement&) = delete;
 
-    bool IsPrepared() const { return m_statement != nullptr; }
+    bool IsPrepared() const { return static_cast<bool>(m_statement); }
     int PrepareCode() const { return m_prepareCode; }
     const std::string& PrepareError() const { return m_prepareError; }  // UTF-8, SQLite's words
 
@@ -51,7 +53,7 @@ public:
 private:
     const wchar_t* KeepText(const void* utf16);
 
-    sqlite3_stmt* m_statement = nullptr;
+    OwnedSqlStatement m_statement;
     int m_prepareCode = 0;
     std::string m_prepareError;
     std::u16string m_scratch;

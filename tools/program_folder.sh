@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Prepares a program folder of the client: program_folder.sh BUILD_DIR FOLDER SERVER_URL
+# Prepares a program folder of the client: program_folder.sh [--clean] BUILD_DIR FOLDER SERVER_URL
 # lumaris.exe and plixUpload.exe side by side (the real modules, so process names are right),
 # skin\, voice\ (alarm and ring sounds), log\, and Corvane.ini (UTF-8 with BOM, which Wine's
 # INI reader needs for the Chinese names) pointing both server entries at SERVER_URL.
+# Corvane.ini holds what the operator saved in 设置 and the login's choices: it is written only
+# when missing. When the stand-in's address changed since the last preparation, only the server
+# entries that still name the old address follow it. --clean first removes everything the
+# client keeps in the folder (INI, databases, logs, layout, caches): a first start again.
 set -euo pipefail
+clean=
+if [ "${1:-}" = "--clean" ]; then clean=1; shift; fi
 build=$1
 folder=$2
 server=$3
+ini=$folder/Corvane.ini
+last=$folder/standin.url   # the address the INI's server entries were last pointed at
+if [ -n "$clean" ]; then
+  rm -rf "$folder"
+fi
 mkdir -p "$folder/log" "$folder/voice"
-cp -f "$build/shell/lumaris.exe" "$folder/lumaris.exe"
+cp -f "$build/program/lumaris.exe" "$folder/lumaris.exe"
 cp -f "$build/uploader/plixUpload.exe" "$folder/plixUpload.exe"
 rm -rf "$folder/skin"
 cp -r "$build/skin" "$folder/skin"
@@ -20,8 +31,17 @@ for name, freq in (("alarm.wav", 880.0), ("ring.wav", 440.0)):
         w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * freq * i / 8000)))
                                for i in range(4000)))
 PY
-printf '\xef\xbb\xbf' > "$folder/Corvane.ini"
-cat >> "$folder/Corvane.ini" <<INI
+if [ -f "$ini" ]; then
+  previous=$(cat "$last" 2>/dev/null || true)
+  if [ -n "$previous" ] && [ "$previous" != "$server" ]; then
+    SERVER="$server" PREVIOUS="$previous" perl -i -pe \
+      's/^(ServerAddress=)\Q$ENV{PREVIOUS}\E(\r?)$/$1$ENV{SERVER}$2/' "$ini"
+  fi
+  echo "$server" > "$last"
+  exit 0
+fi
+printf '\xef\xbb\xbf' > "$ini"
+cat >> "$ini" <<INI
 [Sip]
 localPort=6677
 [Login]
@@ -39,3 +59,4 @@ alarmPriority1=一级
 alarmPriority2=二级
 alarmPriority3=三级
 INI
+echo "$server" > "$last"

@@ -4,7 +4,13 @@
 # folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb,
 # logs in as the operator (operator / Op@2024) and saves a screenshot of the main window to
 # build/run/screenshot.png.
+#   bash tools/run.sh [--clean] [client arguments]
+# build/run/ keeps what the client saved (Corvane.ini with the settings and login choices,
+# lumaris.db, logs) from one run to the next; --clean starts from a fresh folder instead. The
+# stand-in listens on the port of the last run when it is free, so the INI's addresses stay.
 set -euo pipefail
+clean=
+if [ "${1:-}" = "--clean" ]; then clean=--clean; shift; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMARIS_BUILD_DIR:-$root/build}
 bash "$root/tools/setup.sh"
@@ -18,20 +24,36 @@ export LC_ALL=zh_CN.UTF-8     # the ANSI code page of the client's systems: 936
 bash "$root/tools/wineprefix.sh" "$WINEPREFIX"
 
 portfile=$(mktemp)
-/usr/bin/python3 "$root/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent &
-standin=$!
+standin=
 xvfb=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
+  [ -n "$standin" ] && kill "$standin" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -f "$portfile"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+# start_standin PORT: true once it listens (0 = any free port).
+start_standin() {
+  /usr/bin/python3 "$root/tools/standin/server.py" --port "$1" --port-file "$portfile" --exit-with-parent \
+    2>/dev/null &
+  standin=$!
+  for _ in $(seq 100); do
+    [ -s "$portfile" ] && return 0
+    kill -0 "$standin" 2>/dev/null || { standin=; return 1; }
+    sleep 0.1
+  done
+  return 1
+}
+last_port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$folder/standin.url" 2>/dev/null || true)
+if [ -z "$clean" ] && [ -n "$last_port" ] && start_standin "$last_port"; then :; else
+  start_standin 0 || { echo "the stand-in platform server did not start" >&2; exit 1; }
+fi
 port=$(cat "$portfile")
-echo "stand-in platform server on http://127.0.0.1:$port (account operator / Op@2024)"
-bash "$root/tools/program_folder.sh" "$build" "$folder" "http://127.0.0.1:$port"
+echo "stand-in platform server on http://127.0.0.1:$port"
+echo "  accounts: operator / Op@2024, o'brien / Pa'ss\"w0rd, busy / Busy@2024 (logged in elsewhere)"
+echo "  faults: POST http://127.0.0.1:$port/__standin/fault (see tools/standin/README.md)"
+bash "$root/tools/program_folder.sh" $clean "$build" "$folder" "http://127.0.0.1:$port"
 
 headless=
 if [ -z "${DISPLAY:-}" ]; then
@@ -53,9 +75,9 @@ if [ -n "$headless" ]; then
   source "$root/tools/driver/driver_lib.sh"
   login=$(login_dialog) || true
   if [ -n "$login" ]; then
-    for _ in $(seq 40); do $driver settext "$login" 1075 operator 2>/dev/null && break; sleep 0.25; done
-    $driver settext "$login" 1076 "Op@2024"
-    $driver click "$login" 1099
+    for _ in $(seq 40); do $driver settext "$login" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+    $driver settext "$login" "$IDC_LOGIN_PASSWORD" "Op@2024"
+    $driver click "$login" "$IDC_LOGIN_BUTTON"
   fi
   frame=
   for _ in $(seq 240); do

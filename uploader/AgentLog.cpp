@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/LogMask.h"
 #include "common/TextConvert.h"
 
 namespace {
@@ -35,9 +36,11 @@ void AgentWrite(const char* utf8Format, ...) {
     std::vector<char> ansi(text.size() + 1);
     if (!ConvertCodePage(text.c_str(), ansi.data(), CP_UTF8, CP_ACP))
         return;
+    // An upload address may carry a token or a password in its parameters.
+    std::string line = MaskSecrets(ansi.data());
     std::lock_guard<std::mutex> lock(g_consoleLock);
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
     if (out && out != INVALID_HANDLE_VALUE)
-        ::WriteFile(out, ansi.data(), (DWORD)strlen(ansi.data()), &written, nullptr);
+        ::WriteFile(out, line.data(), (DWORD)line.size(), &written, nullptr);
 }

@@ -4,16 +4,12 @@
 
 #include <memory>
 
+#include "common/CurlHandles.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "uploader/AgentLog.h"
 
 namespace {
-
-struct CurlMimeFree {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-using OwnedMime = std::unique_ptr<curl_mime, CurlMimeFree>;
 
 size_t DiscardReply(char*, size_t size, size_t count, void*) {
     return size * count;
@@ -24,10 +20,6 @@ constexpr long kUploadBufferBytes = 512 * 1024;  // fewer, larger writes keep pa
 }  // namespace
 
 CTransferTask::CTransferTask() : createTime(Timestamp()) {}
-
-CTransferTask::~CTransferTask() {
-    Close();
-}
 
 std::string CTransferTask::Timestamp() {
     SYSTEMTIME now;
@@ -59,20 +51,21 @@ bool CTransferTask::Upload() {
         return false;
     }
     std::string unixPath = platform::UnixPath(localPath);
-    file = fopen(unixPath.c_str(), "rb");
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(unixPath.c_str(), "rb"), fclose);
     if (!file) {
         AgentWrite("cannot open %s for reading\n", unixPath.c_str());
         return false;
     }
-    curl = curl_easy_init();
-    if (!curl) {
-        Close();
+    OwnedCurl curl(curl_easy_init());
+    if (!curl)
         return false;
-    }
     status = 1;
     long httpStatus = 0;
-    int result = PostFile(httpStatus);
-    Close();
+    m_file = file.get();
+    int result = PostFile(curl.Get(), httpStatus);
+    m_file = nullptr;
+    curl.Reset();
+    file.reset();
     AgentWrite("CURLcode = %d\n", result);
     if (result != CURLE_OK) {
         AgentWrite("upload of %s to %s failed: %s (HTTP %ld)\n", Utf8(localPath).c_str(), url.c_str(),
@@ -92,16 +85,16 @@ bool CTransferTask::Upload() {
     return true;
 }
 
-int CTransferTask::PostFile(long& httpStatus) {
+int CTransferTask::PostFile(CURL* curl, long& httpStatus) {
     m_sentBytes = 0;
     // The file is streamed from disk by the read callback: memory stays flat whatever its size.
-    OwnedMime form(curl_mime_init(curl));
-    curl_mimepart* part = form ? curl_mime_addpart(form.get()) : nullptr;
+    OwnedCurlMime form(curl_mime_init(curl));
+    curl_mimepart* part = form ? curl_mime_addpart(form.Get()) : nullptr;
     if (!part || curl_mime_name(part, "file") != CURLE_OK ||
         curl_mime_filename(part, formFileName.empty() ? nullptr : formFileName.c_str()) != CURLE_OK ||
         curl_mime_data_cb(part, fileSize, ReadFile, SeekFile, nullptr, this) != CURLE_OK)
         return CURLE_OUT_OF_MEMORY;
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form.get());
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form.Get());
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -121,7 +114,7 @@ int CTransferTask::PostFile(long& httpStatus) {
 
 size_t CTransferTask::ReadFile(char* buffer, size_t size, size_t count, void* taskPtr) {
     auto* task = static_cast<CTransferTask*>(taskPtr);
-    size_t got = fread(buffer, 1, size * count, task->file);
+    size_t got = fread(buffer, 1, size * count, task->m_file);
     task->m_sentBytes += (int64_t)got;
     // A file that shrank under us would send a truncated upload as if it were whole.
     if (got == 0 && task->m_sentBytes < task->fileSize)
@@ -131,78 +124,10 @@ size_t CTransferTask::ReadFile(char* buffer, size_t size, size_t count, void* ta
 
 int CTransferTask::SeekFile(void* taskPtr, int64_t offset, int origin) {
     auto* task = static_cast<CTransferTask*>(taskPtr);
-    if (fseeko(task->file, offset, origin) != 0)
+    if (fseeko(task->m_file, offset, origin) != 0)
         return CURL_SEEKFUNC_FAIL;
-    task->m_sentBytes = ftello(task->file);
+    task->m_sentBytes = ftello(task->m_file);
     return CURL_SEEKFUNC_OK;
-}
-
-int CTransferTask::RemoteFileSize() {
-    if (url.empty())
-        return -1;
-    CURL* handle = curl_easy_init();
-    if (!handle)
-        return 0;
-    int headerCount = 0;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 3L);
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, DiscardHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &headerCount);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_off_t length = 0;
-    if (curl_easy_perform(handle) == CURLE_OK)
-        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    curl_easy_cleanup(handle);
-    return length > 0 ? (int)length : 0;
-}
-
-size_t CTransferTask::DiscardHeader(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
-size_t CTransferTask::WriteData(char* data, size_t size, size_t count, void* taskPtr) {
-    auto* task = static_cast<CTransferTask*>(taskPtr);
-    if (!data || !task || task->stopped || task->paused || !task->file)
-        return 0;
-    return fwrite(data, size, count, task->file);
-}
-
-int CTransferTask::OnProgress(void* taskPtr, int64_t total, int64_t now, int64_t, int64_t) {
-    auto* task = static_cast<CTransferTask*>(taskPtr);
-    curl_off_t bytesPerSec = 0;
-    if (task->curl && curl_easy_getinfo(task->curl, CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSec) == CURLE_OK)
-        task->speed = (double)bytesPerSec;
-    if (total > 0 && task->totalSize > 0) {
-        double value = double(task->fileSize + now) / double(task->totalSize) * 100.0;
-        if (value >= 0)
-            task->progress = (int)value > 99 ? 100.0 : value;
-    }
-    return 0;
-}
-
-bool CTransferTask::Pause() {
-    paused = true;
-    return true;
-}
-
-bool CTransferTask::Resume() {
-    paused = false;
-    if (curl)
-        curl_easy_pause(curl, CURLPAUSE_CONT);
-    else
-        Upload();
-    return true;
-}
-
-void CTransferTask::Close() {
-    if (curl)
-        curl_easy_cleanup(curl);
-    curl = nullptr;
-    if (file)
-        fclose(file);
-    file = nullptr;
 }
 
 std::string GetFileNameFromUrl(std::string text) {

@@ -1,8 +1,6 @@
 #pragma once
-// One file transfer with libcurl. The agent uses the upload: one multipart POST of the local
-// file in a part named "file", streamed from disk. The download members (remote size, pause,
-// resume, write and progress callbacks) belong to the same task kind and are not used by the
-// agent. One task belongs to one thread.
+// One file upload with libcurl: one multipart POST of the local file in a part named "file",
+// streamed from disk. One task belongs to one thread.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,12 +8,9 @@
 #include "platform/CString.h"
 #include "uploader/UploadTiming.h"
 
-typedef void CURL;
-
 class CTransferTask {
 public:
     CTransferTask();
-    ~CTransferTask();
     CTransferTask(const CTransferTask&) = delete;
     CTransferTask& operator=(const CTransferTask&) = delete;
 
@@ -28,37 +23,23 @@ public:
     // Local time as "YYYY-MM-DD hh:mm:ss\n".
     static std::string Timestamp();
 
-    // Download flavour.
-    int RemoteFileSize();
-    static size_t DiscardHeader(char* data, size_t size, size_t count, void* user);
-    static size_t WriteData(char* data, size_t size, size_t count, void* task);
-    static int OnProgress(void* task, int64_t total, int64_t now, int64_t, int64_t);
-    bool Pause();
-    bool Resume();
-    void Close();
-
     std::string createTime;
     std::string finishTime;
     std::string formFileName;  // UTF-8 file name announced in the multipart part
     std::string url;           // ANSI code page
     CString localPath;         // a Windows path; native calls get it through the path helper
-    int64_t totalSize = 0;
     int64_t fileSize = 0;
-    double speed = 0;
     double progress = 0;
     int status = 0;            // 0 new, 1 uploading, 2 done
-    bool paused = false;
-    bool stopped = false;
-    CURL* curl = nullptr;
-    FILE* file = nullptr;
     UploadTiming timing;
 
 private:
-    // Posts the open file on the prepared handle; libcurl's result code.
-    int PostFile(long& httpStatus);
+    // Posts the open file on a fresh handle; libcurl's result code.
+    int PostFile(void* curl, long& httpStatus);
     static size_t ReadFile(char* buffer, size_t size, size_t count, void* task);
     static int SeekFile(void* task, int64_t offset, int origin);
 
+    FILE* m_file = nullptr;   // borrowed from Upload while the file is posted
     int64_t m_sentBytes = 0;  // bytes handed to libcurl in the current pass over the file
 };
 

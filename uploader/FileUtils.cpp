@@ -5,6 +5,7 @@
 
 #include "platform/CString.h"
 #include "platform/File.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ bool DeleteFolderTree(const char* folder) {
     if (!FitsPath(pattern))
         return false;
     WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileW(pattern, &entry);
-    if (find == INVALID_HANDLE_VALUE)
+    platform::OwnedFind find(::FindFirstFileW(pattern, &entry));
+    if (!find)
         return false;
     do {
         if (IsDots(entry.cFileName))
@@ -54,8 +55,8 @@ bool DeleteFolderTree(const char* folder) {
             DeleteFolderTree(CStringA(child));
         else
             ::DeleteFileW(child);
-    } while (::FindNextFileW(find, &entry));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.Get(), &entry));
+    find.Reset();   // an open search keeps the folder in use
     ::RemoveDirectoryW(root);
     return true;
 }
@@ -71,15 +72,15 @@ void DeleteFileAndFolder(std::string filePath) {
         return;
     CString folder = file.Left(slash);
     WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileW(folder + L"\\*", &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    platform::OwnedFind find(::FindFirstFileW(folder + L"\\*", &entry));
+    if (find) {
         bool keep = false;
         do {
             if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 CString(entry.cFileName).Find(L"record") >= 0)
                 keep = true;
-        } while (!keep && ::FindNextFileW(find, &entry));
-        ::FindClose(find);
+        } while (!keep && ::FindNextFileW(find.Get(), &entry));
+        find.Reset();
         if (keep)
             return;
     }

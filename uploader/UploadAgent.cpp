@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "common/TextConvert.h"
+#include "platform/Handles.h"
 #include "platform/Thread.h"
 #include "sqlite/SqlLog.h"
 #include "uploader/AgentLog.h"
@@ -29,43 +30,43 @@ const wchar_t* BaseName(const wchar_t* path) {
 }  // namespace
 
 bool CheckSingleInstance() {
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"plixUploadApp");
-    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
-        return false;
-    }
-    return true;  // the handle stays open until the process ends
+    platform::OwnedHandle mutex(::CreateMutexW(nullptr, FALSE, L"plixUploadApp"));
+    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) return false;
+    mutex.Release();   // held until the process ends
+    return true;
 }
 
 bool ReadClientUploadInfo(LPARAM address, UploadInfo& info) {
     ::ZeroMemory(&info, sizeof(info));
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
+    platform::OwnedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) {
         AgentWrite("process snapshot failed (error %u): job dropped\n", ::GetLastError());
         return false;
     }
-    HANDLE process = nullptr;
+    platform::OwnedHandle process;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    HANDLE list = snapshot.Get();
+    for (BOOL more = ::Process32FirstW(list, &entry); more; more = ::Process32NextW(list, &entry)) {
         WCHAR trace[300];
         wsprintfW(trace, L"名称 = %s\n", entry.szExeFile);
         ::OutputDebugStringW(trace);
         if (::lstrcmpW(entry.szExeFile, L"lumaris.exe") == 0) {
-            process = ::OpenProcess(kClientAccess, FALSE, entry.th32ProcessID);
+            process.Reset(::OpenProcess(kClientAccess, FALSE, entry.th32ProcessID));
             break;
         }
     }
-    ::CloseHandle(snapshot);
+    snapshot.Reset();
     if (!process) {
         AgentWrite("hProcess = NULL\n");
         return false;
     }
     AgentWrite("hProcess != NULL \n");
     SIZE_T got = 0;
-    BOOL ok = ::ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &info, sizeof(info), &got);
+    LPCVOID block = reinterpret_cast<LPCVOID>(address);
+    BOOL ok = ::ReadProcessMemory(process.Get(), block, &info, sizeof(info), &got);
     DWORD error = ::GetLastError();
-    ::CloseHandle(process);
+    process.Reset();
     // A failed or short read would queue an empty job that fails at every start.
     if (!ok || got != sizeof(info)) {
         AgentWrite("reading the hand-off block at %p failed (%lu of %lu bytes, error %u): job dropped\n",
@@ -120,6 +121,13 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
                                [](DWORD waitMs) { ::Sleep(waitMs); });
     if (!sent) {
+        // An empty file fails every attempt of every start: kept, it stays queued for ever. The
+        // file itself is left alone. (A missing file stays queued: another job may have sent it.)
+        if (task.LocalFileSize() == 0 && job.rowId > 0 && m_queue.Remove(job.rowId)) {
+            AgentWrite("%s is empty after %d attempts: job dropped from the queue\n",
+                       Utf8(job.info.localPath).c_str(), m_timing.attempts);
+            return;
+        }
         AgentWrite("%s not sent after %d attempts; it stays queued for the next start\n",
                    Utf8(job.info.localPath).c_str(), m_timing.attempts);
         return;

@@ -45,6 +45,18 @@ bool UploadQueue::MarkSent(long long rowId) {
     return true;
 }
 
+bool UploadQueue::Remove(long long rowId) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_open || rowId <= 0)
+        return false;
+    std::unique_ptr<CSqlStatement> remove(m_db.Statement(L"DELETE FROM uploadInfo WHERE rowid = ?"));
+    if (!remove->BindInt64(0, rowId) || remove->Execute() != 0) {
+        AgentWrite("cannot drop job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
+        return false;
+    }
+    return true;
+}
+
 std::vector<UploadJob> UploadQueue::Pending() {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<UploadJob> jobs;

@@ -22,6 +22,8 @@ public:
     long long Insert(const UploadInfo& info);
     // Marks one job sent. Keyed on the row: two jobs for one file are two rows.
     bool MarkSent(long long rowId);
+    // Deletes one job's row: a job that can never be sent must not come back at every start.
+    bool Remove(long long rowId);
     // Every job not yet sent, read completely before any of them starts.
     std::vector<UploadJob> Pending();
 

@@ -6,14 +6,10 @@
 #include "video/PlayerLog.h"
 #include "video/PlayerRules.h"
 
-CAVPlayer::CAVPlayer(HWND view, void* context) : m_context(context), m_view(view) {
-    m_stopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-}
+CAVPlayer::CAVPlayer(HWND view, void* context)
+    : m_context(context), m_view(view), m_stopEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-CAVPlayer::~CAVPlayer() {
-    if (m_stopEvent)
-        CloseHandle(m_stopEvent);
-}
+CAVPlayer::~CAVPlayer() = default;
 
 bool CAVPlayer::OpenFile(const char*, const char*, HWND, void*) { return false; }
 bool CAVPlayer::OpenLive(const char*, const char*, HWND, void*, bool, int, int, UINT) { return false; }
@@ -114,7 +110,7 @@ void CAVPlayer::PostToView(WPARAM wp, LPARAM lp) const {
 }
 
 bool CAVPlayer::WaitStopPumping(DWORD timeoutMs) {
-    return platform::PumpUntilSignalled(m_stopEvent, timeoutMs);
+    return platform::PumpUntilSignalled(m_stopEvent.Get(), timeoutMs);
 }
 
 void CAVPlayer::ResetForOpen() {

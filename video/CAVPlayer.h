@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Handles.h"
+
 namespace video {
 class PlayerLog;
 }
@@ -120,6 +122,7 @@ public:
     virtual void NotifyOwner() {}
 
     int GetState() const { return m_state; }
+    const std::string& Name() const { return m_name; }   // the open's display name
     float GetRate() const { return m_rate; }
     HWND GetView() const { return m_view; }
     void* GetContext() const { return m_context; }
@@ -187,7 +190,7 @@ protected:
     std::atomic<DWORD> m_watchdogStamp{0};
     int64_t m_openTime = 0;
     int64_t m_playingTime = 0;
-    HANDLE m_stopEvent = nullptr;
+    platform::OwnedHandle m_stopEvent;
     std::atomic<int> m_played[2] = {{0}, {0}};           // [0] video, [1] talk: 0, 1 playing, -1 done
     float m_rate = 1.0f;
     std::atomic<int> m_videoWidth{0};                    // written on both threads

@@ -76,7 +76,7 @@ void CAVPlayerPLIX::operator delete(void* p) {
 
 bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
     Backend& b = Plix();
-    EnterCriticalSection(&b.lock);
+    platform::CsLock hold(b.lock);
     if (!b.instance) {
         // The SIP voice agent is not built yet: the start reports failure, video still plays.
         b.instance = libplix_new(GetModuleHandleW(nullptr), argc, argv, b.errorText[0] ? nullptr : b.errorText);
@@ -96,19 +96,17 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
     }
     bool sipAgent = false;
     bool ok = b.instance && sipAgent;
-    LeaveCriticalSection(&b.lock);
     return ok;
 }
 
 void CAVPlayerPLIX::ShutdownPlay() {
     Backend& b = Plix();
-    EnterCriticalSection(&b.lock);
+    platform::CsLock hold(b.lock);
     if (b.instance) {
         libplix_delete(b.instance);
         b.instance = nullptr;
     }
     b.exiting = true;
-    LeaveCriticalSection(&b.lock);
 }
 
 libplix_instance_t* CAVPlayerPLIX::Instance() {
@@ -128,8 +126,6 @@ CAVPlayerPLIX::CAVPlayerPLIX(HWND view, void* context) : CAVPlayer(view, context
 CAVPlayerPLIX::~CAVPlayerPLIX() {
     if (!Plix().exiting)
         Release();
-    if (m_openedEvent)
-        CloseHandle(m_openedEvent);
 }
 
 void CAVPlayerPLIX::InternStop(int stopValue, bool libraryFlag, bool passStopText) {
@@ -250,17 +246,17 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
 
 bool CAVPlayerPLIX::ArmOpenedEvent() {
     if (!m_openedEvent)
-        m_openedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_openedEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     else
-        ResetEvent(m_openedEvent);
-    return m_openedEvent != nullptr;
+        ResetEvent(m_openedEvent.Get());
+    return static_cast<bool>(m_openedEvent);
 }
 
 bool CAVPlayerPLIX::WaitOpened(int seconds) {
     // The UI thread waits here: panes keep painting and the dialog keeps answering meanwhile.
     if (!m_openedEvent)
         return platform::PumpUntil([this] { return IsPlayingNow(false); }, DWORD(std::max(seconds, 0)) * 1000);
-    return platform::PumpUntilSignalled(m_openedEvent, DWORD(seconds < 1 ? 5 : seconds) * 1000);
+    return platform::PumpUntilSignalled(m_openedEvent.Get(), DWORD(seconds < 1 ? 5 : seconds) * 1000);
 }
 
 bool CAVPlayerPLIX::Replay() {
@@ -311,7 +307,7 @@ int CAVPlayerPLIX::Stop(bool libraryFlag, bool quiet) {
 int CAVPlayerPLIX::StopEx(bool libraryFlag, bool quiet) {
     m_videoRecord = false;
     m_talkRecord = false;
-    ResetEvent(m_stopEvent);
+    ResetEvent(m_stopEvent.Get());
     Record(nullptr, false);
     bool had = m_video != 0 || m_talk != 0;
     InternStop(1, libraryFlag, quiet);
@@ -327,10 +323,10 @@ int CAVPlayerPLIX::StopEx(bool libraryFlag, bool quiet) {
 int CAVPlayerPLIX::SleepStop(bool libraryFlag, bool quiet) {
     if (!IsPlayingNow(true) && !IsPlayingNow(false))
         return 0;
-    ResetEvent(m_stopEvent);
+    ResetEvent(m_stopEvent.Get());
     Record(nullptr, false);
     InternStop(1, libraryFlag, quiet);
-    return WaitForSingleObject(m_stopEvent, kStopWaitMs) == WAIT_OBJECT_0 ? 0 : -1;
+    return WaitForSingleObject(m_stopEvent.Get(), kStopWaitMs) == WAIT_OBJECT_0 ? 0 : -1;
 }
 
 int CAVPlayerPLIX::HangCall() {
@@ -600,7 +596,7 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
         }
         m_played[stream] = 1;
         if (!video && m_openedEvent)   // a call is open when its talk stream plays, not the camera
-            SetEvent(m_openedEvent);
+            SetEvent(m_openedEvent.Get());
         Deliver(log, E_AV_State_Playing, video, OnPlaying, data);
         break;
     case PLIXPLAY_EVENT_PAUSED:
@@ -614,7 +610,7 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
             break;
         NotifyOwner();
         Deliver(log, m_state == E_AV_State_Connecting ? E_AV_State_PlayErr : E_AV_State_End, video, OnEnd, data);
-        SetEvent(m_stopEvent);
+        SetEvent(m_stopEvent.Get());
         m_played[stream] = -1;
         break;
     case PLIXPLAY_EVENT_TIME: {
@@ -647,7 +643,7 @@ void CAVPlayerPLIX::OnStreamStopped(bool video) {
             Deliver(log, E_AV_State_Stop, video, OnStop, nullptr);
         else
             Deliver(log, E_AV_State_Lost, video, OnFailure, nullptr);
-        SetEvent(m_stopEvent);
+        SetEvent(m_stopEvent.Get());
         m_stopRequested[stream] = 0;
     } else {
         Deliver(log, E_AV_State_PlayErr, video, OnFailure, nullptr);

@@ -84,7 +84,7 @@ private:
     int m_video = 0;
     int m_talk = 0;
     std::string m_callUrl;
-    HANDLE m_openedEvent = nullptr;
+    platform::OwnedHandle m_openedEvent;
     int m_drawMode = 0;
     int m_drawOn = 0;
     RECT m_mark = {};

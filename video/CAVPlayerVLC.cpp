@@ -61,7 +61,7 @@ void CAVPlayerVLC::operator delete(void* p) {
 
 bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
     Backend& b = Vlc();
-    EnterCriticalSection(&b.lock);
+    platform::CsLock hold(b.lock);
     if (!b.log.IsOpen()) {
         CreateDirectoryW(L"log", nullptr);
         b.log.Open("log/avPlay_vlc.log");
@@ -80,7 +80,6 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
             b.shutDown = false;
     }
     bool ok = b.vlc && b.bridge.Start(&CAVPlayerVLC::OnBridgeEvent);
-    LeaveCriticalSection(&b.lock);
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
@@ -91,14 +90,13 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
 
 void CAVPlayerVLC::ShutdownPlay() {
     Backend& b = Vlc();
-    EnterCriticalSection(&b.lock);
+    platform::CsLock hold(b.lock);
     b.bridge.Stop();
     if (b.vlc) {
         libvlc_release(b.vlc);
         b.vlc = nullptr;
     }
     b.shutDown = true;
-    LeaveCriticalSection(&b.lock);
 }
 
 libvlc_instance_t* CAVPlayerVLC::Instance() {
@@ -265,13 +263,13 @@ int CAVPlayerVLC::StopStream(bool quiet, bool wait, bool pump) {
     int result = 0;
     if (m_session) {
         if (wait)
-            ResetEvent(m_stopEvent);
+            ResetEvent(m_stopEvent.Get());
         Record(nullptr, true);
         bool wasRunning = m_played[0] != -1;
         m_session->Stop();
         if (wait && wasRunning) {
             bool stopped = pump ? WaitStopPumping(kStopWaitMs)
-                                : WaitForSingleObject(m_stopEvent, kStopWaitMs) == WAIT_OBJECT_0;
+                                : WaitForSingleObject(m_stopEvent.Get(), kStopWaitMs) == WAIT_OBJECT_0;
             if (!stopped && !pump)
                 result = -1;
         }
@@ -579,7 +577,7 @@ void CAVPlayerVLC::OnStreamFinished() {
     } else if (m_stopRequested[0] != 2) {
         Deliver(log, E_AV_State_PlayErr, true, OnFailure, nullptr);
     }
-    SetEvent(m_stopEvent);
+    SetEvent(m_stopEvent.Get());
 }
 
 void CAVPlayerVLC::OnEndReached() {
@@ -597,5 +595,5 @@ void CAVPlayerVLC::OnEndReached() {
         log->Write("ID#%d[%s] %s(%s) pAVPlayer->m_iResult =%d, url=%s", m_playerNumber, m_peerName,
                    m_name.c_str(), "D", state, m_url.c_str());
     }
-    SetEvent(m_stopEvent);
+    SetEvent(m_stopEvent.Get());
 }

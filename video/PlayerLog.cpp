@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "platform/Handles.h"
+
 namespace video {
 
 PlayerLog::PlayerLog() {
@@ -15,12 +17,10 @@ PlayerLog::~PlayerLog() {
 }
 
 bool PlayerLog::Open(const char* unixPath) {
-    EnterCriticalSection(&m_lock);
+    platform::CsLock hold(m_lock);
     if (!m_file)
         m_file = fopen(unixPath, "w+");
-    bool ok = m_file != nullptr;
-    LeaveCriticalSection(&m_lock);
-    return ok;
+    return m_file != nullptr;
 }
 
 void PlayerLog::Write(const char* format, ...) {
@@ -31,14 +31,13 @@ void PlayerLog::Write(const char* format, ...) {
     va_end(args);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    EnterCriticalSection(&m_lock);
+    platform::CsLock hold(m_lock);
     if (m_file) {
         fprintf(m_file, "[%04d-%02d-%02d %02d:%02d:%02d.%03d][%s] %s\n", now.wYear, now.wMonth, now.wDay,
                 now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, "PLAYER", text);
         if (m_lines++ % 2 == 0)
             fflush(m_file);
     }
-    LeaveCriticalSection(&m_lock);
 }
 
 }  // namespace video

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/Handles.h"
+
 namespace video {
 
 template <class Player, int Count>
@@ -27,21 +29,21 @@ public:
     template <class... Args>
     Player* Take(Args&&... args) {
         int index = -1;
-        EnterCriticalSection(&m_lock);
-        for (int i = 0; i < Count && index < 0; ++i) {
-            if (m_free[i]) {
-                m_free[i] = false;
-                index = i;
+        {
+            platform::CsLock hold(m_lock);
+            for (int i = 0; i < Count && index < 0; ++i) {
+                if (m_free[i]) {
+                    m_free[i] = false;
+                    index = i;
+                }
             }
         }
-        LeaveCriticalSection(&m_lock);
         if (index < 0)
             return nullptr;
-        EnterCriticalSection(&m_slotLocks[index]);
+        platform::CsLock slot(m_slotLocks[index]);
         memset(static_cast<void*>(m_slots[index]), 0, sizeof(Player));
         Player* player = ::new (static_cast<void*>(m_slots[index])) Player(std::forward<Args>(args)...);
         player->SetDeliveryLock(&m_slotLocks[index]);
-        LeaveCriticalSection(&m_slotLocks[index]);
         return player;
     }
 
@@ -49,9 +51,8 @@ public:
         int index = IndexOf(player);
         if (index < 0)
             return;
-        EnterCriticalSection(&m_lock);
+        platform::CsLock hold(m_lock);
         m_free[index] = true;
-        LeaveCriticalSection(&m_lock);
     }
 
     int IndexOf(const void* player) const {
@@ -68,36 +69,34 @@ public:
         int index = IndexOf(player);
         if (index < 0)
             return false;
-        EnterCriticalSection(&m_slotLocks[index]);
-        EnterCriticalSection(&m_lock);
-        bool taken = !m_free[index];
-        LeaveCriticalSection(&m_lock);
+        platform::CsLock slot(m_slotLocks[index]);
+        bool taken;
+        {
+            platform::CsLock hold(m_lock);
+            taken = !m_free[index];
+        }
         if (taken)
             fn(reinterpret_cast<Player*>(m_slots[index]));
-        LeaveCriticalSection(&m_slotLocks[index]);
         return taken;
     }
 
     // The first taken player for which match(player) holds, under the pool lock.
     template <class Match>
     Player* Find(Match match) {
-        Player* found = nullptr;
-        EnterCriticalSection(&m_lock);
-        for (int i = 0; i < Count && !found; ++i) {
+        platform::CsLock hold(m_lock);
+        for (int i = 0; i < Count; ++i) {
             auto* player = reinterpret_cast<Player*>(m_slots[i]);
             if (!m_free[i] && match(player))
-                found = player;
+                return player;
         }
-        LeaveCriticalSection(&m_lock);
-        return found;
+        return nullptr;
     }
 
     int FreeCount() {
         int n = 0;
-        EnterCriticalSection(&m_lock);
+        platform::CsLock hold(m_lock);
         for (int i = 0; i < Count; ++i)
             n += m_free[i] ? 1 : 0;
-        LeaveCriticalSection(&m_lock);
         return n;
     }
 

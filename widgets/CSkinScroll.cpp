@@ -1,4 +1,5 @@
 #include "widgets/CSkinScroll.h"
+#include "platform/Handles.h"
 
 #include <windowsx.h>
 #include <commctrl.h>
@@ -97,9 +98,8 @@ LRESULT CSkinScroll::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_SIZE: {
         LRESULT r = CScrollBar::WindowProc(message, wParam, lParam);
-        HDC dc = ::GetDC(m_hWnd);
-        Paint(dc);
-        ::ReleaseDC(m_hWnd, dc);
+        platform::WindowDC dc(m_hWnd);
+        Paint(dc.Get());
         return r;
     }
     case WM_LBUTTONDOWN:
@@ -128,15 +128,13 @@ void CSkinScroll::PaintArrow(HDC dc, const RECT& box, int direction) {
     COLORREF base = RGB(m_base[0], m_base[1], m_base[2]);
     for (int y = box.top, i = 0; y < box.bottom; ++y, ++i) {
         COLORREF c = RGB(Darker(GetRValue(base), 6 * i), Darker(GetGValue(base), 6 * i), Darker(GetBValue(base), 6 * i));
-        HPEN pen = ::CreatePen(PS_SOLID, 1, c);
-        HGDIOBJ old = ::SelectObject(dc, pen);
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, c));
+        platform::SelectGuard select(dc, pen.Get());
         ::MoveToEx(dc, box.left, y, nullptr);
         ::LineTo(dc, box.right, y);
-        ::SelectObject(dc, old);
-        ::DeleteObject(pen);
     }
-    HPEN pen = ::CreatePen(PS_SOLID, 1, kDark);
-    HGDIOBJ old = ::SelectObject(dc, pen);
+    platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, kDark));
+    platform::SelectGuard select(dc, pen.Get());
     int cx = (box.left + box.right) / 2;
     int cy = (box.top + box.bottom) / 2;
     for (int i = 0; i < 4; ++i) {
@@ -160,18 +158,15 @@ void CSkinScroll::PaintArrow(HDC dc, const RECT& box, int direction) {
             break;
         }
     }
-    ::SelectObject(dc, old);
-    ::DeleteObject(pen);
 }
 
 void CSkinScroll::PaintThumb(HDC dc, const RECT& thumb, bool vertical) {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, kDark);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(dc, thumb.left, thumb.top, thumb.right, thumb.bottom);
-    ::SelectObject(dc, oldBrush);
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(pen);
+    {
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, kDark));
+        platform::SelectGuard selectPen(dc, pen.Get());
+        platform::SelectGuard selectBrush(dc, ::GetStockObject(NULL_BRUSH));
+        ::Rectangle(dc, thumb.left, thumb.top, thumb.right, thumb.bottom);
+    }
     RECT in = thumb;
     if (vertical)
         ::InflateRect(&in, 0, -1);
@@ -201,12 +196,11 @@ void CSkinScroll::Paint(HDC target) {
     int w = client.Width(), h = client.Height();
     if (w <= 0 || h <= 0)
         return;
-    HDC dc = ::CreateCompatibleDC(target);
-    HBITMAP bmp = ::CreateCompatibleBitmap(target, w, h);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
-    HBRUSH back = ::CreateSolidBrush(kDark);
-    ::FillRect(dc, &client, back);
-    ::DeleteObject(back);
+    platform::OwnedMemoryDC mem(::CreateCompatibleDC(target));
+    HDC dc = mem.Get();
+    platform::OwnedGdi<HBITMAP> bmp(::CreateCompatibleBitmap(target, w, h));
+    platform::SelectGuard select(dc, bmp.Get());
+    ::FillRect(dc, &client, platform::OwnedGdi<HBRUSH>(::CreateSolidBrush(kDark)).Get());
     bool vertical = IsVertical();
     int length = vertical ? h : w;
     widgets::ThumbSpan span = widgets::ContainThumb(length, State(), m_current);
@@ -228,9 +222,6 @@ void CSkinScroll::Paint(HDC target) {
     else
         m_thumb = RECT{};
     ::BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(dc);
 }
 
 void CSkinScroll::SendToContainer(WORD code, int pos, bool post) {

@@ -1,5 +1,7 @@
 #include "widgets/GdiPlusBitmap.h"
 
+#include "platform/Handles.h"
+
 CGdiPlusBitmapResource::~CGdiPlusBitmapResource() { Release(); }
 
 void CGdiPlusBitmapResource::Release() {
@@ -14,8 +16,10 @@ void CGdiPlusBitmapResource::Release() {
 
 bool CGdiPlusBitmapResource::Load(LPCWSTR path) {
     Release();
-    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::OwnedHandle owner(
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    HANDLE file = owner.Get();
+    if (!file) {
         ::OutputDebugStringW(L"Load (file): Error open file\n");
         return false;
     }
@@ -23,19 +27,17 @@ bool CGdiPlusBitmapResource::Load(LPCWSTR path) {
     HGLOBAL buffer = size != INVALID_FILE_SIZE && size > 0 ? ::GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
     if (!buffer) {
         ::OutputDebugStringW(L"Load (file): Error allocating memory\n");
-        ::CloseHandle(file);
         return false;
     }
     void* bytes = ::GlobalLock(buffer);
     if (!bytes) {
         ::OutputDebugStringW(L"Load (file): Error locking memory\n");
         ::GlobalFree(buffer);
-        ::CloseHandle(file);
         return false;
     }
     DWORD read = 0;
     BOOL ok = ::ReadFile(file, bytes, size, &read, nullptr) && read == size;
-    ::CloseHandle(file);
+    owner.Reset();
     m_buffer = buffer;
     IStream* stream = nullptr;
     if (!ok || ::CreateStreamOnHGlobal(buffer, FALSE, &stream) != S_OK) {
@@ -74,9 +76,11 @@ void CGDIPlus::GradientFill(HDC dc, COLORREF from, COLORREF to, int vertical, in
 
 void DrawTransparent(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                      HDC mask, COLORREF transparent) {
-    HDC colour = ::CreateCompatibleDC(dest);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dest, width, height);   // from the destination: full colour
-    HGDIOBJ oldBitmap = ::SelectObject(colour, bitmap);
+    platform::OwnedMemoryDC colourDC(::CreateCompatibleDC(dest));
+    HDC colour = colourDC.Get();
+    // From the destination: full colour.
+    platform::OwnedGdi<HBITMAP> bitmap(::CreateCompatibleBitmap(dest, width, height));
+    platform::SelectGuard select(colour, bitmap.Get());
     if (sw == width && sh == height) ::BitBlt(colour, 0, 0, width, height, source, sx, sy, SRCCOPY);
     else ::StretchBlt(colour, 0, 0, width, height, source, sx, sy, sw, sh, SRCCOPY);
     ::SetBkColor(colour, transparent);
@@ -90,7 +94,4 @@ void DrawTransparent(HDC dest, int x, int y, int width, int height, HDC source, 
     ::BitBlt(dest, x, y, width, height, mask, 0, 0, SRCAND);
     ::BitBlt(dest, x, y, width, height, colour, 0, 0, SRCPAINT);
     ::RestoreDC(dest, saved);
-    ::SelectObject(colour, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(colour);
 }

@@ -1,6 +1,7 @@
 #include "widgets/PictureEx.h"
 
 #include "widgets/GifParser.h"
+#include "platform/Handles.h"
 
 BEGIN_MESSAGE_MAP(CPictureEx, CStatic)
     ON_WM_PAINT()
@@ -95,10 +96,12 @@ BOOL CPictureEx::Load(HGLOBAL memory, DWORD size) {
     OLE_YSIZE_HIMETRIC hmHeight = 0;
     m_picture->get_Width(&hmWidth);
     m_picture->get_Height(&hmHeight);
-    HDC dc = ::GetDC(m_hWnd);
-    int w = MulDiv(hmWidth, ::GetDeviceCaps(dc, LOGPIXELSX), 2540);
-    int h = MulDiv(hmHeight, ::GetDeviceCaps(dc, LOGPIXELSY), 2540);
-    ::ReleaseDC(m_hWnd, dc);
+    int w, h;
+    {
+        platform::WindowDC dc(m_hWnd);
+        w = MulDiv(hmWidth, ::GetDeviceCaps(dc.Get(), LOGPIXELSX), 2540);
+        h = MulDiv(hmHeight, ::GetDeviceCaps(dc.Get(), LOGPIXELSY), 2540);
+    }
     return PrepareDC(w, h);
 }
 
@@ -107,15 +110,17 @@ BOOL CPictureEx::PrepareDC(int width, int height) {
     m_width = width;
     m_height = height;
     if (m_hWnd) SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-    HDC windowDC = ::GetDC(m_hWnd);
-    m_memDC = ::CreateCompatibleDC(windowDC);
-    m_memBitmap = ::CreateCompatibleBitmap(windowDC, width, height);
-    ::ReleaseDC(m_hWnd, windowDC);
+    m_memSelect = platform::SelectGuard();
+    {
+        platform::WindowDC windowDC(m_hWnd);
+        m_memDC.Reset(::CreateCompatibleDC(windowDC.Get()));
+        m_memBitmap.Reset(::CreateCompatibleBitmap(windowDC.Get(), width, height));
+    }
     if (!m_memDC || !m_memBitmap) return FALSE;
-    m_memOld = ::SelectObject(m_memDC, m_memBitmap);
+    m_memSelect = platform::SelectGuard(m_memDC.Get(), m_memBitmap.Get());
     if (!m_isGif || m_backgroundColor == 0xFFFFFF) m_backgroundColor = ::GetSysColor(COLOR_BTNFACE);
     RECT all = {0, 0, width, height};
-    ::FillRect(m_memDC, &all, ::GetSysColorBrush(COLOR_WINDOW));
+    ::FillRect(m_memDC.Get(), &all, ::GetSysColorBrush(COLOR_WINDOW));
     m_ready = true;
     return TRUE;
 }
@@ -125,7 +130,7 @@ bool CPictureEx::RenderPicture(IPicture* picture, int x, int y, int w, int h) {
     OLE_YSIZE_HIMETRIC hmHeight = 0;
     picture->get_Width(&hmWidth);
     picture->get_Height(&hmHeight);
-    return picture->Render(m_memDC, x, y, w, h, 0, hmHeight, hmWidth, -hmHeight, nullptr) == S_OK;
+    return picture->Render(m_memDC.Get(), x, y, w, h, 0, hmHeight, hmWidth, -hmHeight, nullptr) == S_OK;
 }
 
 BOOL CPictureEx::Draw() {
@@ -143,15 +148,11 @@ BOOL CPictureEx::Draw() {
 }
 
 void CPictureEx::SaveArea(const GifFrame& f) {
-    if (m_savedDC) {
-        ::SelectObject(m_savedDC, m_savedOld);
-        ::DeleteObject(m_savedBitmap);
-        ::DeleteDC(m_savedDC);
-    }
-    m_savedDC = ::CreateCompatibleDC(m_memDC);
-    m_savedBitmap = ::CreateCompatibleBitmap(m_memDC, f.width, f.height);
-    m_savedOld = ::SelectObject(m_savedDC, m_savedBitmap);
-    ::BitBlt(m_savedDC, 0, 0, f.width, f.height, m_memDC, f.left, f.top, SRCCOPY);
+    m_savedSelect = platform::SelectGuard();
+    m_savedDC.Reset(::CreateCompatibleDC(m_memDC.Get()));
+    m_savedBitmap.Reset(::CreateCompatibleBitmap(m_memDC.Get(), f.width, f.height));
+    m_savedSelect = platform::SelectGuard(m_savedDC.Get(), m_savedBitmap.Get());
+    ::BitBlt(m_savedDC.Get(), 0, 0, f.width, f.height, m_memDC.Get(), f.left, f.top, SRCCOPY);
     m_savedRect = {f.left, f.top, f.left + f.width, f.top + f.height};
 }
 
@@ -165,13 +166,11 @@ void CPictureEx::ShowFrame(size_t index) {
 void CPictureEx::DisposeFrame(size_t index) {
     const GifFrame& f = m_frames[index];
     if (f.disposal == 2) {
-        HBRUSH brush = ::CreateSolidBrush(m_backgroundColor);
         RECT r = {f.left, f.top, f.left + f.width, f.top + f.height};
-        ::FillRect(m_memDC, &r, brush);
-        ::DeleteObject(brush);
+        FillWithBackground(r);
     } else if (f.disposal == 3 && m_savedDC) {
-        ::BitBlt(m_memDC, m_savedRect.left, m_savedRect.top, m_savedRect.right - m_savedRect.left,
-                 m_savedRect.bottom - m_savedRect.top, m_savedDC, 0, 0, SRCCOPY);
+        ::BitBlt(m_memDC.Get(), m_savedRect.left, m_savedRect.top, m_savedRect.right - m_savedRect.left,
+                 m_savedRect.bottom - m_savedRect.top, m_savedDC.Get(), 0, 0, SRCCOPY);
     }
 }
 
@@ -186,10 +185,8 @@ void CPictureEx::OnTimer(UINT_PTR id) {
     size_t next = (size_t)m_currentFrame + 1;
     if (next >= m_frames.size()) {
         next = 0;
-        HBRUSH brush = ::CreateSolidBrush(m_backgroundColor);
         RECT all = {0, 0, m_width, m_height};
-        ::FillRect(m_memDC, &all, brush);
-        ::DeleteObject(brush);
+        FillWithBackground(all);
     }
     m_currentFrame = (int)next;
     ShowFrame(next);
@@ -207,19 +204,12 @@ void CPictureEx::Unload() {
     for (GifFrame& f : m_frames)
         if (f.picture) f.picture->Release();
     m_frames.clear();
-    if (m_memDC) {
-        ::SelectObject(m_memDC, m_memOld);
-        ::DeleteObject(m_memBitmap);
-        ::DeleteDC(m_memDC);
-    }
-    if (m_savedDC) {
-        ::SelectObject(m_savedDC, m_savedOld);
-        ::DeleteObject(m_savedBitmap);
-        ::DeleteDC(m_savedDC);
-    }
-    m_memDC = m_savedDC = nullptr;
-    m_memBitmap = m_savedBitmap = nullptr;
-    m_memOld = m_savedOld = nullptr;
+    m_memSelect = platform::SelectGuard();
+    m_memDC.Reset();
+    m_memBitmap.Reset();
+    m_savedSelect = platform::SelectGuard();
+    m_savedDC.Reset();
+    m_savedBitmap.Reset();
     m_paintRect = {};
     m_savedRect = {};
     m_width = m_height = 0;
@@ -229,13 +219,16 @@ void CPictureEx::Unload() {
     m_backgroundColor = 0xFFFFFF;
 }
 
+void CPictureEx::FillWithBackground(const RECT& r) {
+    platform::OwnedGdi<HBRUSH> brush(::CreateSolidBrush(m_backgroundColor));
+    ::FillRect(m_memDC.Get(), &r, brush.Get());
+}
+
 void CPictureEx::FillBackground() {
     if (!m_ready) return;
     m_backgroundColor = RGB(1, 0, 0);
-    HBRUSH brush = ::CreateSolidBrush(m_backgroundColor);
     RECT all = {0, 0, m_width, m_height};
-    ::FillRect(m_memDC, &all, brush);
-    ::DeleteObject(brush);
+    FillWithBackground(all);
 }
 
 void CPictureEx::OnPaint() {
@@ -244,7 +237,7 @@ void CPictureEx::OnPaint() {
     int h = m_paintRect.bottom - m_paintRect.top;
     if (!m_ready || w <= 0) return;
     ::SetStretchBltMode(dc.m_hDC, HALFTONE);
-    ::StretchBlt(dc.m_hDC, 0, 0, w, h, m_memDC, 0, 0, m_width, m_height, SRCCOPY);
+    ::StretchBlt(dc.m_hDC, 0, 0, w, h, m_memDC.Get(), 0, 0, m_width, m_height, SRCCOPY);
 }
 
 void CPictureEx::OnDestroy() {

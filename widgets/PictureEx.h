@@ -6,6 +6,7 @@
 #include <olectl.h>
 #include <vector>
 #include "platform/mfc/afxwin.h"
+#include "platform/Handles.h"
 
 struct GifFrame {
     IPicture* picture = nullptr;   // owned; released on Unload
@@ -34,7 +35,7 @@ public:
     int CurrentFrame() const { return m_currentFrame; }
     CSize PictureSize() const { return CSize(m_width, m_height); }
     COLORREF BackgroundColor() const { return m_backgroundColor; }
-    HDC MemoryDC() const { return m_memDC; }
+    HDC MemoryDC() const { return m_memDC.Get(); }
 
     static constexpr UINT_PTR kTimerAnimate = 1;
 
@@ -45,6 +46,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void FillWithBackground(const RECT& r);
     BOOL PrepareDC(int width, int height);
     bool RenderPicture(IPicture* picture, int x, int y, int w, int h);
     void ShowFrame(size_t index);        // saves the area for disposal 3, renders, schedules
@@ -58,12 +60,13 @@ private:
     bool m_isGif = false;
     bool m_running = false;
     bool m_ready = false;
-    HDC m_memDC = nullptr;
-    HBITMAP m_memBitmap = nullptr;
-    HGDIOBJ m_memOld = nullptr;
-    HDC m_savedDC = nullptr;             // area under a frame with disposal 3
-    HBITMAP m_savedBitmap = nullptr;
-    HGDIOBJ m_savedOld = nullptr;
+    // Each bitmap stays selected into its DC until the DC is let go.
+    platform::OwnedGdi<HBITMAP> m_memBitmap;
+    platform::OwnedMemoryDC m_memDC;
+    platform::SelectGuard m_memSelect;
+    platform::OwnedGdi<HBITMAP> m_savedBitmap;   // area under a frame with disposal 3
+    platform::OwnedMemoryDC m_savedDC;
+    platform::SelectGuard m_savedSelect;
     RECT m_savedRect = {};
     IPicture* m_picture = nullptr;       // the single picture of a still image
     std::vector<GifFrame> m_frames;

@@ -3,6 +3,7 @@
 #include "widgets/ReportColumns.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixReportCtrl.h"
+#include "platform/Handles.h"
 
 BEGIN_MESSAGE_MAP(ReportHeaderCtrl, CHeaderCtrl)
     ON_WM_PAINT()
@@ -19,12 +20,10 @@ void ReportHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     CRect item(dis->rcItem);
     ::FillRect(dc, &item, m_owner->HeaderBrush());
     if (dis->itemID > 0) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-        CDCSelectGuard use(dc, pen);
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+        CDCSelectGuard use(dc, pen.Get());
         ::MoveToEx(dc, item.left, item.top, nullptr);
         ::LineTo(dc, item.left, item.bottom);
-        ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-        ::DeleteObject(pen);
     }
     CDCSelectGuard font(dc, m_owner->ListFont());
     ::SetBkMode(dc, TRANSPARENT);
@@ -65,9 +64,8 @@ void ReportHeaderCtrl::OnPaint() {
     if (count > 0 && GetItemRect(count - 1, &last))
         client.left = last.right;
     if (client.left < client.right) {
-        HDC dc = ::GetDC(m_hWnd);
-        ::FillRect(dc, &client, m_owner->HeaderBrush());
-        ::ReleaseDC(m_hWnd, dc);
+        platform::WindowDC dc(m_hWnd);
+        ::FillRect(dc.Get(), &client, m_owner->HeaderBrush());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/SkinScrollBar.h"
 
 #include "widgets/ScrollMath.h"
+#include "platform/Handles.h"
 
 #include <windowsx.h>
 
@@ -141,9 +142,10 @@ void DrawThumb(HDC dc, const RECT& r, HDC skin, bool vertical, int state) {
     int w = r.right - r.left;
     int h = r.bottom - r.top;
     int length = vertical ? h : w;
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bmp = ::CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
+    platform::OwnedMemoryDC memDC(::CreateCompatibleDC(dc));
+    HDC mem = memDC.Get();
+    platform::OwnedGdi<HBITMAP> bmp(::CreateCompatibleBitmap(dc, w, h));
+    platform::SelectGuard select(mem, bmp.Get());
     RECT all{0, 0, w, h};
     ::FillRect(mem, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     int tileX = (state + 8) * kBar;
@@ -167,9 +169,6 @@ void DrawThumb(HDC dc, const RECT& r, HDC skin, bool vertical, int state) {
             ::BitBlt(mem, at, 0, kBar, h, skin, gripX, tileY, SRCCOPY);
     }
     ::BitBlt(dc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
 }
 
 int PartState(const SkinScrollBarState& s, UINT part, bool disabled) {
@@ -235,11 +234,13 @@ void DrawBars(SkinScrollBarState& s) {
         return;
     RECT window;
     ::GetWindowRect(s.window, &window);
-    HDC dc = ::GetWindowDC(s.window);
+    platform::WindowDC windowDC(s.window, true);
+    HDC dc = windowDC.Get();
     if (!dc)
         return;
-    HDC skin = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(skin, s.skin);
+    platform::OwnedMemoryDC skinDC(::CreateCompatibleDC(dc));
+    HDC skin = skinDC.Get();
+    platform::SelectGuard select(skin, s.skin);
     if (g.hasVert)
         DrawBar(s, dc, skin, g.vert, window, true);
     if (g.hasHorz)
@@ -249,9 +250,6 @@ void DrawBars(SkinScrollBarState& s) {
         ::OffsetRect(&c, -window.left, -window.top);
         BlitTile(dc, c, skin, s.leftScrollBar ? kBar : 0, 2 * kBar);
     }
-    ::SelectObject(skin, old);
-    ::DeleteDC(skin);
-    ::ReleaseDC(s.window, dc);
 }
 
 void SendScroll(SkinScrollBarState& s, bool vertical, WORD code, int pos = 0) {

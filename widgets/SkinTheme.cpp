@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 #include "platform/Afx.h"
+#include "platform/mfc/Gdi.h"
 #include "resources/ptz_cursors_res.h"
 
 SkinThemeData SkinTheme;
@@ -104,4 +105,14 @@ bool LoadSkinTheme(const wchar_t* skinDir) {
     t.hCurPtzDownLeft = cursor(IDC_PTZ_DOWNLEFT);
     return t.hCurPtzLeft && t.hCurPtzRight && t.hCurPtzDown && t.hCurPtzUp && t.hCurPtzUpRight &&
            t.hCurPtzDownRight && t.hCurPtzUpLeft && t.hCurPtzDownLeft;
+}
+
+COLORREF PatternColour(HBITMAP pattern) {
+    COLORREF colour = RGB(0, 0, 0);
+    if (!pattern) return colour;
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return colour;
+    CDCSelectGuard select(dc.m_hDC, pattern);
+    colour = ::GetPixel(dc.m_hDC, 0, 0);
+    return colour == CLR_INVALID ? RGB(0, 0, 0) : colour;
 }

@@ -67,3 +67,7 @@ LOGFONTW SkinLargeFont(const LOGFONTW& message);
 // what was loaded stays loaded. Used by the tests and the widget gallery until the
 // application's own loader runs it at start-up.
 bool LoadSkinTheme(const wchar_t* skinDir);
+
+// The colour of a background pattern's first pixel (the patterns are near-uniform tiles), for
+// what must be drawn in one solid colour over them; black for no bitmap.
+COLORREF PatternColour(HBITMAP pattern);

@@ -25,13 +25,12 @@ void TipLabel::OnPaint() {
     GetClientRect(&client);
     dc.FillSolidRect(&client, SkinTheme.clrFace);
     CFont* font = m_font ? m_font : (GetParent() ? GetParent()->GetFont() : nullptr);
-    CFont* old = font && font->m_hObject ? dc.SelectObject(font) : nullptr;
+    CDCSelectGuard select(dc.m_hDC, font ? font->m_hObject : nullptr);
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     CString text;
     GetWindowText(text);
     dc.DrawText(text, &client, DT_VCENTER | DT_SINGLELINE);
-    if (old) dc.SelectObject(old);
 }
 
 plixMetaFileButton::~plixMetaFileButton() {

@@ -43,8 +43,6 @@ plixButton::plixButton() : m_blinkTimer(kTimerButtonBlink) {
 }
 
 plixButton::~plixButton() {
-    if (m_parentBgOld) m_parentBg.SelectObject(m_parentBgOld);
-    FreeResources(true);
     if (m_cursor && m_ownsCursor) ::DestroyCursor(m_cursor);
 }
 
@@ -60,18 +58,8 @@ void plixButton::SetText(LPCWSTR text) {
     if (m_hWnd) Invalidate();
 }
 
-void plixButton::FreeResources(bool destroy) {
-    if (destroy) {
-        if (m_images[1] != m_images[0]) delete m_images[1];
-        delete m_images[0];
-    }
-    m_images[0] = m_images[1] = nullptr;
-}
-
 int plixButton::SetImage(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
-    FreeResources(true);
-    m_images[0] = active;
-    m_images[1] = normal;
+    m_images.Set(active, normal);
     m_imageSize = active ? CSize((int)active->m_width, (int)active->m_height) : CSize();
     SizeToContent();
     if (m_hWnd) Invalidate();
@@ -97,9 +85,8 @@ BOOL plixButton::SizeToContent() {
     }
     if (!m_caption.IsEmpty()) {
         CClientDC dc(this);
-        CFont* old = dc.SelectObject(&m_font);
+        CDCSelectGuard select(dc.m_hDC, m_font.m_hObject);
         m_captionSize = dc.GetTextExtent(m_caption);
-        dc.SelectObject(old);
     }
     if (!m_autoSize) return FALSE;
     int needW = m_imageSize.cx + m_captionSize.cx + 4 + (m_imageSize.cx && m_captionSize.cx ? 2 : 0);
@@ -159,7 +146,7 @@ void plixButton::CaptureParentBackground() {
     CClientDC parentDC(parent);
     m_parentBg.CreateCompatibleDC(&parentDC);
     m_parentBgBitmap.CreateCompatibleBitmap(&parentDC, r.Width(), r.Height());
-    m_parentBgOld = m_parentBg.SelectObject(&m_parentBgBitmap);
+    m_parentBgSelect = platform::SelectGuard(m_parentBg.m_hDC, m_parentBgBitmap.m_hObject);
     m_parentBg.BitBlt(0, 0, r.Width(), r.Height(), &parentDC, r.left, r.top, SRCCOPY);
 }
 
@@ -178,17 +165,12 @@ void plixButton::OnPaint() {
     DrawButton(&mem, client);
 }
 
-CGdiPlusBitmapResource* plixButton::ImageToDraw() const {
-    if (!m_pressed && !m_hover && !m_selected && m_images[1]) return m_images[1];
-    return m_images[0];
-}
-
-bool plixButton::ImageRect(const CRect& client, CRect* out) const {
+bool plixButton::ImageRect(const ImagePair& pair, const CRect& client, CRect* out) const {
     CRect room = client;
     room.DeflateRect(1, 1);
     if (!m_caption.IsEmpty()) room.right -= m_captionSize.cx + 1 + (m_imageAlign == 2 ? 4 : 2);
     int w = room.Width(), h = room.Height();
-    if ((m_imageSize.cx >= w && m_imageSize.cy >= h) || !m_images[0]) {
+    if ((m_imageSize.cx >= w && m_imageSize.cy >= h) || !pair.First()) {
         *out = room;
         return false;
     }
@@ -221,11 +203,13 @@ void plixButton::DrawBorder(CDC* dc, const CRect& r) {
     else dc->Draw3dRect(&r, m_colors[kNormalBorderTL].colour, m_colors[kNormalBorderBR].colour);
 }
 
-int plixButton::DrawGdiImage(CDC* dc, const CRect& client) {
-    CGdiPlusBitmapResource* image = ImageToDraw();
+int plixButton::DrawGdiImage(CDC* dc, const CRect& client) { return DrawImageOf(m_images, dc, client); }
+
+int plixButton::DrawImageOf(const ImagePair& pair, CDC* dc, const CRect& client) {
+    CGdiPlusBitmapResource* image = pair.Pick(!m_pressed && !m_hover && !m_selected);
     if (!image || !image->m_pBitmap) return 0;
     CRect r;
-    ImageRect(client, &r);
+    ImageRect(pair, client, &r);
     // The image keeps its proportions inside its square.
     int w = m_imageSize.cx, h = m_imageSize.cy;
     if (w > r.Width() || h > r.Height() || w <= 0 || h <= 0) {
@@ -249,19 +233,18 @@ void plixButton::DrawButton(CDC* dc, const CRect& r) {
     }
     if (m_imageSize.cx == 0 || m_imageSize.cy == 0 || !m_transparent) DrawBackground(dc, r);
     DrawBorder(dc, r);
-    int drawn = m_images[0] ? DrawGdiImage(dc, r) : DrawUserImage(dc, r);
+    int drawn = m_images.First() ? DrawGdiImage(dc, r) : DrawUserImage(dc, r);
     if (m_caption.IsEmpty()) return;
     CRect text = r;
     if (drawn) text.left = drawn + 4;
     if (m_pressed && m_pressOffset) text.OffsetRect(1, 1);
     dc->SetBkMode(TRANSPARENT);
-    CFont* old = dc->SelectObject(&m_font);
+    CDCSelectGuard select(dc->m_hDC, m_font.m_hObject);
     int colorSlot = m_pressed ? kPressedText : m_hover ? kHoverText : kNormalText;
     int bkSlot = m_pressed ? kPressedBk : m_hover ? kHoverBk : kNormalBk;
     dc->SetTextColor(m_colors[colorSlot].colour);
     if (!m_colors[bkSlot].brush) dc->SetBkColor(m_colors[bkSlot].colour);
     dc->DrawText(m_caption, &text, DT_VCENTER | DT_SINGLELINE | (drawn ? 0 : DT_CENTER));
-    dc->SelectObject(old);
 }
 
 BOOL plixButton::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {

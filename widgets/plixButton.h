@@ -2,8 +2,10 @@
 // The owner-drawn push button of the client: flat colours by state (normal, hover,
 // pressed), an optional GDI+ image beside the caption, an optional border, a tooltip, an
 // optional cursor and a blinking mode. Paints in WM_PAINT through CMyMemDC. UI thread only.
+#include "platform/Handles.h"
 #include "platform/mfc/afxcmn.h"
 #include "widgets/GdiPlusBitmap.h"
+#include "widgets/ImagePair.h"
 
 class plixButton : public CButton {
     DECLARE_DYNAMIC(plixButton)
@@ -22,7 +24,7 @@ public:
     void SetText(LPCWSTR text);
     // Takes ownership of both images (the second may be null or the same as the first).
     int SetImage(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal);
-    void FreeResources(bool destroy = true);
+    void FreeResources() { m_images.Clear(); }
     BOOL SizeToContent();
     void SetTooltipText(LPCWSTR text);
     // The cursor shown over the button; destroyed with the button only when `owned`.
@@ -53,11 +55,12 @@ protected:
     virtual int DrawUserImage(CDC* dc, const CRect& r);
     virtual void DrawButton(CDC* dc, const CRect& r);
 
+    // Draws the image of pair that fits the state; the x where the caption may start, or 0.
+    int DrawImageOf(const ImagePair& pair, CDC* dc, const CRect& client);
     // The image's square inside the room; false when the image fills the whole room.
-    bool ImageRect(const CRect& client, CRect* out) const;
+    bool ImageRect(const ImagePair& pair, const CRect& client, CRect* out) const;
     void CaptureParentBackground();
     void RepaintNow();
-    CGdiPlusBitmapResource* ImageToDraw() const;
 
     afx_msg void OnPaint();
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
@@ -93,12 +96,12 @@ protected:
     CToolTipCtrl m_tooltip;
     CDC m_parentBg;                 // the parent's pixels under the button
     CBitmap m_parentBgBitmap;
-    CBitmap* m_parentBgOld = nullptr;
+    platform::SelectGuard m_parentBgSelect;   // the bitmap in m_parentBg until both go
     int m_buttonType = 31;
     CString m_caption;
     CSize m_imageSize;
     CSize m_captionSize;
-    CGdiPlusBitmapResource* m_images[2] = {};   // active (hover/pressed/selected), normal; owned
+    ImagePair m_images;   // active (hover/pressed/selected), normal
 };
 
 // The colours the client's dialogs give their push buttons (opaque, face colours by state).

@@ -33,22 +33,15 @@ plixCameraControl::plixCameraControl() {
     m_font.CreateFontIndirect(&skin.lfNormal);
 }
 
-plixCameraControl::~plixCameraControl() {
-    for (auto& pair : m_images) {
-        delete pair[0];
-        delete pair[1];
-    }
-}
-
 void plixCameraControl::PreSubclassWindow() {
     SetFont(&m_font);
     ModifyStyle(0, SS_NOTIFY);
     CSize text(20, 10);
-    if (CDC* dc = GetDC()) {
-        CFont* old = dc->SelectObject(&m_font);
+    platform::WindowDC windowDC(m_hWnd);
+    if (windowDC) {
+        CDC* dc = CDC::FromHandle(windowDC.Get());
+        CDCSelectGuard select(dc->m_hDC, m_font.m_hObject);
         text = dc->GetTextExtent(L"国国国国");
-        dc->SelectObject(old);
-        ReleaseDC(dc);
     }
     m_tip.Create(this, text.cx + 2, text.cy + 2);
     CRect client;
@@ -63,10 +56,7 @@ void plixCameraControl::PreSubclassWindow() {
 int plixCameraControl::SetButtonImage(int key, CGdiPlusBitmapResource* first, CGdiPlusBitmapResource* second) {
     int index = m_pad.FindKey(key);
     if (index < 0) return PAD_NO_SUCH_KEY;
-    if (m_images[index][0] != first) delete m_images[index][0];
-    if (m_images[index][1] != second) delete m_images[index][1];
-    m_images[index][0] = first;
-    m_images[index][1] = second;
+    m_images[index].Set(first, second);
     if (m_hWnd) {
         CRect r = PadButtonRect(index, m_pad.CellPx());
         InvalidateRect(&r, FALSE);
@@ -89,13 +79,13 @@ void plixCameraControl::DrawButton(CDC& dc, int index) {
     dc.FillRect(&r, brush);
     if (state != PadButtonState::Normal) dc.Draw3dRect(&r, SkinTheme.clrHoverBk, SkinTheme.clrHoverBk);
     if (kPadButtons[index].key == 0) return;
-    CGdiPlusBitmapResource* image = m_images[index][0];
-    if (state == PadButtonState::Pressed && m_images[index][1]) image = m_images[index][1];
+    const ImagePair& pair = m_images[index];
+    CGdiPlusBitmapResource* image = pair.Pick(state == PadButtonState::Pressed);
     if (!image) return;
-    CSize size(static_cast<int>(std::max(m_images[index][0] ? m_images[index][0]->m_width : 0u,
-                                         m_images[index][1] ? m_images[index][1]->m_width : 0u)),
-               static_cast<int>(std::max(m_images[index][0] ? m_images[index][0]->m_height : 0u,
-                                         m_images[index][1] ? m_images[index][1]->m_height : 0u)));
+    CGdiPlusBitmapResource* first = pair.First();
+    CGdiPlusBitmapResource* second = pair.Second();
+    CSize size(static_cast<int>(std::max(first ? first->m_width : 0u, second ? second->m_width : 0u)),
+               static_cast<int>(std::max(first ? first->m_height : 0u, second ? second->m_height : 0u)));
     CRect img(r.CenterPoint().x - std::min<int>(size.cx, cell) / 2, r.CenterPoint().y - std::min<int>(size.cy, cell) / 2,
               0, 0);
     img.right = img.left + std::min<int>(size.cx, cell);
@@ -113,11 +103,11 @@ void plixCameraControl::OnPaint() {
     dc.FillRect(&client, CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))));
     RECT last = PadButtonRect(kPadButtonCount - 1, m_pad.CellPx());
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* oldPen = dc.SelectObject(&pen);
-    CGdiObject* oldBrush = dc.SelectStockObject(BLACK_BRUSH);
-    dc.RoundRect(CRect(0, 0, last.right + 4, last.bottom + 4), CPoint(2, 2));
-    dc.SelectObject(oldPen);
-    dc.SelectObject(static_cast<HGDIOBJ>(oldBrush->m_hObject));
+    {
+        CDCSelectGuard selectPen(dc.m_hDC, pen.m_hObject);
+        CDCSelectGuard selectBrush(dc.m_hDC, ::GetStockObject(BLACK_BRUSH));
+        dc.RoundRect(CRect(0, 0, last.right + 4, last.bottom + 4), CPoint(2, 2));
+    }
     for (int i = 0; i < kPadButtonCount; ++i) {
         CRect r = PadButtonRect(i, m_pad.CellPx());
         CRect inside;

@@ -7,6 +7,7 @@
 #include "widgets/CameraPad.h"
 #include "widgets/TipLabel.h"
 #include "widgets/GdiPlusBitmap.h"
+#include "widgets/ImagePair.h"
 
 constexpr UINT_PTR TIMER_PAD_TIP = 54002;
 // SetButtonImage's answer when no button carries the key.
@@ -15,7 +16,6 @@ constexpr int PAD_NO_SUCH_KEY = 12;
 class plixCameraControl : public CStatic {
 public:
     plixCameraControl();
-    ~plixCameraControl() override;
 
     // Images of the button with this key (the second one while pressed); the pad owns them.
     // PAD_NO_SUCH_KEY when no button has the key (the images are then the caller's).
@@ -52,5 +52,5 @@ private:
     DWORD m_tipShownTick = 0;
     bool m_timerRunning = false;
     bool m_applying = false;
-    CGdiPlusBitmapResource* m_images[kPadButtonCount][2] = {};
+    ImagePair m_images[kPadButtonCount];
 };

@@ -33,12 +33,6 @@ namespace {
 
 CGdiPlusBitmapResource* SkinImage(const CString& name) { return LoadGdiPlusImage(L"skin\\" + name); }
 
-void FreePair(CGdiPlusBitmapResource* pair[2]) {
-    if (pair[1] != pair[0]) delete pair[1];
-    delete pair[0];
-    pair[0] = pair[1] = nullptr;
-}
-
 }  // namespace
 
 void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour) {
@@ -46,33 +40,26 @@ void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour
     dc->FrameRect(&square, &frame);
     if (!checked) return;
     CPen pen(PS_SOLID, 1, colour);
-    CPen* old = dc->SelectObject(&pen);
+    CDCSelectGuard select(dc->m_hDC, pen.m_hObject);
     int midY = square.top + square.Height() / 2;
     dc->MoveTo(square.left + 2, midY);
     dc->LineTo(square.left + square.Width() / 2, square.bottom - 2);
     dc->LineTo(square.right - 2, square.top + 2);
-    dc->SelectObject(old);
 }
 
 // ---- plixCheckedButton ----
 
-plixCheckedButton::~plixCheckedButton() { FreePair(m_checkedImages); }
-
 void plixCheckedButton::SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal) {
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = active;
-    m_checkedImages[1] = normal;
+    m_checkedImages.Set(active, normal);
     SizeToContent();
     if (m_hWnd) Invalidate();
 }
 
 void plixCheckedButton::LoadSkinImagePairs(LPCWSTR stem) {
-    if (m_images[0]) return;
+    if (m_images.First()) return;
     CString name(stem);
     SetImage(SkinImage(name + L"_on.png"), SkinImage(name + L".png"));
-    FreePair(m_checkedImages);
-    m_checkedImages[0] = SkinImage(name + L"-ck_on.png");
-    m_checkedImages[1] = SkinImage(name + L"-ck.png");
+    m_checkedImages.Set(SkinImage(name + L"-ck_on.png"), SkinImage(name + L"-ck.png"));
 }
 
 void plixCheckedButton::PreSubclassWindow() {
@@ -87,14 +74,8 @@ int plixCheckedButton::OnCreate(LPCREATESTRUCT cs) {
 }
 
 int plixCheckedButton::DrawGdiImage(CDC* dc, const CRect& r) {
-    if (!m_checked || !m_checkedImages[0]) return plixButton::DrawGdiImage(dc, r);
-    CGdiPlusBitmapResource* saved[2] = {m_images[0], m_images[1]};
-    m_images[0] = m_checkedImages[0];
-    m_images[1] = m_checkedImages[1];
-    int w = plixButton::DrawGdiImage(dc, r);
-    m_images[0] = saved[0];
-    m_images[1] = saved[1];
-    return w;
+    if (!m_checked || !m_checkedImages.First()) return plixButton::DrawGdiImage(dc, r);
+    return DrawImageOf(m_checkedImages, dc, r);
 }
 
 // ---- plixCheckButton ----
@@ -128,9 +109,11 @@ LRESULT plixCheckButton::OnSetCheck(WPARAM wParam, LPARAM) {
 }
 
 int plixCheckButton::DrawUserImage(CDC* dc, const CRect& r) {
-    CFont* old = dc->SelectObject(&m_font);
-    int textHeight = dc->GetTextExtent(L"国", 1).cy;
-    dc->SelectObject(old);
+    int textHeight;
+    {
+        CDCSelectGuard select(dc->m_hDC, m_font.m_hObject);
+        textHeight = dc->GetTextExtent(L"国", 1).cy;
+    }
     int side = std::min<int>(r.Height(), textHeight - 2);
     if (side <= 0) return 0;
     CRect square(r.left + 1, r.top + (r.Height() - side) / 2, r.left + 1 + side, 0);
@@ -183,7 +166,7 @@ void plixCheckBox::OnPaint() {
     CMyMemDC dc(&paint, &client);
     dc.FillRect(&client, &m_brush);
     bool checked = GetCheck() == BST_CHECKED;
-    CFont* old = dc.SelectObject(&m_font);
+    CDCSelectGuard select(dc.m_hDC, m_font.m_hObject);
     CSize textSize = dc.GetTextExtent(L"国", 1);
     int side = std::min<int>(std::min<int>(20, client.Height()), textSize.cy + 2) - 2;
     CRect square(client.left + 2, client.top + (client.Height() - side) / 2, client.left + 2 + side, 0);
@@ -199,5 +182,4 @@ void plixCheckBox::OnPaint() {
         dc.SetTextColor(IsWindowEnabled() ? m_textColor : SkinTheme.clrSilver);
         dc.DrawText(text, &r, 0);
     }
-    dc.SelectObject(old);
 }

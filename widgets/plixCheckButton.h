@@ -11,7 +11,6 @@ void DrawCheckSquare(CDC* dc, const CRect& square, bool checked, COLORREF colour
 class plixCheckedButton : public plixButton {
     DECLARE_DYNAMIC(plixCheckedButton)
 public:
-    ~plixCheckedButton() override;
     // Takes ownership of both images (the second may be null or the same as the first).
     void SetCheckedImages(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal);
     bool IsChecked() const { return m_checked; }
@@ -29,7 +28,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     bool m_checked = false;
-    CGdiPlusBitmapResource* m_checkedImages[2] = {};   // owned
+    ImagePair m_checkedImages;   // active, normal
 };
 
 class plixCheckButton : public plixCheckedButton {

@@ -152,13 +152,13 @@ void plixDialog::PaintFrame() {
     mem.CreateCompatibleDC(&dc);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, window.Width(), window.Height());
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    CDCSelectGuard selectBitmap(mem.m_hDC, bitmap.m_hObject);
     mem.SetBkMode(TRANSPARENT);
     CBrush pattern;
     pattern.CreatePatternBrush(SkinTheme.hbmWndBg);
     CPen pen(PS_SOLID, 1, m_frameColor);
-    CBrush* oldBrush = mem.SelectObject(&pattern);
-    CPen* oldPen = mem.SelectObject(&pen);
+    CDCSelectGuard selectBrush(mem.m_hDC, pattern.m_hObject);
+    CDCSelectGuard selectPen(mem.m_hDC, pen.m_hObject);
     mem.Rectangle(&window);
     if (HasCaption()) {
         CRect band(window.left, window.top, window.right, window.top + kCaptionHeight);
@@ -170,18 +170,14 @@ void plixDialog::PaintFrame() {
         }
         GetWindowText(m_caption);
         if (!m_caption.IsEmpty()) {
-            CFont* oldFont = mem.SelectObject(&m_titleFont);
+            CDCSelectGuard selectFont(mem.m_hDC, m_titleFont.m_hObject);
             mem.SetTextColor(SkinTheme.clrText);
             CRect text = band;
             text.left += 4;
             mem.DrawText(m_caption, &text, DT_VCENTER | DT_SINGLELINE);
-            mem.SelectObject(oldFont);
         }
     }
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldBrush);
     dc.BitBlt(0, 0, window.Width(), window.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
 }
 
 CPoint plixDialog::ToWindow(CPoint screenPoint) const {

@@ -3,6 +3,7 @@
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/WidgetIds.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
 
 // One 20 x 20 glyph at (x, y) in the current pen: 0 play, 1 folder, 2 delete, 3 start.
 void DrawGlyph(HDC dc, int kind, int x, int y) {
-    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    platform::SelectGuard select(dc, ::GetStockObject(NULL_BRUSH));
     switch (kind) {
     case 0:
         ::Ellipse(dc, x + 3, y + 3, x + 17, y + 17);
@@ -48,7 +49,6 @@ void DrawGlyph(HDC dc, int kind, int x, int y) {
         Line(dc, x + 4, y + 17, x + 17, y + 17);
         break;
     }
-    ::SelectObject(dc, oldBrush);
 }
 
 }  // namespace
@@ -68,16 +68,6 @@ plixDownloadListCtrl::plixDownloadListCtrl() = default;
 plixDownloadListCtrl::~plixDownloadListCtrl() {
     if (m_rowTip.m_hWnd)
         m_rowTip.DestroyWindow();
-    if (m_atlas) {
-        ::SelectObject(m_atlas, m_atlasOld);
-        ::DeleteDC(m_atlas);
-        ::DeleteObject(m_atlasBitmap);
-    }
-    if (m_mask) {
-        ::SelectObject(m_mask, m_maskOld);
-        ::DeleteDC(m_mask);
-        ::DeleteObject(m_maskBitmap);
-    }
 }
 
 int plixDownloadListCtrl::SubclassCtrl(HWND list) {
@@ -85,14 +75,13 @@ int plixDownloadListCtrl::SubclassCtrl(HWND list) {
         return 0;
     BuildAtlas();
     CWnd* parent = GetParent();
-    HDC dc = ::GetDC(m_hWnd);
     SIZE size{};
     {
+        platform::WindowDC dc(m_hWnd);
         HFONT font = parent ? reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT)) : nullptr;
-        CDCSelectGuard use(dc, font ? font : ListFont());
-        ::GetTextExtentPoint32W(dc, L"国国国", 3, &size);
+        CDCSelectGuard use(dc.Get(), font ? font : ListFont());
+        ::GetTextExtentPoint32W(dc.Get(), L"国国国", 3, &size);
     }
-    ::ReleaseDC(m_hWnd, dc);
     m_tipWidth = size.cx + 2;
     CWnd* main = AfxGetMainWnd();
     if (!main)
@@ -105,27 +94,25 @@ int plixDownloadListCtrl::SubclassCtrl(HWND list) {
 }
 
 void plixDownloadListCtrl::BuildAtlas() {
-    HDC screen = ::GetDC(nullptr);
-    m_atlas = ::CreateCompatibleDC(screen);
-    m_atlasBitmap = ::CreateCompatibleBitmap(screen, 4 * kGlyph, 3 * kGlyph);
-    ::ReleaseDC(nullptr, screen);
-    m_atlasOld = ::SelectObject(m_atlas, m_atlasBitmap);
+    {
+        platform::WindowDC screen(nullptr);
+        m_atlas.Reset(::CreateCompatibleDC(screen.Get()));
+        m_atlasBitmap.Reset(::CreateCompatibleBitmap(screen.Get(), 4 * kGlyph, 3 * kGlyph));
+    }
+    HDC atlas = m_atlas.Get();
+    m_atlasSelect = platform::SelectGuard(atlas, m_atlasBitmap.Get());
     RECT all{0, 0, 4 * kGlyph, 3 * kGlyph};
-    HBRUSH key = ::CreateSolidBrush(kAtlasKey);
-    ::FillRect(m_atlas, &all, key);
-    ::DeleteObject(key);
+    ::FillRect(atlas, &all, platform::OwnedGdi<HBRUSH>(::CreateSolidBrush(kAtlasKey)).Get());
     const COLORREF pens[3] = {SkinTheme.clrBorderLight, SkinTheme.clrFace, SkinTheme.clrPressedBk};
     for (int state = 0; state < 3; ++state) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, pens[state]);
-        HGDIOBJ old = ::SelectObject(m_atlas, pen);
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, pens[state]));
+        platform::SelectGuard select(atlas, pen.Get());
         for (int kind = 0; kind < 4; ++kind)
-            DrawGlyph(m_atlas, kind, kind * kGlyph, state * kGlyph);
-        ::SelectObject(m_atlas, old);
-        ::DeleteObject(pen);
+            DrawGlyph(atlas, kind, kind * kGlyph, state * kGlyph);
     }
-    m_mask = ::CreateCompatibleDC(m_atlas);
-    m_maskBitmap = ::CreateBitmap(4 * kGlyph, kGlyph, 1, 1, nullptr);
-    m_maskOld = ::SelectObject(m_mask, m_maskBitmap);
+    m_mask.Reset(::CreateCompatibleDC(atlas));
+    m_maskBitmap.Reset(::CreateBitmap(4 * kGlyph, kGlyph, 1, 1, nullptr));
+    m_maskSelect = platform::SelectGuard(m_mask.Get(), m_maskBitmap.Get());
 }
 
 // One set of button states per row position that can be on screen, for the current size.
@@ -215,8 +202,8 @@ void plixDownloadListCtrl::DrawRowButtons(CDC* dc, int row, const RECT& area, in
         return;
     int y = area.top + (area.bottom - area.top - kGlyph) / 2;
     auto copy = [&](int atlasColumn, int width, int position, int state) {
-        DrawTransparent(dc->m_hDC, area.left + position * kGlyph, y, width, kGlyph, m_atlas, atlasColumn * kGlyph,
-                        state * kGlyph, width, kGlyph, m_mask, kAtlasKey);
+        DrawTransparent(dc->m_hDC, area.left + position * kGlyph, y, width, kGlyph, m_atlas.Get(),
+                        atlasColumn * kGlyph, state * kGlyph, width, kGlyph, m_mask.Get(), kAtlasKey);
     };
     DownloadRowState state = RowState(row);
     int s0 = ButtonState(row, 0), s1 = ButtonState(row, 1), s2 = ButtonState(row, 2);
@@ -297,13 +284,12 @@ void plixDownloadListCtrl::ShowNameTip(int row) {
     CString name = GetItemText(row, 0);
     CRect bounds;
     GetItemRect(row, &bounds, LVIR_BOUNDS);
-    HDC dc = ::GetDC(m_hWnd);
     SIZE size{};
     {
-        CDCSelectGuard font(dc, ListFont());
-        ::GetTextExtentPoint32W(dc, name, name.GetLength(), &size);
+        platform::WindowDC dc(m_hWnd);
+        CDCSelectGuard font(dc.Get(), ListFont());
+        ::GetTextExtentPoint32W(dc.Get(), name, name.GetLength(), &size);
     }
-    ::ReleaseDC(m_hWnd, dc);
     if (size.cx <= bounds.Width() - 60) {
         HideTip();
         return;

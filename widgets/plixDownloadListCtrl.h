@@ -6,6 +6,7 @@
 // UI thread only.
 #include "widgets/DownloadRowLogic.h"
 #include "widgets/plixReportCtrl.h"
+#include "platform/Handles.h"
 
 #include <vector>
 
@@ -66,12 +67,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     plixTipLabel m_rowTip;
-    HDC m_atlas = nullptr;
-    HBITMAP m_atlasBitmap = nullptr;
-    HGDIOBJ m_atlasOld = nullptr;
-    HDC m_mask = nullptr;
-    HBITMAP m_maskBitmap = nullptr;
-    HGDIOBJ m_maskOld = nullptr;
+    // The glyph atlas and its mask: each bitmap stays selected into its DC while the list lives.
+    platform::OwnedGdi<HBITMAP> m_atlasBitmap;
+    platform::OwnedMemoryDC m_atlas;
+    platform::SelectGuard m_atlasSelect;
+    platform::OwnedGdi<HBITMAP> m_maskBitmap;
+    platform::OwnedMemoryDC m_mask;
+    platform::SelectGuard m_maskSelect;
     std::vector<int> m_states;          // three per visible row position: 0 normal, 1 hover, 2 pressed
     DownloadListProvider* m_provider = nullptr;
     int m_tipWidth = 60;

@@ -224,6 +224,8 @@ plixFlatComboBox::plixFlatComboBox() {
     m_borderColors[1] = SkinTheme.clrBorderLight;
     m_borderColors[2] = SkinTheme.clrBorderDark;
     m_brush.CreatePatternBrush(SkinTheme.hbmWndBg);
+    m_listColour = PatternColour(SkinTheme.hbmWndBg);
+    m_listBrush.CreateSolidBrush(m_listColour);
     m_ownFont.CreateFontIndirect(&SkinTheme.lfNormal);
     m_font = &m_ownFont;
 }
@@ -302,11 +304,12 @@ void plixFlatComboBox::OnPaint() {
     CRect text(client.left + 3, client.top + 1, client.right - side, client.bottom - 1);
     CString caption;
     GetWindowText(caption);
-    CFont* old = dc.SelectObject(m_font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(SkinTheme.clrText);
-    dc.DrawText(caption, &text, DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    dc.SelectObject(old);
+    {
+        CDCSelectGuard select(dc.m_hDC, m_font->m_hObject);
+        dc.DrawText(caption, &text, DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
     // The drop arrow: a filled triangle, 10 wide and 8 high, 4 pixels below the middle.
     CRect square(client.right - side, client.top, client.right, client.bottom);
     CPoint c = square.CenterPoint();
@@ -314,11 +317,9 @@ void plixFlatComboBox::OnPaint() {
     POINT tri[3] = {{c.x - 5, c.y - 8}, {c.x + 5, c.y - 8}, {c.x, c.y}};
     CBrush black(RGB(0, 0, 0));
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CBrush* oldBrush = dc.SelectObject(&black);
-    CPen* oldPen = dc.SelectObject(&pen);
+    CDCSelectGuard selectBrush(dc.m_hDC, black.m_hObject);
+    CDCSelectGuard selectPen(dc.m_hDC, pen.m_hObject);
     dc.Polygon(tri, 3);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
 }
 
 void plixFlatComboBox::RequestTracking() {
@@ -424,10 +425,12 @@ HBRUSH plixFlatComboBox::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
         dc->SetBkMode(TRANSPARENT);
         return m_brush;
     case CTLCOLOR_LISTBOX:
+        // The list paints each entry over its background colour (not the brush): both must be
+        // the skin's, or the entries read light grey on white.
         dc->SelectObject(m_font);
-        dc->SetTextColor(SkinTheme.clrSilver);
-        dc->SetBkMode(TRANSPARENT);
-        return m_brush;
+        dc->SetTextColor(SkinTheme.clrText);
+        dc->SetBkColor(m_listColour);
+        return m_listBrush;
     default:
         return CComboBox::OnCtlColor(dc, wnd, ctlColor);
     }

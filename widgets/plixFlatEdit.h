@@ -103,6 +103,8 @@ protected:
     BOOL m_hover = FALSE;
     COLORREF m_borderColors[3];
     CBrush m_brush;
+    CBrush m_listBrush;         // the open list's: one solid colour, the field's
+    COLORREF m_listColour;
     BOOL m_dropped = FALSE;
     BOOL m_trackingNeeded = TRUE;
     CFont m_ownFont;

@@ -1,6 +1,7 @@
 #include "widgets/plixFlatTabCtrl.h"
 
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -17,15 +18,13 @@ HENHMETAFILE MakeArrow(bool left, COLORREF colour) {
     if (!dc) return nullptr;
     POINT leftPts[3] = {{100, 0}, {0, 50}, {100, 100}};
     POINT rightPts[3] = {{0, 0}, {100, 50}, {0, 100}};
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    ::Polygon(dc, left ? leftPts : rightPts, 3);
-    ::SelectObject(dc, oldBrush);
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(brush);
-    ::DeleteObject(pen);
+    {
+        platform::OwnedGdi<HBRUSH> brush(::CreateSolidBrush(colour));
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, colour));
+        platform::SelectGuard selectBrush(dc, brush.Get());
+        platform::SelectGuard selectPen(dc, pen.Get());
+        ::Polygon(dc, left ? leftPts : rightPts, 3);
+    }
     return ::CloseEnhMetaFile(dc);
 }
 
@@ -120,9 +119,8 @@ int plixFlatTabCtrl::ViewWidthPx() const {
 
 int plixFlatTabCtrl::TextWidthPx(const std::u16string& text) {
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(&m_fonts[0]);
+    CDCSelectGuard select(dc.m_hDC, m_fonts[0].m_hObject);
     CSize size = dc.GetTextExtent(reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()));
-    dc.SelectObject(old);
     return size.cx;
 }
 
@@ -344,13 +342,14 @@ void plixFlatTabCtrl::DrawTab(CDC& dc, int index, int x, bool hover) {
 
     CRect textRect(x + m_sideSpacePx + (m_iconWidthPx ? m_iconWidthPx + 2 : 0), tab.top,
                    x + width - m_sideSpacePx - (m_closeImages ? m_closeSizePx + 2 : 0), bottom);
-    CFont* old = dc.SelectObject(&m_fonts[selected ? 1 : 2]);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(selected || hover ? m_hoverTextColour : m_textColour);
     const std::u16string& text = m_strip.At(index).text;
-    dc.DrawText(reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &textRect,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    dc.SelectObject(old);
+    {
+        CDCSelectGuard select(dc.m_hDC, m_fonts[selected ? 1 : 2].m_hObject);
+        dc.DrawText(reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &textRect,
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
     if (m_closeImages) DrawCloseImage(dc, CRect(x, tab.top, x + width, bottom), selected && m_closeHot);
 }
 
@@ -364,7 +363,7 @@ void plixFlatTabCtrl::OnPaint() {
         !bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height())) {
         return;
     }
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    CDCSelectGuard selectBitmap(mem.m_hDC, bitmap.m_hObject);
     CRect strip(client.left, client.top, client.right, client.bottom - m_bottomMarginPx);
     mem.FillRect(&client, &m_wndBrush);
     mem.FillRect(&strip, &m_toolBrush);
@@ -376,7 +375,7 @@ void plixFlatTabCtrl::OnPaint() {
     if (selected >= 0) DrawTab(mem, selected, m_strip.StartPx(selected) - scroll, false);
     if (m_bottomMarginPx > 0) {
         CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-        CPen* oldPen = mem.SelectObject(&black);
+        CDCSelectGuard selectPen(mem.m_hDC, black.m_hObject);
         mem.MoveTo(client.left, client.top);
         mem.LineTo(client.right, client.top);
         mem.MoveTo(client.left, strip.bottom - 1);
@@ -386,10 +385,8 @@ void plixFlatTabCtrl::OnPaint() {
             mem.MoveTo(right, client.top);
             mem.LineTo(right, strip.bottom);
         }
-        mem.SelectObject(oldPen);
     }
     paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
 }
 
 void plixFlatTabCtrl::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {

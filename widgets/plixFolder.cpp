@@ -103,18 +103,18 @@ void plixFolder::DrawTitle(CDC* dc, const Section& s, bool firstOrBelowOpen) {
     COLORREF colour = s.state == kClosed ? m_textColor : s.state == kOpen ? m_openColor : m_hoverColor;
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(colour);
-    CFont* old = dc->SelectObject(&m_titleFont);
-    dc->DrawText(s.title, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc->SelectObject(old);
+    {
+        CDCSelectGuard select(dc->m_hDC, m_titleFont.m_hObject);
+        dc->DrawText(s.title, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     // An 8-pixel chevron at the right end: up when open, down when closed.
     CPen pen(PS_SOLID, 2, colour);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CDCSelectGuard selectPen(dc->m_hDC, pen.m_hObject);
     int cx = r.right - 16, cy = r.top + r.Height() / 2;
     int dy = s.state == kOpen ? -2 : 2;
     dc->MoveTo(cx - 4, cy - dy);
     dc->LineTo(cx, cy + dy);
     dc->LineTo(cx + 4, cy - dy);
-    dc->SelectObject(oldPen);
 }
 
 void plixFolder::OnPaint() {

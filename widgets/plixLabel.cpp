@@ -31,17 +31,10 @@ plixLabel::plixLabel()
     m_font.CreateFontIndirect(&SkinTheme.lfTitle);
 }
 
-plixLabel::~plixLabel() {
-    if (m_parentBgOld) m_parentBg.SelectObject(m_parentBgOld);
-    if (m_images[1] != m_images[0]) delete m_images[1];
-    delete m_images[0];
-}
+plixLabel::~plixLabel() = default;
 
 void plixLabel::SetImage(CGdiPlusBitmapResource* image, CGdiPlusBitmapResource* hover) {
-    if (m_images[1] != m_images[0] && m_images[1] != hover && m_images[1] != image) delete m_images[1];
-    if (m_images[0] != image && m_images[0] != hover) delete m_images[0];
-    m_images[0] = image;
-    m_images[1] = hover;
+    m_images.Set(image, hover);
     m_imageSize = image ? CSize((int)image->m_width, (int)image->m_height) : CSize();
     if (!SizeToContent() && m_hWnd) Invalidate();
 }
@@ -72,9 +65,10 @@ bool plixLabel::SizeToContent() {
     GetWindowText(text);
     if (text.IsEmpty()) return false;
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(&m_font);
-    m_textSize = dc.GetTextExtent(text);
-    dc.SelectObject(old);
+    {
+        CDCSelectGuard select(dc.m_hDC, m_font.m_hObject);
+        m_textSize = dc.GetTextExtent(text);
+    }
     if (!m_autoSize) return false;
     int needW = m_imageSize.cx + m_textSize.cx + 4 + (m_imageSize.cx && m_textSize.cx ? 2 : 0);
     int needH = std::max<int>(m_imageSize.cy, m_textSize.cy);
@@ -94,6 +88,7 @@ void plixLabel::SetTooltipText(LPCWSTR text) {
     }
     m_tooltip.UpdateTipText(text, this, 1);
     m_tooltip.Activate(TRUE);
+    m_tooltipText = text;
 }
 
 BOOL plixLabel::PreTranslateMessage(MSG* pMsg) {
@@ -134,11 +129,10 @@ void plixLabel::OnPaint() {
         r.left = margin + (m_imageSize.cx ? m_imageSize.cx + 4 : 2);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(m_textColor);
-        CFont* old = dc.SelectObject(&m_font);
+        CDCSelectGuard select(dc.m_hDC, m_font.m_hObject);
         dc.DrawText(text, &r, DT_VCENTER | DT_SINGLELINE);
-        dc.SelectObject(old);
     }
-    CGdiPlusBitmapResource* image = m_hover && m_images[1] ? m_images[1] : m_images[0];
+    CGdiPlusBitmapResource* image = m_images.Pick(m_hover);
     if (image && image->m_pBitmap) {
         int x = margin + 2;
         int y = (client.Height() - m_imageSize.cy) / 2;
@@ -153,6 +147,11 @@ void plixLabel::OnPaint() {
 void plixLabel::OnSize(UINT type, int cx, int cy) {
     CStatic::OnSize(type, cx, cy);
     SizeToContent();
+    if (m_tooltip.m_hWnd) {   // the tip answers over the whole label, whatever its size now
+        CRect client;
+        GetClientRect(&client);
+        m_tooltip.SetToolRect(this, 1, &client);
+    }
 }
 
 BOOL plixLabel::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
@@ -226,7 +225,7 @@ HBRUSH plixLabel::CtlColor(CDC*, UINT) {
     CClientDC parentDC(parent);
     m_parentBg.CreateCompatibleDC(&parentDC);
     m_parentBgBitmap.CreateCompatibleBitmap(&parentDC, r.Width(), r.Height());
-    m_parentBgOld = m_parentBg.SelectObject(&m_parentBgBitmap);
+    m_parentBgSelect = platform::SelectGuard(m_parentBg.m_hDC, m_parentBgBitmap.m_hObject);
     m_parentBg.BitBlt(0, 0, r.Width(), r.Height(), &parentDC, r.left, r.top, SRCCOPY);
     return nullptr;
 }

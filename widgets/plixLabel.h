@@ -2,8 +2,10 @@
 // Small skinned controls: plixLabel (a static with an image per state, a text, a border and
 // hover colours), plixImageFocusWnd (an image with wheel zoom and an overview inset) and
 // plixLookUpCtrl (a rounded search box with an inner edit and a round search button).
+#include "platform/Handles.h"
 #include "platform/mfc/afxcmn.h"
 #include "widgets/GdiPlusBitmap.h"
+#include "widgets/ImagePair.h"
 
 class plixLabel : public CStatic {
     DECLARE_DYNAMIC(plixLabel)
@@ -15,6 +17,7 @@ public:
     void SetLabelText(LPCWSTR text);
     bool SizeToContent();
     void SetTooltipText(LPCWSTR text);
+    const CString& TooltipText() const { return m_tooltipText; }
     void SetLabelCursor(HCURSOR cursor) { m_cursor = cursor; }   // borrowed
     BOOL PreTranslateMessage(MSG* pMsg) override;
     COLORREF CurrentTextColor() const { return m_textColor; }
@@ -49,6 +52,7 @@ protected:
 
     BOOL m_enabled = TRUE;
     CToolTipCtrl m_tooltip;
+    CString m_tooltipText;
     COLORREF m_textColor;
     BOOL m_trackingArmed = TRUE;
     bool m_pressed = false;
@@ -56,9 +60,9 @@ protected:
     CBrush m_brush;
     CDC m_parentBg;
     CBitmap m_parentBgBitmap;
-    CBitmap* m_parentBgOld = nullptr;
+    platform::SelectGuard m_parentBgSelect;   // the bitmap in m_parentBg until both go
     CFont m_font;
-    CGdiPlusBitmapResource* m_images[2] = {};   // normal, hover; owned
+    ImagePair m_images;   // normal, hover
     CString m_text;
     CSize m_imageSize;
     CSize m_textSize;

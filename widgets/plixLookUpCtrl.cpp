@@ -80,21 +80,19 @@ void CRoundButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     CRect r(m_centre.x - m_radius, m_centre.y - m_radius, m_centre.x + m_radius + 1, m_centre.y + m_radius + 1);
     CBrush brush(fill);
     CPen pen(PS_SOLID, 1, fill);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CDCSelectGuard selectBrush(dc->m_hDC, brush.m_hObject);
+    CDCSelectGuard selectPen(dc->m_hDC, pen.m_hObject);
     dc->Ellipse(&r);
     // A magnifier: ring and handle in the text colour.
     int ring = std::max(3, m_radius * 2 / 5);
     CPoint c(m_centre.x - ring / 3, m_centre.y - ring / 3);
     CPen glyph(PS_SOLID, std::max(1, m_radius / 6), SkinTheme.clrText);
-    dc->SelectObject(&glyph);
-    dc->SelectStockObject(NULL_BRUSH);
+    CDCSelectGuard selectGlyph(dc->m_hDC, glyph.m_hObject);
+    CDCSelectGuard noFill(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
     dc->Ellipse(c.x - ring, c.y - ring, c.x + ring, c.y + ring);
     int d = ring * 7 / 10;
     dc->MoveTo(c.x + d, c.y + d);
     dc->LineTo(c.x + d + ring * 2 / 3, c.y + d + ring * 2 / 3);
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
 }
 
 // ---- plixLookUpCtrl ----
@@ -137,9 +135,11 @@ void plixLookUpCtrl::Layout() {
     int h = client.Height();
     if (h <= 0) return;
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(&m_font);
-    int textHeight = dc.GetTextExtent(L"国", 1).cy;
-    dc.SelectObject(old);
+    int textHeight;
+    {
+        CDCSelectGuard select(dc.m_hDC, m_font.m_hObject);
+        textHeight = dc.GetTextExtent(L"国", 1).cy;
+    }
     CRect square(client.right - h, client.top, client.right, client.bottom);
     square.DeflateRect(4, 4);
     if (!m_button.m_hWnd) {
@@ -165,12 +165,10 @@ void plixLookUpCtrl::OnPaint() {
     HWND parent = ::GetParent(m_hWnd);
     HBRUSH parentBrush = (HBRUSH)::SendMessageW(parent, WM_CTLCOLORSTATIC, (WPARAM)dc.m_hDC, (LPARAM)m_hWnd);
     if (parentBrush) ::FillRect(dc.m_hDC, &client, parentBrush);
-    CBrush* oldBrush = dc.SelectObject(&m_brush);
+    CDCSelectGuard selectBrush(dc.m_hDC, m_brush.m_hObject);
     CPen pen(PS_SOLID, 1, SkinTheme.clrBorderDark);
-    CPen* oldPen = dc.SelectObject(&pen);
+    CDCSelectGuard selectPen(dc.m_hDC, pen.m_hObject);
     dc.RoundRect(&client, CPoint(client.Height(), client.Height()));
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
 }
 
 HBRUSH plixLookUpCtrl::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

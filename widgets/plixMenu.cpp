@@ -1,6 +1,7 @@
 #include "widgets/plixMenu.h"
 
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -28,16 +29,14 @@ void PaintMenuMargins(HWND hwnd) {
     ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&items), 2);
     RECT client;
     ::GetClientRect(hwnd, &client);
-    HDC dc = ::GetDC(hwnd);
+    platform::WindowDC windowDC(hwnd);
+    HDC dc = windowDC.Get();
     if (!dc) return;
     ::ExcludeClipRect(dc, items.left, items.top, items.right, items.bottom);
-    HBRUSH pattern = ::CreatePatternBrush(SkinTheme.hbmWndBg);
-    ::FillRect(dc, &client, pattern ? pattern : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    if (pattern) ::DeleteObject(pattern);
-    HBRUSH grey = ::CreateSolidBrush(kFrameColour);
-    ::FrameRect(dc, &client, grey);
-    ::DeleteObject(grey);
-    ::ReleaseDC(hwnd, dc);
+    platform::OwnedGdi<HBRUSH> pattern(::CreatePatternBrush(SkinTheme.hbmWndBg));
+    ::FillRect(dc, &client, pattern ? pattern.Get() : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    platform::OwnedGdi<HBRUSH> grey(::CreateSolidBrush(kFrameColour));
+    ::FrameRect(dc, &client, grey.Get());
 }
 
 LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -192,16 +191,13 @@ void plixMenu::MeasureItem(LPMEASUREITEMSTRUCT mis) {
         NONCLIENTMETRICSW ncm{};
         ncm.cbSize = sizeof(ncm);
         ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
-        HDC dc = ::GetDC(nullptr);
-        if (dc) {
-            HFONT font = ::CreateFontIndirectW(&ncm.lfMenuFont);
-            HGDIOBJ old = ::SelectObject(dc, font);
+        platform::WindowDC screen(nullptr);
+        if (HDC dc = screen.Get()) {
+            platform::OwnedGdi<HFONT> font(::CreateFontIndirectW(&ncm.lfMenuFont));
+            platform::SelectGuard select(dc, font.Get());
             RECT r{0, 0, 0, 0};
             ::DrawTextW(dc, rec->text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
             textWidth = r.right;
-            ::SelectObject(dc, old);
-            ::DeleteObject(font);
-            ::ReleaseDC(nullptr, dc);
         }
     }
     SIZE size = MeasureMenuItem(separator, textWidth, m_textHeightPx, m_hasSideBitmap ? m_sideSize.cx : 0,
@@ -231,7 +227,7 @@ void plixMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
 
     dc->FillRect(&item, &m_bgBrush);
     CPen pen(PS_SOLID, 1, kFrameColour);
-    CPen* oldPen = dc->SelectObject(&pen);
+    CDCSelectGuard selectPen(dc->m_hDC, pen.m_hObject);
     CRect frame(item.left + 1, item.top, item.right - 1, item.bottom);
     MenuFrameLines lines = MenuItemFrame(rec->plan);
     dc->MoveTo(frame.left, frame.top);
@@ -252,10 +248,9 @@ void plixMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (m_hasSideBitmap && rec->plan.topOffsetPx >= 0) {
         CDC mem;
         if (mem.CreateCompatibleDC(dc)) {
-            CBitmap* old = mem.SelectObject(&m_sideBitmap);
+            CDCSelectGuard select(mem.m_hDC, m_sideBitmap.m_hObject);
             int row = SideBandSourceRow(m_sideSize.cy, item.Height(), rec->plan.topOffsetPx);
             dc->BitBlt(inner.left, item.top, m_sideSize.cx, item.Height(), &mem, 0, row, SRCCOPY);
-            mem.SelectObject(old);
         }
         inner.left += m_sideSize.cx + 1;
     }
@@ -278,5 +273,4 @@ void plixMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
         dc->LineTo(inner.right - 1, y);
     }
     dc->SetBkMode(oldMode);
-    dc->SelectObject(oldPen);
 }

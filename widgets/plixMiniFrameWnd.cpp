@@ -146,7 +146,7 @@ void plixDockBar::OnPaint() {
     mem.CreateCompatibleDC(&dc);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, client.Width() + 1, client.Height() + 1);
-    CBitmap* old = mem.SelectObject(&bitmap);
+    CDCSelectGuard selectBitmap(mem.m_hDC, bitmap.m_hObject);
     CRect strip = StripRect();
     mem.FillRect(&strip, &m_brush);
     if (m_open) {
@@ -171,14 +171,11 @@ void plixDockBar::OnPaint() {
         }
         CBrush white(RGB(255, 255, 255));
         CPen outline(PS_SOLID, 1, RGB(0, 0, 0));
-        CBrush* oldBrush = mem.SelectObject(&white);
-        CPen* oldPen = mem.SelectObject(&outline);
+        CDCSelectGuard selectBrush(mem.m_hDC, white.m_hObject);
+        CDCSelectGuard selectPen(mem.m_hDC, outline.m_hObject);
         mem.Polygon(tri, 3);
-        mem.SelectObject(oldPen);
-        mem.SelectObject(oldBrush);
     }
     dc.BitBlt(strip.left, strip.top, strip.Width(), strip.Height(), &mem, strip.left, strip.top, SRCCOPY);
-    mem.SelectObject(old);
     if (m_open) {
         CRect rel = ReleaseRect();
         dc.FillSolidRect(&rel, m_inRelease ? RGB(0, 128, 128) : RGB(0, 0, 0));
@@ -210,9 +207,10 @@ void plixDockBar::DrawTracker() {
     halftoneBits.CreateBitmap(8, 8, 1, 1, pattern);
     CBrush halftone;
     halftone.CreatePatternBrush(&halftoneBits);
-    CBrush* old = dc->SelectObject(&halftone);
-    dc->PatBlt(r.left, r.top, r.Width(), r.Height(), PATINVERT);
-    dc->SelectObject(old);
+    {
+        CDCSelectGuard select(dc->m_hDC, halftone.m_hObject);
+        dc->PatBlt(r.left, r.top, r.Width(), r.Height(), PATINVERT);
+    }
     parent->ReleaseDC(dc);
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -121,13 +122,12 @@ void ToolLabel::AdjustSize() {
         ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
         m_ownFont.CreateFontIndirect(&ncm.lfMessageFont);
     }
-    HDC dc = ::GetDC(m_hWnd);
     SIZE size{};
     {
-        CDCSelectGuard font(dc, Font());
-        ::GetTextExtentPoint32W(dc, m_text, m_text.GetLength(), &size);
+        platform::WindowDC dc(m_hWnd);
+        CDCSelectGuard font(dc.Get(), Font());
+        ::GetTextExtentPoint32W(dc.Get(), m_text, m_text.GetLength(), &size);
     }
-    ::ReleaseDC(m_hWnd, dc);
     int h = std::max<int>(size.cy, m_imageSize.cy);
     SetWindowPos(nullptr, 0, 0, size.cx + 4, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -172,13 +172,10 @@ bool ToolLabel::DrawBitmap(CDC* dc, RECT* rect) {
         target.OffsetRect(1, 1);
     BITMAP bm{};
     ::GetObjectW(bitmap, sizeof(bm), &bm);
-    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
-    {
-        CDCSelectGuard use(mem, bitmap);
-        ::StretchBlt(dc->m_hDC, target.left, target.top, target.Width(), target.Height(), mem, 0, 0,
-                     bm.bmWidth, bm.bmHeight, SRCCOPY);
-    }
-    ::DeleteDC(mem);
+    platform::OwnedMemoryDC mem(::CreateCompatibleDC(dc->m_hDC));
+    CDCSelectGuard use(mem.Get(), bitmap);
+    ::StretchBlt(dc->m_hDC, target.left, target.top, target.Width(), target.Height(), mem.Get(), 0, 0,
+                 bm.bmWidth, bm.bmHeight, SRCCOPY);
     return true;
 }
 

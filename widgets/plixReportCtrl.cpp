@@ -4,6 +4,7 @@
 #include "widgets/DragBlock.h"
 #include "widgets/ReportColumns.h"
 #include "widgets/SkinTheme.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -170,13 +171,14 @@ void plixReportCtrl::ForceRemeasure() {
 void plixReportCtrl::MeasureItem(LPMEASUREITEMSTRUCT mis) {
     if (!m_remeasuring && !(m_measured && m_lineHeight != 0)) {
         if (m_lineHeight == 0) {
-            HDC dc = m_hWnd ? ::GetDC(m_hWnd) : nullptr;
-            if (dc) {
+            platform::WindowDC windowDC;
+            if (m_hWnd) windowDC = platform::WindowDC(m_hWnd);
+            if (HDC dc = windowDC.Get()) {
+                // The font goes back out before the DC is released (the guard is the inner owner).
                 CDCSelectGuard font(dc, m_font);
                 SIZE s{};
                 ::GetTextExtentPoint32W(dc, L"国", 1, &s);
                 m_lineHeight = s.cy + 2;
-                ::ReleaseDC(m_hWnd, dc);
             } else {
                 m_lineHeight = 24;
             }
@@ -215,9 +217,9 @@ int plixReportCtrl::RowKind(int row) const {
 }
 
 void plixReportCtrl::DrawCheckBox(HDC dc, const RECT& box, bool ticked, COLORREF color) const {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, color);
+    platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, color));
     {
-        CDCSelectGuard usePen(dc, pen);
+        CDCSelectGuard usePen(dc, pen.Get());
         CDCSelectGuard noFill(dc, ::GetStockObject(NULL_BRUSH));
         ::Rectangle(dc, box.left, box.top, box.right, box.bottom);
         if (ticked) {
@@ -227,7 +229,6 @@ void plixReportCtrl::DrawCheckBox(HDC dc, const RECT& box, bool ticked, COLORREF
             ::Polyline(dc, tick, 3);
         }
     }
-    ::DeleteObject(pen);
 }
 
 bool plixReportCtrl::OnSortColumn(bool) { return true; }
@@ -306,13 +307,10 @@ void plixReportCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (m_showGridLines) {
         CRect client;
         GetClientRect(&client);
-        HPEN pen = ::CreatePen(PS_SOLID, 1, m_gridLineColor);
-        {
-            CDCSelectGuard usePen(dis->hDC, pen);
-            ::MoveToEx(dis->hDC, bounds.left, bounds.bottom, nullptr);
-            ::LineTo(dis->hDC, client.right, bounds.bottom);
-        }
-        ::DeleteObject(pen);
+        platform::OwnedGdi<HPEN> pen(::CreatePen(PS_SOLID, 1, m_gridLineColor));
+        CDCSelectGuard usePen(dis->hDC, pen.Get());
+        ::MoveToEx(dis->hDC, bounds.left, bounds.bottom, nullptr);
+        ::LineTo(dis->hDC, client.right, bounds.bottom);
     }
 }
 
@@ -410,13 +408,12 @@ bool plixReportCtrl::GetCellTip(int x, int y, CString* text, RECT* tipRect) {
     if (y >= label.top + label.Height() / 2)
         return false;
     CString first = GetItemText(row, 0);
-    HDC dc = ::GetDC(m_hWnd);
     SIZE size{};
     {
-        CDCSelectGuard font(dc, m_font);
-        ::GetTextExtentPoint32W(dc, first, first.GetLength(), &size);
+        platform::WindowDC dc(m_hWnd);
+        CDCSelectGuard font(dc.Get(), m_font);
+        ::GetTextExtentPoint32W(dc.Get(), first, first.GetLength(), &size);
     }
-    ::ReleaseDC(m_hWnd, dc);
     if (size.cx <= label.Width() - 25)
         return false;
     CWnd* main = m_tip.m_hWnd ? m_tip.GetParent() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "widgets/SkinTheme.h"
 #include "widgets/plixDialog.h"
+#include "platform/Handles.h"
 
 
 IMPLEMENT_DYNAMIC(plixSkinFrame, CFrameWnd)
@@ -70,12 +71,11 @@ BOOL plixSkinFrame::OnNcCreate(LPCREATESTRUCT cs) {
     }
 
     CSize text(45, 15);
-    if (HDC dc = ::GetWindowDC(m_hWnd)) {
-        HGDIOBJ old = ::SelectObject(dc, m_font.GetSafeHandle());
+    platform::WindowDC windowDC(m_hWnd, true);
+    if (HDC dc = windowDC.Get()) {
+        platform::SelectGuard select(dc, m_font.GetSafeHandle());
         SIZE s;
         if (::GetTextExtentPoint32W(dc, L"国国国", 3, &s)) text = CSize(s.cx, s.cy);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
     }
     m_tip.Create(this, text.cx + 2, text.cy + 2);
     return TRUE;
@@ -161,17 +161,17 @@ void plixSkinFrame::PaintNonClient() {
     GetWindowRect(&window);
     const int w = window.Width(), h = window.Height();
     if (w <= 0 || h <= 0) return;
-    HDC dc = ::GetWindowDC(m_hWnd);
+    platform::WindowDC windowDC(m_hWnd, true);
+    HDC dc = windowDC.Get();
     if (!dc) return;
     ::ExcludeClipRect(dc, m_borderPx, m_captionHeightPx, w - m_borderPx, h - m_borderPx);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
-    if (mem && bitmap) {
-        HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
-        HBRUSH brush = ::CreatePatternBrush(SkinTheme.hbmWndBg);
+    platform::OwnedMemoryDC memDC(::CreateCompatibleDC(dc));
+    platform::OwnedGdi<HBITMAP> bitmap(::CreateCompatibleBitmap(dc, w, h));
+    if (memDC && bitmap) {
+        HDC mem = memDC.Get();
+        platform::SelectGuard select(mem, bitmap.Get());
         RECT all{0, 0, w, h};
-        ::FillRect(mem, &all, brush);
-        ::DeleteObject(brush);
+        ::FillRect(mem, &all, platform::OwnedGdi<HBRUSH>(::CreatePatternBrush(SkinTheme.hbmWndBg)).Get());
         for (int i = kButtonCount - 1; i >= 0; --i) {
             const CaptionButton& b = m_buttons[i];
             HICON icon = b.hot ? b.hotIcon : b.normalIcon;
@@ -180,11 +180,7 @@ void plixSkinFrame::PaintNonClient() {
                                    b.height, DST_ICON);
         }
         ::BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, oldBitmap);
     }
-    if (bitmap) ::DeleteObject(bitmap);
-    if (mem) ::DeleteDC(mem);
-    ::ReleaseDC(m_hWnd, dc);
 }
 
 void plixSkinFrame::OnNcPaint() {

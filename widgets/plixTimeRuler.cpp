@@ -61,13 +61,13 @@ plixTimeRuler::~plixTimeRuler() {
 
 void plixTimeRuler::PreSubclassWindow() {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
-    if (CDC* dc = GetDC()) {
-        CFont* old = dc->SelectObject(&m_font);
+    platform::WindowDC windowDC(m_hWnd);
+    if (windowDC) {
+        CDC* dc = CDC::FromHandle(windowDC.Get());
+        CDCSelectGuard select(dc->m_hDC, m_font.m_hObject);
         m_dateText = dc->GetTextExtent(CString(L"AAAA年BB月CC日"));
         m_timeText = dc->GetTextExtent(CString(L"AA:BB:CC"));
         m_timeText.cy += 2;
-        dc->SelectObject(old);
-        ReleaseDC(dc);
     }
     CRect client;
     GetClientRect(&client);
@@ -176,7 +176,7 @@ void plixTimeRuler::OnPaint() {
     CRect client;
     GetClientRect(&client);
     CMyMemDC dc(&paintDc, &client);
-    CFont* oldFont = dc.SelectObject(&m_font);
+    CDCSelectGuard selectFont(dc.m_hDC, m_font.m_hObject);
     if (!m_noBackground) dc.FillRect(&client, &m_bgBrush);
 
     int bandTop = client.top + m_dateText.cy + m_timeText.cy + 2;
@@ -199,7 +199,6 @@ void plixTimeRuler::OnPaint() {
         for (const PxSpan& s : PlayedIntervalSpans(m_view, m_context->m_played, m_tickArea.Width())) FillPlayed(dc, s);
     }
     if (m_view.HasRange() && !step.stopped) DrawPlayedNow(dc, step);
-    dc.SelectObject(oldFont);
 }
 
 PlayStep plixTimeRuler::Follow(int64_t time) {
@@ -225,7 +224,7 @@ void plixTimeRuler::DrawPlayedNow(CDC& dc, const PlayStep& step) {
 void plixTimeRuler::DrawTicks(CDC& dc, const CRect& band, const TickLayout& layout) {
     const int m = layout.marginPx;
     CPen pen(PS_SOLID, 1, SkinTheme.clrPressedText);
-    CPen* oldPen = dc.SelectObject(&pen);
+    CDCSelectGuard selectPen(dc.m_hDC, pen.m_hObject);
     dc.MoveTo(band.left + m, band.top);
     dc.LineTo(band.right - m, band.top);
     for (int i = 0; i <= 10 * layout.unitCount; ++i) {
@@ -233,7 +232,6 @@ void plixTimeRuler::DrawTicks(CDC& dc, const CRect& band, const TickLayout& layo
         dc.MoveTo(x, band.top);
         dc.LineTo(x, band.top + TickLengthPx(i));
     }
-    dc.SelectObject(oldPen);
 }
 
 void plixTimeRuler::DrawTickLabels(CDC& dc, CRect rect, const TickLayout& layout) {
@@ -295,12 +293,11 @@ CRect plixTimeRuler::HitBand() const {
 
 void plixTimeRuler::DrawHoverLine(int x) {
     CClientDC dc(this);
-    CPen* oldPen = dc.SelectObject(&m_hoverPen);
+    CDCSelectGuard selectPen(dc.m_hDC, m_hoverPen.m_hObject);
     int oldRop = dc.SetROP2(R2_XORPEN);
     dc.MoveTo(x, HitBand().top);
     dc.LineTo(x, m_tickArea.bottom);
     dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
 }
 
 void plixTimeRuler::HideHover() {

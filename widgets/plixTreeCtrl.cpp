@@ -6,6 +6,7 @@
 #include "widgets/MyMemDC.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/TreeItemText.h"
+#include "platform/Handles.h"
 
 #include <algorithm>
 
@@ -92,19 +93,20 @@ bool plixTreeCtrl::InitImageList() {
 }
 
 void plixTreeCtrl::SetItemHeightFromFont() {
-    HDC dc = m_hWnd ? ::GetDC(m_hWnd) : nullptr;
-    if (!dc) {
-        if (m_hWnd)
-            SetItemHeight(24);
+    if (!m_hWnd)
         return;
-    }
     SIZE wide{}, narrow{};
     {
+        platform::WindowDC windowDC(m_hWnd);
+        HDC dc = windowDC.Get();
+        if (!dc) {
+            SetItemHeight(24);
+            return;
+        }
         CDCSelectGuard font(dc, m_normalFont);
         ::GetTextExtentPoint32W(dc, L"国", 1, &wide);
         ::GetTextExtentPoint32W(dc, L"W", 1, &narrow);
     }
-    ::ReleaseDC(m_hWnd, dc);
     m_wideCharWidth = wide.cx;
     m_narrowCharWidth = narrow.cx;
     SetItemHeight(static_cast<SHORT>(wide.cy + 8));

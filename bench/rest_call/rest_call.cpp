@@ -1,7 +1,10 @@
-// REST call benchmark: N heartbeat calls through the engine against a stand-in server.
-// Run by bench/rest_call.py, which compares it with plain curl doing the same work.
-//   rest_call.exe <base url> <calls> <mode>      mode: 0 (queue 0 and wait) or 2 (synchronous)
-// Prints one line: calls=<n> ok=<n> seconds=<s> peak_kb=<VmHWM of this process>.
+// REST call benchmark: heartbeat calls through the engine against a stand-in server.
+// Run by bench/rest_call.py, which alternates batches of it with plain curl doing the same work.
+//   rest_call.exe <base url>
+// Logs in, prints "ready", then for each line "<mode> <calls>" on stdin (mode 0: queue 0 and
+// wait, 2: synchronous) performs the calls and prints one line:
+//   calls=<n> ok=<n> seconds=<s> peak_kb=<VmHWM of this process>
+// An empty line or end of input ends it.
 #include "api/ApiGlobals.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Session.h"
@@ -27,27 +30,8 @@ long PeakKb() {
     return kb;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        fprintf(stderr, "usage: rest_call <base url> <calls> <mode 0|2>\n");
-        return 2;
-    }
-    g_apiBaseUrl = argv[1];
-    const int calls = atoi(argv[2]);
-    const int mode = atoi(argv[3]);
-    SyncReceiver login;
-    auto* request = new httpRequest_Login;
-    request->username = "operator";
-    request->password = "Op@2024";
-    request->tenant = "tn-lumaris-01";
-    if (SendRequest(2, request, &login, 1) != 1) {
-        fprintf(stderr, "login failed: %s\n", login.Result().code.c_str());
-        return 1;
-    }
-    login.ReleaseAll();
-
+// One batch of heartbeat calls; returns the successful ones and the seconds taken.
+int RunBatch(int mode, int calls, double& seconds) {
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&start);
@@ -60,7 +44,37 @@ int main(int argc, char** argv) {
         ok += r.IsSuccess() ? 1 : 0;
     }
     ::QueryPerformanceCounter(&end);
-    double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-    printf("calls=%d ok=%d seconds=%.4f peak_kb=%ld\n", calls, ok, seconds, PeakKb());
-    return ok == calls ? 0 : 1;
+    seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: rest_call <base url>, then \"<mode 0|2> <calls>\" lines on stdin\n");
+        return 2;
+    }
+    g_apiBaseUrl = argv[1];
+    SyncReceiver login;
+    auto* request = new httpRequest_Login;
+    request->username = "operator";
+    request->password = "Op@2024";
+    request->tenant = "tn-lumaris-01";
+    if (SendRequest(2, request, &login, 1) != 1) {
+        fprintf(stderr, "login failed: %s\n", login.Result().code.c_str());
+        return 1;
+    }
+    login.ReleaseAll();
+    printf("ready\n");
+    fflush(stdout);
+    char line[64];
+    int mode = 0, calls = 0;
+    while (fgets(line, sizeof(line), stdin) && sscanf(line, "%d %d", &mode, &calls) == 2) {
+        double seconds = 0;
+        int ok = RunBatch(mode, calls, seconds);
+        printf("calls=%d ok=%d seconds=%.6f peak_kb=%ld\n", calls, ok, seconds, PeakKb());
+        fflush(stdout);
+    }
+    return 0;
 }

@@ -23,6 +23,17 @@ UINT Image::GetHeight() {
     return h;
 }
 
+Status Image::Save(const WCHAR* path, const CLSID* encoder, const EncoderParameters* params) {
+    m_lastStatus = m_image ? GdipSaveImageToFile(m_image, path, encoder, params) : InvalidParameter;
+    return m_lastStatus;
+}
+
+Status GetImageEncodersSize(UINT* count, UINT* sizeBytes) { return GdipGetImageEncodersSize(count, sizeBytes); }
+
+Status GetImageEncoders(UINT count, UINT sizeBytes, ImageCodecInfo* encoders) {
+    return GdipGetImageEncoders(count, sizeBytes, encoders);
+}
+
 Bitmap::Bitmap(IStream* stream, BOOL useIcm) {
     GpBitmap* b = nullptr;
     m_lastStatus = useIcm ? GdipCreateBitmapFromStreamICM(stream, &b) : GdipCreateBitmapFromStream(stream, &b);

@@ -20,6 +20,8 @@ public:
     Status GetLastStatus() const { return m_lastStatus; }
     UINT GetWidth();
     UINT GetHeight();
+    // Writes the image with the encoder `encoder` (one of GetImageEncoders' class ids).
+    Status Save(const WCHAR* path, const CLSID* encoder, const EncoderParameters* params = nullptr);
     GpImage* Native() const { return m_image; }
 
 protected:
@@ -83,6 +85,10 @@ private:
     GpGraphics* m_graphics = nullptr;
     Status m_lastStatus = Ok;
 };
+
+// The encoders GDI+ offers, as the flat API lists them.
+Status GetImageEncodersSize(UINT* count, UINT* sizeBytes);
+Status GetImageEncoders(UINT count, UINT sizeBytes, ImageCodecInfo* encoders);
 
 // Starts GDI+ for as long as it lives (one per user of GDI+; start-ups nest).
 class GdiplusSession {

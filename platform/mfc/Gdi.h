@@ -2,6 +2,7 @@
 // GDI objects and device contexts with MFC's names. A wrapper owns its handle unless it
 // came from FromHandle (a temporary that never deletes what it wraps) or was Detached.
 #include <windows.h>
+#include "platform/Handles.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Types.h"
 
@@ -281,13 +282,4 @@ protected:
 };
 
 // Restores what was selected into a DC when the guard leaves scope, on every path.
-class CDCSelectGuard {
-public:
-    CDCSelectGuard(HDC dc, HGDIOBJ obj) : m_dc(dc), m_old(obj ? ::SelectObject(dc, obj) : nullptr) {}
-    ~CDCSelectGuard() { if (m_old) ::SelectObject(m_dc, m_old); }
-    CDCSelectGuard(const CDCSelectGuard&) = delete;
-    CDCSelectGuard& operator=(const CDCSelectGuard&) = delete;
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
+using CDCSelectGuard = platform::SelectGuard;

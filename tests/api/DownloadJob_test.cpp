@@ -9,6 +9,7 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -32,23 +33,23 @@ bool Exists(const std::string& path) {
 }
 
 std::string ReadAll(const std::string& path) {
-    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    platform::OwnedHandle h(
+        ::CreateFileW(CString(path.c_str()), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h) return "<missing>";
     std::string out;
     char buf[65536];
     DWORD got = 0;
-    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-    ::CloseHandle(h);
+    while (::ReadFile(h.Get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
     return out;
 }
 
 void WriteAll(const std::string& path, const std::string& data) {
-    HANDLE h = ::CreateFileW(CString(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
+    platform::OwnedHandle h(
+        ::CreateFileW(CString(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    REQUIRE(h);
     DWORD done = 0;
-    ::WriteFile(h, data.data(), (DWORD)data.size(), &done, nullptr);
-    ::CloseHandle(h);
+    ::WriteFile(h.Get(), data.data(), (DWORD)data.size(), &done, nullptr);
 }
 
 // A message-only window that collects what the job posts.
@@ -173,6 +174,37 @@ TEST_CASE("download job: an error answer is a failure, never a finished file") {
         CHECK(f.job->status == DownloadJob::kFailed);
         CHECK_FALSE(Exists(f.job->targetPath));
         CHECK_FALSE(Exists(f.job->PartialPath()));
+    }
+}
+
+TEST_CASE("download job: a redirect is followed only within the file server's address") {
+    testsupport::StandIn other;  // records what would reach another port
+    REQUIRE(other.Running());
+    struct Row { const char* name; bool toOther; int credential; };
+    const Row rows[] = {
+        {"another port, size query first", true, 0},
+        {"another port, no size query (credential)", true, 1},  // the credential must not go there
+        {"the same address", false, 0},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        Fixture f;
+        other.Reset();
+        Json::Value fault;
+        fault["kind"] = "redirect";
+        fault["path"] = "/files/5000/d.mp4";
+        fault["count"] = -1;
+        fault["location"] = (row.toOther ? other.BaseUrl() : f.server.BaseUrl()) + "/files/5000/e.mp4";
+        REQUIRE(f.server.Fault(fault));
+        f.Use("/files/5000/d.mp4", "d.mp4");
+        f.job->useCredential = row.credential;
+        f.job->totalSize = row.credential ? 5000 : 0;
+        REQUIRE(f.job->Start());
+        CHECK(f.owner.WaitEnd() == (row.toOther ? 0 : 1));
+        CHECK(other.Requests().size() == 0);
+        CHECK(Exists(f.job->targetPath) != row.toOther);
+        CHECK(WaitFor([&] { return !f.job->IsRunning(); }));
     }
 }
 

@@ -110,7 +110,7 @@ TEST_CASE("a synchronous wait returns only after Notify and keeps a quit message
     // The wait swallowed WM_QUIT, so the message loop never ended.
     SyncReceiver r;
     ::PostQuitMessage(3);
-    HANDLE notifier = platform::StartThread([&r] { r.Notify(0); });
+    auto notifier = platform::StartThread([&r] { r.Notify(0); });
     REQUIRE(notifier);
     CHECK(r.Wait(5) == 1);
     CHECK(platform::JoinThread(notifier, 10000));

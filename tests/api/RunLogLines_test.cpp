@@ -3,8 +3,10 @@
 #include "api/ApiGlobals.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
+#include "api/httpRequest_Misc.h"
 #include "api/httpRequest_Session.h"
 #include "common/Aes128.h"
+#include "common/LogMask.h"
 #include "common/RunLog.h"
 #include "tests/api/ApiFixture.h"
 
@@ -65,4 +67,35 @@ TEST_CASE("engine lines follow their formats and no password reaches the run log
                            Ansi("服务器处理超时！") + "en\\.request->responseID = 81\n"));
     CHECK(HasLine(log, "cur response\\[-?\\d+\\] CURLcode=\\[7\\] \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d " +
                            Ansi("服务器连接失败！") + "en\\.request->responseID = 81\n"));
+}
+
+TEST_CASE("after a login and the talk account's reply the run log holds no password and no whole token") {
+    REQUIRE(OpenRunLog());
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    const std::string token = GetLoginToken();
+    REQUIRE(token.size() >= 16);
+    auto* talk = new httpRequest_getTalkInfo;
+    talk->talkId = "42";
+    Receiver talkReply;
+    CHECK(SendRequest(2, talk, &talkReply, 10) == 1);
+    CHECK(talkReply.IsSuccess());
+    // A request whose envelope body carries the token, on the queue and on a thread of its own.
+    auto* version = new httpRequest_GetClientVersion;
+    version->keyName = "ZP_GQGRMDC_ZOT";
+    CHECK(SendRequest(2, version, nullptr, 10) == 1);
+    SyncReceiver onThread;
+    auto* versionOnThread = new httpRequest_GetClientVersion;
+    versionOnThread->keyName = "ZP_GQGRMDC_ZOT";
+    REQUIRE(SendRequest(4, versionOnThread, &onThread, 10) == 1);
+    REQUIRE(apitest::WaitUntil([&] { return !onThread.IsBusy(); }));
+
+    const std::string log = ReadLog();
+    CAPTURE(log);
+    // The login reply and every envelope body wrote the whole token; the talk reply the SIP password.
+    CHECK(log.find(token) == std::string::npos);
+    CHECK(log.find("sip@42") == std::string::npos);
+    CHECK(log.find("Op@2024") == std::string::npos);
+    CHECK(HasLine(log, "\"token\" ?: ?\"" + LoggableToken(token).substr(0, 6)));
+    CHECK(HasLine(log, "\"accountpwd\" ?: ?\"\\*\\*\\*\\*\\*\\*\""));
 }

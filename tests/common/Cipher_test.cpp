@@ -69,7 +69,7 @@ TEST_CASE("AES-128 gives the FIPS-197 example results") {
 }
 
 TEST_CASE("AES from several threads at once, first use included") {
-    std::vector<HANDLE> threads;
+    std::vector<platform::OwnedHandle> threads;
     int wrong[4] = {};
     for (int t = 0; t < 4; ++t) {
         threads.push_back(platform::StartThread([t, &wrong] {
@@ -82,7 +82,7 @@ TEST_CASE("AES from several threads at once, first use included") {
             }
         }));
     }
-    for (HANDLE h : threads) CHECK(platform::JoinThread(h, 60000));
+    for (auto& h : threads) CHECK(platform::JoinThread(h, 60000));
     for (int w : wrong) CHECK(w == 0);
 }
 

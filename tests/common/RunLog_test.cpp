@@ -51,6 +51,30 @@ TEST_CASE("the run log starts with a time header and writes one line per call") 
     CHECK(lines[3] == "no arguments");
 }
 
+TEST_CASE("lines with Chinese text are written in code page 936 whatever form the caller used") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    // Narrow literals with Chinese in them are UTF-8 (the sources are): the log mixed UTF-8 lines
+    // with 936 ones. Such lines are written from UTF-16 and converted once.
+    struct Row { const char* what; std::string expected; };
+    WriteRunLog(L"注销：%s", L"成功");
+    WriteRunLog(L"用户 %s，租户 %S，错误 %lu", L"中文", "\xd6\xd0\xce\xc4", 5u);
+    WriteRunLog("tenant = %s", "\xd6\xd0\xce\xc4");
+    const Row rows[] = {
+        {"wide format, wide text", "\xd7\xa2\xcf\xfa\xa3\xba\xb3\xc9\xb9\xa6"},
+        {"wide format, wide and ANSI texts",
+         "\xd3\xc3\xbb\xa7 \xd6\xd0\xce\xc4\xa3\xac\xd7\xe2\xbb\xa7 \xd6\xd0\xce\xc4\xa3\xac\xb4\xed\xce\xf3 5"},
+        {"narrow format, ANSI text", "tenant = \xd6\xd0\xce\xc4"},
+    };
+    std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
+    REQUIRE(lines.size() == 1 + std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        CAPTURE(rows[i].what);
+        CHECK(lines[i + 1] == rows[i].expected);
+    }
+}
+
 TEST_CASE("each start keeps the previous run's log as the backup") {
     TempDir dir;
     CurrentDir cwd(dir.Path());
@@ -86,14 +110,14 @@ TEST_CASE("eight threads writing at once lose and mix no line") {
     REQUIRE(OpenRunLog());
     const int kThreads = 8, kLines = 1000;
     const std::string payload(100, 'p');
-    std::vector<HANDLE> threads;
+    std::vector<platform::OwnedHandle> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.push_back(platform::StartThread([t, &payload] {
             for (int n = 0; n < kLines; ++n) WriteRunLog("thread %d line %d %s end", t, n, payload.c_str());
         }));
         REQUIRE(threads.back());
     }
-    for (HANDLE h : threads) CHECK(platform::JoinThread(h, 60000));
+    for (auto& h : threads) CHECK(platform::JoinThread(h, 60000));
     std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
     REQUIRE(lines.size() == 1 + kThreads * kLines);
     std::vector<int> next(kThreads, 0);

@@ -97,11 +97,13 @@ TEST_CASE("code-page conversion refuses texts beyond its bounds") {
 
 TEST_CASE("two threads converting at once each keep their own result") {
     // Shared result buffers used to hand one thread's text to the other.
-    HANDLE ready[2] = {::CreateEventW(nullptr, FALSE, FALSE, nullptr), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-    HANDLE go[2] = {::CreateEventW(nullptr, FALSE, FALSE, nullptr), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    platform::OwnedHandle events[4];
+    for (auto& e : events) e.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    HANDLE ready[2] = {events[0].Get(), events[1].Get()};
+    HANDLE go[2] = {events[2].Get(), events[3].Get()};
     const CString texts[2] = {L"线程甲的文本", L"thread two text"};
     int mismatches[2] = {0, 0};
-    HANDLE threads[2];
+    platform::OwnedHandle threads[2];
     for (int t = 0; t < 2; ++t) {
         threads[t] = platform::StartThread([&, t] {
             std::string expectAnsi = CStringA(texts[t]).GetString();
@@ -119,9 +121,7 @@ TEST_CASE("two threads converting at once each keep their own result") {
         ::SetEvent(go[0]);
         ::SetEvent(go[1]);
     }
-    for (HANDLE t : threads) CHECK(platform::JoinThread(t, 30000));
+    for (auto& t : threads) CHECK(platform::JoinThread(t, 30000));
     CHECK(mismatches[0] == 0);
     CHECK(mismatches[1] == 0);
-    for (HANDLE h : ready) ::CloseHandle(h);
-    for (HANDLE h : go) ::CloseHandle(h);
 }

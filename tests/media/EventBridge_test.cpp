@@ -22,8 +22,9 @@ void RecordCaught(const char* line) {
 TEST_CASE("an event whose handler throws is logged and the next events still arrive") {
     platform::SetCaughtLog(&RecordCaught);
     std::atomic<int> handled{0};
-    HANDLE last = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    REQUIRE(last);
+    platform::OwnedHandle lastEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(lastEvent);
+    HANDLE last = lastEvent.Get();
     {
         media::EventBridge bridge;
         REQUIRE(bridge.Start([&](const media::BridgeEvent& event) {
@@ -37,7 +38,6 @@ TEST_CASE("an event whose handler throws is logged and the next events still arr
             bridge.Push({nullptr, 0, kind, 0});
         REQUIRE(WaitForSingleObject(last, 30000) == WAIT_OBJECT_0);
     }
-    CloseHandle(last);
     platform::SetCaughtLog(nullptr);
     CHECK(handled == 2);
     std::lock_guard<std::mutex> hold(g_caughtLock);

@@ -1,6 +1,7 @@
 #include "platform/PumpWait.h"
 
 #include "tests/support/Doctest.h"
+#include "platform/Handles.h"
 
 namespace {
 int g_seen = 0;
@@ -25,14 +26,14 @@ HWND MakeCountingWindow() {
 // The SIP registration waited without limit on the UI thread: a server that never answered hung
 // the login for good.
 TEST_CASE("a call that does not return in time counts as failed, and one that does gives its value") {
-    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    REQUIRE(release);
+    platform::OwnedHandle owner(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(owner);
+    HANDLE release = owner.Get();
     int result = platform::CallWithDeadline(
         [release] { return ::WaitForSingleObject(release, 30000) == WAIT_OBJECT_0 ? 1 : 2; }, 200, -7);
     CHECK(result == -7);
     ::SetEvent(release);   // the abandoned call ends on its own
     CHECK(platform::CallWithDeadline([] { return 5; }, 30000, -7) == 5);
-    ::CloseHandle(release);
 }
 
 TEST_CASE("window messages keep being dispatched during the wait") {
@@ -55,11 +56,11 @@ TEST_CASE("a wait for a handle dispatches messages and tells whether the handle 
     REQUIRE(window);
     for (const Row& row : rows) {
         CAPTURE(row.postMessage);
-        g_signalOnMessage = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        REQUIRE(g_signalOnMessage);
+        platform::OwnedHandle event(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        REQUIRE(event);
+        g_signalOnMessage = event.Get();
         if (row.postMessage) ::PostMessageW(window, WM_APP, 0, 0);
         CHECK(platform::PumpUntilSignalled(g_signalOnMessage, row.signalled ? 30000 : 200) == row.signalled);
-        ::CloseHandle(g_signalOnMessage);
         g_signalOnMessage = nullptr;
     }
     ::DestroyWindow(window);

@@ -10,20 +10,19 @@
 
 TEST_CASE("threads from StartThread can call Win32 and be joined") {
     std::atomic<int> done{0};
-    HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE threads[8];
+    platform::OwnedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::OwnedHandle threads[8];
     for (auto& t : threads) {
         t = platform::StartThread([&] {
-            ::SetEvent(event);  // a Win32 call: crashes on a thread Wine did not make
+            ::SetEvent(event.Get());  // a Win32 call: crashes on a thread Wine did not make
             done++;
         });
-        REQUIRE(t != nullptr);
+        REQUIRE(t);
     }
-    for (auto t : threads)
+    for (auto& t : threads)
         CHECK(platform::JoinThread(t, 30000));
     CHECK(done == 8);
-    CHECK(::WaitForSingleObject(event, 0) == WAIT_OBJECT_0);
-    ::CloseHandle(event);
+    CHECK(::WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0);
 }
 
 namespace {
@@ -49,8 +48,8 @@ TEST_CASE("an exception that reaches a thread's entry is logged with what was ca
     for (const Row& row : rows) {
         CAPTURE(row.line);
         g_caught.clear();
-        HANDLE t = platform::StartThread(row.work);
-        REQUIRE(t != nullptr);
+        platform::OwnedHandle t = platform::StartThread(row.work);
+        REQUIRE(t);
         REQUIRE(platform::JoinThread(t, 30000));
         std::lock_guard<std::mutex> hold(g_caughtLock);
         CHECK(g_caught == std::vector<std::string>{row.line});

@@ -193,7 +193,7 @@ TEST_CASE("a UI reader while a listener sends to the UI thread does not deadlock
     tree.AddListener(&listener);
     tree.Prepare(0);
     std::atomic<bool> sent{false};
-    HANDLE engine = platform::StartThread([&] {
+    auto engine = platform::StartThread([&] {
         tree.Result().SetCode("1");
         tree.Notify(0);
         sent = true;
@@ -222,10 +222,10 @@ TEST_CASE("detaching from another thread waits for the delivery to that receiver
     };
     holder.AddListener(&listener);
     holder.Prepare(0);
-    HANDLE engine = platform::StartThread([&] { holder.Notify(0); });
+    auto engine = platform::StartThread([&] { holder.Notify(0); });
     REQUIRE(engine);
     REQUIRE(frametest::WaitUntil([&] { return inNotify.load(); }));
-    HANDLE releaser = platform::StartThread([&] { release = true; });
+    auto releaser = platform::StartThread([&] { release = true; });
     holder.Detach(&listener);
     CHECK(notifyEnded.load());                    // Detach returned only after the delivery
     CHECK(platform::JoinThread(engine, 20000));

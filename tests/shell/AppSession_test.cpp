@@ -2,6 +2,7 @@
 // stand-in platform server.
 #include "tests/support/Doctest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "api/ApiGlobals.h"
+#include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Session.h"
 #include "common/RunLog.h"
@@ -17,6 +19,7 @@
 #include "platform/Thread.h"
 #include "shell/AppMessages.h"
 #include "shell/CLumarisApp.h"
+#include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
 #include "tests/shell/FrameWait.h"
 #include "tests/support/CurrentDir.h"
@@ -139,11 +142,11 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
         AppReceiver* holder;
     };
     const Row rows[] = {
-        {kTreePath, [&] { return app.RefreshDeviceTree(nullptr); }, app.m_deviceTree.get()},
-        {"/api/mobrix/allTalksInfo", [&] { return app.RefreshTalkInfo(); }, app.m_talkInfo.get()},
-        {"/device/groupList", [&] { return app.RefreshGroupList(nullptr); }, app.m_groups.get()},
-        {"/api/mobrix/notOverClassToday", [&] { return app.QueryTodayClass(); }, app.m_todayClass.get()},
-        {"/subscription/getSubscription", [&] { return app.LoadSubscriptions(); }, app.m_subscriptions.get()},
+        {kTreePath, [&] { return app.Caches().RefreshDeviceTree(nullptr); }, app.Caches().m_deviceTree.get()},
+        {"/api/mobrix/allTalksInfo", [&] { return app.Caches().RefreshTalkInfo(); }, app.Caches().m_talkInfo.get()},
+        {"/device/groupList", [&] { return app.Caches().RefreshGroupList(nullptr); }, app.Caches().m_groups.get()},
+        {"/api/mobrix/notOverClassToday", [&] { return app.Caches().QueryTodayClass(); }, app.Caches().m_todayClass.get()},
+        {"/subscription/getSubscription", [&] { return app.Caches().LoadSubscriptions(); }, app.Caches().m_subscriptions.get()},
     };
     for (const Row& row : rows) {
         CAPTURE(row.path);
@@ -161,10 +164,10 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
     }
     // Once idle, a start loads for real.
     REQUIRE(server.Reset());
-    CHECK(app.RefreshDeviceTree(nullptr) == 1);
-    CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree); }));
+    CHECK(app.Caches().RefreshDeviceTree(nullptr) == 1);
+    CHECK(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree); }));
     std::vector<DistrictInfo> tree;
-    CHECK(app.LockDeviceTree(tree) == 1);
+    CHECK(app.Caches().LockDeviceTree(tree) == 1);
     CHECK(DeviceCount(tree) > 0);
 }
 
@@ -173,18 +176,18 @@ TEST_CASE("a change the cache does not know reloads the tree once and tells no c
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
     CLumarisApp app;
-    REQUIRE(app.StartAppWorker());
-    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree); }));
+    REQUIRE(app.GetSession().StartWorker());
+    REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree); }));
     std::vector<DistrictInfo> tree;
-    REQUIRE(app.LockDeviceTree(tree) == 1);
+    REQUIRE(app.Caches().LockDeviceTree(tree) == 1);
     DeviceInfo known;
     for (const DistrictInfo& d : tree)
         if (known.value.empty())
             FirstDevice(d, known);
     REQUIRE_FALSE(known.value.empty());
     Counter changes;
-    app.m_deviceChanges->AddListener(&changes);
+    app.Caches().m_deviceChanges->AddListener(&changes);
 
     struct Row {
         const char* name;
@@ -209,14 +212,14 @@ TEST_CASE("a change the cache does not know reloads the tree once and tells no c
         device.name = "改名后的设备";
         device.online = known.online ? 0 : 1;
         change.devices.push_back(device);
-        CHECK(app.MergeDeviceChanges(change) == row.result);
-        CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree) && Idle(*app.m_deviceChanges); }));
+        CHECK(app.Caches().MergeDeviceChanges(change) == row.result);
+        CHECK(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree) && Idle(*app.Caches().m_deviceChanges); }));
         CHECK(frametest::WaitUntil([&] { return changes.notified == row.delivered; }));
         CHECK(CountRequests(server, kTreePath) == row.reloads);
         CHECK(changes.notified == row.delivered);
     }
     DeviceInfo merged;
-    CHECK(app.FindDevice(known.value, merged));   // the reload replaced the merged name again
+    CHECK(app.Caches().FindDevice(known.value, merged));   // the reload replaced the merged name again
     CHECK(merged.name == known.name);
     app.EndSession();
 }
@@ -230,7 +233,7 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
     CLumarisApp app;
-    REQUIRE(app.StartAppWorker());
+    REQUIRE(app.GetSession().StartWorker());
 
     std::atomic<int> handled{0};
     int handlerResult = -2;
@@ -239,10 +242,10 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     UiWindow window([&] {
         // What a device pane does when the tree result reaches it.
         std::vector<DistrictInfo> tree;
-        handlerResult = app.LockDeviceTree(tree);
+        handlerResult = app.Caches().LockDeviceTree(tree);
         handlerDevices = DeviceCount(tree);
         Receiver copy;
-        handlerCopy = app.GetDeviceTree(&copy, false);
+        handlerCopy = app.Caches().GetDeviceTree(&copy, false);
         ++handled;
     });
     Counter listener;
@@ -254,17 +257,17 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     };
 
     HoldReplies(server, kTreePath);
-    REQUIRE(app.RefreshDeviceTree(&listener) == 1);
+    REQUIRE(app.Caches().RefreshDeviceTree(&listener) == 1);
     REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
 
     // The reply is held: readers hear "a load runs" at once and see no part of a tree.
     std::vector<DistrictInfo> during;
-    CHECK(app.LockDeviceTree(during) == 0);
+    CHECK(app.Caches().LockDeviceTree(during) == 0);
     CHECK(during.empty());
     Counter reader;
-    CHECK(app.GetDeviceTree(&reader, false) == 0);     // it listens now instead
+    CHECK(app.Caches().GetDeviceTree(&reader, false) == 0);     // it listens now instead
     DeviceInfo device;
-    CHECK_FALSE(app.FindDevice("anything", device));
+    CHECK_FALSE(app.Caches().FindDevice("anything", device));
 
     // The held call ends without a reply; its listener sends to the UI thread.
     REQUIRE(server.Release());
@@ -281,13 +284,13 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     delay["path"] = kTreePath;
     delay["seconds"] = 1;
     REQUIRE(server.Fault(delay));
-    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
     int partial = 0;
     int loading = 0;
     int expected = -1;
     CHECK(frametest::WaitUntil([&] {
         std::vector<DistrictInfo> tree;
-        int r = app.LockDeviceTree(tree);
+        int r = app.Caches().LockDeviceTree(tree);
         if (r == 0)
             ++loading;
         if (r == 1 && expected < 0)
@@ -298,13 +301,13 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     }));
     CHECK(partial == 0);
     std::vector<DistrictInfo> after;
-    CHECK(app.LockDeviceTree(after) == 1);
+    CHECK(app.Caches().LockDeviceTree(after) == 1);
     CHECK(handlerResult == 1);
     CHECK(handlerCopy == 1);
     CHECK(handlerDevices == DeviceCount(after));
     CHECK(handlerDevices > 0);
-    app.DetachFromAppReceivers(&listener);
-    app.DetachFromAppReceivers(&reader);
+    app.Caches().DetachFromAppReceivers(&listener);
+    app.Caches().DetachFromAppReceivers(&reader);
     app.EndSession();
 }
 
@@ -312,17 +315,17 @@ TEST_CASE("the user-view notice waits for the worker; the session's end joins th
           "holders go") {
     CLumarisApp app;
     Counter views;
-    app.m_userViews->AddListener(&views);
+    app.Caches().m_userViews->AddListener(&views);
     // Before the worker runs, the notice completes at once instead of keeping the holder busy.
-    CHECK_FALSE(app.NotifyUserViewChanged());
-    CHECK(Idle(*app.m_userViews));
+    CHECK_FALSE(app.Caches().NotifyUserViewChanged());
+    CHECK(Idle(*app.Caches().m_userViews));
     CHECK(views.notified == 1);
 
-    REQUIRE(app.StartAppWorker());
+    REQUIRE(app.GetSession().StartWorker());
     // The listener is still being told when the session ends: it waits until the worker was
     // asked to stop, then reads its holder. The holders used to be deleted while the worker
     // still delivered into them.
-    std::weak_ptr<AppReceiver> holder = app.m_userViews;
+    std::weak_ptr<AppReceiver> holder = app.Caches().m_userViews;
     std::atomic<bool> entered{false};
     std::atomic<bool> sawStop{false};
     std::atomic<bool> aliveAtStop{false};
@@ -337,20 +340,20 @@ TEST_CASE("the user-view notice waits for the worker; the session's end joins th
         aliveAtStop = !holder.expired();          // the holder outlives the delivery into it
         ended = true;
     };
-    CHECK(app.NotifyUserViewChanged());
+    CHECK(app.Caches().NotifyUserViewChanged());
     REQUIRE(frametest::WaitUntil([&] { return entered.load(); }));
     app.EndSession();
     CHECK(sawStop);
     CHECK(aliveAtStop);
     CHECK(ended);
     CHECK(holder.expired());
-    CHECK_FALSE(app.AppWorkerRunning());
+    CHECK_FALSE(app.GetSession().WorkerRunning());
     CHECK(app.SessionEnded());
     // Everything reached through the application after the end is a harmless no.
     std::vector<DistrictInfo> tree;
-    CHECK(app.LockDeviceTree(tree) == -1);
-    CHECK(app.RefreshDeviceTree(nullptr) == 0);
-    app.DetachFromAppReceivers(&views);
+    CHECK(app.Caches().LockDeviceTree(tree) == -1);
+    CHECK(app.Caches().RefreshDeviceTree(nullptr) == 0);
+    app.Caches().DetachFromAppReceivers(&views);
 }
 
 TEST_CASE("a tree load still under way at the session's end completes into its own holder") {
@@ -362,8 +365,8 @@ TEST_CASE("a tree load still under way at the session's end completes into its o
     {
         CLumarisApp app;
         HoldReplies(server, kTreePath);
-        REQUIRE(app.RefreshDeviceTree(&listener) == 1);
-        tree = app.m_deviceTree;
+        REQUIRE(app.Caches().RefreshDeviceTree(&listener) == 1);
+        tree = app.Caches().m_deviceTree;
         REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
         app.EndSession();
         CHECK_FALSE(tree.expired());              // the call under way keeps it
@@ -379,8 +382,7 @@ TEST_CASE("the heartbeat carries the account id and stops with the session") {
     int accountId = LogIn(server);
     REQUIRE(accountId != 0);
     CLumarisApp app;
-    app.m_accountId = accountId;
-    REQUIRE(app.StartHeartbeat());
+    REQUIRE(app.GetSession().StartHeartbeat(accountId));
     CHECK(frametest::WaitUntil([&] {
         for (const auto& r : server.Requests())
             if (r["path"].asString() == "/heartBeat" && r["json"]["accountId"].asInt() == accountId)
@@ -388,7 +390,7 @@ TEST_CASE("the heartbeat carries the account id and stops with the session") {
         return false;
     }));
     app.EndSession();
-    CHECK_FALSE(app.HeartbeatRunning());
+    CHECK_FALSE(app.GetSession().HeartbeatRunning());
 }
 
 TEST_CASE("the logout at exit is bounded: a stalled platform does not hold the exit") {
@@ -408,11 +410,72 @@ TEST_CASE("the logout at exit is bounded: a stalled platform does not hold the e
         REQUIRE(LogIn(server) != 0);
         if (row.stall)
             HoldReplies(server, "/logout");
-        CLumarisApp app;
-        CHECK(app.LogoutBounded(row.timeoutMs) == row.confirmed);
+        CHECK(Session::LogoutBounded(row.timeoutMs) == row.confirmed);
         CHECK(CountRequests(server, "/logout") == 1);
         REQUIRE(server.Release());
     }
+}
+
+TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat and the queues end first") {
+    // The logout used to go while the heartbeat kept beating and queued calls waited behind a
+    // slow one: they reached the platform after it (10 of 23 exits).
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    int accountId = LogIn(server);
+    REQUIRE(accountId != 0);
+    CLumarisApp app;
+    SessionCaches& caches = app.Caches();
+    REQUIRE(app.GetSession().StartWorker());
+    REQUIRE(app.GetSession().StartHeartbeat(accountId));
+    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, "/heartBeat") > 0; }));
+    // A slow tree load on queue 0 with three calls waiting behind it.
+    Json::Value slow;
+    slow["kind"] = "hang";
+    slow["path"] = kTreePath;
+    slow["seconds"] = 1;
+    REQUIRE(server.Fault(slow));
+    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+    REQUIRE(caches.RefreshTalkInfo() == 1);
+    REQUIRE(caches.RefreshGroupList(nullptr) == 1);
+    REQUIRE(caches.QueryTodayClass() == 1);
+
+    CHECK(app.GetSession().LogOut(20000));
+    CHECK_FALSE(app.GetSession().HeartbeatRunning());
+    CHECK(frametest::WaitUntil([] { return !HttpEngine::instance().underWay(); }));
+    CHECK(frametest::WaitUntil([&] { return Idle(*caches.m_talkInfo) && Idle(*caches.m_groups); }));
+    std::vector<std::string> paths;
+    for (const auto& r : server.Requests())
+        paths.push_back(r["path"].asString());
+    auto logout = std::find(paths.begin(), paths.end(), "/logout");
+    REQUIRE(logout != paths.end());
+    CHECK(std::vector<std::string>(logout + 1, paths.end()).empty());
+    CHECK(CountRequests(server, "/api/mobrix/allTalksInfo") == 0);
+    CHECK_FALSE(caches.m_talkInfo->IsSuccess());   // failed without traffic, its listeners told
+    // A second exit step (ExitInstance after the frame's) sends nothing more.
+    app.GetSession().LogOut(20000);
+    CHECK(CountRequests(server, "/logout") == 1);
+    HttpEngine::instance().reopenQueues();
+    app.EndSession();
+}
+
+TEST_CASE("module code reaches the application's state and caches through the session access") {
+    {
+        CLumarisApp app;
+        app.State().userName = L"operator";
+        CHECK(&CurrentSession() == &app.State());
+        CHECK(CurrentSession().userName == L"operator");
+        REQUIRE(CurrentCaches() == &app.Caches());
+        // A window's destructor detaches through the registered caches.
+        Counter views;
+        app.Caches().m_userViews->AddListener(&views);
+        DetachFromAppReceivers(&views);
+        CHECK_FALSE(app.Caches().NotifyUserViewChanged());   // no worker: completed at once
+        CHECK(views.notified == 0);
+    }
+    // The application gone, readers find an empty state and no caches.
+    CHECK(CurrentCaches() == nullptr);
+    CHECK(CurrentSession().userName.IsEmpty());
 }
 
 TEST_CASE("the operation-log line carries the tag, the local time and four texts") {
@@ -449,10 +512,10 @@ TEST_CASE("the operation-log line carries the tag, the local time and four texts
 TEST_CASE("pending receivers are listed once; the device selection notice records the number") {
     CLumarisApp app;
     Receiver a;
-    CHECK(app.AddPendingReceiver(&a));
-    CHECK_FALSE(app.AddPendingReceiver(&a));
-    app.RemovePendingReceiver(&a);
-    CHECK(app.AddPendingReceiver(&a));
+    CHECK(app.Caches().AddPendingReceiver(&a));
+    CHECK_FALSE(app.Caches().AddPendingReceiver(&a));
+    app.Caches().RemovePendingReceiver(&a);
+    CHECK(app.Caches().AddPendingReceiver(&a));
 
     struct Row {
         std::string number;
@@ -462,13 +525,13 @@ TEST_CASE("pending receivers are listed once; the device selection notice record
     const Row rows[] = {{"", 0, 0}, {"34020000001320000001", 1, 20}, {std::string(2000, '7'), 1, 1023}};
     for (const Row& row : rows) {
         CAPTURE(row.number.size());
-        DWORD before = app.m_selectedDevice->GetTick();
-        CHECK(app.NotifyDeviceSelected(row.number.c_str()) == row.result);
+        DWORD before = app.Caches().m_selectedDevice->GetTick();
+        CHECK(app.Caches().NotifyDeviceSelected(row.number.c_str()) == row.result);
         if (row.result == 1) {
-            CHECK(strlen(app.m_selectedDevice->GetText()) == row.kept);
-            CHECK(app.m_selectedDevice->IsSuccess());
+            CHECK(strlen(app.Caches().m_selectedDevice->GetText()) == row.kept);
+            CHECK(app.Caches().m_selectedDevice->IsSuccess());
         } else {
-            CHECK(app.m_selectedDevice->GetTick() == before);
+            CHECK(app.Caches().m_selectedDevice->GetTick() == before);
         }
     }
 }
@@ -484,11 +547,11 @@ TEST_CASE("alarm subscriptions: a loaded list answers per device; a failed load 
     refuse["kind"] = "code0";
     refuse["path"] = path;
     REQUIRE(server.Fault(refuse));
-    REQUIRE(app.LoadSubscriptions() == 1);
-    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_subscriptions); }));
-    CHECK_FALSE(app.IsSubscriptionLoaded());      // failed: asks again
-    CHECK(frametest::WaitUntil([&] { return CountRequests(server, path) == 2 && Idle(*app.m_subscriptions); }));
-    CHECK(app.IsSubscriptionLoaded());
+    REQUIRE(app.Caches().LoadSubscriptions() == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_subscriptions); }));
+    CHECK_FALSE(app.Caches().IsSubscriptionLoaded());      // failed: asks again
+    CHECK(frametest::WaitUntil([&] { return CountRequests(server, path) == 2 && Idle(*app.Caches().m_subscriptions); }));
+    CHECK(app.Caches().IsSubscriptionLoaded());
 
     struct Row {
         const char* device;
@@ -506,9 +569,9 @@ TEST_CASE("alarm subscriptions: a loaded list answers per device; a failed load 
     for (const Row& row : rows) {
         CAPTURE(row.device);
         CAPTURE(row.flag);
-        CHECK(app.IsAlarmSubscribed(row.device, row.flag) == row.subscribed);
+        CHECK(app.Caches().IsAlarmSubscribed(row.device, row.flag) == row.subscribed);
         std::vector<SubscriptionInfo> found;
-        CHECK(app.GetDeviceSubscriptions(row.device, found) == (row.count > 0));
+        CHECK(app.Caches().GetDeviceSubscriptions(row.device, found) == (row.count > 0));
         CHECK(found.size() == row.count);
     }
 }
@@ -538,22 +601,22 @@ TEST_CASE("alarm and log queries send the query's filters and fill their holders
         const char* absent;     // must not be sent
     };
     const Row rows[] = {
-        {"one device", [&] { return app.QueryAlarms(alarm(1, "34020000001320000001")); }, app.m_alarms.get(),
+        {"one device", [&] { return app.Caches().QueryAlarms(alarm(1, "34020000001320000001")); }, app.Caches().m_alarms.get(),
          "/alarm/getAlarm", "deviceNums", "34020000001320000001", "districtId"},
-        {"tree node", [&] { return app.QueryAlarms(alarm(2, "17")); }, app.m_alarms.get(), "/alarm/getAlarm",
+        {"tree node", [&] { return app.Caches().QueryAlarms(alarm(2, "17")); }, app.Caches().m_alarms.get(), "/alarm/getAlarm",
          "districtId", "17", "deviceNums"},
-        {"all devices", [&] { return app.QueryAlarms(alarm(3, "ignored")); }, app.m_alarms.get(),
+        {"all devices", [&] { return app.Caches().QueryAlarms(alarm(3, "ignored")); }, app.Caches().m_alarms.get(),
          "/alarm/getAlarm", "startTime", "2026-12-01 00:00:00", "deviceNums"},
-        {"unread list", [&] { return app.QueryAlarms(alarm(4, "ignored")); }, app.m_alarms.get(),
+        {"unread list", [&] { return app.Caches().QueryAlarms(alarm(4, "ignored")); }, app.Caches().m_alarms.get(),
          "/alarm/getAlarm", "pageNum", "2", "startTime"},
         {"operation logs",
          [&] {
              LogQuery q;
              q.userNameLike = "operator";
              q.pageNum = 1;
-             return app.QueryOperationLogs(q);
+             return app.Caches().QueryOperationLogs(q);
          },
-         app.m_operationLogs.get(), "/log/list", "logUserNameLike", "operator", "deviceNum"},
+         app.Caches().m_operationLogs.get(), "/log/list", "logUserNameLike", "operator", "deviceNum"},
     };
     for (const Row& row : rows) {
         CAPTURE(row.name);
@@ -599,14 +662,13 @@ TEST_CASE("the first loads ask in order, and the first tree result is announced 
     ::SetWindowLongPtrW(frame.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Counting::Proc));
     CWnd main;
     main.Attach(frame.hwnd);
-    app.m_pMainWnd = &main;
 
-    app.StartFirstLoads();
+    app.Caches().StartFirstLoads(main.m_hWnd);
     auto allIdle = [&] {
-        for (AppReceiver* h : {static_cast<AppReceiver*>(app.m_todayClass.get()),
-                               static_cast<AppReceiver*>(app.m_deviceTree.get()),
-                               static_cast<AppReceiver*>(app.m_talkInfo.get()), app.m_groups.get(),
-                               app.m_subscriptions.get()})
+        for (AppReceiver* h : {static_cast<AppReceiver*>(app.Caches().m_todayClass.get()),
+                               static_cast<AppReceiver*>(app.Caches().m_deviceTree.get()),
+                               static_cast<AppReceiver*>(app.Caches().m_talkInfo.get()), app.Caches().m_groups.get(),
+                               app.Caches().m_subscriptions.get()})
             if (!Idle(*h))
                 return false;
         return true;
@@ -626,19 +688,18 @@ TEST_CASE("the first loads ask in order, and the first tree result is announced 
             queued.push_back(p);
     CHECK(queued == std::vector<std::string>(expected.begin(), expected.end() - 1));
     CHECK(order.size() == expected.size());
-    CHECK(app.IsSubscriptionLoaded());
+    CHECK(app.Caches().IsSubscriptionLoaded());
     std::vector<std::pair<int, CString>> groups;
-    CHECK(app.GetBusinessGroups(groups) > 0);
+    CHECK(app.Caches().GetBusinessGroups(groups) > 0);
 
     // A second tree result is not announced again.
-    REQUIRE(app.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
     // The load's own reference goes once its delivery, announcement included, has ended.
-    CHECK(frametest::WaitUntil([&] { return Idle(*app.m_deviceTree) && app.m_deviceTree.use_count() == 1; }));
+    CHECK(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree) && app.Caches().m_deviceTree.use_count() == 1; }));
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))     // dispatches what was posted
         ::DispatchMessageW(&msg);
     CHECK(announced == 1);
-    app.m_pMainWnd = nullptr;
     main.Detach();
 }
 
@@ -713,7 +774,7 @@ TEST_CASE("a recording query without times asks for the default span up to now a
         CAPTURE(row.span);
         REQUIRE(server.Reset());
         SyncReceiver receiver;
-        CHECK(app.QueryRecordsInSpan("34020000001320000001", row.start, row.end, &receiver) == 1);
+        CHECK(app.Caches().QueryRecordsInSpan("34020000001320000001", row.start, row.end, &receiver) == 1);
         CHECK(receiver.IsSuccess());
         receiver.ReleaseAll();
         Json::Value query;
@@ -735,16 +796,16 @@ TEST_CASE("talk users are handed over once per result; business groups are made 
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
     CLumarisApp app;
-    REQUIRE(app.RefreshTalkInfo() == 1);
+    REQUIRE(app.Caches().RefreshTalkInfo() == 1);
     Receiver early;
-    CHECK(app.GetTalkInfo(&early) == 0);          // loading: it listens instead
-    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.m_talkInfo) && early.GetTick() != 0; }));
+    CHECK(app.Caches().GetTalkInfo(&early) == 0);          // loading: it listens instead
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_talkInfo) && early.GetTick() != 0; }));
     Receiver late;
-    CHECK(app.GetTalkInfo(&late) == 1);
+    CHECK(app.Caches().GetTalkInfo(&late) == 1);
     CHECK(late.ItemCount() > 0);
-    CHECK(app.GetTalkInfo(&late) == -1);          // it holds the latest result already
-    app.DetachFromAppReceivers(&early);
-    app.DetachFromAppReceivers(&late);
+    CHECK(app.Caches().GetTalkInfo(&late) == -1);          // it holds the latest result already
+    app.Caches().DetachFromAppReceivers(&early);
+    app.Caches().DetachFromAppReceivers(&late);
 
     struct Row {
         const char* name;
@@ -768,9 +829,9 @@ TEST_CASE("talk users are handed over once per result; business groups are made 
             fault["subCode"] = "01";
             REQUIRE(server.Fault(fault));
         }
-        CHECK(app.CreateBusinessGroup(L"东街重点区域", nullptr) == row.created);
+        CHECK(app.Caches().CreateBusinessGroup(L"东街重点区域", nullptr) == row.created);
         CString message;
-        CHECK(app.AddDeviceToBusinessGroup(7, "34020000001320000001", message) == row.added);
+        CHECK(app.Caches().AddDeviceToBusinessGroup(7, "34020000001320000001", message) == row.added);
         CHECK(message == row.message);
         Json::Value create;
         for (const auto& r : server.Requests())

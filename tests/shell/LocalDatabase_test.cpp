@@ -8,6 +8,7 @@
 #include "sqlite/CDbSQLite.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -169,13 +170,13 @@ TEST_CASE("NULL columns read as empty and long values are cut to their buffers")
 TEST_CASE("a corrupt database file fails the table step") {
     TempDir dir;
     CString path = dir.File(L"lumaris.db");
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    REQUIRE(file);
     char junk[4096];
     for (size_t i = 0; i < sizeof(junk); ++i) junk[i] = (char)(i * 37 + 11);
     DWORD written = 0;
-    ::WriteFile(file, junk, sizeof(junk), &written, nullptr);
-    ::CloseHandle(file);
+    ::WriteFile(file.Get(), junk, sizeof(junk), &written, nullptr);
+    file.Reset();
     CDbSQLite db;
     LocalDatabase local(db);
     bool opened = db.Open(path);

@@ -4,6 +4,7 @@
 
 #include "shell/SessionContext.h"
 #include "tests/support/TempDir.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ SessionContextRecord Record(int module, bool visible, int position) {
 
 std::vector<char> FileBytes(const CString& path) {
     std::vector<char> bytes;
-    HANDLE f = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
+    platform::OwnedHandle f(
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f)
         return bytes;
     char buf[4096];
     DWORD got = 0;
-    while (::ReadFile(f, buf, sizeof(buf), &got, nullptr) && got > 0)
+    while (::ReadFile(f.Get(), buf, sizeof(buf), &got, nullptr) && got > 0)
         bytes.insert(bytes.end(), buf, buf + got);
-    ::CloseHandle(f);
     return bytes;
 }
 

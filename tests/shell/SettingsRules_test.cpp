@@ -23,6 +23,60 @@ TEST_CASE("cache times must be whole numbers; thousands commas are allowed") {
     }
 }
 
+TEST_CASE("the SIP local port is a whole number from 1 to 65535, written plainly") {
+    struct Row {
+        const WCHAR* text;
+        int port;     // 0: refused
+    };
+    const Row rows[] = {
+        {L"6677", 6677}, {L"1", 1},      {L"65535", 65535}, {L"0", 0},     {L"65536", 0}, {L"-5", 0},
+        {L"abc", 0},     {L"", 0},       {L"6,677", 0},     {L"06677", 0}, {L" 6677", 0}, {L"６６７７", 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.text).GetString());
+        int port = -1;
+        CHECK(ParseSipPort(row.text, port) == (row.port != 0));
+        if (row.port)
+            CHECK(port == row.port);
+    }
+}
+
+// Folders, port and cache times are all checked before anything is taken; the first refusal names itself.
+TEST_CASE("the settings' first refused value names the error box's text") {
+    struct Row {
+        const WCHAR* folder;
+        const WCHAR* port;
+        const WCHAR* cache;
+        const WCHAR* error;       // null: may be saved
+    };
+    const Row rows[] = {
+        {L"D:\\抓图\\", L"6677", L"300", nullptr},
+        {L"", L"6677", L"300", nullptr},                       // the default folder
+        {L".\\cache\\snap\\", L"6677", L"300", nullptr},
+        {L"Q:\\no<such>|dir\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"D:\\a\"b\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"D:\\a*\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"D:\\a?\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"D:\\a:b\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"D:\\a\tb\\", L"6677", L"300", L"存储路径无效或无法创建"},
+        {L"Q:\\no<such>|dir\\", L"abc", L"300", L"SIP本地端口只能是1-65535的整数"},
+        {L"Q:\\no<such>|dir\\", L"abc", L"1.5", L"缓存时间只能是整数"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.folder).GetString());
+        SettingsInput input;
+        input.recordDownloadPath = row.folder;
+        input.sipPort = row.port;
+        input.fileCacheTime = input.captureCacheTime = L"300";
+        input.networkCacheTime = row.cache;
+        const WCHAR* error = SettingsInputError(input);
+        if (!row.error)
+            CHECK(error == nullptr);
+        else
+            CHECK(CString(error ? error : L"") == row.error);
+    }
+}
+
 TEST_CASE("the new password's local checks, in their order") {
     struct Row {
         const WCHAR* oldPw;
@@ -103,6 +157,7 @@ TEST_CASE("a save takes the typed values only when every cache time is a whole n
         input.fileCacheTime = row.file;
         input.captureCacheTime = row.capture;
         input.networkCacheTime = row.network;
+        input.sipPort = L"6677";
         CHECK(ApplySettingsInput(input, sounds, settings) == row.saved);
         if (row.saved) {
             CHECK(settings.capturePath == L"D:\\抓图\\");

@@ -44,14 +44,14 @@ set_text() {
 find_frame() {
   for _ in $(seq 240); do
     for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
-      [ "$($driver text "$hwnd" 1006 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
+      [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
     done
     sleep 0.25
   done
   fail "no main window appeared"
 }
 # The exit question: the visible dialog whose caption label says so.
-find_exit_question() { dialog_with 1095 " 退出系统" || fail "no exit question appeared"; }
+find_exit_question() { dialog_with "$IDC_EXIT_CAPTION" " 退出系统" || fail "no exit question appeared"; }
 # Leaves the client as an operator does: the frame's close button, then "确认退出".
 exit_client() {
   local frame
@@ -64,10 +64,10 @@ exit_client() {
 echo "== the login dialog, filled and skinned"
 start_client
 dlg=$(login_dialog)
-[ "$($driver text "$dlg" 1079)" = "本地平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
-[ "$($driver text "$dlg" 1226)" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" 1226)"
+[ "$($driver text "$dlg" "$IDC_LOGIN_SERVER")" = "本地平台" ] || fail "server combo: $($driver text "$dlg" "$IDC_LOGIN_SERVER")"
+[ "$($driver text "$dlg" "$IDC_LOGIN_TENANT")" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" "$IDC_LOGIN_TENANT")"
 # Nothing remembered: the edit holds no text (it shows its placeholder, never read back).
-[ -z "$($driver text "$dlg" 1075)" ] || fail "user edit: $($driver text "$dlg" 1075)"
+[ -z "$($driver text "$dlg" "$IDC_LOGIN_USER")" ] || fail "user edit: $($driver text "$dlg" "$IDC_LOGIN_USER")"
 sleep 1   # let the dialog finish painting before the picture
 import -window root "$out/login_dialog.png"
 
@@ -85,10 +85,10 @@ echo "== log in with quotes in name and password, remembered"
 control reset '{}'
 start_client
 dlg=$(login_dialog)
-set_text "$dlg" 1075 "o'brien"
-set_text "$dlg" 1076 "Pa'ss\"w0rd"
-$driver click "$dlg" 1077
-$driver click "$dlg" 1099
+set_text "$dlg" "$IDC_LOGIN_USER" "o'brien"
+set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Pa'ss\"w0rd"
+$driver click "$dlg" "$IDC_LOGIN_SAVE_PASSWORD"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 box=$(find_box_with "是否继续登录")
 $driver click "$box" 1
 exit_client
@@ -125,12 +125,24 @@ for t in ["userInfo", "userKey", "userGroup", "groupData", "userView", "download
 print("requests and tables ok")
 PY
 
+echo "== the voice question answered 取消 ends the start-up, logged out"
+# The platform used to keep the session of a start-up that ended after the login.
+control reset '{}'
+start_client 1
+$driver click "$(find_box_with "是否继续登录")" 2
+wait_client
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
+assert "/s/login" in paths and paths[-1] == "/logout", paths
+print("logged out after the cancelled start-up")' || fail "no logout after the cancelled start-up"
+
 echo "== with a user who has a talk account, the start-up calls come in order"
 start_client 0   # the last run left automatic login on
 dlg=$(login_dialog)
-set_text "$dlg" 1075 operator
-set_text "$dlg" 1076 "Op@2024"
-$driver click "$dlg" 1099
+set_text "$dlg" "$IDC_LOGIN_USER" operator
+set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 $driver click "$(find_box_with "是否继续登录")" 1
 exit_client
 control reset '{}'
@@ -146,11 +158,11 @@ assert paths[:4] == want and paths[4].startswith("/api/mobrix/talkInfo/"), paths
 print("start-up calls in order")'
 
 echo "== the main window: maximised, this account's modules, no dialog left open"
-[ "$($driver text "$frame" 1006)" = "个人中心（operator）" ] || fail "personal centre: $($driver text "$frame" 1006)"
-case "$($driver text "$frame" 1011)" in 版本：*) ;; *) fail "version: $($driver text "$frame" 1011)" ;; esac
+[ "$($driver text "$frame" "$IDC_BAR_USER")" = "个人中心（operator）" ] || fail "personal centre: $($driver text "$frame" "$IDC_BAR_USER")"
+case "$($driver text "$frame" "$IDC_BAR_VERSION")" in 版本：*) ;; *) fail "version: $($driver text "$frame" "$IDC_BAR_VERSION")" ;; esac
 $driver dump "$frame" | awk -F'\t' '$3 == 1 {print $1}' > "$work/shown"
-for id in 1000 1001; do grep -qx "$id" "$work/shown" || fail "button $id not shown"; done
-for id in 1002 1003 1004 1005 1007 1010; do grep -qx "$id" "$work/shown" && fail "button $id shown"; done
+for id in "$IDC_BAR_VIDEO" "$IDC_BAR_PLAYBACK"; do grep -qx "$id" "$work/shown" || fail "button $id not shown"; done
+for id in "$IDC_BAR_ALARM" "$IDC_BAR_LOGS" "$IDC_BAR_MAP" "$IDC_BAR_TVWALL" "$IDC_BAR_BUSINESS" "$IDC_BAR_MEDIA"; do grep -qx "$id" "$work/shown" && fail "button $id shown"; done
 $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770"' | grep . && fail "a dialog is still open"
 sleep 2   # let the frame finish painting before the picture
 import -window root "$out/main_window.png"
@@ -173,12 +185,35 @@ if len(beats) < 2:
 for _ in $(seq 120); do session_seen 2>/dev/null && break; sleep 0.25; done
 session_seen || fail "the session's calls did not all come"
 
-echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+echo "== the run log: one encoding (code page 936), no password, no whole token"
 log="$folder/log/appRun.log"
-grep -q "主窗口：已显示" "$log" || fail "no main window in the run log"
-opened() { grep -c "打开模块 $1 失败" "$log" 2>/dev/null || true; }
+curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+log = open(sys.argv[1], "rb").read()
+tokens = {r["headers"].get("token") for r in json.load(sys.stdin)} - {None, ""}
+assert tokens, "no request carried a token"
+for t in tokens:   # the login reply and every envelope body used to write it whole
+    assert t.encode() not in log, "the token is in the run log"
+for secret in (b"Op@2024", b"sip@42"):   # the login password, the talk account'"'"'s SIP password
+    assert secret not in log, secret
+assert "主窗口：已显示，用户 operator".encode("gbk") in log
+for n, line in enumerate(log.split(b"\n"), 1):
+    if max(line, default=0) < 0x80:
+        continue
+    line.decode("gbk")                 # every line is code page 936 ...
+    try:                               # ... and none is UTF-8 (Chinese literals used to be)
+        line.decode("utf-8")
+    except UnicodeDecodeError:
+        continue
+    raise AssertionError("line %d is UTF-8: %r" % (n, line))
+print("run log ok")' "$log" || fail "run log"
+
+echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+log_text() { iconv -f GBK -t UTF-8 "$log"; }   # the run log is code page 936
+log_text | grep -q "主窗口：已显示" || fail "no main window in the run log"
+opened() { log_text 2>/dev/null | grep -c "打开模块 $1 失败" || true; }
 before=$(opened 1)
-$driver click "$frame" 1000
+$driver click "$frame" "$IDC_BAR_VIDEO"
 $driver ctrlkey "$frame" 0x53     # Ctrl+S: video browsing
 $driver ctrlkey "$frame" 0x44     # Ctrl+D: the TV wall, whose button is hidden
 for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && [ "$(opened 9)" -ge 1 ] && break; sleep 0.25; done
@@ -187,7 +222,7 @@ for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && [ "$(opened 9)"
 kill -0 "$client" 2>/dev/null || fail "the client ended"
 
 echo "== the personal centre's menu opens the settings dialog; saving writes the table and the INI"
-$driver click "$frame" 1006
+$driver click "$frame" "$IDC_BAR_USER"
 menu=
 for _ in $(seq 120); do
   menu=$($driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}')
@@ -197,10 +232,10 @@ done
 [ -n "$menu" ] || fail "the personal centre's menu did not open"
 $driver key "$menu" 0x28     # Down to "设置"
 $driver key "$menu" 0x0D     # Enter
-settings=$(dialog_with 1134 300) || true
+settings=$(dialog_with "$IDC_PARAM_FILE_CACHE" 300) || true
 [ -n "$settings" ] || fail "no settings dialog from the menu"
-set_text "$settings" 1134 "1,500"
-set_text "$settings" 1062 "6688"
+set_text "$settings" "$IDC_PARAM_FILE_CACHE" "1,500"
+set_text "$settings" "$IDC_PARAM_SIP_PORT" "6688"
 $driver click "$settings" 1
 $driver gone "$settings" --timeout 30000 || fail "the settings dialog stayed open"
 /usr/bin/python3 - "$folder" <<'PY' || fail "settings not saved"
@@ -220,7 +255,7 @@ $driver click "$(find_exit_question)" 2
 $driver close "$frame"             # a close from outside asks the same question
 $driver click "$(find_exit_question)" 2
 kill -0 "$client" 2>/dev/null || fail "the client ended after cancel"
-$driver text "$frame" 1006 >/dev/null || fail "the main window is gone after cancel"
+$driver text "$frame" "$IDC_BAR_USER" >/dev/null || fail "the main window is gone after cancel"
 
 echo "== confirmed: logout, exit steps, and another lumaris.exe of the prefix is left alone"
 (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & other=$!
@@ -239,11 +274,14 @@ rc=0; wait "$client" || rc=$?
 kill -0 "$other" 2>/dev/null || fail "the other lumaris.exe was ended"
 $driver click "$other_box" 1
 for _ in $(seq 300); do kill -0 "$other" 2>/dev/null || break; sleep 0.1; done
+# Nothing after the logout: the heartbeat and queued calls used to follow it (10 of 23 exits).
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
-paths = [r["path"] for r in json.load(sys.stdin)]
+paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
 assert "/logout" in paths, paths
-print("logout sent")'
+after = paths[paths.index("/logout") + 1:]
+assert not after, after
+print("logout sent, nothing after it")' || fail "requests after the logout at exit"
 # The remember box was not ticked: the saved layout is twelve zero blocks again.
 /usr/bin/python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); assert d == bytes(12288), len(d)' \
   "$folder/context.bin" || fail "context.bin not reset at exit"

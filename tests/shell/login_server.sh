@@ -46,8 +46,8 @@ wait_logins() {   # wait_logins BASE COUNT
   fail "$1 saw $(logins "$1") logins, not $2"
 }
 wait_status() {   # wait_status DIALOG TEXT
-  for _ in $(seq 200); do [ "$($driver text "$1" 1100)" = "$2" ] && return 0; sleep 0.1; done
-  fail "status: $($driver text "$1" 1100)"
+  for _ in $(seq 200); do [ "$($driver text "$1" "$IDC_LOGIN_STATUS")" = "$2" ] && return 0; sleep 0.1; done
+  fail "status: $($driver text "$1" "$IDC_LOGIN_STATUS")"
 }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & }
 stop_client() { wineserver -k 2>/dev/null || true; }
@@ -60,31 +60,31 @@ wait_focus() {   # wait_focus DIALOG ID
 echo "== Tab goes round the login fields, selecting what an edit holds"
 start_client
 dlg=$(login_dialog)
-wait_focus "$dlg" 1099
-$driver settext "$dlg" 1075 operator
-for id in 1075 1076 1077 1078 1099 1075; do
+wait_focus "$dlg" "$IDC_LOGIN_BUTTON"
+$driver settext "$dlg" "$IDC_LOGIN_USER" operator
+for id in "$IDC_LOGIN_USER" "$IDC_LOGIN_PASSWORD" "$IDC_LOGIN_SAVE_PASSWORD" "$IDC_LOGIN_AUTO" "$IDC_LOGIN_BUTTON" "$IDC_LOGIN_USER"; do
   $driver key "$dlg" 9
   wait_focus "$dlg" "$id"
 done
-[ "$($driver selection "$dlg" 1075)" = "0 8" ] || fail "user name selection: $($driver selection "$dlg" 1075)"
+[ "$($driver selection "$dlg" "$IDC_LOGIN_USER")" = "0 8" ] || fail "user name selection: $($driver selection "$dlg" "$IDC_LOGIN_USER")"
 
 echo "== every attempt logs in to the server chosen at that moment"
-$driver select "$dlg" 1079 1
-[ "$($driver text "$dlg" 1079)" = "备用平台" ] || fail "server combo: $($driver text "$dlg" 1079)"
-$driver settext "$dlg" 1075 operator
-$driver settext "$dlg" 1076 wrong-password
-$driver click "$dlg" 1099
+$driver select "$dlg" "$IDC_LOGIN_SERVER" 1
+[ "$($driver text "$dlg" "$IDC_LOGIN_SERVER")" = "备用平台" ] || fail "server combo: $($driver text "$dlg" "$IDC_LOGIN_SERVER")"
+$driver settext "$dlg" "$IDC_LOGIN_USER" operator
+$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" wrong-password
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 wait_logins "$second" 1
 wait_status "$dlg" "用户名或密码错误"
 [ "$(logins "$first")" = 0 ] || fail "the first server saw the login for the second"
-$driver select "$dlg" 1079 0
-$driver click "$dlg" 1099
+$driver select "$dlg" "$IDC_LOGIN_SERVER" 0
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 wait_logins "$first" 1
 wait_status "$dlg" "用户名或密码错误"
 [ "$(logins "$second")" = 1 ] || fail "the retry went to the second server again"
-$driver select "$dlg" 1079 1
-$driver settext "$dlg" 1076 "Op@2024"
-$driver click "$dlg" 1099
+$driver select "$dlg" "$IDC_LOGIN_SERVER" 1
+$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 box=$(find_box_with "是否继续登录")
 [ "$(logins "$second")" = 2 ] || fail "the successful login did not reach the second server"
 [ "$(logins "$first")" = 1 ] || fail "the first server saw the successful login"
@@ -104,12 +104,12 @@ sed -i "s/^ServerSel=.*/ServerSel=0/" "$folder/Corvane.ini"
 start_client
 dlg=$(login_dialog)
 # "保存密码" was not ticked: the remembered placeholders come back as empty edits.
-[ -z "$($driver text "$dlg" 1075)$($driver text "$dlg" 1076)" ] || fail "placeholders read back as input"
-wait_focus "$dlg" 1099
-$driver select "$dlg" 1079 0
-$driver settext "$dlg" 1075 busy
-$driver settext "$dlg" 1076 "Busy@2024"
-$driver click "$dlg" 1099
+[ -z "$($driver text "$dlg" "$IDC_LOGIN_USER")$($driver text "$dlg" "$IDC_LOGIN_PASSWORD")" ] || fail "placeholders read back as input"
+wait_focus "$dlg" "$IDC_LOGIN_BUTTON"
+$driver select "$dlg" "$IDC_LOGIN_SERVER" 0
+$driver settext "$dlg" "$IDC_LOGIN_USER" busy
+$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Busy@2024"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
 box=$(find_box_with "该账号已在其他地方登录")
 [ "$($driver text "$box" 0)" = "提示" ] || fail "question caption: $($driver text "$box" 0)"
 sleep 1

@@ -1,7 +1,7 @@
 // No windows.h here: this file uses POSIX process calls and libcurl directly.
 #include "tests/support/StandIn.h"
 
-#include "api/CurlInclude.h"
+#include "common/CurlInclude.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -7,6 +7,7 @@
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "sqlite/CDbSQLite.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void EndProcess(PROCESS_INFORMATION& info) {
         return;
     ::TerminateProcess(info.hProcess, 0);
     ::WaitForSingleObject(info.hProcess, 30000);
-    ::CloseHandle(info.hProcess);
-    ::CloseHandle(info.hThread);
+    platform::OwnedHandle process(info.hProcess), thread(info.hThread);
     info = PROCESS_INFORMATION{};
 }
 
@@ -52,13 +52,14 @@ bool AgentProcess::Start() {
     static LONG runs = 0;
     m_outputPath.Format(L"%s\\agent-%d.out", m_workDir.GetString(), (int)::InterlockedIncrement(&runs));
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE output = ::CreateFileW(m_outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
+    platform::OwnedHandle output(::CreateFileW(m_outputPath, GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output)
         return false;
     ::SetEnvironmentVariableA("PLIXUPLOAD_TEST_TIMING", m_timing.c_str());
-    bool started = Launch(BuildFile("uploader/plixUpload.exe"), L"plixUpload.exe", m_workDir, output, m_info);
-    ::CloseHandle(output);
+    bool started =
+        Launch(BuildFile("uploader/plixUpload.exe"), L"plixUpload.exe", m_workDir, output.Get(), m_info);
     return started;
 }
 

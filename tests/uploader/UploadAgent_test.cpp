@@ -13,6 +13,7 @@
 #include "tests/uploader/AgentProcess.h"
 #include "tests/uploader/TestFiles.h"
 #include "tests/uploader/UploadHost.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ const QueueRow* FindRow(const std::vector<QueueRow>& rows, const CString& localP
 
 // A process-wide lock the agent takes at start: once it exists, the agent is up.
 bool AgentHoldsMutex() {
-    HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, L"plixUploadApp");
-    if (mutex)
-        ::CloseHandle(mutex);
-    return mutex != nullptr;
+    return static_cast<bool>(platform::OwnedHandle(::OpenMutexW(SYNCHRONIZE, FALSE, L"plixUploadApp")));
 }
 
 }  // namespace
@@ -123,6 +121,31 @@ TEST_CASE("refused answers are retried to the end and the file is kept") {
             CHECK(host.Received(rows[i].key).size() == rows[i].requests);
     }
     CHECK_FALSE(FileExists(dir.File(L"stored.mp4")));  // a file:// address stores nothing
+}
+
+TEST_CASE("a job whose file is empty is dropped after its attempts and the file kept") {
+    UploadHost host;
+    REQUIRE(host.Running());
+    TempDir dir;
+    CString empty = dir.File(L"空 录像.mp4");
+    REQUIRE(WriteTestFile(empty, ""));
+    CString good = dir.File(L"good.mp4");
+    REQUIRE(WriteTestFile(good, "good"));
+    {
+        AgentProcess agent(dir.Path(), kQuick);
+        REQUIRE(agent.Start());
+        ClientProcess client(agent.ThreadId(), {Job(empty, host.UploadUrl("empty")),
+                                                Job(good, host.UploadUrl("good"))});
+        // Such a job stayed queued and failed its 60 attempts again at every start, for ever.
+        REQUIRE(WaitFor([&] { return agent.CountInOutput(L"job dropped from the queue") == 1; }, 120000));
+        CHECK(agent.CountInOutput(L"空 录像.mp4 is empty after 60 attempts") == 1);
+        REQUIRE(WaitFor([&] { return !FileExists(good); }));
+    }
+    CHECK(FileExists(empty));
+    CHECK(host.Received("empty").size() == 0);
+    auto queue = ReadQueue(dir.Path());
+    REQUIRE(queue.size() == 1);
+    CHECK(queue[0].localPath == good);  // a restart resumes nothing of it
 }
 
 TEST_CASE("a redirect or a stall fails the attempt and the job goes on until the server stores it") {

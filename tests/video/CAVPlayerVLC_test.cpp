@@ -37,20 +37,19 @@ class DeadlineFlag {
 public:
     explicit DeadlineFlag(DWORD timeoutMs) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         m_thread = platform::StartThread([this, timeoutMs] {
-            WaitForSingleObject(m_done, timeoutMs);
+            WaitForSingleObject(m_done.Get(), timeoutMs);
             m_passed.store(true, std::memory_order_relaxed);
         });
     }
     ~DeadlineFlag() {
-        SetEvent(m_done);
+        SetEvent(m_done.Get());
         platform::JoinThread(m_thread);
-        CloseHandle(m_done);
     }
     bool Passed() const { return m_passed.load(std::memory_order_relaxed); }
 
 private:
-    HANDLE m_done;
-    HANDLE m_thread = nullptr;
+    platform::OwnedHandle m_done;
+    platform::OwnedHandle m_thread;
     std::atomic<bool> m_passed{false};
 };
 

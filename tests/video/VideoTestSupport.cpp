@@ -1,11 +1,13 @@
 #include "tests/video/VideoTestSupport.h"
 #include "tests/support/Deadline.h"
 
+#include "media/ImageWriter.h"
 #include "tests/support/Doctest.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/CAVPlayerVLC.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace videotest {
 
@@ -72,6 +74,25 @@ std::vector<uint32_t> CaptureWindow(HWND hwnd) {
     DeleteObject(dib);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+void SaveWindowShot(HWND hwnd, const char* name) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    media::FramePixels out;
+    out.width = rc.right;
+    out.height = rc.bottom;
+    std::vector<uint32_t> pixels = CaptureWindow(hwnd);
+    out.bits.resize(pixels.size() * 4);
+    memcpy(out.bits.data(), pixels.data(), out.bits.size());
+    const char* dir = std::getenv("LUMARIS_SCREENSHOTS");
+    static const std::string folder = dir ? std::string(dir) : TempDir("window_shots");   // emptied once a run
+    std::string path = folder + "/" + name + ".png";
+    std::string error;
+    if (!media::WriteImageFile(path, out, out.width, out.height, &error))
+        MESSAGE("screenshot not written: " << error);
+    else
+        MESSAGE("screenshot: " << path);
 }
 
 void CallbackRecorder::Install(CAVPlayer* player) {

@@ -34,6 +34,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kDeadlineMs)
 
 // The window's pixels as BGRX rows.
 std::vector<uint32_t> CaptureWindow(HWND hwnd);
+// Writes the window's client pixels to <LUMARIS_SCREENSHOTS or a temporary folder>/<name>.png.
+void SaveWindowShot(HWND hwnd, const char* name);
 
 // Records every owner callback with the player's state at that moment.
 struct CallbackRecorder {

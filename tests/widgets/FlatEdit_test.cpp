@@ -125,6 +125,47 @@ TEST_CASE("the combo box keeps its flat field when the selection changes") {
     }
 }
 
+// The open list painted its entries in light grey on the system's white: hardly readable.
+TEST_CASE("the combo box's open list shows its entries in the skin's colours") {
+    CEditHost host;
+    HWND raw = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                 10, 10, 240, 200, host.m_hWnd, (HMENU)22, nullptr, nullptr);
+    plixFlatComboBox combo;
+    REQUIRE(combo.SubclassCtrl(raw, nullptr, 26));
+    for (const wchar_t* level : {L"一级报警", L"二级报警", L"三级报警"}) combo.AddString(level);
+    combo.SetCurSel(0);
+    combo.ShowDropDown(TRUE);
+    COMBOBOXINFO info = {sizeof(info)};
+    REQUIRE(combo.GetComboBoxInfo(&info));
+    HWND list = info.hwndList;
+    REQUIRE(PumpUntil([&] { return ::IsWindowVisible(list) != FALSE; }));
+    ::UpdateWindow(list);
+    int rowPx = (int)::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+    REQUIRE(rowPx > 0);
+    const COLORREF background = PatternColour(SkinTheme.hbmWndBg);
+    for (int row : {1, 2}) {   // the entries not selected
+        CAPTURE(row);
+        RECT item;
+        REQUIRE(::SendMessageW(list, LB_GETITEMRECT, row, (LPARAM)&item) != LB_ERR);
+        HDC dc = ::GetDC(list);
+        int backgroundPx = 0, textPx = 0, greyPx = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.right; ++x) {
+                COLORREF c = ::GetPixel(dc, x, y);
+                backgroundPx += c == background;
+                textPx += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;   // white glyphs
+                greyPx += c == SkinTheme.clrSilver;
+            }
+        ::ReleaseDC(list, dc);
+        int areaPx = (item.right - item.left) * (item.bottom - item.top);
+        CHECK(backgroundPx > areaPx / 2);
+        CHECK(textPx > 10);
+        CHECK(greyPx == 0);
+    }
+    SaveWindowImage(list, "combo_open_list");
+    combo.ShowDropDown(FALSE);
+}
+
 TEST_CASE("the search box reports Enter with 221 and its button with 0; its prompt is no input") {
     CEditHost host;
     plixLookUpCtrl search;

@@ -11,6 +11,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/PictureEx.h"
+#include "platform/Handles.h"
 
 using namespace widgettest;
 
@@ -60,12 +61,12 @@ private:
 };
 
 int ThreadCount() {
-    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    platform::OwnedHandle owner(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    HANDLE snap = owner.Get();
     THREADENTRY32 te = {sizeof(te)};
     int n = 0;
     for (BOOL ok = ::Thread32First(snap, &te); ok; ok = ::Thread32Next(snap, &te))
         if (te.th32OwnerProcessID == ::GetCurrentProcessId()) ++n;
-    ::CloseHandle(snap);
     return n;
 }
 

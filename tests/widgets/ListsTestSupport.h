@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "platform/Handles.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/SkinTheme.h"
 
@@ -47,7 +48,8 @@ inline bool SaveScreen(const char* name, const RECT& r) {
     std::string dir = shots ? std::string(shots) : std::string(build ? build : ".") + "/screenshots";
     ::CreateDirectoryA(dir.c_str(), nullptr);
     int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
+    platform::WindowDC screenDC(nullptr);
+    HDC screen = screenDC.Get();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -55,9 +57,10 @@ inline bool SaveScreen(const char* name, const RECT& r) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
+    platform::OwnedGdi<HBITMAP> bmp(::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::OwnedMemoryDC memDC(::CreateCompatibleDC(screen));
+    HDC mem = memDC.Get();
+    platform::SelectGuard select(mem, bmp.Get());
     ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     ::GdiFlush();
     int stride = ((w * 3 + 3) / 4) * 4;
@@ -66,19 +69,16 @@ inline bool SaveScreen(const char* name, const RECT& r) {
     fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
     fh.bfSize = fh.bfOffBits + stride * h;
     std::string path = dir + "/" + name + ".bmp";
-    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    bool ok = f != INVALID_HANDLE_VALUE;
+    platform::OwnedHandle file(
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    HANDLE f = file.Get();
+    bool ok = f != nullptr;
     if (ok) {
         DWORD written = 0;
         ok = ::WriteFile(f, &fh, sizeof(fh), &written, nullptr) &&
              ::WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &written, nullptr) &&
              ::WriteFile(f, bits, stride * h, &written, nullptr);
-        ::CloseHandle(f);
     }
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(bmp);
-    ::ReleaseDC(nullptr, screen);
     return ok;
 }
 

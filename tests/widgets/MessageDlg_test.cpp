@@ -7,6 +7,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/WidgetIds.h"
+#include "platform/Handles.h"
 
 using namespace widgettest;
 
@@ -166,8 +167,8 @@ TEST_CASE("AskSavePath: stored choices, the trailing backslash, blanks, and fold
     }
     SUBCASE("a folder that cannot be made is reported and not returned") {
         // Used to return the path as chosen although the folder could not be made.
-        HANDLE f = ::CreateFileW(L".\\not_a_folder", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ::CloseHandle(f);
+        platform::OwnedHandle(
+            ::CreateFileW(L".\\not_a_folder", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         int step = 0;
         bool errorShown = false;
         ModalDriver driver([&](HWND dlg) {

@@ -111,10 +111,14 @@ TEST_CASE("the camera pad on screen") {
             pressed.release();
         }
     }
-    f.Move(f.Centre(1), false);
-    f.Down(f.Centre(1));
-    f.Move(f.Centre(1), true);
+    // The glyph's own pixels change between its normal, hot and pressed pictures.
+    const CPoint centre = f.Centre(1);
+    const COLORREF normal = widgettest::WindowPixel(f.pad.m_hWnd, centre.x, centre.y);
+    f.Move(centre, false);
+    f.Down(centre);
+    f.Move(centre, true);
     f.pad.UpdateWindow();
+    CHECK(widgettest::WindowPixel(f.pad.m_hWnd, centre.x, centre.y) != normal);
     widgettest::Screenshot("camera_pad");
     f.Up(f.Centre(1));
 }

@@ -137,6 +137,12 @@ TEST_CASE("the flat tab strip on screen") {
     f.strip.m_hotTracking = true;
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(f.TabX(2, false), 12));
     f.strip.UpdateWindow();
+    // Selected, hot and plain tabs are told apart by their fill.
+    const COLORREF selected = widgettest::WindowPixel(f.strip.m_hWnd, f.TabX(1, false), 6);
+    const COLORREF hot = widgettest::WindowPixel(f.strip.m_hWnd, f.TabX(2, false), 6);
+    const COLORREF plain = widgettest::WindowPixel(f.strip.m_hWnd, f.TabX(3, false), 6);
+    CHECK(selected != plain);
+    CHECK(hot != plain);
     widgettest::Screenshot("flat_tab");
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(900, 300));
 }

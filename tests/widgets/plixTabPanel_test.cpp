@@ -153,5 +153,9 @@ TEST_CASE("the tab panel on screen") {
     f.panel.SetActivePage(1);
     f.panel.UpdateWindow();
     f.pages[1]->UpdateWindow();
+    // Only the active page shows, below the strip.
+    CHECK(f.pages[1]->IsWindowVisible());
+    CHECK_FALSE(f.pages[0]->IsWindowVisible());
+    CHECK_FALSE(f.pages[2]->IsWindowVisible());
     widgettest::Screenshot("tab_panel");
 }

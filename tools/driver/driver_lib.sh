@@ -1,6 +1,13 @@
 # Window look-ups shared by the run command and the end-to-end scripts. Sourced; expects
 # $driver (the lumdriver command) and fail().
 
+# Control ids by their names in the resource headers (one number can name several controls),
+# e.g. $IDC_LOGIN_USER.
+eval "$(awk '$1 == "#define" && $2 ~ /^ID[A-Z0-9_]*$/ && $3 ~ /^[0-9]+$/ {print $2 "=" $3}' \
+          "$(dirname "${BASH_SOURCE[0]}")"/../../resources/*_res.h)"
+# The text of a plain Win32 message box sits in its static control.
+kMessageBoxText=65535
+
 visible_dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'; }
 # dialog_with ID TEXT: the visible dialog whose control ID reads TEXT (Wine may show dialogs
 # of its own, so the class alone says nothing).
@@ -14,15 +21,15 @@ dialog_with() {
   return 1
 }
 # The login dialog: the one with the login button.
-login_dialog() { dialog_with 1099 "登  录" || fail "no login dialog appeared"; }
+login_dialog() { dialog_with "$IDC_LOGIN_BUTTON" "登  录" || fail "no login dialog appeared"; }
 # Text of a box: a plain message box's static, else the skinned box's text control.
-box_text() { $driver text "$1" 65535 2>/dev/null || $driver text "$1" 1075; }
+box_text() { $driver text "$1" "$kMessageBoxText" 2>/dev/null || $driver text "$1" "$IDC_MSG_TEXT"; }
 # The visible box, other than the login dialog, whose text contains the words (its caption
 # may be a back-end's error text).
 find_box_with() {
   for _ in $(seq 120); do
     for hwnd in $(visible_dialogs); do
-      [ "$($driver text "$hwnd" 1099 2>/dev/null)" = "登  录" ] && continue
+      [ "$($driver text "$hwnd" "$IDC_LOGIN_BUTTON" 2>/dev/null)" = "登  录" ] && continue
       case "$(box_text "$hwnd" 2>/dev/null)" in *"$1"*) echo "$hwnd"; return 0 ;; esac
     done
     sleep 0.25

@@ -27,6 +27,14 @@ CONTROL = "/__standin/"
 BIG_REPLY_BYTES = 131072
 
 
+def utf8_header(value):
+    """A header value as its UTF-8 text (http.server reads the bytes as Latin-1)."""
+    try:
+        return value.encode("latin-1").decode("utf-8")
+    except (UnicodeEncodeError, UnicodeDecodeError):
+        return value
+
+
 class Request:
     """One received request as the handlers see it."""
 
@@ -38,7 +46,7 @@ class Request:
         self.path = urllib.parse.unquote(path)
         self.query_text = query
         self.query = {k: v[-1] for k, v in urllib.parse.parse_qs(query, keep_blank_values=True).items()}
-        self.headers = {k: v for k, v in headers.items()}
+        self.headers = {k: utf8_header(v) for k, v in headers.items()}
         self.cookies = {}
         for line in headers.get_all("Cookie") or []:
             jar = http.cookies.SimpleCookie()
@@ -220,6 +228,29 @@ def encode(reply, escape):
     return Reply(json.dumps(reply, ensure_ascii=escape))
 
 
+def fault_token(fault):
+    """The token a "token" fault hands out: its text, or length characters of it."""
+    text = fault.get("token", "t")
+    length = fault.get("length")
+    if length is None:
+        return text
+    return (text * (int(length) // max(len(text), 1) + 1))[:int(length)]
+
+
+def duplicate_key(body, fault):
+    """The JSON object text with the key given once more at its end (last value differs)."""
+    text = body.decode("utf-8").rstrip()
+    extra = "%s: %s" % (json.dumps(fault.get("key", "code")), json.dumps(fault.get("value", 1)))
+    return (text[:-1] + ", " + extra + "}").encode("utf-8")
+
+
+def redirect(fault, req):
+    """A redirect to location, or to the same target on 127.0.0.1:port."""
+    location = fault.get("location") or "http://127.0.0.1:%d%s" % (int(fault["port"]), req.target)
+    return Reply("", status=int(fault.get("status", 307)), content_type="text/plain",
+                 headers=[("Location", location)])
+
+
 def make_handler(app):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
@@ -259,6 +290,8 @@ def make_handler(app):
                                         app.escape_all))
             if kind == "reply":
                 return self.send(encode(fault.get("reply", {}), fault.get("escape", app.escape_all)))
+            if kind == "redirect":
+                return self.send(redirect(fault, req))
             try:
                 reply = app.answer(req)
             except Exception as e:  # a broken route module must not kill the server
@@ -271,8 +304,14 @@ def make_handler(app):
                 filler = fault.get("filler", "中文填充")
                 size = int(fault.get("bytes", BIG_REPLY_BYTES + 4096))
                 reply["padding"] = filler * (size // len(filler.encode("utf-8")) + 1)
+            if kind == "token" and isinstance(reply, dict) and "token" in reply:
+                reply = dict(reply, token=fault_token(fault))
+                with app.lock:
+                    app.tokens.add(reply["token"])  # later calls with it are let in
             escape = True if kind == "escape" else fault.get("escape", app.escape_all)
             reply = encode(reply, escape)
+            if kind == "dupkey":
+                reply.body = duplicate_key(reply.body, fault)
             reply.headers = reply.headers + headers
             self.send(reply)
 

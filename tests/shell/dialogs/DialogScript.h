@@ -1,10 +1,10 @@
 #pragma once
-// Driving modal dialogs in the shell's window tests: reading and setting control texts, clicks,
-// and a script of steps run inside the dialog's own modal loop.
+// Driving a modal dialog of the shell from inside its own loop: a script of steps, clicks as
+// the controls tell their dialog, and control texts.
 #include <functional>
+#include <utility>
 #include <vector>
 
-#include "platform/mfc/afxwin.h"
 #include "tests/widgets/WidgetTestEnv.h"
 
 namespace dialogtest {

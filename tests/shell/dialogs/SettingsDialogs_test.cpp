@@ -11,9 +11,9 @@
 #include "resources/widgets_res.h"
 #include "sqlite/CDbSQLite.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/shell/dialogs/DialogScript.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
-#include "tests/shell/dialogs/DialogScript.h"
 #include "tests/widgets/WidgetTestEnv.h"
 
 using namespace widgettest;
@@ -42,10 +42,12 @@ struct SettingsFixture {
         ::WritePrivateProfileStringW(L"Sip", L"localPort", L"6677", ini);
         ::WritePrivateProfileStringW(L"Login", L"AutoLogin", L"0", ini);
         std::vector<UserKey> keys;
-        REQUIRE(local.InitLocalDatabase(L"operator", L"C:\\lumaris\\", ini, settings, keys));
+        REQUIRE(local.InitLocalDatabase(L"operator", Work(L""), ini, settings, keys));
         settings.sounds[0].path = L"C:\\lumaris\\voice\\一级.wav";
         REQUIRE(local.SaveUserSettings(L"operator", settings));
     }
+    // A path in the work folder (the test's own), where the default folders lie.
+    CString Work(const wchar_t* rest) const { return dir.Path() + L"\\" + rest; }
     AppParamTarget Target() { return AppParamTarget{settings, local, L"operator", ini, autoLogin}; }
     UserSettings Stored() {
         UserSettings back;
@@ -91,8 +93,8 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
     CAppParamSetDlg dlg(f.Target());
     Script script({
         [&](HWND d) {
-            CHECK(Text(d, IDC_PARAM_SNAP_PATH) == L"C:\\lumaris\\cache\\snap\\");
-            CHECK(Text(d, IDC_PARAM_DOWNLOAD_PATH) == L"C:\\lumaris\\cache\\download\\");
+            CHECK(Text(d, IDC_PARAM_SNAP_PATH) == f.Work(L"cache\\snap\\"));
+            CHECK(Text(d, IDC_PARAM_DOWNLOAD_PATH) == f.Work(L"cache\\download\\"));
             CHECK(Text(d, IDC_PARAM_ALARM_LEVEL) == L"一级报警");
             CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
             CHECK(Text(d, IDC_PARAM_FILE_CACHE) == L"300");
@@ -108,13 +110,13 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
         [&](HWND d) {
             // Level 2 gets its own sound; going back to level 1 and again to 2 keeps both.
             SelectLevel(d, 1);
-            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\alarm.wav");
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == f.Work(L"voice\\alarm.wav"));
             SetText(d, IDC_PARAM_SOUND_PATH, L"D:\\声音\\it's 二级.wav");
             SelectLevel(d, 0);
             CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
             SelectLevel(d, 1);
             CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"D:\\声音\\it's 二级.wav");
-            SetText(d, IDC_PARAM_SNAP_PATH, L"D:\\O'Brien\\抓图\\");
+            SetText(d, IDC_PARAM_SNAP_PATH, f.Work(L"O'Brien\\抓图\\"));
             SetText(d, IDC_PARAM_FILE_CACHE, L"1,500");
             SetText(d, IDC_PARAM_CAPTURE_CACHE, L"450");
             SetText(d, IDC_PARAM_SIP_PORT, L"7788");
@@ -138,8 +140,11 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
     CHECK(dlg.DoModal() == IDOK);
     CHECK(script.Finished());
     UserSettings stored = f.Stored();
-    CHECK(stored.capturePath == L"D:\\O'Brien\\抓图\\");
-    CHECK(stored.recordSavePath == L"C:\\lumaris\\cache\\record\\");
+    CHECK(stored.capturePath == f.Work(L"O'Brien\\抓图\\"));
+    // Saving made the folder it names.
+    DWORD made = ::GetFileAttributesW(stored.capturePath);
+    CHECK((made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY)));
+    CHECK(stored.recordSavePath == f.Work(L"cache\\record\\"));
     CHECK(stored.protocol == 1);
     CHECK(stored.fileCacheTime == 1500);
     CHECK(stored.captureCacheTime == 450);
@@ -147,7 +152,7 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
     REQUIRE(stored.soundCount == 3);
     CHECK(stored.sounds[0].path == L"C:\\lumaris\\voice\\一级.wav");
     CHECK(stored.sounds[1].path == L"D:\\声音\\it's 二级.wav");
-    CHECK(stored.sounds[2].path == L"C:\\lumaris\\voice\\alarm.wav");
+    CHECK(stored.sounds[2].path == f.Work(L"voice\\alarm.wav"));
     CHECK(f.settings.capturePath == stored.capturePath);     // the application's block too
     CHECK(f.settings.networkCacheTime == 2000);
     CHECK(f.autoLogin == 1);
@@ -155,18 +160,39 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
     CHECK(f.Ini(L"Sip", L"localPort") == L"7788");
 }
 
-TEST_CASE("a cache time that is not a whole number is refused with the error box and nothing is saved") {
-    const wchar_t* refused[] = {L"1.5", L"abc"};
-    for (const wchar_t* typed : refused) {
-        CAPTURE(CStringA(typed).GetString());
+// A port "abc" went to the INI file and a folder that cannot exist to the database, unannounced.
+TEST_CASE("a bad cache time, SIP port or folder is refused with the error box and nothing is saved") {
+    struct Row {
+        const wchar_t* captureCache;
+        const wchar_t* port;
+        const wchar_t* folder;     // null: a good one
+        const wchar_t* message;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"1.5", L"6677", nullptr, L"缓存时间只能是整数", nullptr},
+        {L"abc", L"6677", nullptr, L"缓存时间只能是整数", "settings_cache_time_error"},
+        {L"450", L"abc", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
+        {L"450", L"0", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
+        {L"450", L"65536", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
+        {L"450", L"", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
+        {L"450", L"7788", L"Q:\\no<such>|dir\\", L"存储路径无效或无法创建", "settings_refusal"},
+        {L"450", L"7788", L"Q:\\nodrive\\", L"存储路径无效或无法创建", nullptr},   // a name, but no drive
+    };
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.captureCache).GetString());
+        CAPTURE(CStringA(row.port).GetString());
+        CAPTURE(CStringA(row.folder ? row.folder : L"").GetString());
         SettingsFixture f;
         CAppParamSetDlg dlg(f.Target());
         HWND settingsWnd = nullptr;
         Script script({
             [&](HWND d) {
                 settingsWnd = d;
-                SetText(d, IDC_PARAM_SNAP_PATH, L"D:\\elsewhere\\");
-                SetText(d, IDC_PARAM_CAPTURE_CACHE, typed);
+                SetText(d, IDC_PARAM_SNAP_PATH, f.Work(L"elsewhere\\"));
+                SetText(d, IDC_PARAM_RECORD_PATH, row.folder ? CString(row.folder) : f.Work(L"records\\"));
+                SetText(d, IDC_PARAM_CAPTURE_CACHE, row.captureCache);
+                SetText(d, IDC_PARAM_SIP_PORT, row.port);
                 Click(d, IDC_PARAM_AUTO_LOGIN);
                 PostClick(d, IDOK);
                 return true;
@@ -174,8 +200,8 @@ TEST_CASE("a cache time that is not a whole number is refused with the error box
             [&](HWND box) {
                 if (box == settingsWnd) return false;
                 CHECK(WindowText(box) == L"错误");
-                CHECK(Text(box, IDC_MSG_TEXT) == L"缓存时间只能是整数");
-                if (typed[0] == L'a') Screenshot("settings_cache_time_error");
+                CHECK(Text(box, IDC_MSG_TEXT) == row.message);
+                if (row.screenshot) Screenshot(row.screenshot);
                 PostClick(box, IDOK);
                 return true;
             },
@@ -187,13 +213,15 @@ TEST_CASE("a cache time that is not a whole number is refused with the error box
         });
         CHECK(dlg.DoModal() == IDCANCEL);
         CHECK(script.Finished());
-        CHECK(f.Stored().capturePath == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(f.Stored().capturePath == f.Work(L"cache\\snap\\"));
+        CHECK(f.Stored().recordSavePath == f.Work(L"cache\\record\\"));
         CHECK(f.Stored().captureCacheTime == 300);
         // Before, the folders were taken into the application's settings even though the save
         // was refused.
-        CHECK(f.settings.capturePath == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(f.settings.capturePath == f.Work(L"cache\\snap\\"));
         CHECK(f.autoLogin == 0);
         CHECK(f.Ini(L"Login", L"AutoLogin") == L"0");
+        CHECK(f.Ini(L"Sip", L"localPort") == L"6677");
     }
 }
 
@@ -222,7 +250,7 @@ TEST_CASE("the browse buttons open the system choosers and a cancelled choice ch
     }
     steps.push_back([&](HWND d) {
         if (d != settingsWnd) return false;
-        CHECK(Text(d, IDC_PARAM_SNAP_PATH) == L"C:\\lumaris\\cache\\snap\\");
+        CHECK(Text(d, IDC_PARAM_SNAP_PATH) == f.Work(L"cache\\snap\\"));
         CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\missing.wav");
         PostClick(d, IDCANCEL);
         return true;

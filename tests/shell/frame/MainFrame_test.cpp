@@ -12,6 +12,8 @@
 #include "shell/SessionContext.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WindowTestKit.h"
+#include "widgets/SkinTheme.h"
+#include "widgets/plixLabel.h"
 
 namespace {
 
@@ -157,8 +159,8 @@ TEST_CASE("the main frame from creation to exit") {
     // One second after creation the saved layout opens playback, then alarms, then brings
     // playback to the front again.
     REQUIRE(widgettest::PumpUntil([&] { return TabCount(frame) == 2 && frame->Bar().SelectedModule() == 2; }, 10000));
-    CHECK(frame->View().GetPageIndex(frame->Entry(2)->panel) == 0);
-    CHECK(frame->View().GetPageIndex(frame->Entry(3)->panel) == 1);
+    CHECK(frame->View().GetPageIndex(frame->Entry(2)->panel.get()) == 0);
+    CHECK(frame->View().GetPageIndex(frame->Entry(3)->panel.get()) == 1);
     CHECK(frame->View().GetCurrentPage() == 0);
     SaveWindowImage(frame->m_hWnd, "main_frame_restored");
 
@@ -174,8 +176,8 @@ TEST_CASE("the main frame from creation to exit") {
     // A bar button: an open module becomes the selected button, a second open only switches.
     frame->Bar().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_VIDEO, BN_CLICKED), 0);
     widgettest::Pump();
-    REQUIRE(frame->Entry(1)->panel);
-    CWnd* video = frame->Entry(1)->panel;
+    REQUIRE(frame->Entry(1)->panel.get());
+    CWnd* video = frame->Entry(1)->panel.get();
     CHECK(video->GetDlgCtrlID() == 4001);
     CHECK(::GetParent(video->m_hWnd) == frame->View().m_hWnd);
     CHECK(TabCount(frame) == 3);
@@ -184,7 +186,7 @@ TEST_CASE("the main frame from creation to exit") {
     int result = -1;
     CHECK(frame->OpenModule(1, &result) == 0);
     CHECK(result == 0);
-    CHECK(frame->Entry(1)->panel == video);
+    CHECK(frame->Entry(1)->panel.get() == video);
     CHECK(FakePanel::alive == panels);
     CHECK(TabCount(frame) == 3);
 
@@ -267,6 +269,15 @@ TEST_CASE("the main frame from creation to exit") {
     CHECK(logouts == 0);
     CHECK(keptScene == 0);   // the box stays hidden and unticked
 
+    // The view destroys page windows but leaves the panels to their module entries: it used to
+    // delete them too, through the tab records' pointers.
+    int open = FakePanel::alive;
+    REQUIRE(frame->Entry(2)->panel);
+    CWnd* playbackPanel = frame->Entry(2)->panel.get();
+    frame->View().DestroyPages();
+    CHECK(FakePanel::alive == open);
+    CHECK_FALSE(::IsWindow(playbackPanel->m_hWnd));
+
     // Confirming closes the frame through its destruction: panels gone, logout sent, quit.
     HWND hwnd = frame->m_hWnd;
     AnswerExitQuestion(frame, IDOK, &caption);
@@ -324,5 +335,76 @@ TEST_CASE("the bar of an account without the report role, and its selection rule
     CHECK(items == std::vector<CString>{L"设置"});
     bar.DestroyWindow();
     HideSharedHost();
+    ResetHost();
+}
+
+// At the smallest window a 31-character name drew "个人中心（…）" over "督导报告(G)", and the
+// watermark was stretched over the whole view into a blurred ellipse.
+TEST_CASE("the smallest main window with a long user name: nothing overlaps, the watermark keeps its size") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    const CString name = L"supervisor.of.the.northern.dist";   // 31 characters
+    REQUIRE(name.GetLength() == 31);
+    TheMainFrameHost().userName = name;
+    REQUIRE(ResetSessionContext(false));   // no saved layout: the view shows its watermark
+    auto* frame = new CMainFrame;          // deletes itself with its window
+    REQUIRE(frame->LoadFrame(IDR_MAIN_FRAME));
+    g_app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->MoveWindow(0, 0, kMainMinWidth, kMainMinHeight);
+    frame->UpdateWindow();
+    widgettest::Pump();
+
+    HWND user = BarItem(frame, IDC_BAR_USER);
+    CString shown = Text(user);
+    CHECK(shown.Right(2) == L"…）");
+    CHECK(shown.Left(5) == L"个人中心（");
+    CHECK(static_cast<plixLabel*>(CWnd::FromHandlePermanent(user))->TooltipText() == L"个人中心（" + name + L"）");
+    CRect userRect;
+    ::GetWindowRect(user, &userRect);
+    for (int id : {IDC_BAR_VIDEO, IDC_BAR_PLAYBACK, IDC_BAR_REPORT, IDC_BAR_VERSION}) {
+        CAPTURE(id);
+        HWND item = BarItem(frame, id);
+        REQUIRE(::IsWindowVisible(item));
+        CRect r, overlap;
+        ::GetWindowRect(item, &r);
+        CHECK_FALSE(overlap.IntersectRect(&userRect, &r));
+    }
+    CRect bar;
+    frame->Bar().GetWindowRect(&bar);
+    CHECK(userRect.right <= bar.right);
+
+    // The view's middle is the picture pixel for pixel; around it, the picture's edge colour.
+    HWND view = frame->View().m_hWnd;
+    ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    BITMAP bm = {};
+    REQUIRE(::GetObjectW(SkinTheme.hbmViewBg, sizeof(bm), &bm));
+    CRect client;
+    ::GetClientRect(view, &client);
+    REQUIRE(client.Width() > bm.bmWidth);
+    REQUIRE(client.Height() > bm.bmHeight);
+    CPoint at((client.Width() - bm.bmWidth) / 2, (client.Height() - bm.bmHeight) / 2);
+    CDC picture;
+    REQUIRE(picture.CreateCompatibleDC(nullptr));
+    CDCSelectGuard select(picture.m_hDC, SkinTheme.hbmViewBg);
+    COLORREF edge = ::GetPixel(picture.m_hDC, 0, 0);
+    HDC viewDc = ::GetDC(view);
+    int same = 0, samples = 0;
+    for (int y = 0; y < bm.bmHeight; y += 8)
+        for (int x = 0; x < bm.bmWidth; x += 8, ++samples)
+            same += ::GetPixel(viewDc, at.x + x, at.y + y) == ::GetPixel(picture.m_hDC, x, y);
+    CHECK(same == samples);
+    for (CPoint p : {CPoint(2, 2), CPoint(client.right - 3, client.bottom - 3), CPoint(at.x - 40, client.Height() / 2)}) {
+        CAPTURE(p.x);
+        CHECK(::GetPixel(viewDc, p.x, p.y) == edge);
+    }
+    ::ReleaseDC(view, viewDc);
+    SaveWindowImage(frame->m_hWnd, "main_window_narrow_long_name");
+
+    HWND hwnd = frame->m_hWnd;
+    CString caption;
+    AnswerExitQuestion(frame, IDOK, &caption);
+    REQUIRE(widgettest::PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    CHECK(g_app.m_pMainWnd == nullptr);
     ResetHost();
 }

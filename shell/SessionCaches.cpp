@@ -1,10 +1,10 @@
-// The shared caches of the application object: the query starters that fill the holders and
-// the readers that hand their content to windows.
-//
+#include "shell/SessionCaches.h"
+
 // A load is started only on an idle holder; the engine fills a private receiver of its own,
 // which hands the whole result to the holder in one step under the holder's data lock and
 // then lets the holder deliver. So a reader sees either "a load runs" or a complete result,
 // never a tree being built, and no lock is held while listeners are told.
+#include <algorithm>
 #include <ctime>
 
 #include "api/Receiver.h"
@@ -20,7 +20,9 @@
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "shell/AppMessages.h"
-#include "shell/CLumarisApp.h"
+#include "shell/AppWorker.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionState.h"
 
 namespace {
 
@@ -73,10 +75,72 @@ void AddCopies(Receiver& into, const std::vector<T>& records) {
 
 }  // namespace
 
-void CLumarisApp::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
+SessionCaches::SessionCaches(const SessionState& state, AppWorker& worker)
+    : m_deviceTree(std::make_shared<AppReceiver_Device>()),
+      m_talkInfo(std::make_shared<AppReceiver_Device>()),
+      m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
+      m_groups(std::make_shared<AppReceiver>()),
+      m_cloudRecords(std::make_shared<AppReceiver_Record>()),
+      m_phoneFiles(std::make_shared<AppReceiver_Record>()),
+      m_alarms(std::make_shared<AppReceiver_Alarm>()),
+      m_operationLogs(std::make_shared<AppReceiver_Log>()),
+      m_userViews(std::make_shared<AppReceiver>()),
+      m_decoderPane(std::make_shared<AppReceiver>()),
+      m_activeDeviceNode(std::make_shared<AppReceiver_ActiveDeviceNode>()),
+      m_deviceChanges(std::make_shared<AppReceiver>()),
+      m_subscriptions(std::make_shared<AppReceiver>()),
+      m_selectedDevice(std::make_unique<Receiver>()),
+      m_state(state),
+      m_worker(worker) {}
+
+void SessionCaches::StartFirstLoads(HWND announceTo) {
+    if (announceTo && m_deviceTree)
+        m_deviceTree->SetAnnounceWindow(announceTo);
+    QueryTodayClass();
+    RefreshDeviceTree(nullptr);
+    RefreshTalkInfo();
+    if (m_groupListener)
+        RefreshGroupList(m_groupListener.get());
+    if (m_subscriptions && !m_subscriptions->IsLoading())
+        LoadSubscriptions();
+}
+
+std::vector<AppReceiver*> SessionCaches::Holders() const {
+    std::vector<AppReceiver*> out;
+    for (AppReceiver* h : std::initializer_list<AppReceiver*>{
+             m_deviceTree.get(), m_talkInfo.get(), m_todayClass.get(), m_groups.get(), m_cloudRecords.get(),
+             m_phoneFiles.get(), m_alarms.get(), m_operationLogs.get(), m_userViews.get(), m_decoderPane.get(),
+             m_activeDeviceNode.get(), m_deviceChanges.get(), m_subscriptions.get()})
+        if (h)
+            out.push_back(h);
+    return out;
+}
+
+void SessionCaches::End() {
+    for (AppReceiver* holder : Holders())
+        holder->DetachAll();
+    m_deviceTree.reset();
+    m_talkInfo.reset();
+    m_todayClass.reset();
+    m_groups.reset();
+    m_cloudRecords.reset();
+    m_phoneFiles.reset();
+    m_alarms.reset();
+    m_operationLogs.reset();
+    m_userViews.reset();
+    m_decoderPane.reset();
+    m_activeDeviceNode.reset();
+    m_deviceChanges.reset();
+    m_subscriptions.reset();
+    m_selectedDevice.reset();
+    m_groupListener.reset();
+    m_pendingReceivers.clear();
+}
+
+void SessionCaches::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
                             int timeoutSec) {
     if (!request) {
-        WriteRunLog("共享数据：无法创建请求");
+        WriteRunLog(L"共享数据：无法创建请求");
         CompleteWithFailure(*holder);
         return;
     }
@@ -84,17 +148,17 @@ void CLumarisApp::StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequ
     SendRequest(mode, request, new HolderLoad(holder), timeoutSec);
 }
 
-void CLumarisApp::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
+void SessionCaches::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
                                   const std::function<int(Receiver*)>& send) {
     auto* load = new HolderLoad(holder);
     if (send(load) == -1) {                       // a queued call fails only before it is handed over
         delete load;
-        WriteRunLog("共享数据：无法创建请求");
+        WriteRunLog(L"共享数据：无法创建请求");
         CompleteWithFailure(*holder);
     }
 }
 
-int CLumarisApp::RefreshDeviceTree(Receiver* listener) {
+int SessionCaches::RefreshDeviceTree(Receiver* listener) {
     if (!m_deviceTree || m_deviceTree->IsLoading())
         return 0;
     if (listener)
@@ -107,7 +171,7 @@ int CLumarisApp::RefreshDeviceTree(Receiver* listener) {
     return 1;
 }
 
-int CLumarisApp::RefreshTalkInfo() {
+int SessionCaches::RefreshTalkInfo() {
     if (!m_talkInfo || m_talkInfo->IsLoading())
         return 0;
     m_talkInfo->Prepare(0);
@@ -115,7 +179,7 @@ int CLumarisApp::RefreshTalkInfo() {
     return 1;
 }
 
-int CLumarisApp::RefreshGroupList(Receiver* listener) {
+int SessionCaches::RefreshGroupList(Receiver* listener) {
     if (!m_groups || m_groups->IsLoading())
         return 0;
     if (listener)
@@ -125,18 +189,18 @@ int CLumarisApp::RefreshGroupList(Receiver* listener) {
     return 1;
 }
 
-int CLumarisApp::QueryTodayClass() {
+int SessionCaches::QueryTodayClass() {
     if (!m_todayClass || m_todayClass->IsLoading())
         return 0;
     m_todayClass->Prepare(0);
     auto* request = static_cast<httpRequest_getTodayClass*>(CreateRequest(kTodayClassCode));
-    if (request && m_userInfo)
-        request->user = m_userInfo->userId;
+    if (request && m_state.userInfo)
+        request->user = m_state.userInfo->userId;
     StartLoad(m_todayClass, request, 1, 1);
     return 1;
 }
 
-int CLumarisApp::LoadSubscriptions() {
+int SessionCaches::LoadSubscriptions() {
     if (!m_subscriptions || m_subscriptions->IsLoading())
         return 0;
     m_subscriptions->Prepare(0);
@@ -149,7 +213,7 @@ int CLumarisApp::LoadSubscriptions() {
     return 1;
 }
 
-int CLumarisApp::QueryAlarms(const AlarmQuery& query) {
+int SessionCaches::QueryAlarms(const AlarmQuery& query) {
     if (!m_alarms || m_alarms->IsLoading())
         return 0;
     m_alarms->Prepare(0);
@@ -169,7 +233,7 @@ int CLumarisApp::QueryAlarms(const AlarmQuery& query) {
     return 1;
 }
 
-int CLumarisApp::QueryOperationLogs(const LogQuery& query) {
+int SessionCaches::QueryOperationLogs(const LogQuery& query) {
     if (!m_operationLogs || m_operationLogs->IsLoading())
         return 0;
     m_operationLogs->Prepare(0);
@@ -180,7 +244,7 @@ int CLumarisApp::QueryOperationLogs(const LogQuery& query) {
     return 1;
 }
 
-int CLumarisApp::QueryCloudRecords(const std::string& deviceId, const std::string& startTime,
+int SessionCaches::QueryCloudRecords(const std::string& deviceId, const std::string& startTime,
                                    const std::string& endTime, int pageSize, int pageNum, Receiver* waiter) {
     if (!m_cloudRecords || m_cloudRecords->IsLoading())
         return 0;
@@ -199,12 +263,12 @@ int CLumarisApp::QueryCloudRecords(const std::string& deviceId, const std::strin
     return 1;
 }
 
-int CLumarisApp::QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
+int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
                                     Receiver* receiver) {
     if (startTime.empty() || endTime.empty()) {
         time_t now = time(nullptr);
         endTime = LocalTimeOf(now);
-        startTime = LocalTimeOf(now - m_recordSpanSec);
+        startTime = LocalTimeOf(now - m_state.recordSpanSec);
     }
     int timeoutSec = RecordQueryTimeoutSec(startTime, endTime);
     SyncReceiver own;
@@ -215,7 +279,7 @@ int CLumarisApp::QueryRecordsInSpan(const std::string& deviceId, std::string sta
     return result == 1 && target->IsSuccess() ? 1 : (result == 1 ? -1 : result);
 }
 
-int CLumarisApp::GetDeviceTree(Receiver* receiver, bool subscribe) {
+int SessionCaches::GetDeviceTree(Receiver* receiver, bool subscribe) {
     if (!m_deviceTree)
         return -1;
     int result = m_deviceTree->CopyOut(receiver, subscribe);
@@ -223,7 +287,7 @@ int CLumarisApp::GetDeviceTree(Receiver* receiver, bool subscribe) {
     return result;
 }
 
-int CLumarisApp::GetTalkInfo(Receiver* receiver) {
+int SessionCaches::GetTalkInfo(Receiver* receiver) {
     if (!m_talkInfo || !receiver)
         return -1;
     {
@@ -234,7 +298,7 @@ int CLumarisApp::GetTalkInfo(Receiver* receiver) {
     return m_talkInfo->CopyOut(receiver, true);
 }
 
-int CLumarisApp::LockDeviceTree(std::vector<DistrictInfo>& out) {
+int SessionCaches::LockDeviceTree(std::vector<DistrictInfo>& out) {
     out.clear();
     if (!m_deviceTree)
         return -1;
@@ -246,7 +310,7 @@ int CLumarisApp::LockDeviceTree(std::vector<DistrictInfo>& out) {
     return m_deviceTree->IsSuccess() ? 1 : -1;
 }
 
-bool CLumarisApp::FindDevice(const std::string& number, DeviceInfo& out) {
+bool SessionCaches::FindDevice(const std::string& number, DeviceInfo& out) {
     if (!m_deviceTree)
         return false;
     AppReceiver::DataLock lock(*m_deviceTree);
@@ -259,7 +323,7 @@ bool CLumarisApp::FindDevice(const std::string& number, DeviceInfo& out) {
     return found != nullptr;
 }
 
-int CLumarisApp::CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
+int SessionCaches::CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
                                    std::vector<AccountInfo>& accounts, bool withAccounts) {
     if (!m_deviceTree)
         return 1;
@@ -270,7 +334,7 @@ int CLumarisApp::CompareDeviceTree(const std::vector<DistrictInfo>& polled, std:
     return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), devices, accounts, withAccounts);
 }
 
-int CLumarisApp::MergeDeviceChanges(const DeviceChanges& changes) {
+int SessionCaches::MergeDeviceChanges(const DeviceChanges& changes) {
     if (!m_deviceTree || !m_deviceChanges)
         return 0;
     bool merged;
@@ -282,7 +346,7 @@ int CLumarisApp::MergeDeviceChanges(const DeviceChanges& changes) {
         merged = !tree.empty() && ::MergeDeviceChanges(tree, changes, m_nameTicks, ::GetTickCount());
     }
     if (!merged) {
-        WriteRunLog("设备变更：缓存中没有变更的对象，重新获取设备树");
+        WriteRunLog(L"设备变更：缓存中没有变更的对象，重新获取设备树");
         RefreshDeviceTree(nullptr);
         return -1;
     }
@@ -297,7 +361,7 @@ int CLumarisApp::MergeDeviceChanges(const DeviceChanges& changes) {
     return 1;
 }
 
-bool CLumarisApp::PostDeviceNodeEvent(const DeviceInfo& node, int action) {
+bool SessionCaches::PostDeviceNodeEvent(const DeviceInfo& node, int action) {
     if (!m_activeDeviceNode)
         return false;
     auto result = std::make_unique<Receiver>();
@@ -308,7 +372,7 @@ bool CLumarisApp::PostDeviceNodeEvent(const DeviceInfo& node, int action) {
     return m_worker.Post(MSG_APP_RECEIVER_RESULT, std::move(result), m_activeDeviceNode.get());
 }
 
-bool CLumarisApp::NotifyUserViewChanged() {
+bool SessionCaches::NotifyUserViewChanged() {
     if (!m_userViews)
         return false;
     auto result = std::make_unique<Receiver>();
@@ -316,7 +380,7 @@ bool CLumarisApp::NotifyUserViewChanged() {
     return m_worker.Post(MSG_APP_RECEIVER_RESULT, std::move(result), m_userViews.get());
 }
 
-int CLumarisApp::NotifyDeviceSelected(const char* number) {
+int SessionCaches::NotifyDeviceSelected(const char* number) {
     if (!m_selectedDevice || !number || !*number)
         return 0;
     std::string text(number);
@@ -328,7 +392,7 @@ int CLumarisApp::NotifyDeviceSelected(const char* number) {
     return 1;
 }
 
-bool CLumarisApp::IsSubscriptionLoaded() {
+bool SessionCaches::IsSubscriptionLoaded() {
     if (!m_subscriptions || m_subscriptions->IsLoading())
         return false;
     {
@@ -340,7 +404,7 @@ bool CLumarisApp::IsSubscriptionLoaded() {
     return false;
 }
 
-bool CLumarisApp::GetDeviceSubscriptions(const std::string& deviceNum, std::vector<SubscriptionInfo>& out) {
+bool SessionCaches::GetDeviceSubscriptions(const std::string& deviceNum, std::vector<SubscriptionInfo>& out) {
     out.clear();
     if (!IsSubscriptionLoaded())
         return false;
@@ -351,7 +415,7 @@ bool CLumarisApp::GetDeviceSubscriptions(const std::string& deviceNum, std::vect
     return !out.empty();
 }
 
-bool CLumarisApp::IsAlarmSubscribed(const std::string& deviceNum, bool flag) {
+bool SessionCaches::IsAlarmSubscribed(const std::string& deviceNum, bool flag) {
     std::vector<SubscriptionInfo> subscriptions;
     GetDeviceSubscriptions(deviceNum, subscriptions);
     int kind = flag ? 1 : 3;
@@ -361,7 +425,7 @@ bool CLumarisApp::IsAlarmSubscribed(const std::string& deviceNum, bool flag) {
     return false;
 }
 
-bool CLumarisApp::CreateBusinessGroup(const CString& name, Receiver* receiver) {
+bool SessionCaches::CreateBusinessGroup(const CString& name, Receiver* receiver) {
     auto* request = static_cast<httpRequest_GroupCreate*>(CreateRequest(kGroupCreateCode));
     if (!request)
         return false;
@@ -374,7 +438,7 @@ bool CLumarisApp::CreateBusinessGroup(const CString& name, Receiver* receiver) {
     return ok;
 }
 
-int CLumarisApp::AddDeviceToBusinessGroup(int groupId, const std::string& deviceNum, CString& message) {
+int SessionCaches::AddDeviceToBusinessGroup(int groupId, const std::string& deviceNum, CString& message) {
     auto* request = static_cast<httpRequest_GroupAddDevice*>(CreateRequest(kGroupAddDeviceCode));
     if (!request)
         return 0;
@@ -388,7 +452,7 @@ int CLumarisApp::AddDeviceToBusinessGroup(int groupId, const std::string& device
     return result;
 }
 
-int CLumarisApp::GetBusinessGroups(std::vector<std::pair<int, CString>>& out) {
+int SessionCaches::GetBusinessGroups(std::vector<std::pair<int, CString>>& out) {
     out.clear();
     if (!m_groups)
         return 0;
@@ -400,20 +464,44 @@ int CLumarisApp::GetBusinessGroups(std::vector<std::pair<int, CString>>& out) {
     return static_cast<int>(out.size());
 }
 
-void CLumarisApp::CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records) {
+void SessionCaches::CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records) {
     m_recordCache.Add(key, std::move(records));
 }
 
-bool CLumarisApp::FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const {
+bool SessionCaches::FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const {
     const std::vector<VideoFileInfo>* found = m_recordCache.Find(key);
     if (found)
         out = *found;
     return found != nullptr;
 }
 
-void WriteOperationLog(const char* tag, time_t when, const char* a, const char* b, const char* c,
-                       const char* d) {
-    auto text = [](const char* s) { return s ? s : ""; };
-    WriteRunLog("[%s]:%s,%s,%s,%s,%s", text(tag), LocalTimeOf(when).c_str(), text(a), text(b), text(c),
-                text(d));
+bool SessionCaches::AddPendingReceiver(Receiver* receiver) {
+    if (!receiver ||
+        std::find(m_pendingReceivers.begin(), m_pendingReceivers.end(), receiver) != m_pendingReceivers.end())
+        return false;
+    m_pendingReceivers.push_back(receiver);
+    return true;
+}
+
+void SessionCaches::RemovePendingReceiver(Receiver* receiver) {
+    auto it = std::find(m_pendingReceivers.begin(), m_pendingReceivers.end(), receiver);
+    if (it != m_pendingReceivers.end())
+        m_pendingReceivers.erase(it);
+}
+
+void SessionCaches::DetachFromAppReceivers(Receiver* receiver) {
+    for (AppReceiver* holder : Holders())
+        holder->Detach(receiver);
+}
+
+void SessionCaches::DetachDeviceListeners(Receiver* receiver) {
+    if (m_deviceTree)
+        m_deviceTree->Detach(receiver);
+    if (m_activeDeviceNode)
+        m_activeDeviceNode->RemoveWaiter(receiver);
+}
+
+void DetachFromAppReceivers(Receiver* receiver) {
+    if (SessionCaches* caches = CurrentCaches())
+        caches->DetachFromAppReceivers(receiver);
 }

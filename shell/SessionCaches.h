@@ -1,0 +1,139 @@
+#pragma once
+// The session's shared caches: the result holders (device tree, talk users, today's class,
+// groups, recordings, alarms, logs, subscriptions and the notice holders), the query starters
+// that fill them and the readers that hand their content to windows. Owned by the application
+// (reached by modules through SessionAccess.h); started and read on the UI thread, filled on
+// the engine's and the app worker's threads.
+//
+// Starters answer 0 = busy (a load runs), 1 = started. Readers never wait for a load and hold
+// no lock once they return.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+#include "api/Records_Alarm.h"
+#include "api/Records_District.h"
+#include "platform/mfc/afxwin.h"
+#include "shell/AppQueries.h"
+#include "shell/AppReceiver.h"
+#include "shell/DeviceTreeCache.h"
+
+class AppWorker;
+class httpRequest;
+struct SessionState;
+
+class SessionCaches {
+public:
+    // state (today's class asks for the user's id, recordings for the default span) and
+    // worker (carries the notices) are the application's and outlive this object.
+    SessionCaches(const SessionState& state, AppWorker& worker);
+    SessionCaches(const SessionCaches&) = delete;
+    SessionCaches& operator=(const SessionCaches&) = delete;
+
+    // The first loads after the login, in order: today's class, device tree, talk users,
+    // groups, subscriptions. The first tree result is announced to announceTo (may be null).
+    void StartFirstLoads(HWND announceTo);
+    // Detaches every listener and lets the holders go: no listener is told afterwards, and a
+    // platform call still under way keeps only its own holder alive. The session's threads
+    // must have ended. Safe to call more than once.
+    void End();
+    bool Ended() const { return !m_deviceTree; }
+
+    int RefreshDeviceTree(Receiver* listener);
+    int RefreshTalkInfo();
+    int RefreshGroupList(Receiver* listener);
+    int QueryTodayClass();
+    int LoadSubscriptions();
+    int QueryAlarms(const AlarmQuery& query);
+    int QueryOperationLogs(const LogQuery& query);
+    // One page of a device's cloud recordings; waiter gets the result once.
+    int QueryCloudRecords(const std::string& deviceId, const std::string& startTime, const std::string& endTime,
+                          int pageSize, int pageNum, Receiver* waiter);
+    // The recordings of a device in [start, end] (both empty: the default span up to now),
+    // waited for with a time-out by the span; receiver must wait for its result (SyncReceiver).
+    // 1 on success, else the failure of the send.
+    int QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
+                           Receiver* receiver);
+
+    // 0 while a load runs (receiver then listens), 1 copied, -1 the last load failed.
+    int GetDeviceTree(Receiver* receiver, bool subscribe);
+    // -1 also when receiver already holds the latest result.
+    int GetTalkInfo(Receiver* receiver);
+    // A copy of the cached district tree: 1 copied, 0 a load runs (out empty), -1 no tree.
+    int LockDeviceTree(std::vector<DistrictInfo>& out);
+    bool FindDevice(const std::string& number, DeviceInfo& out);
+    // Compares polled districts with the cache (see CompareDeviceTree).
+    int CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
+                          std::vector<AccountInfo>& accounts, bool withAccounts);
+    // Writes the changes into the cached tree and hands them to the change listeners;
+    // 1 merged, -1 something unknown (a full reload was started instead), 0 a load runs.
+    int MergeDeviceChanges(const DeviceChanges& changes);
+    // The active device node changed (action 0-5): the node holder's listeners are told.
+    bool PostDeviceNodeEvent(const DeviceInfo& node, int action);
+    bool NotifyUserViewChanged();
+    // The business-management device selection; 0 for an empty number.
+    int NotifyDeviceSelected(const char* number);
+
+    bool IsSubscriptionLoaded();
+    bool GetDeviceSubscriptions(const std::string& deviceNum, std::vector<SubscriptionInfo>& out);
+    // A loaded subscription of the device pushing to the client ("4") of kind 1 (flag) or 3.
+    bool IsAlarmSubscribed(const std::string& deviceNum, bool flag);
+
+    bool CreateBusinessGroup(const CString& name, Receiver* receiver);
+    int AddDeviceToBusinessGroup(int groupId, const std::string& deviceNum, CString& message);
+    // (group id, name) of the cached groups; 0 while they load.
+    int GetBusinessGroups(std::vector<std::pair<int, CString>>& out);
+
+    void CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records);
+    bool FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const;
+
+    // Receivers that a blocking request is waiting on (false: already listed).
+    bool AddPendingReceiver(Receiver* receiver);
+    void RemovePendingReceiver(Receiver* receiver);
+    // Every window that registered with a holder calls this from its destructor.
+    void DetachFromAppReceivers(Receiver* receiver);
+    void DetachDeviceListeners(Receiver* receiver);
+
+    // The holders, for listeners to register with. Shared: a platform call under way keeps
+    // its holder alive. Null once the session ended.
+    std::shared_ptr<AppReceiver_Device> m_deviceTree;
+    std::shared_ptr<AppReceiver_Device> m_talkInfo;
+    std::shared_ptr<AppReceiver_GetTodayClass> m_todayClass;
+    std::shared_ptr<AppReceiver> m_groups;
+    std::shared_ptr<AppReceiver_Record> m_cloudRecords;
+    std::shared_ptr<AppReceiver_Record> m_phoneFiles;
+    std::shared_ptr<AppReceiver_Alarm> m_alarms;
+    std::shared_ptr<AppReceiver_Log> m_operationLogs;
+    std::shared_ptr<AppReceiver> m_userViews;
+    std::shared_ptr<AppReceiver> m_decoderPane;
+    std::shared_ptr<AppReceiver_ActiveDeviceNode> m_activeDeviceNode;
+    std::shared_ptr<AppReceiver> m_deviceChanges;
+    std::shared_ptr<AppReceiver> m_subscriptions;
+    std::unique_ptr<Receiver> m_selectedDevice;
+
+private:
+    std::vector<AppReceiver*> Holders() const;
+    // Sends request for holder on the engine (mode, time-out); the holder is completed even
+    // when the request could not be made.
+    static void StartLoad(const std::shared_ptr<AppReceiver>& holder, httpRequest* request, int mode,
+                          int timeoutSec);
+    // The same through a queued platform call: send gets the load's receiver and returns -1
+    // when it could not make the request.
+    static void StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
+                                const std::function<int(Receiver*)>& send);
+
+    const SessionState& m_state;
+    AppWorker& m_worker;
+    // Listens to the group list from the first load on; let go at the session's end.
+    std::unique_ptr<SyncReceiver> m_groupListener = std::make_unique<SyncReceiver>();
+    std::vector<Receiver*> m_pendingReceivers;
+    RecordListCache m_recordCache;
+    NameChangeTicks m_nameTicks;       // under the device tree's data lock
+};
+
+// For window destructors: detaches receiver from every holder of the registered caches.
+void DetachFromAppReceivers(Receiver* receiver);

@@ -1,0 +1,41 @@
+#pragma once
+// What the client knows of the logged-in operator: written by the login and the start-up
+// steps on the UI thread, read by the frame and the modules (through SessionAccess.h, as a
+// const reference: they never write it).
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/Records_User.h"
+#include "platform/mfc/afxwin.h"
+#include "shell/LocalDatabase.h"
+#include "shell/StartupConfig.h"
+
+struct SessionState {
+    bool loggedIn = false;             // the platform accepted the login: a logout is owed
+    CString userName;
+    CString tenantName;                // the tenant chosen at the login; empty without a list
+    CString tenantKey;
+    int accountId = 0;
+    long long sessionIntervalSec = 0;  // from the login result
+    PermissionMasks permissions;
+    bool isAdministrator = false;      // a role of the account allows the supervision report
+    std::unique_ptr<UserInfo> userInfo;
+    VoiceAccount voice;
+    int voiceState = 0;                // 1 registered, -1 SIP failed, -2 voice module failed
+    int autoLogin = 0;
+    UserSettings settings;             // as last saved by the settings dialog
+    std::vector<UserKey> keys;
+    CString workDir;
+    CString programFolder;             // ends in "\"
+    int recordSpanSec = 86400;         // default span of a recording query
+};
+
+// The sound file of an alarm priority for the session's user (see AlarmSoundFor).
+CString SessionAlarmSound(const SessionState& state, int priority, bool ignoreTable);
+// The session token of the last login (empty before it). Never log it whole.
+std::string SessionToken();
+// One operation-log line in the run log: "[tag]:time,a,b,c,d" with the local time of when.
+void WriteOperationLog(const char* tag, time_t when, const char* a, const char* b, const char* c,
+                       const char* d);
