@@ -1,7 +1,7 @@
 #pragma once
 // What the left tab panels need of the session: the two refresh starters, leaving the result
 // holders, and whether the operator's roles show the phone-user page. The application provides
-// it (shell/LeftPanelHostApp.h); tests put in their own.
+// it (shell/LeftPanelHostCaches.h); tests put in their own.
 class Receiver;
 
 class LeftPanelHost {

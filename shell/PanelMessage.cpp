@@ -94,11 +94,7 @@ PanelMessage* MakePanelMessage(UINT_PTR message, UINT_PTR payload) {
     return record;
 }
 
-PanelMessageDispatcher::~PanelMessageDispatcher() {
-    Stop();
-    if (m_event)
-        ::CloseHandle(m_event);
-}
+PanelMessageDispatcher::~PanelMessageDispatcher() { Stop(); }
 
 bool PanelMessageDispatcher::Start() {
     PanelMessagePool::Init();
@@ -106,7 +102,7 @@ bool PanelMessageDispatcher::Start() {
         return true;
     m_stop = false;
     if (!m_event)
-        m_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_event.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!m_event) {
         WriteRunLog("panel dispatcher: CreateEvent failed, error %lu\n", ::GetLastError());
         return false;
@@ -114,20 +110,19 @@ bool PanelMessageDispatcher::Start() {
     m_thread = platform::StartThread([this] { Run(); });
     if (!m_thread)
         WriteRunLog("panel dispatcher: the thread could not be started\n");
-    return m_thread != nullptr;
+    return static_cast<bool>(m_thread);
 }
 
 bool PanelMessageDispatcher::Stop(DWORD timeoutMs) {
     if (!m_thread)
         return true;
     m_stop = true;
-    ::SetEvent(m_event);
-    if (!platform::PumpUntilSignalled(m_thread, timeoutMs)) {
+    ::SetEvent(m_event.Get());
+    if (!platform::PumpUntilSignalled(m_thread.Get(), timeoutMs)) {
         WriteRunLog("panel dispatcher: the thread did not end within %lu ms\n", timeoutMs);
         return false;
     }
-    ::CloseHandle(m_thread);
-    m_thread = nullptr;
+    m_thread.Reset();
     std::deque<PanelMessage*> left;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -170,13 +165,13 @@ void PanelMessageDispatcher::Queue(PanelMessage* record, HWND window, PanelMessa
         m_queue.push_back(record);
     }
     if (m_event)
-        ::SetEvent(m_event);
+        ::SetEvent(m_event.Get());
 }
 
 void PanelMessageDispatcher::Run() {
     // The event is auto-reset: one wake-up may stand for many queued records, so drain them all.
     for (;;) {
-        ::WaitForSingleObject(m_event, kWakeMs);
+        ::WaitForSingleObject(m_event.Get(), kWakeMs);
         if (m_stop)
             return;
         std::deque<PanelMessage*> batch;

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
+
 class viewMsgCB;
 struct PanelMessage;
 
@@ -66,7 +68,7 @@ public:
     // messages (a callback may be sending to a window of this thread). Records still queued go
     // back to the pool. False when the thread did not end within timeoutMs.
     bool Stop(DWORD timeoutMs = 30000);
-    bool IsRunning() const { return m_thread != nullptr; }
+    bool IsRunning() const { return static_cast<bool>(m_thread); }
 
     // Takes a record, fills it and sends message to the panel window (wParam the record,
     // lParam param); the panel's handler owns the record then. -1 when the pool is empty or
@@ -83,8 +85,8 @@ private:
     void Run();
 
     HWND m_panel = nullptr;
-    HANDLE m_thread = nullptr;        // owned; joined by Stop
-    HANDLE m_event = nullptr;         // owned; auto-reset
+    platform::OwnedHandle m_thread;   // joined by Stop
+    platform::OwnedHandle m_event;    // auto-reset
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_busyWakeups{0};
     std::mutex m_lock;                // guards m_queue only

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "shell/PanelIds.h"
 #include "shell/PanelMessage.h"
 #include "tests/shell/FrameWait.h"
@@ -98,11 +99,11 @@ namespace {
 
 std::vector<UINT_PTR> g_handled;
 std::atomic<bool> g_holdFirst{false};
-HANDLE g_firstRunning = nullptr;
+platform::OwnedHandle g_firstRunning;
 
 void Record(PanelMessage* record) {
     if (record->payload == 0) {
-        ::SetEvent(g_firstRunning);
+        ::SetEvent(g_firstRunning.Get());
         while (g_holdFirst) ::Sleep(1);   // holds the thread while the test queues the burst
     }
     g_handled.push_back(record->payload);
@@ -115,11 +116,11 @@ TEST_CASE("panel dispatcher: a burst of 100 records is handled in order on one w
     // The first build ran one record per wake-up: a burst waited up to a second per record.
     g_handled.clear();
     g_holdFirst = true;
-    g_firstRunning = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_firstRunning.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     PanelMessageDispatcher dispatcher;
     REQUIRE(dispatcher.Start());
     dispatcher.Queue(MakePanelMessage(1, 0), nullptr, Record);
-    REQUIRE(::WaitForSingleObject(g_firstRunning, testsupport::kDeadlineMs) == WAIT_OBJECT_0);
+    REQUIRE(::WaitForSingleObject(g_firstRunning.Get(), testsupport::kDeadlineMs) == WAIT_OBJECT_0);
     for (UINT_PTR i = 1; i < 100; ++i)
         dispatcher.Queue(MakePanelMessage(1, i), nullptr, Record);
     g_holdFirst = false;
@@ -130,16 +131,16 @@ TEST_CASE("panel dispatcher: a burst of 100 records is handled in order on one w
     }
     CHECK(dispatcher.BusyWakeups() == 2);   // the first record, then the whole rest at once
     CHECK(dispatcher.Stop());
-    ::CloseHandle(g_firstRunning);
+    g_firstRunning.Reset();
     CHECK(PanelMessagePool::InUse() == 0);
 }
 
 namespace {
 
-HANDLE g_sending = nullptr;
+platform::OwnedHandle g_sending;
 
 void SignalThenForward(PanelMessage* record) {
-    ::SetEvent(g_sending);
+    ::SetEvent(g_sending.Get());
     ForwardPanelMessage(record);   // blocks until the UI thread dispatches
 }
 
@@ -148,7 +149,7 @@ void SignalThenForward(PanelMessage* record) {
 TEST_CASE("panel dispatcher: stop joins while a callback sends to a window of this thread") {
     // Stopping used to leave the thread to notice a flag after its panel was gone; a join that
     // does not pump would deadlock with a callback sending to the panel.
-    g_sending = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_sending.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     PanelTestWindow panel;
     PanelMessageDispatcher dispatcher;
     REQUIRE(dispatcher.Start());
@@ -156,13 +157,13 @@ TEST_CASE("panel dispatcher: stop joins while a callback sends to a window of th
     REQUIRE(record);
     record->target = panel.Hwnd();
     dispatcher.Queue(record, panel.Hwnd(), SignalThenForward);
-    REQUIRE(::WaitForSingleObject(g_sending, testsupport::kDeadlineMs) == WAIT_OBJECT_0);
+    REQUIRE(::WaitForSingleObject(g_sending.Get(), testsupport::kDeadlineMs) == WAIT_OBJECT_0);
     CHECK(dispatcher.Stop());
     CHECK(!dispatcher.IsRunning());
     REQUIRE(panel.Received().size() == 1);
     CHECK(panel.Received()[0].message == MSG_POOL_CALLBACK);
     CHECK(PanelMessagePool::InUse() == 0);
-    ::CloseHandle(g_sending);
+    g_sending.Reset();
 }
 
 TEST_CASE("panel dispatcher: the window callback sends to the queued window, a gone target frees") {

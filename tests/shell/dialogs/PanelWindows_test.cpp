@@ -6,7 +6,8 @@
 #include "shell/DeviceDialogs.h"
 #include "shell/CLumarisApp.h"
 #include "shell/LeftPanelHost.h"
-#include "shell/LeftPanelHostApp.h"
+#include "shell/LeftPanelHostCaches.h"
+#include "shell/SessionCaches.h"
 
 #include <atomic>
 #include <set>
@@ -288,7 +289,7 @@ TEST_CASE("left tab panel: a failed tree load is shown on the UI thread by the p
     flushRecver& receiver = view.TabPanel().RefreshReceiver();
     DWORD uiThread = ::GetCurrentThreadId();
     std::atomic<bool> delivered{false};
-    HANDLE worker = platform::StartThread([&] {
+    platform::OwnedHandle worker = platform::StartThread([&] {
         receiver.Result().SetCode("-11");
         receiver.Notify(0);
         delivered = true;      // the delivering thread goes on at once
@@ -412,25 +413,14 @@ TEST_CASE("device information dialog: 用户设备 > top > B > A, and the sixtee
     }
 }
 
-namespace {
-
-int CountRequests(const testsupport::StandIn& server, const std::string& path) {
-    int n = 0;
-    for (const auto& r : server.Requests())
-        if (r["path"].asString() == path)
-            ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST_CASE("left tab panel on the stand-in: a second refresh keeps the first load; a failed load is "
           "shown on the UI thread while other requests keep flowing") {
     testsupport::StandIn& server = apitest::FreshServer();
     REQUIRE(apitest::LoginOperator());
     CLumarisApp app;
-    REQUIRE(app.StartAppWorker());
-    LeftPanelHostApp host(app, false);
+    REQUIRE(app.GetSession().StartWorker());
+    SessionCaches& caches = app.Caches();
+    LeftPanelHostCaches host(caches, false);
     SetLeftPanelHost(&host);
     Stage stage;
     {
@@ -444,7 +434,7 @@ TEST_CASE("left tab panel on the stand-in: a second refresh keeps the first load
         hang["count"] = -1;
         REQUIRE(server.Fault(hang));
         panel.Refresh();
-        REQUIRE(apitest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+        REQUIRE(apitest::WaitUntil([&] { return server.CountRequests(kTreePath) == 1; }));
         {
             Script busy({[&](HWND box) {
                 if (Text(box, IDC_MSG_TEXT) != L"设备树数据正在获取中") return false;
@@ -454,7 +444,7 @@ TEST_CASE("left tab panel on the stand-in: a second refresh keeps the first load
             panel.Refresh();
             CHECK(busy.Finished());
         }
-        CHECK(CountRequests(server, kTreePath) == 1);
+        CHECK(server.CountRequests(kTreePath) == 1);
 
         // The held call ends without a reply: the load fails, and the panel says so.
         DWORD uiThread = ::GetCurrentThreadId();
@@ -464,11 +454,11 @@ TEST_CASE("left tab panel on the stand-in: a second refresh keeps the first load
             if (Text(box, IDC_MSG_TEXT) != L"设备树数据获取失败") return false;
             boxThread = ::GetWindowThreadProcessId(box, nullptr);
             if (!talkStarted) {
-                CHECK(app.RefreshTalkInfo() == 1);   // another request while the box is open
+                CHECK(caches.RefreshTalkInfo() == 1);   // another request while the box is open
                 talkStarted = true;
             }
-            if (app.m_talkInfo->IsLoading()) return false;
-            CHECK(app.m_talkInfo->IsSuccess());
+            if (caches.m_talkInfo->IsLoading()) return false;
+            CHECK(caches.m_talkInfo->IsSuccess());
             PostClick(box, IDOK);
             return true;
         }});

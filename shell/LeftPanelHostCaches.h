@@ -1,19 +1,19 @@
 #pragma once
-// The left tab panels' view of the application object.
+// The left tab panels' view of the session's caches.
 #include "shell/LeftPanelHost.h"
 
-class CLumarisApp;
+class SessionCaches;
 
-class LeftPanelHostApp : public LeftPanelHost {
+class LeftPanelHostCaches : public LeftPanelHost {
 public:
     // accountPage: the operator's roles show the phone-user page (those of the report button).
-    LeftPanelHostApp(CLumarisApp& app, bool accountPage) : m_app(app), m_accountPage(accountPage) {}
+    LeftPanelHostCaches(SessionCaches& caches, bool accountPage) : m_caches(caches), m_accountPage(accountPage) {}
     int RefreshDeviceTree(Receiver* listener) override;
     int RefreshTalkInfo() override;
     void DetachFromAppReceivers(Receiver* receiver) override;
     bool ShowsAccountPage() override { return m_accountPage; }
 
 private:
-    CLumarisApp& m_app;
+    SessionCaches& m_caches;
     bool m_accountPage;
 };
