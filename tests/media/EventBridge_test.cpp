@@ -1,6 +1,7 @@
 #include "media/EventBridge.h"
 
 #include "platform/Thread.h"
+#include "tests/support/CaughtLines.h"
 #include "tests/support/Doctest.h"
 
 #include <atomic>
@@ -9,14 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-std::mutex g_caughtLock;
-std::vector<std::string> g_caught;
-void RecordCaught(const char* line) {
-    std::lock_guard<std::mutex> hold(g_caughtLock);
-    g_caught.push_back(line);
-}
-}  // namespace
+using testsupport::RecordCaught;
 
 // A handler that threw lost its event without a word in the log.
 TEST_CASE("an event whose handler throws is logged and the next events still arrive") {
@@ -40,6 +34,6 @@ TEST_CASE("an event whose handler throws is logged and the next events still arr
     }
     platform::SetCaughtLog(nullptr);
     CHECK(handled == 2);
-    std::lock_guard<std::mutex> hold(g_caughtLock);
-    CHECK(g_caught == std::vector<std::string>{"event bridge: an event was dropped: player slot gone"});
+    std::lock_guard<std::mutex> hold(testsupport::CaughtLock());
+    CHECK(testsupport::CaughtLines() == std::vector<std::string>{"event bridge: an event was dropped: player slot gone"});
 }

@@ -1,4 +1,5 @@
 #include "platform/Thread.h"
+#include "tests/support/CaughtLines.h"
 #include "tests/support/Doctest.h"
 
 #include <atomic>
@@ -25,14 +26,7 @@ TEST_CASE("threads from StartThread can call Win32 and be joined") {
     CHECK(::WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0);
 }
 
-namespace {
-std::mutex g_caughtLock;
-std::vector<std::string> g_caught;
-void RecordCaught(const char* line) {
-    std::lock_guard<std::mutex> hold(g_caughtLock);
-    g_caught.push_back(line);
-}
-}  // namespace
+using testsupport::RecordCaught;
 
 // The thread entry swallowed exceptions without a word: a thread could die with no trace.
 TEST_CASE("an exception that reaches a thread's entry is logged with what was caught") {
@@ -47,12 +41,12 @@ TEST_CASE("an exception that reaches a thread's entry is logged with what was ca
     platform::SetCaughtLog(&RecordCaught);
     for (const Row& row : rows) {
         CAPTURE(row.line);
-        g_caught.clear();
+        testsupport::CaughtLines().clear();
         platform::OwnedHandle t = platform::StartThread(row.work);
         REQUIRE(t);
         REQUIRE(platform::JoinThread(t, 30000));
-        std::lock_guard<std::mutex> hold(g_caughtLock);
-        CHECK(g_caught == std::vector<std::string>{row.line});
+        std::lock_guard<std::mutex> hold(testsupport::CaughtLock());
+        CHECK(testsupport::CaughtLines() == std::vector<std::string>{row.line});
     }
     platform::SetCaughtLog(nullptr);
 }

@@ -1,20 +1,16 @@
 #include "video/ImageFocusLayout.h"
 #include "video/SnapshotSave.h"
 
+#include "common/TextConvert.h"
 #include "tests/support/Doctest.h"
 
 #include <string>
 
-using video::SnapshotFormat;
-
 namespace {
-std::string Narrow(const CString& s) {
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char(s[i]);
-    return out;
-}
+std::string Utf8(const CString& s) { return WideToUtf8(s.GetString()); }
 }  // namespace
+
+using video::SnapshotFormat;
 
 TEST_CASE("a saved snapshot gets its extension only when the name lacks it") {
     // The viewer appended ".bmp"/".jpeg" to every name, "a.bmp" became "a.bmp.bmp".
@@ -37,9 +33,9 @@ TEST_CASE("a saved snapshot gets its extension only when the name lacks it") {
         {L".bmp", 1, ".bmp.bmp"},
     };
     for (const Row& row : rows) {
-        CAPTURE(Narrow(row.chosen));
+        CAPTURE(Utf8(row.chosen));
         CAPTURE(row.filter);
-        CHECK(Narrow(video::SnapshotSavePath(row.chosen, video::SnapshotFormatOfFilter(row.filter))) == row.path);
+        CHECK(Utf8(video::SnapshotSavePath(row.chosen, video::SnapshotFormatOfFilter(row.filter))) == row.path);
     }
 }
 
@@ -60,7 +56,7 @@ TEST_CASE("the encoder is chosen by the format's extension") {
         {nullptr, SnapshotFormat::Bmp, false},
     };
     for (const Row& row : rows) {
-        CAPTURE(Narrow(row.extensions ? row.extensions : L"(null)"));
+        CAPTURE(Utf8(row.extensions ? row.extensions : L"(null)"));
         CHECK(video::EncoderWritesFormat(row.extensions, row.format) == row.writes);
     }
 }

@@ -1,19 +1,15 @@
 #include "video/VideoInfoRows.h"
 
+#include "common/TextConvert.h"
 #include "tests/support/Doctest.h"
 
 #include <string>
 
-using video::VideoInfoRow;
-
 namespace {
-std::string Narrow(const CString& s) {
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char(s[i]);
-    return out;
-}
+std::string Utf8(const CString& s) { return WideToUtf8(s.GetString()); }
 }  // namespace
+
+using video::VideoInfoRow;
 
 TEST_CASE("byte counters become KiB and LibVLC's rates kb/s") {
     // The dialog wrote raw byte counters under "KiB" and bytes per microsecond under "kb/s".
@@ -69,9 +65,9 @@ TEST_CASE("every statistics row shows its own counter in its unit") {
     REQUIRE(rows.size() == std::size(expected));
     for (size_t i = 0; i < rows.size(); ++i) {
         CAPTURE(i);
-        CHECK(Narrow(video::VideoInfoValueText(rows[i], stats)) == expected[i].value);
+        CHECK(Utf8(video::VideoInfoValueText(rows[i], stats)) == expected[i].value);
         if (std::string(expected[i].unit) != "*")
-            CHECK(Narrow(CString(rows[i].unit)) == expected[i].unit);
+            CHECK(Utf8(CString(rows[i].unit)) == expected[i].unit);
         // Group rows stand flush left, counters are indented.
         CHECK((rows[i].label[0] == L' ') == (rows[i].kind != video::StatsValue::None));
     }

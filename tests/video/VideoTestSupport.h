@@ -3,6 +3,7 @@
 // condition, window captures, a recorder of owner callbacks and the stand-in servers.
 #include "tests/video/StandinProcess.h"
 #include "video/CAVPlayer.h"
+#include "video/GridIds.h"
 
 #include <windows.h>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace videotest {
 
-constexpr UINT kMsgPlayerNotify = 1124;
+constexpr UINT kMsgPlayerNotify = MSG_PLAYER_NOTIFY;
 constexpr DWORD kDeadlineMs = 20000;
 
 // A visible top-level window standing in for a video pane; it records message 1124.
