@@ -1,4 +1,5 @@
 #include "api/ApiLog.h"
+#include "platform/Format.h"
 
 #include "api/JsonRead.h"
 #include "common/RunLog.h"
@@ -12,16 +13,9 @@
 void ApiLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length >= 0) {
-        std::vector<char> line(static_cast<size_t>(length) + 1);
-        vsnprintf(line.data(), line.size(), format, args);
-        WriteRunLog("%s", line.data());
-    }
+    std::string line = platform::FormatText(format, args);
     va_end(args);
+    WriteRunLog("%s", line.c_str());
 }
 
 const char* AnsiText(const char* utf8) {

@@ -255,4 +255,10 @@ void AppendFormatV(std::vector<wchar_t>& out, const wchar_t* format, va_list arg
     AppendFormatImpl(out, format, args);
 }
 
+std::string FormatText(const char* format, va_list args) {
+    std::vector<char> out;
+    AppendFormatImpl(out, format, args);
+    return std::string(out.begin(), out.end());
+}
+
 }  // namespace platform

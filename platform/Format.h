@@ -6,11 +6,14 @@
 // %p prints 16 upper-case hex digits. A null string argument prints "(null)". %n writes
 // nothing.
 #include <cstdarg>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 void AppendFormatV(std::vector<char>& out, const char* format, va_list args);
 void AppendFormatV(std::vector<wchar_t>& out, const wchar_t* format, va_list args);
+// The whole formatted text, for loggers that hand a line on.
+std::string FormatText(const char* format, va_list args);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "sqlite/SqlLog.h"
+#include "platform/Format.h"
 
 #include <windows.h>
 
@@ -21,10 +22,9 @@ void SetSqlLogSink(SqlLogSink sink) {
 }
 
 void SqlLog(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof(line), format, args);
+    std::string line = platform::FormatText(format, args);
     va_end(args);
-    g_sqlLogSink.load()(line);
+    g_sqlLogSink.load()(line.c_str());
 }

@@ -1,4 +1,5 @@
 #include "uploader/AgentLog.h"
+#include "platform/Format.h"
 
 #include <windows.h>
 
@@ -24,13 +25,7 @@ std::string Utf8(const wchar_t* text) {
 void AgentWrite(const char* utf8Format, ...) {
     va_list args;
     va_start(args, utf8Format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = vsnprintf(nullptr, 0, utf8Format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? length : 0, '\0');
-    if (length > 0)
-        vsnprintf(&text[0], length + 1, utf8Format, args);
+    std::string text = platform::FormatText(utf8Format, args);
     va_end(args);
     // In the ANSI code page a character never takes more bytes than in UTF-8.
     std::vector<char> ansi(text.size() + 1);

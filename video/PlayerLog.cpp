@@ -1,4 +1,5 @@
 #include "video/PlayerLog.h"
+#include "platform/Format.h"
 
 #include <cstdarg>
 
@@ -24,17 +25,16 @@ bool PlayerLog::Open(const char* unixPath) {
 }
 
 void PlayerLog::Write(const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    std::string text = platform::FormatText(format, args);
     va_end(args);
     SYSTEMTIME now;
     GetLocalTime(&now);
     platform::CsLock hold(m_lock);
     if (m_file) {
         fprintf(m_file, "[%04d-%02d-%02d %02d:%02d:%02d.%03d][%s] %s\n", now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, "PLAYER", text);
+                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, "PLAYER", text.c_str());
         if (m_lines++ % 2 == 0)
             fflush(m_file);
     }

@@ -2,6 +2,7 @@
 #include "widgets/DragBlock.h"
 #include "tests/widgets/ListsTestSupport.h"
 #include "tests/support/Doctest.h"
+#include "tests/support/DropTarget.h"
 
 #include <string>
 #include <vector>
@@ -170,40 +171,6 @@ TEST_CASE("report list: sort arrow alternates on the sorted column, another colu
     CHECK(f.list.m_header.m_ascending == 1);
 }
 
-namespace {
-
-class BlockTarget : public IDropTarget {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-            *out = static_cast<IDropTarget*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* e) override { *e = DROPEFFECT_COPY; return S_OK; }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* e) override { *e = DROPEFFECT_COPY; return S_OK; }
-    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* e) override {
-        FORMATETC fmt{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        STGMEDIUM m{};
-        if (SUCCEEDED(data->GetData(&fmt, &m))) {
-            const BYTE* p = static_cast<const BYTE*>(::GlobalLock(m.hGlobal));
-            bytes.assign(p, p + ::GlobalSize(m.hGlobal));
-            ::GlobalUnlock(m.hGlobal);
-            ::ReleaseStgMedium(&m);
-        }
-        *e = DROPEFFECT_COPY;
-        return S_OK;
-    }
-    std::vector<BYTE> bytes;
-};
-
-}  // namespace
-
 TEST_CASE("report list: the focused row drags as a LIST: block and the parent hears of the copy") {
     ListFixture f;
     f.AddRows(3);
@@ -211,7 +178,7 @@ TEST_CASE("report list: the focused row drags as a LIST: block and the parent he
     CWnd target;
     REQUIRE(target.CreateEx(0, AfxRegisterWndClass(0), L"drop", WS_CHILD | WS_VISIBLE,
                             CRect(600, 400, 700, 480), CWnd::FromHandle(liststest::Stage()), 0));
-    BlockTarget drop;
+    testsupport::DropTarget drop;
     REQUIRE(SUCCEEDED(::RegisterDragDrop(target.m_hWnd, &drop)));
     ::SetCursorPos(650, 440);
     struct Row { int row; const char* text; };

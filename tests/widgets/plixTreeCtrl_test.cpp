@@ -2,6 +2,7 @@
 #include "widgets/DragBlock.h"
 #include "tests/widgets/ListsTestSupport.h"
 #include "tests/support/Doctest.h"
+#include "tests/support/DropTarget.h"
 
 #include <algorithm>
 #include <string>
@@ -160,48 +161,12 @@ TEST_CASE("tree: right-button drag reorders only among siblings") {
     CHECK(f.tree.GetSelectedItem() == second);
 }
 
-namespace {
-
-class TreeDropTarget : public IDropTarget {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-            *out = static_cast<IDropTarget*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* e) override { *e = DROPEFFECT_COPY; return S_OK; }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* e) override { *e = DROPEFFECT_COPY; return S_OK; }
-    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* e) override {
-        FORMATETC fmt{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        STGMEDIUM m{};
-        if (SUCCEEDED(data->GetData(&fmt, &m))) {
-            const BYTE* p = static_cast<const BYTE*>(::GlobalLock(m.hGlobal));
-            bytes.assign(p, p + ::GlobalSize(m.hGlobal));
-            ::GlobalUnlock(m.hGlobal);
-            ::ReleaseStgMedium(&m);
-        }
-        *e = DROPEFFECT_COPY;
-        ++drops;
-        return S_OK;
-    }
-    std::vector<BYTE> bytes;
-    int drops = 0;
-};
-
-}  // namespace
-
 TEST_CASE("tree: a selected leaf drags as a TREE: block, a parent does not drag") {
     TreeFixture f(0);
     CWnd target;
     REQUIRE(target.CreateEx(0, AfxRegisterWndClass(0), L"drop", WS_CHILD | WS_VISIBLE, CRect(700, 600, 800, 680),
                             CWnd::FromHandle(liststest::Stage()), 0));
-    TreeDropTarget drop;
+    testsupport::DropTarget drop;
     REQUIRE(SUCCEEDED(::RegisterDragDrop(target.m_hWnd, &drop)));
     ::SetCursorPos(750, 640);
     auto beginDrag = [&](HTREEITEM item) {
