@@ -4,6 +4,8 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView_Left.h"
 #include "shell/DeviceDialogs.h"
+#include "shell/GridPanelAdapter.h"
+#include "shell/PanelIds.h"
 #include "shell/CLumarisApp.h"
 #include "shell/LeftPanelHost.h"
 #include "shell/LeftPanelHostCaches.h"
@@ -18,6 +20,7 @@
 #include "resources/devicedlg_res.h"
 #include "resources/widgets_res.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/shell/PanelTestWindow.h"
 #include "tests/shell/StandInTree.h"
 #include "tests/shell/dialogs/DialogScript.h"
 #include "tests/shell/dialogs/TreeFill.h"
@@ -468,4 +471,30 @@ TEST_CASE("left tab panel on the stand-in: a second refresh keeps the first load
     }
     SetLeftPanelHost(nullptr);
     app.EndSession();
+}
+
+TEST_CASE("grid view on a real video grid: code 5 switches it to 7 windows and nothing reaches the panel") {
+    Stage stage;
+    PanelTestWindow panel;
+    PanelMessageDispatcher dispatcher;
+    dispatcher.SetPanelWindow(panel.Hwnd());
+    auto grid = std::make_unique<plixGridWnd>();
+    REQUIRE(grid->Create(CRect(0, 0, 640, 480), &stage.window, 4101, 0, TRUE));
+    auto adapter = std::make_unique<GridPanelAdapter>(std::move(grid));
+    GridPanelAdapter* real = adapter.get();
+    CPanelView_SPYL_MAIN view;
+    view.SetDispatcher(&dispatcher);
+    view.AdoptGrid(std::move(adapter));
+    CHECK(view.SendCommand(5, 0, 0, nullptr) == -1);
+    CHECK(panel.Received().empty());
+    CHECK(real->Grid().Layout() == 3);
+    int layout = -1;
+    CHECK(view.GetWindowCount(&layout) == 7);
+    CHECK(layout == 3);
+    CHECK(view.GetVideoView(6) != nullptr);
+    CHECK(view.SendCommand(10, 0, 0, nullptr) == -1);
+    CHECK(view.GetWindowCount(nullptr) == 16);
+    CHECK(view.SendCommand(CMD_WATCH_PLAY, 0, 0, nullptr) == PanelTestWindow::kAnswer);
+    REQUIRE(panel.Received().size() == 1);
+    CHECK(panel.Received()[0].message == MSG_SPYL_BASE + CMD_WATCH_PLAY);
 }
