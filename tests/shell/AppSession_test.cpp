@@ -47,14 +47,6 @@ int LogIn(const testsupport::StandIn& server) {
     return id;
 }
 
-int CountRequests(const testsupport::StandIn& server, const std::string& path) {
-    int n = 0;
-    for (const auto& r : server.Requests())
-        if (r["path"].asString() == path)
-            ++n;
-    return n;
-}
-
 void HoldReplies(const testsupport::StandIn& server, const std::string& path) {
     Json::Value fault;
     fault["kind"] = "hang";
@@ -154,10 +146,10 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
         HoldReplies(server, row.path);
         CHECK(row.start() == 1);
         CHECK(row.start() == 0);
-        CHECK(frametest::WaitUntil([&] { return CountRequests(server, row.path) == 1; }));
+        CHECK(frametest::WaitUntil([&] { return server.CountRequests(row.path) == 1; }));
         REQUIRE(server.Release());                // ends the held call without a reply
         CHECK(frametest::WaitUntil([&] { return Idle(*row.holder); }));
-        CHECK(CountRequests(server, row.path) == 1);
+        CHECK(server.CountRequests(row.path) == 1);
         AppReceiver::DataLock lock(*row.holder);
         CHECK(row.holder->ItemCount() == 0);      // the held call was cut off: no records, a failure
         CHECK_FALSE(row.holder->IsSuccess());
@@ -215,7 +207,7 @@ TEST_CASE("a change the cache does not know reloads the tree once and tells no c
         CHECK(app.Caches().MergeDeviceChanges(change) == row.result);
         CHECK(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree) && Idle(*app.Caches().m_deviceChanges); }));
         CHECK(frametest::WaitUntil([&] { return changes.notified == row.delivered; }));
-        CHECK(CountRequests(server, kTreePath) == row.reloads);
+        CHECK(server.CountRequests(kTreePath) == row.reloads);
         CHECK(changes.notified == row.delivered);
     }
     DeviceInfo merged;
@@ -258,7 +250,7 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
 
     HoldReplies(server, kTreePath);
     REQUIRE(app.Caches().RefreshDeviceTree(&listener) == 1);
-    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+    REQUIRE(frametest::WaitUntil([&] { return server.CountRequests(kTreePath) == 1; }));
 
     // The reply is held: readers hear "a load runs" at once and see no part of a tree.
     std::vector<DistrictInfo> during;
@@ -367,7 +359,7 @@ TEST_CASE("a tree load still under way at the session's end completes into its o
         HoldReplies(server, kTreePath);
         REQUIRE(app.Caches().RefreshDeviceTree(&listener) == 1);
         tree = app.Caches().m_deviceTree;
-        REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+        REQUIRE(frametest::WaitUntil([&] { return server.CountRequests(kTreePath) == 1; }));
         app.EndSession();
         CHECK_FALSE(tree.expired());              // the call under way keeps it
     }
@@ -411,7 +403,7 @@ TEST_CASE("the logout at exit is bounded: a stalled platform does not hold the e
         if (row.stall)
             HoldReplies(server, "/logout");
         CHECK(Session::LogoutBounded(row.timeoutMs) == row.confirmed);
-        CHECK(CountRequests(server, "/logout") == 1);
+        CHECK(server.CountRequests("/logout") == 1);
         REQUIRE(server.Release());
     }
 }
@@ -427,7 +419,7 @@ TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat 
     SessionCaches& caches = app.Caches();
     REQUIRE(app.GetSession().StartWorker());
     REQUIRE(app.GetSession().StartHeartbeat(accountId));
-    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, "/heartBeat") > 0; }));
+    REQUIRE(frametest::WaitUntil([&] { return server.CountRequests("/heartBeat") > 0; }));
     // A slow tree load on queue 0 with three calls waiting behind it.
     Json::Value slow;
     slow["kind"] = "hang";
@@ -435,7 +427,7 @@ TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat 
     slow["seconds"] = 1;
     REQUIRE(server.Fault(slow));
     REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(frametest::WaitUntil([&] { return CountRequests(server, kTreePath) == 1; }));
+    REQUIRE(frametest::WaitUntil([&] { return server.CountRequests(kTreePath) == 1; }));
     REQUIRE(caches.RefreshTalkInfo() == 1);
     REQUIRE(caches.RefreshGroupList(nullptr) == 1);
     REQUIRE(caches.QueryTodayClass() == 1);
@@ -450,11 +442,11 @@ TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat 
     auto logout = std::find(paths.begin(), paths.end(), "/logout");
     REQUIRE(logout != paths.end());
     CHECK(std::vector<std::string>(logout + 1, paths.end()).empty());
-    CHECK(CountRequests(server, "/api/mobrix/allTalksInfo") == 0);
+    CHECK(server.CountRequests("/api/mobrix/allTalksInfo") == 0);
     CHECK_FALSE(caches.m_talkInfo->IsSuccess());   // failed without traffic, its listeners told
     // A second exit step (ExitInstance after the frame's) sends nothing more.
     app.GetSession().LogOut(20000);
-    CHECK(CountRequests(server, "/logout") == 1);
+    CHECK(server.CountRequests("/logout") == 1);
     HttpEngine::instance().reopenQueues();
     app.EndSession();
 }
@@ -550,7 +542,7 @@ TEST_CASE("alarm subscriptions: a loaded list answers per device; a failed load 
     REQUIRE(app.Caches().LoadSubscriptions() == 1);
     REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_subscriptions); }));
     CHECK_FALSE(app.Caches().IsSubscriptionLoaded());      // failed: asks again
-    CHECK(frametest::WaitUntil([&] { return CountRequests(server, path) == 2 && Idle(*app.Caches().m_subscriptions); }));
+    CHECK(frametest::WaitUntil([&] { return server.CountRequests(path) == 2 && Idle(*app.Caches().m_subscriptions); }));
     CHECK(app.Caches().IsSubscriptionLoaded());
 
     struct Row {
@@ -638,7 +630,7 @@ TEST_CASE("alarm and log queries send the query's filters and fill their holders
         CHECK(sent[row.key].isConvertibleTo(Json::stringValue));
         CHECK(sent[row.key].asString() == row.value);
         CHECK_FALSE(sent.isMember(row.absent));
-        CHECK(CountRequests(server, row.path) == 1);
+        CHECK(server.CountRequests(row.path) == 1);
     }
 }
 

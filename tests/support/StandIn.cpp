@@ -154,6 +154,14 @@ Json::Value StandIn::Requests() const {
     return list;
 }
 
+int StandIn::CountRequests(const std::string& path) const {
+    int n = 0;
+    for (const auto& r : Requests())
+        if (r["path"].asString() == path)
+            ++n;
+    return n;
+}
+
 bool StandIn::Reset(bool escapeAll) const {
     bool ok = false;
     std::string body = escapeAll ? "{\"escape\": true}" : "{}";

@@ -21,6 +21,7 @@ public:
     std::string BaseUrl() const;                      // "http://127.0.0.1:<port>"
 
     Json::Value Requests() const;                     // every recorded request, oldest first
+    int CountRequests(const std::string& path) const; // recorded requests to that path
     bool Reset(bool escapeAll = false) const;         // forget requests and faults
     bool Fault(const Json::Value& fault) const;       // queue a scripted fault
     bool Release() const;                             // end requests held by "hang" faults

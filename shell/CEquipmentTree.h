@@ -1,0 +1,80 @@
+#pragma once
+// The device tree every module shows: districts, recorders, channels, cameras and phone users
+// on the owner-drawn tree, with a typed record on each item (EquipNodeData, pooled by the tree),
+// an image and a text colour per node kind, and per-device marks shown as tooltips. The panes
+// fill it; this control draws and walks it. UI thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/EquipNodeData.h"
+#include "widgets/GdiPlusBitmap.h"
+#include "widgets/plixTreeCtrl.h"
+
+struct DeviceInfo;
+
+class CEquipmentTree : public plixTreeCtrl {
+public:
+    // treeKind 9 (kTvWallTreeKind) is the TV wall's tree, which keeps several marks per device.
+    explicit CEquipmentTree(int treeKind = 0);
+    ~CEquipmentTree() override;
+
+    EquipNodeData* AllocNodeData() { return m_nodes.Alloc(); }
+    // Before a rebuild: every record is free again and its owned data freed (all kinds alike).
+    void ReleaseNodeData() { m_nodes.ReleaseAll(); }
+    const EquipNodePool& Nodes() const { return m_nodes; }
+    EquipNodeData* NodeData(HTREEITEM item) const;
+    HTREEITEM InsertNode(LPCWSTR text, EquipNodeData* node, HTREEITEM parent = TVI_ROOT);
+
+    // key: a device id (sign-extended); the decoder tree keys by the full 64 bits.
+    virtual void SetDeviceMark(int64_t key, int action, const CString& text);
+    void ClearDeviceMark(int64_t key);
+    // Redraws the first visible item of that device and answers it; a negative key redraws every
+    // visible device item. Null when none matched.
+    virtual HTREEITEM RedrawDevice(int64_t key);
+    const DeviceMarks& Marks() const { return m_marks; }
+
+    virtual bool GetItemTooltip(HTREEITEM item, CString& text);
+    COLORREF GetItemTextColor(HTREEITEM item) override;
+    CGdiPlusBitmap* GetItemIcon(HTREEITEM item, SIZE* size, int) override;
+    // The image file the item shows (for tests and the pane's drag images); null when none.
+    const wchar_t* ItemImageFile(HTREEITEM item, SIZE* size);
+
+    // Appends the devices of item's direct kind-5 children whose online flag equals filter (-1:
+    // all), then those of each child of another kind, recursively; answers the list's count.
+    int CollectDevices(HTREEITEM item, std::vector<DeviceInfo*>& list, int filter);
+    bool Collected() const { return m_collected; }
+    // Keys of the districts at and below item whose expanded state passes filter (0 all, >0
+    // expanded, <0 collapsed).
+    void SaveExpandedState(HTREEITEM item, std::set<std::string>& keys, int filter);
+    void RestoreExpandedState(HTREEITEM item, const std::set<std::string>& keys);
+
+protected:
+    afx_msg BOOL OnGetInfoTip(NMHDR* nm, LRESULT* result);
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    DECLARE_MESSAGE_MAP()
+
+    void RedrawItem(HTREEITEM item);
+
+    int m_treeKind;
+    DeviceMarks m_marks;
+
+private:
+    // The items at and below item that have children, in tree order.
+    void ForEachParent(HTREEITEM item, const std::function<void(HTREEITEM)>& visit);
+
+    std::map<std::u16string, std::unique_ptr<CGdiPlusBitmapResource>> m_images;   // by file name
+    EquipNodePool m_nodes;
+    bool m_collected = false;
+};
+
+// The TV wall's decoder tree: its items are decoder channels keyed by 64-bit ids.
+class CEquipmentTree_Decoder : public CEquipmentTree {
+public:
+    CEquipmentTree_Decoder() : CEquipmentTree(kTvWallTreeKind) {}
+    void SetDeviceMark(int64_t key, int action, const CString& text) override;
+    HTREEITEM RedrawDevice(int64_t key) override;
+};

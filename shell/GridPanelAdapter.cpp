@@ -1,0 +1,5 @@
+#include "shell/GridPanelAdapter.h"
+
+#include "video/plixVideoView.h"
+
+CWnd* GridPanelAdapter::GetVideoView(int window) { return m_grid->GetViewByIndex(window); }

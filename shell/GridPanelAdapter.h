@@ -1,0 +1,23 @@
+#pragma once
+// The views' PanelGrid over the video grid window: a MAIN view adopts one of these around its
+// family's plixGridWnd (or a module's subclass of it), which it then owns.
+#include <memory>
+
+#include "shell/CPanelView.h"
+#include "video/plixGridWnd.h"
+
+class GridPanelAdapter : public PanelGrid {
+public:
+    explicit GridPanelAdapter(std::unique_ptr<plixGridWnd> grid) : m_grid(std::move(grid)) {}
+    CWnd* GridWindow() override { return m_grid.get(); }
+    int SetLayout(int layout) override { return m_grid->SetLayout(layout); }
+    int GetLayout() const override { return m_grid->Layout(); }
+    // The panes' data items belong to the modules' grids; the plain grid has none.
+    void* GetSelectedItem() override { return nullptr; }
+    CWnd* GetVideoView(int window) override;
+    void SelectNextCell() override { m_grid->SelectNextCell(); }
+    plixGridWnd& Grid() { return *m_grid; }
+
+private:
+    std::unique_ptr<plixGridWnd> m_grid;
+};

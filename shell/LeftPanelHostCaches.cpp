@@ -1,0 +1,9 @@
+#include "shell/LeftPanelHostCaches.h"
+
+#include "shell/SessionCaches.h"
+
+int LeftPanelHostCaches::RefreshDeviceTree(Receiver* listener) { return m_caches.RefreshDeviceTree(listener); }
+
+int LeftPanelHostCaches::RefreshTalkInfo() { return m_caches.RefreshTalkInfo(); }
+
+void LeftPanelHostCaches::DetachFromAppReceivers(Receiver* receiver) { m_caches.DetachFromAppReceivers(receiver); }

@@ -1,0 +1,11 @@
+#pragma once
+// The stand-in platform's district tree (tools/standin/data/devices.json), read through the
+// client's own reply parser as the device-tree call would read it.
+#include <string>
+#include <vector>
+
+#include "api/Records_District.h"
+
+std::vector<DistrictInfo> StandInTree();
+// A text of the test source in the tree's narrow code page.
+std::string Ansi(const wchar_t* text);
