@@ -133,8 +133,8 @@ run_floor() {   # n base pane_w pane_h
 field() { sed -n "s/.*$1=\\([0-9.]*\\).*/\\1/p"; }
 cpu_of() { sed -n 's/.*cpu= *\([0-9.]*\)%.*/\1/p'; }
 
-for spec in "1 1920x1080" "4 1280x720" "16 640x360"; do
-  read -r n size <<<"$spec"
+for streams in "1 1920x1080" "4 1280x720" "16 640x360"; do
+  read -r n size <<<"$streams"
   columns=$([ "$n" = 1 ] && echo 1 || { [ "$n" = 4 ] && echo 2 || echo 4; })
   pw=$((area_w / columns)); ph=$((area_h / columns))
   portfile=$work/ports

@@ -103,7 +103,7 @@ int LeftTabPanel::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-void LeftTabPanel::AddPage(const LeftPageSpec* spec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
+void LeftTabPanel::AddPage(const LeftPageSpec* pageSpec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
                            bool hideStrip) {
     auto* record = static_cast<TabPageRecord*>(std::malloc(sizeof(TabPageRecord)));
     if (!record)
@@ -116,11 +116,11 @@ void LeftTabPanel::AddPage(const LeftPageSpec* spec, LeftPageId id, std::unique_
     record->pageData = window.get();
     if (Strip().InsertItem(Strip().GetItemCount(), title, -1, reinterpret_cast<LPARAM>(record)) < 0) {
         std::free(record);
-        WriteRunLog("left tab panel: page %u could not be added\n", spec ? spec->templateId : 0u);
+        WriteRunLog("left tab panel: page %u could not be added\n", pageSpec ? pageSpec->templateId : 0u);
         return;
     }
     window->SetParent(this);
-    m_pages.push_back({spec, id, std::move(window)});
+    m_pages.push_back({pageSpec, id, std::move(window)});
 }
 
 bool LeftTabPanel::CreateToolBar() {
@@ -211,7 +211,7 @@ void LeftTabPanel::RefreshDeviceTree() {
 
 void LeftTabPanel::Refresh() {
     const BuiltPage* current = CurrentPage();
-    switch (RefreshActionFor(m_spec, current ? current->spec : nullptr)) {
+    switch (RefreshActionFor(m_spec, current ? current->pageSpec : nullptr)) {
     case RefreshAction::DeviceTree:
         if (current) {
             auto* devices = dynamic_cast<LeftDevicePage*>(current->window.get());
@@ -241,7 +241,7 @@ LRESULT LeftTabPanel::OnDownloadAdd(WPARAM wp, LPARAM lp) {
     if (GetCurrentMessage()->message != m_spec.downloadAddMessage)
         return 0;   // the other family's list
     for (const BuiltPage& p : m_pages)
-        if (p.spec && p.spec->downloadList && p.window->m_hWnd)
+        if (p.pageSpec && p.pageSpec->downloadList && p.window->m_hWnd)
             return p.window->SendMessage(GetCurrentMessage()->message, wp, lp);
     WriteRunLog("left tab panel: a download task without a download list page\n");
     return 0;
@@ -252,7 +252,7 @@ LRESULT LeftTabPanel::OnDownloadText(WPARAM wp, LPARAM lp) {
     if (GetCurrentMessage()->message != m_spec.downloadTextMessage)
         return 0;
     for (const BuiltPage& p : m_pages)
-        if (p.spec && p.spec->downloadList && p.window->m_hWnd)
+        if (p.pageSpec && p.pageSpec->downloadList && p.window->m_hWnd)
             return p.window->SendMessage(GetCurrentMessage()->message, wp, lp);
     return 0;
 }

@@ -62,11 +62,11 @@ protected:
 
 private:
     struct BuiltPage {
-        const LeftPageSpec* spec;     // null for the channel search page
+        const LeftPageSpec* pageSpec;     // null for the channel search page
         LeftPageId id;
         std::unique_ptr<CWnd> window;
     };
-    void AddPage(const LeftPageSpec* spec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
+    void AddPage(const LeftPageSpec* pageSpec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
                  bool hideStrip);
     bool CreateToolBar();
     const BuiltPage* CurrentPage() const;

@@ -120,9 +120,9 @@ std::unique_ptr<CWnd> MakeDevicePage(CPanelView*, CWnd* parent, const LeftPageSp
     return page->Build(parent) ? std::move(page) : nullptr;
 }
 
-std::unique_ptr<CWnd> MakePlainPage(CPanelView*, CWnd* parent, const LeftPageSpec& spec, int) {
+std::unique_ptr<CWnd> MakePlainPage(CPanelView*, CWnd* parent, const LeftPageSpec& pageSpec, int) {
     auto page = std::make_unique<CWnd>();
-    if (!page->CreateEx(0, AfxRegisterWndClass(0), spec.title, WS_CHILD, CRect(0, 0, 10, 10), parent, 0))
+    if (!page->CreateEx(0, AfxRegisterWndClass(0), pageSpec.title, WS_CHILD, CRect(0, 0, 10, 10), parent, 0))
         return nullptr;
     return page;
 }
