@@ -35,13 +35,8 @@ void EquipDialogBase::StyleChildren() {
 }
 
 HBRUSH EquipDialogBase::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG)
-        return m_background;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(SkinTheme.clrText);
-        return m_background;
-    }
+    if (HBRUSH brush = SkinStaticColor(dc->GetSafeHdc(), ctlColor, m_background))
+        return brush;
     return plixDialog::OnCtlColor(dc, wnd, ctlColor);
 }
 

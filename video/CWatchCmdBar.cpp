@@ -107,12 +107,7 @@ LRESULT CWatchCmdBar::OnNcHitTest(CPoint) {
 }
 
 HBRUSH CWatchCmdBar::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG)
-        return m_background;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(SkinTheme.clrText);
-        return m_background;
-    }
+    if (HBRUSH brush = SkinStaticColor(dc->GetSafeHdc(), ctlColor, m_background))
+        return brush;
     return CWnd::OnCtlColor(dc, wnd, ctlColor);
 }

@@ -116,3 +116,14 @@ COLORREF PatternColour(HBITMAP pattern) {
     colour = ::GetPixel(dc.m_hDC, 0, 0);
     return colour == CLR_INVALID ? RGB(0, 0, 0) : colour;
 }
+
+HBRUSH SkinStaticColor(HDC dc, UINT ctlColor, HBRUSH background) {
+    if (ctlColor == CTLCOLOR_DLG)
+        return background;
+    if (ctlColor == CTLCOLOR_STATIC) {
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, SkinTheme.clrText);
+        return background;
+    }
+    return nullptr;
+}

@@ -71,3 +71,8 @@ bool LoadSkinTheme(const wchar_t* skinDir);
 // The colour of a background pattern's first pixel (the patterns are near-uniform tiles), for
 // what must be drawn in one solid colour over them; black for no bitmap.
 COLORREF PatternColour(HBITMAP pattern);
+
+// WM_CTLCOLOR for a skinned window painted with one background brush: the window itself and its
+// static texts (transparent, in the skin's text colour) take the background; null for every
+// other kind, which the caller hands to its base class.
+HBRUSH SkinStaticColor(HDC dc, UINT ctlColor, HBRUSH background);
