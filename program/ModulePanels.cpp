@@ -5,13 +5,14 @@
 
 #include <iterator>
 
+#include "modules/preview/CSPYLPanel.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
 
 const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
-    nullptr,   // 1 视频浏览
+    CreateModulePanel<CSPYLPanel>,   // 1 视频浏览
     nullptr,   // 2 录像回放
     nullptr,   // 3 告警管理
     nullptr,   // 4 日志管理

@@ -36,3 +36,27 @@ find_box_with() {
   done
   fail "no box saying $1 appeared"
 }
+# Video browsing (module 1, opened with Ctrl+S): the grid and tree handles once it shows, and a
+# device played from the tree by its name as Enter (a double-click) on the tree plays it.
+open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl_tree
+  $driver ctrlkey "$1" 83
+  for _ in $(seq 120); do
+    spyl_grid=$($driver child "$1" 4101 2>/dev/null) && break
+    sleep 0.25
+  done
+  [ -n "${spyl_grid:-}" ] || { fail "video browsing did not open"; return 1; }
+  spyl_tree=$($driver child "$1" "$IDC_SPYL_TREE")
+}
+spyl_play() {             # spyl_play FRAME NAME
+  $driver settext "$1" "$IDC_SPYL_SEARCH" ""
+  $driver settext "$1" "$IDC_SPYL_SEARCH" "$2"
+  $driver key "$spyl_tree" 13
+}
+# spyl_wait_pane WINDOW_ID TEXT: waits (up to 30 s) until the pane's status text reads TEXT.
+spyl_wait_pane() {
+  for _ in $(seq 120); do
+    [ "$($driver text "$spyl_grid" "$1" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}

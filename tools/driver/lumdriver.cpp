@@ -6,6 +6,7 @@
 //                                               waits for a visible top-level window, prints it
 //   lumdriver dump HWND                         child controls: id class visible enabled text
 //   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
+//   lumdriver child HWND ID                     the handle of a descendant control (for key)
 //   lumdriver settext HWND ID TEXT              sets a control's text
 //   lumdriver selection HWND ID                 an edit's selected range: "start end"
 //   lumdriver click HWND ID                     the control's command, as a click would send it
@@ -169,7 +170,7 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|syscommand|focus|key|"
+    std::fputs("usage: lumdriver list|find|dump|text|child|settext|selection|click|select|close|syscommand|focus|key|"
                "ctrlkey|gone ...\n", stderr);
     return 2;
 }
@@ -239,6 +240,10 @@ int Run(const Args& args) {
     }
     if (cmd == u"text") {
         PrintLine(ToUtf8(WindowText(ctl)));
+        return 0;
+    }
+    if (cmd == u"child") {
+        PrintLine(HwndText(ctl));
         return 0;
     }
     if (cmd == u"selection") {
