@@ -271,6 +271,7 @@ void CSPYLDlgLeft_Equipment::FindNext() {
         return;
     HTREEITEM start = m_tree.GetSelectedItem();
     HTREEITEM found = m_tree.FindNextItem(keyword, false, true, false, start);
+    WriteRunLog(L"[SPYL] 查找 %s：%s", static_cast<LPCWSTR>(keyword), found ? L"找到" : L"没有");
     if (found) {
         m_tree.SelectItem(found);
         m_tree.EnsureVisible(found);
@@ -314,11 +315,8 @@ BOOL CSPYLDlgLeft_Equipment::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* res
 
 BOOL CSPYLDlgLeft_Equipment::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam);
-    if (id == IDC_SPYL_SEARCH) {
-        if (HIWORD(wParam) == EN_CHANGE)
-            FindNext();
-        return TRUE;
-    }
+    if (id == IDC_SPYL_SEARCH)
+        return TRUE;   // the search runs on Enter
     if (id >= IDC_SPYL_PATROL_LABEL && id <= IDC_SPYL_PATROL_BUTTON && HIWORD(wParam) == BN_CLICKED) {
         TogglePatrol();
         return TRUE;

@@ -100,6 +100,9 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
     if (!b)
         b = m_bindings.Add(std::make_unique<PlayerBinding>());
     b->EndPlay();
+    // Reports of the pane's previous open (its Stop among them) must not reach the new play:
+    // no open has generation 0, and OpenStream sets the new one.
+    b->generation = 0;
     b->pane = pane;
     b->param = msg->param;
     b->deviceType = device->deviceType;

@@ -46,10 +46,12 @@ open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl
   done
   [ -n "${spyl_grid:-}" ] || { fail "video browsing did not open"; return 1; }
   spyl_tree=$($driver child "$1" "$IDC_SPYL_TREE")
+  # Other windows use the search box's number too: look for it on the device page only.
+  spyl_search=$($driver child "$($driver parent "$spyl_tree")" "$IDC_SPYL_SEARCH")
 }
-spyl_play() {             # spyl_play FRAME NAME
-  $driver settext "$1" "$IDC_SPYL_SEARCH" ""
-  $driver settext "$1" "$IDC_SPYL_SEARCH" "$2"
+spyl_play() {             # spyl_play FRAME NAME: Enter in the search box selects, on the tree plays
+  $driver settext "$spyl_search" 0 "$2"
+  $driver key "$spyl_search" 13
   $driver key "$spyl_tree" 13
 }
 # spyl_wait_pane WINDOW_ID TEXT: waits (up to 30 s) until the pane's status text reads TEXT.

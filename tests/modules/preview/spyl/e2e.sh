@@ -73,9 +73,10 @@ spyl_wait_pane 100 "视频播放中..." || fail "window 1: $(pane_text 100)"
 log_has "\[SPYL\]:.*,34020000001320000001,.*,rtsp://127.0.0.1:.*/live/34020000001320000001,Start" ||
   fail "no Start line in the run log"
 
-echo "== four windows (Ctrl+4), a second camera in window 2, moving pictures"
-$driver ctrlkey "$frame" 52
-wait_for 10 $driver text "$spyl_grid" 101 || fail "no second window after Ctrl+4"
+echo "== four windows from the command bar, a second camera in window 2, moving pictures"
+$driver click "$frame" "$IDC_CMDBAR_GRID4"
+sleep 1
+$driver key "$spyl_grid" 39   # right: the selection goes to window 2
 play "南后街口"
 spyl_wait_pane 101 "视频播放中..." || fail "window 2: $(pane_text 101)"
 sleep 2
@@ -121,10 +122,11 @@ mp4=$(ls "$snapdir"/*.mp4 | head -n1)
   fail "ffprobe cannot read $mp4"
 
 echo "== refused: 4 -> 1 while window 2 plays names the window"
-$driver ctrlkey "$frame" 49
+$driver click "$frame" "$IDC_CMDBAR_GRID1"
 accept_box "请先关闭第2个窗口的视频后再尝试切换分屏模式"
 
 echo "== an offline device and a failing address"
+$driver key "$spyl_grid" 40   # down: from window 1 to window 3
 play "东街停车场"
 spyl_wait_pane 104 "设备已离线" || fail "offline: $(pane_text 104)"
 play "文儒坊"
