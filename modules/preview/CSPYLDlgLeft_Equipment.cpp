@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "api/Receiver.h"
-#include "api/httpRequest_Ptz.h"
-#include "api/httpRequest_Record.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
-#include "modules/preview/CStartCloudRecord.h"
+#include "modules/preview/CameraCommands.h"
 #include "modules/preview/SpylIds.h"
 #include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
@@ -45,12 +43,6 @@ std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const Le
     if (!page->CreatePage(parent))
         return nullptr;
     return page;
-}
-
-void ShowFailure(LPCWSTR title, LPCWSTR label, const Receiver& r) {
-    CString text = label;
-    text += AnsiToWide(r.Result().subMsg.c_str());
-    ShowErrorDlg(title, text);
 }
 
 }  // namespace
@@ -360,8 +352,6 @@ void CSPYLDlgLeft_Equipment::ShowTreeMenu(CPoint screenPt) {
 }
 
 void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
-    CString name = Wide(device.name);
-    SyncReceiver r;
     switch (id) {
     case IDM_TREE_STOP:
         m_view->SendCommand(CMD_SPYL_STOP_DEVICE, 0, device.deviceId, nullptr);
@@ -375,52 +365,19 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
             return;
         }
         {
-            CCruiseStrategyDlg dlg(name, Wide(device.value));
+            CCruiseStrategyDlg dlg(Wide(device.name), Wide(device.value));
             dlg.DoModal();
         }
         return;
-    case IDM_TREE_LOCK: {
-        CStartCloudRecord ask(name, spyl::kLockMode);
-        int minutes = ask.GetResult();
-        if (minutes <= 0)
-            return;
-        if (ApiDeviceLock(device.value, 0, minutes, &r) >= 0 && r.IsSuccess()) {
-            ShowMessageDlg(L"提示", L"锁定摄像机成功！", false);
-        } else if (r.Result().subCode == "02") {
-            if (AskConfirmDlg(L"锁定摄像机失败", AnsiToWide(r.Result().subMsg.c_str())) != IDYES)
-                return;
-            SyncReceiver forced;
-            if (ApiDeviceLock(device.value, 1, minutes, &forced) >= 0 && forced.IsSuccess())
-                ShowMessageDlg(L"提示", L"锁定摄像机成功！", false);
-            else
-                ShowFailure(L"锁定摄像机失败", L"失败原因：", forced);
-        } else {
-            ShowFailure(L"锁定摄像机失败", L"失败原因：", r);
-        }
+    case IDM_TREE_LOCK:
+        LockCamera(device);
         return;
-    }
     case IDM_TREE_UNLOCK:
-        if (ApiDeviceUnlock(device.value, &r) >= 0 && r.IsSuccess())
-            ShowMessageDlg(L"提示", L"解除锁定摄像机成功！", false);
-        else
-            ShowFailure(L"解除锁定摄像机失败", L"失败原因：", r);
+        UnlockCamera(device);
         return;
-    case IDM_TREE_CLOUD_RECORD: {
-        CStartCloudRecord ask(name, spyl::kCloudRecordMode);
-        int minutes = ask.GetResult();
-        if (minutes <= 0)
-            return;
-        if (ApiExcuteStore(device.value, minutes, &r) >= 0 && r.IsSuccess())
-            ShowMessageDlg(L"提示", L"开启云录像成功！", false);
-        else
-            ShowFailure(L"开启云录像失败", L"错误消息：", r);
-        return;
-    }
+    case IDM_TREE_CLOUD_RECORD:
     case IDM_TREE_CLOUD_RECORD_STOP:
-        if (ApiBreakStore(device.value, &r) >= 0 && r.IsSuccess())
-            ShowMessageDlg(L"提示", L"关闭成功！", false);
-        else
-            ShowFailure(L"提示", L"错误消息：", r);
+        CloudRecord(device, id == IDM_TREE_CLOUD_RECORD);
         return;
     default:
         return;
@@ -480,6 +437,8 @@ void CSPYLDlgLeft_Equipment::StartPatrol() {
     for (DeviceInfo* d : devices)
         numbers.push_back(d->value);
     m_patrol.Start(numbers, std::max(windows, 1));
+    WriteRunLog("[SPYL] patrol started: %d devices, %d windows, every %d min\n", static_cast<int>(numbers.size()),
+                windows, m_patrolMinutes);
     m_tool.SetItemText(IDC_SPYL_PATROL_BUTTON, kPatrolStop);
     RunPatrolPass();
     SetTimer(TIMER_SPYL_PATROL, static_cast<UINT>(m_patrolMinutes) * PatrolMinuteMs(), nullptr);
@@ -489,7 +448,9 @@ void CSPYLDlgLeft_Equipment::RunPatrolPass() {
     if (m_passRunning || !m_patrol.Running() || !m_view)
         return;
     m_passRunning = true;
-    for (const spyl::PatrolPlan::Play& play : m_patrol.NextPass()) {
+    std::vector<spyl::PatrolPlan::Play> plays = m_patrol.NextPass();
+    WriteRunLog("[SPYL] patrol pass: %d plays\n", static_cast<int>(plays.size()));
+    for (const spyl::PatrolPlan::Play& play : plays) {
         HTREEITEM item = FindDeviceItem(play.device);
         EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
         const DeviceInfo* d = node ? node->As<DeviceInfo>() : nullptr;
@@ -521,6 +482,7 @@ void CSPYLDlgLeft_Equipment::StopPatrol() {
     }
     m_patrol.Stop();
     m_tool.SetItemText(IDC_SPYL_PATROL_BUTTON, kPatrolStart);
+    WriteRunLog("[SPYL] patrol stopped\n");
 }
 
 void CSPYLDlgLeft_Equipment::OnTimer(UINT_PTR id) {

@@ -87,9 +87,6 @@ private:
     int HandOverToPlayback(const DeviceInfo* device);
     void OnPoolCallbackWnd(PanelMessage* msg);
     void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);
-    void LockCamera(const DeviceInfo& device);
-    void UnlockCamera(const DeviceInfo& device);
-    void CloudRecord(const DeviceInfo& device, bool on);
     std::vector<bool> PlayingWindows() const;
 
     CPanelView_SPYL_MAIN m_main;

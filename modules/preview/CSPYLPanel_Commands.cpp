@@ -5,13 +5,11 @@
 #include <shellapi.h>
 
 #include "api/Receiver.h"
-#include "api/httpRequest_Ptz.h"
-#include "api/httpRequest_Record.h"
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/SafeFileName.h"
 #include "common/TextConvert.h"
-#include "modules/preview/CStartCloudRecord.h"
+#include "modules/preview/CameraCommands.h"
 #include "modules/preview/SPYLWndMain.h"
 #include "modules/preview/SpylIds.h"
 #include "shell/CMainDlgBar.h"
@@ -52,12 +50,6 @@ void OpenPicture(const CString& path, CWnd* owner) {
         WriteRunLog(L"打开图片失败 %s (%d)", static_cast<LPCWSTR>(path), static_cast<int>(rc));
     }
     CImageFocusDlg::ShowImageFocusDlg(path, owner);
-}
-
-void ShowFailure(LPCWSTR title, LPCWSTR label, const Receiver& r) {
-    CString text = label;
-    text += AnsiToWide(r.Result().subMsg.c_str());
-    ShowErrorDlg(title, text);
 }
 
 }  // namespace
@@ -422,55 +414,4 @@ BOOL CSPYLPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
         break;
     }
     return plixMiniFrameWnd::OnCommand(wParam, lParam);
-}
-
-void CSPYLPanel::LockCamera(const DeviceInfo& device) {
-    CStartCloudRecord ask(Wide(device.name), spyl::kLockMode);
-    int minutes = ask.GetResult();
-    if (minutes <= 0)
-        return;
-    SyncReceiver r;
-    if (ApiDeviceLock(device.value, 0, minutes, &r) >= 0 && r.IsSuccess()) {
-        ShowMessageDlg(L"提示", L"锁定摄像机成功！", false);
-        return;
-    }
-    if (r.Result().subCode == "02") {
-        CString question = AnsiToWide(r.Result().subMsg.c_str());
-        if (AskConfirmDlg(L"锁定摄像机失败", question) != IDYES)
-            return;
-        SyncReceiver forced;
-        if (ApiDeviceLock(device.value, 1, minutes, &forced) >= 0 && forced.IsSuccess())
-            ShowMessageDlg(L"提示", L"锁定摄像机成功！", false);
-        else
-            ShowFailure(L"锁定摄像机失败", L"失败原因：", forced);
-        return;
-    }
-    ShowFailure(L"锁定摄像机失败", L"失败原因：", r);
-}
-
-void CSPYLPanel::UnlockCamera(const DeviceInfo& device) {
-    SyncReceiver r;
-    if (ApiDeviceUnlock(device.value, &r) >= 0 && r.IsSuccess())
-        ShowMessageDlg(L"提示", L"解除锁定摄像机成功！", false);
-    else
-        ShowFailure(L"解除锁定摄像机失败", L"失败原因：", r);
-}
-
-void CSPYLPanel::CloudRecord(const DeviceInfo& device, bool on) {
-    SyncReceiver r;
-    if (!on) {
-        if (ApiBreakStore(device.value, &r) >= 0 && r.IsSuccess())
-            ShowMessageDlg(L"提示", L"关闭成功！", false);
-        else
-            ShowFailure(L"提示", L"错误消息：", r);
-        return;
-    }
-    CStartCloudRecord ask(Wide(device.name), spyl::kCloudRecordMode);
-    int minutes = ask.GetResult();
-    if (minutes <= 0)
-        return;
-    if (ApiExcuteStore(device.value, minutes, &r) >= 0 && r.IsSuccess())
-        ShowMessageDlg(L"提示", L"开启云录像成功！", false);
-    else
-        ShowFailure(L"开启云录像失败", L"错误消息：", r);
 }

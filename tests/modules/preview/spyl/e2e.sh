@@ -8,6 +8,7 @@ src=$1
 build=$2
 out=$3
 export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+export LUMARIS_TEST_PATROL_MINUTE_MS=5000   # the patrol's minute, shortened
 driver="wine $build/tools/driver/lumdriver.exe"
 work=$(mktemp -d "$out/spyl.XXXXXX")
 shots=${LUMARIS_SCREENSHOTS:-$out}
@@ -137,6 +138,24 @@ teardowns=$(requests_to /api/dict/mediaTeardown)
 $driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
 spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 100)"
 wait_for 20 test "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) || fail "no tear-downs"
+
+echo "== patrol: the windows fill from the tree and rotate at the interval"
+page=$($driver parent "$spyl_tree")
+$driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
+for _ in $(seq 40); do   # a window still in use makes it ask first
+  for h in $(visible_dialogs); do
+    case "$(box_text "$h" 2>/dev/null)" in *轮测功能要使用所有的播放窗口*) $driver click "$h" 1 ;; esac
+  done
+  log_has "\[SPYL\] patrol started" && break
+  sleep 0.5
+done
+log_has "\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min" || fail "the patrol did not start"
+passes() { iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]"; }
+wait_for 90 test "$(passes)" -ge 2 || fail "the patrol did not rotate"
+sleep 2
+import -window root "$shots/video_browsing_patrol.png"
+$driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
+wait_for 60 log_has "\[SPYL\] patrol stopped" || fail "the patrol did not stop"
 
 echo "== close the client: every player released, the records back"
 $driver syscommand "$frame" 61536
