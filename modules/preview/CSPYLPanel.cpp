@@ -87,8 +87,6 @@ int CSPYLPanel::OnCreate(LPCREATESTRUCT cs) {
     WriteRunLog("[SPYL] opened, panel records in use %d\n", m_recordsAtOpen);
     SetTimer(TIMER_SPYL_WATCH, 2000, nullptr);
     SetTimer(TIMER_SPYL_WATCH2, 2200, nullptr);
-    // The grid takes the keys first (arrows, Space, the Ctrl layouts through the panel).
-    m_grid->SetFocus();
     return 0;
 }
 

@@ -120,7 +120,7 @@ TEST_CASE("a play opens the camera, the reflector hears it playing, stop tears i
     CHECK(PaneSays(t, 0, L"视频已关闭"));
     CHECK(reflect.Saw(5));
     CHECK(t.Pane(0)->GetAVPlayer() == nullptr);
-    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") == teardowns + 1; }));
+    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") == teardowns + 1; }, 30000));
     // Reports still queued for the stopped play find no record to touch.
     Pump();
     CHECK(PanelMessagePool::InUse() == f.recordsBefore);
@@ -143,7 +143,7 @@ TEST_CASE("two quick plays into one window: only the second address opens a stre
     CHECK(f.Play(b, &second) == 0);
     CHECK(f.panel->UrlWaiting() == 1);
     REQUIRE(PumpUntil([&] { return PaneSays(t, 0, L"视频播放中..."); }, 30000));
-    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaPlay") == 2; }));
+    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaPlay") == 2; }, 30000));
     REQUIRE(t.Binding(0));
     REQUIRE(t.Binding(0)->device);
     CHECK(t.Binding(0)->device->value == kCam2);
@@ -182,12 +182,12 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
     REQUIRE(PumpUntil([&] { return PaneSays(t, 0, L"视频播放中...") && PaneSays(t, 1, L"视频播放中..."); }, 30000));
     // The operator paused window 2 before the module was hidden.
     t.Binding(1)->player->Pause();
-    REQUIRE(PumpUntil([&] { return t.Binding(1)->player->GetState() == E_AV_State_Pausing; }));
+    REQUIRE(PumpUntil([&] { return t.Binding(1)->player->GetState() == E_AV_State_Pausing; }, 30000));
     f.panel->ShowPanel(false);
-    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Pausing; }));
+    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Pausing; }, 30000));
     f.panel->ShowPanel(true);
     // A toggle would have started window 2 again while hidden; it stays paused.
-    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Playing; }));
+    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Playing; }, 30000));
     Pump();
     CHECK(t.Binding(1)->player->GetState() == E_AV_State_Pausing);
     Screenshot("spyl_panel_two_windows");

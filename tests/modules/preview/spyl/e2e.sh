@@ -67,7 +67,8 @@ open_video_browsing "$frame"
 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
 
 echo "== a camera from the tree plays in window 1"
-wait_for 30 test "$(requests_to /api/mobrix/cameraTree)" -ge 1
+tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
+wait_for 30 tree_asked
 play "东街口大门"
 spyl_wait_pane 100 "视频播放中..." || fail "window 1: $(pane_text 100)"
 [ "$(requests_to /api/dict/mediaPlay)" -ge 1 ] || fail "no play-address request"
@@ -137,7 +138,8 @@ echo "== stop from the command bar: the tear-down reaches the platform"
 teardowns=$(requests_to /api/dict/mediaTeardown)
 $driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
 spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 100)"
-wait_for 20 test "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) || fail "no tear-downs"
+torn_down() { [ "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) ]; }
+wait_for 20 torn_down || fail "no tear-downs"
 
 echo "== patrol: the windows fill from the tree and rotate at the interval"
 page=$($driver parent "$spyl_tree")
@@ -150,8 +152,8 @@ for _ in $(seq 40); do   # a window still in use makes it ask first
   sleep 0.5
 done
 log_has "\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min" || fail "the patrol did not start"
-passes() { iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]"; }
-wait_for 90 test "$(passes)" -ge 2 || fail "the patrol did not rotate"
+rotated() { [ "$(iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]")" -ge 2 ]; }
+wait_for 90 rotated || fail "the patrol did not rotate"
 sleep 2
 import -window root "$shots/video_browsing_patrol.png"
 $driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
