@@ -1,12 +1,16 @@
 #pragma once
-// Names from the server or a page that become part of a file path: one rule for every module.
+// Names from the server or a page that become part of a local path go through here, so no
+// such name can leave its folder, name a device, or carry characters Windows refuses.
 #include "platform/CString.h"
 
-// name as a single file-name component: path separators, reserved characters (: * ? " < > |)
-// and control characters become "_", ".." cannot survive, trailing dots and spaces go (Windows
-// drops them), and the result is at most maxChars long; never empty ("_" instead).
-CString SafeFileNameComponent(const CString& name, int maxChars = 64);
+constexpr int kSafeNameMaxChars = 64;
 
-// True when path lies inside folder (folder ends in "\" or "/"): no ".." component, same
-// prefix, letter case ignored.
+// One file-name component made from name: path separators, reserved characters (: * ? " < > |)
+// and control characters become "_"; leading and trailing spaces and trailing dots go; "",
+// "." and ".." become "_"; reserved device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
+// or without an extension) get a "_" in front; a name longer than maxChars is cut, keeping
+// an extension of up to 10 characters.
+CString SafeFileNameComponent(const CString& name, int maxChars = kSafeNameMaxChars);
+
+// True when path, made absolute, lies inside folder (made absolute), never the folder itself.
 bool PathInsideFolder(const CString& folder, const CString& path);

@@ -89,11 +89,12 @@ TEST_CASE("file names from server names stay one component inside their folder")
     };
     const Row rows[] = {
         {L"东街口大门", L"东街口大门"},
-        {L"..\\..\\Windows\\evil", L"____Windows_evil"},
+        {L"..\\..\\Windows\\evil", L".._.._Windows_evil"},
         {L"C:\\cam", L"C__cam"},
         {L"a/b:c*d?e\"f<g>h|i", L"a_b_c_d_e_f_g_h_i"},
         {L"tail. . ", L"tail"},
         {L"..", L"_"},
+        {L"CON", L"_CON"},
         {L"", L"_"},
         {L"\x01\x1f", L"__"},
     };
@@ -115,7 +116,7 @@ TEST_CASE("snapshot and recording names follow the pattern inside the chosen fol
     CHECK(SaveFileName(L"D:\\snap\\", L"东街口大门", t, 12345, L"jpg") == L"D:\\snap\\东街口大门_20260307-090504-345.jpg");
     // A device name holding a parent step or a drive cannot leave the folder.
     CString evil = SaveFileName(L"D:\\snap\\", L"..\\..\\x:y", t, 1001, L"mp4");
-    CHECK(evil == L"D:\\snap\\____x_y_20260307-090504-001.mp4");
+    CHECK(evil == L"D:\\snap\\.._.._x_y_20260307-090504-001.mp4");
     CHECK(PathInsideFolder(L"D:\\snap\\", evil));
     CHECK_FALSE(PathInsideFolder(L"D:\\snap\\", L"D:\\snap\\..\\x.jpg"));
     CHECK_FALSE(PathInsideFolder(L"D:\\snap\\", L"D:\\other\\x.jpg"));
