@@ -69,6 +69,7 @@ int CDDBGDlg::OnCreate(LPCREATESTRUCT cs) {
     if (!m_refresh.Create(L"刷  新", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kBarButtonWidthPx, 22), this,
                           kDdbgRefreshButtonId))
         return -1;
+    m_refresh.SetText(L"刷  新");
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 #include <memory>
 #include <sstream>
 
@@ -44,6 +45,16 @@ std::string RunLogText() {
 struct ReportFixture {
     TestHost host;
     CDDBGPanel* panel = nullptr;
+    std::vector<CString> boxes;   // any box the panel shows is recorded and closed
+    widgettest::ModalDriver closer{[this](HWND dialog) {
+        if (dialog) {
+            HWND text = ::GetDlgItem(dialog, 0xFFFF);
+            boxes.push_back(widgettest::WindowText(dialog) + L": " + (text ? widgettest::WindowText(text) : CString()));
+            ::EndDialog(dialog, IDOK);
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    }};
     ReportFixture() {
         REQUIRE(host.CreateHost(0, 0, 900, 500));
         host.ShowWindow(SW_SHOW);
@@ -71,6 +82,18 @@ struct ReportFixture {
     }
 };
 
+// A window whose timer drives a wobble, as the web views' own timers do.
+class WobbleHost : public TestHost {
+public:
+    MapWobble wobble;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER && wobble.OnTimer(wParam)) return 0;
+        return TestHost::WindowProc(message, wParam, lParam);
+    }
+};
+
 }  // namespace
 
 TEST_CASE("the report address carries the token as one encoded value") {
@@ -90,7 +113,10 @@ TEST_CASE("the report shows the current login's token, refresh takes a new login
     SetLoginToken(first);
     ReportFixture f;
     f.Open();
-    REQUIRE(widgettest::PumpUntil([&] { return Narrow(f.Token()) == first; }, 30000));
+    bool shown = widgettest::PumpUntil([&] { return Narrow(f.Token()) == first; }, 30000);
+    for (const CString& box : f.boxes) MESSAGE(Narrow(box));
+    REQUIRE(shown);
+    CHECK(f.boxes.empty());
     widgettest::Screenshot("supervision_report");
 
     std::string second = LogIn(standIn);
@@ -132,20 +158,16 @@ TEST_CASE("WobbleWnd shakes on a timer without holding the UI thread and puts th
     target.ShowWindow(SW_SHOW);
     CRect before;
     target.GetWindowRect(&before);
-    TestHost timerHost;
+    WobbleHost timerHost;
     REQUIRE(timerHost.CreateHost(0, 0, 50, 50));
-    MapWobble wobble;
-    wobble.Start(&timerHost, target.m_hWnd);
-    CHECK(wobble.Running());   // back at once: the shaking runs on the timer
-    // The host does not forward WM_TIMER: drive the wobble from the pump.
+    timerHost.wobble.Start(&timerHost, target.m_hWnd);
+    CHECK(timerHost.wobble.Running());   // back at once: the shaking runs on the timer
     bool moved = false;
     REQUIRE(widgettest::PumpUntil([&] {
-        MSG msg;
-        while (::PeekMessageW(&msg, timerHost.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) wobble.OnTimer(msg.wParam);
         CRect now;
         target.GetWindowRect(&now);
         moved = moved || now != before;
-        return !wobble.Running();
+        return !timerHost.wobble.Running();
     }, 30000));
     CRect after;
     target.GetWindowRect(&after);
