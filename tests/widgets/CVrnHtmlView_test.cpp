@@ -236,7 +236,7 @@ TEST_CASE("without a browser the view shows the notice and every script call is 
     HideSharedHost();
 }
 
-TEST_CASE("a page the view went on to from another origin cannot call the host") {
+TEST_CASE("a page the view went on to at another origin cannot call the host") {
     REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
     TestHost& host = SharedHost();
     RecordingView view;
@@ -250,7 +250,7 @@ TEST_CASE("a page the view went on to from another origin cannot call the host")
     int loads = view.completed;
     REQUIRE(view.CallJScript(L"leave", {}, &result));
     REQUIRE(widgettest::PumpUntil([&] { return view.completed > loads; }, 20000));
-    // The data: page called on its load; a round trip later nothing more has arrived.
+    // The blob: page called on its load; a round trip later nothing more has arrived.
     view.CallJScript(L"noSuchFunction", {}, &result);
     CHECK(fromPage.size() == 1);   // any origin reached the host before
     view.DestroyWindow();
