@@ -7,6 +7,7 @@
 #include "api/ApiGlobals.h"
 #include "api/httpRequest.h"
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "platform/Thread.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionState.h"
@@ -16,16 +17,6 @@ namespace {
 constexpr UINT kReportViewId = 1;
 constexpr int kBarButtonWidthPx = 80;
 constexpr int kBarMarginPx = 3;
-
-CString WideUtf8(const std::string& text) {
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
-    CString out;
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), out.GetBuffer(n), n);
-        out.ReleaseBuffer(n);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -139,7 +130,8 @@ void CDDBGPanel::OnDestroy() {
 bool CDDBGPanel::NavigateReport() {
     if (!m_view) return false;
     // The address carries the token: it goes to the view only, never to the log.
-    return m_view->Navigate(WideUtf8(DdbgReportAddress(g_apiBaseUrl, SessionToken())));
+    CString address;
+    return m_view->Navigate(Utf8ToCString(address, DdbgReportAddress(g_apiBaseUrl, SessionToken()).c_str()));
 }
 
 LRESULT CDDBGPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 
 #include "common/RunLog.h"
 #include "modules/management/MapPanel.h"
+#include "modules/management/MapText.h"
 #include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
@@ -17,15 +18,7 @@ namespace {
 
 constexpr int kMapTreeKind = 5;
 
-CString Wide(const std::string& text) {
-    int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), nullptr, 0);
-    CString out;
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), out.GetBuffer(n), n);
-        out.ReleaseBuffer(n);
-    }
-    return out;
-}
+CString Wide(const std::string& text) { return maptext::Wide(text, CP_ACP); }
 
 std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
     auto pane = std::make_unique<CMapDlgLeft_Equipment>(view);

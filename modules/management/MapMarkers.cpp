@@ -6,22 +6,14 @@
 
 #include <json/json.h>
 
-#include <windows.h>
+#include "modules/management/MapText.h"
 
 namespace mapmarkers {
 
 namespace {
 
 std::string AnsiToUtf8(const std::string& text) {
-    if (text.empty()) return text;
-    int wide = ::MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), nullptr, 0);
-    if (wide <= 0) return std::string();
-    std::u16string units((size_t)wide, u'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), (LPWSTR)&units[0], wide);
-    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, (LPCWSTR)units.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)std::max(bytes, 0), '\0');
-    if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, (LPCWSTR)units.data(), wide, &out[0], bytes, nullptr, nullptr);
-    return out;
+    return maptext::Narrow(maptext::Wide(text, CP_ACP), CP_UTF8);
 }
 
 std::string Degrees(float value) {

@@ -6,6 +6,7 @@
 
 #include "common/RunLog.h"
 #include "modules/management/MapEquipmentPane.h"
+#include "modules/management/MapText.h"
 #include "platform/Path.h"
 #include "platform/Thread.h"
 #include "shell/CMainDlgBar.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+using maptext::Narrow;
+using maptext::Wide;
+
 constexpr UINT kMapViewId = 4301;
 const wchar_t kMapCaption[] = L"电子地图！";
 const wchar_t kNotLoaded[] = L"地图未加载完毕！";
@@ -25,23 +29,6 @@ const wchar_t kNodeMissing[] = L"设备数据异常，请刷新后重试！";
 const wchar_t kTipCaption[] = L"提示";
 
 DeviceAlarmOpener g_alarmOpener = nullptr;
-
-CString Wide(const std::string& text, UINT codePage) {
-    int n = ::MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), nullptr, 0);
-    CString out;
-    if (n > 0) {
-        ::MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), out.GetBuffer(n), n);
-        out.ReleaseBuffer(n);
-    }
-    return out;
-}
-
-std::string Narrow(const CString& text, UINT codePage) {
-    int n = ::WideCharToMultiByte(codePage, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)std::max(n, 0), '\0');
-    if (n > 0) ::WideCharToMultiByte(codePage, 0, text.GetString(), text.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
-}
 
 // Depth first through the districts: the channel whose number is number, as a device node.
 bool FindChannel(const std::vector<DistrictInfo>& tree, const std::string& number, DeviceInfo& node) {

@@ -34,19 +34,7 @@ shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window
 await() { for _ in $(seq 240); do "$@" && return 0; sleep 0.25; done; return 1; }
 
 (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
-dlg=$(login_dialog)
-await $driver settext "$dlg" "$IDC_LOGIN_USER" operator
-$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
-$driver click "$dlg" "$IDC_LOGIN_BUTTON"
-frame=
-for _ in $(seq 240); do
-  for h in $(visible_dialogs); do
-    case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
-  done
-  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-  [ -n "$frame" ] && break
-  sleep 0.25
-done
+frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
 
 echo "== the map tab loads geodemo.html and gets the markers"
