@@ -1,11 +1,12 @@
 """The supervision report page the client's report module shows (data/report*.json): it names
-the token it was asked with (?token=), so a test sees which login's token reached the page, and
-it can be padded to the size a test asks for (state "reportBytes")."""
+the token it was asked with (?token= or the "token" header), so a test sees which login's token
+reached the page, and it can be padded to the size a test asks for (state "reportBytes")."""
 import html
 
 
 def report(app, req):
-    page = app.data("report")["page"].replace("{token}", html.escape(req.query.get("token", "")))
+    token = next((t for t in req.tokens() if t), "")   # from the address or the "token" header
+    page = app.data("report")["page"].replace("{token}", html.escape(token))
     with app.lock:
         size = int(app.state.get("reportBytes", 0))
     if size > len(page.encode("utf-8")):
