@@ -334,9 +334,7 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
 
 void CTVWallPanel::StopPlayer(int window) {
     if (window < 0 || window >= kPollWindows || !m_players[window]) return;
-    m_players[window]->Stop(false, true);
-    m_players[window]->Release();
-    delete m_players[window];
+    delete m_players[window];   // stops it and lets go of its events first
     m_players[window] = nullptr;
 }
 

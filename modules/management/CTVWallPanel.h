@@ -26,6 +26,8 @@ public:
 
     bool WallMode() const { return m_wallMode; }
     bool Polling() const { return m_polling; }
+    // A polling step's calls are under way on the worker.
+    bool StepRunning() const { return m_stepRunning; }
     const PollingPlan& Plan() const { return m_plan; }
     // The grid window the operator chose last.
     int CurrentWindow() const;

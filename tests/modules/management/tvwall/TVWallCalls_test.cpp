@@ -9,6 +9,10 @@
 #include "modules/management/TVWallCalls.h"
 #include "modules/management/TVWallCallQueue.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/modules/management/tvwall/TVWallTestSupport.h"
+
+using tvwalltest::Fault;
+using tvwalltest::Pushes;
 
 namespace {
 
@@ -18,27 +22,12 @@ testsupport::StandIn& LoggedIn() {
     return server;
 }
 
-Json::Value Fault(const char* kind, const char* path, int count = 1) {
-    Json::Value f;
-    f["kind"] = kind;
-    f["path"] = path;
-    f["count"] = count;
-    return f;
-}
-
 DeviceInfo Decoder(const char* num, int id) {
     DeviceInfo d;
     d.value = num;
     d.deviceId = id;
     d.deviceType = kDecoderDeviceType;
     return d;
-}
-
-Json::Value Pushes(testsupport::StandIn& server) {
-    std::string body = "{}";
-    Json::Value state;
-    Json::Reader().parse(server.Exchange("/__standin/state", &body), state);
-    return state["tvwallPushes"];
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "shell/SessionState.h"
 #include "sqlite/CDbSQLite.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/modules/management/tvwall/TVWallTestSupport.h"
 #include "tests/video/VideoTestSupport.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayerVLC.h"
@@ -27,24 +28,12 @@
 
 using widgettest::ModalDriver;
 
+using tvwalltest::Fault;
+using tvwalltest::Pushes;
+
 namespace {
 
 constexpr const char* kDecoderA = "34020000001180000001";
-
-Json::Value Fault(const char* kind, const char* path, int count = 1) {
-    Json::Value f;
-    f["kind"] = kind;
-    f["path"] = path;
-    f["count"] = count;
-    return f;
-}
-
-Json::Value Pushes(testsupport::StandIn& server) {
-    std::string body = "{}";
-    Json::Value state;
-    Json::Reader().parse(server.Exchange("/__standin/state", &body), state);
-    return state["tvwallPushes"];
-}
 
 bool Wait(const std::function<bool()>& done) { return widgettest::PumpUntil(done, 20000); }
 
@@ -230,6 +219,21 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
         CHECK(pushes[i]["deviceNum"].asString() == expected[i][1]);
     }
     CHECK(grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0);
+
+    // Only the polling timer makes a step: with a day's interval, foreign timer ids push nothing
+    // and the polling timer's own tick pushes once per bound window.
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+    const Json::ArrayIndex before = Pushes(server).size();
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"1440");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    REQUIRE(Wait([&] { return Pushes(server).size() == before + 2 && !panel.StepRunning(); }));
+    for (UINT_PTR id : {UINT_PTR(1), UINT_PTR(57000), UINT_PTR(57002), UINT_PTR(55001), kPollTimerId})
+        panel.SendMessage(WM_TIMER, id, 0);
+    REQUIRE(Wait([&] { return Pushes(server).size() >= before + 4 && !panel.StepRunning(); }));
+    CHECK(Pushes(server).size() == before + 4);
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
 
     // Big-screen mode: asked because windows are bound; the decoder tree is disabled.
     int cameraPort = videotest::SharedCameraPort();
