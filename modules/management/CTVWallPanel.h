@@ -35,6 +35,7 @@ public:
     bool ConfirmLayoutChange();
     void OnLayoutChanged();
     CPanelView_TVWall_LEFT& LeftView() { return m_left; }
+    TVWallDlgRight* LogPane() const { return m_log; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

@@ -219,6 +219,11 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
         CHECK(pushes[i]["deviceNum"].asString() == expected[i][1]);
     }
     CHECK(grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0);
+    // The right pane logs each step's pushes, newest first.
+    TVWallDlgRight* log = panel.LogPane();
+    REQUIRE(log);
+    CHECK(log->RowCount() >= 6);
+    CHECK(log->RowText(0, 1).Find(L"窗口") == 0);
 
     // Only the polling timer makes a step: with a day's interval, foreign timer ids push nothing
     // and the polling timer's own tick pushes once per bound window.
@@ -298,4 +303,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(panel.WallMode());
     CHECK(decoderTree.IsWindowEnabled());
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+
+    // The log keeps its newest rows only.
+    for (int i = 0; i < TVWallDlgRight::kMaxRows + 20; ++i) log->AddStep(i % 4, L"东街口大门", true);
+    CHECK(log->RowCount() == TVWallDlgRight::kMaxRows);
 }
