@@ -392,7 +392,7 @@ int CTVWallPanel::BindChannel(int window, const DecoderChannelInfo& channel, vie
     }
     slot = channel;
     slot.windowIndex = window;
-    SetWindowText(window, FromAnsi("解码器通道:通道" + channel.channelNum));
+    SetWindowText(window, CString(L"解码器通道:") + ChannelTitle(channel.channelNum));
     CString text;
     text.Format(L"窗口%d", window + 1);
     if (reflector) reflector->SetItemText(kTvCmdBind, const_cast<DecoderChannelInfo*>(&channel), text);

@@ -328,7 +328,7 @@ LRESULT CTVWallDlgLeft_Decorder::OnChannels(WPARAM, LPARAM lp) {
         EquipNodeData* node = m_tree->AllocNodeData();
         node->kind = EquipNodeKind::KeyedDevice;
         node->Own(new DecoderChannelInfo(channel));
-        m_tree->InsertNode(FromAnsi("通道" + channel.channelNum), node, decoder);
+        m_tree->InsertNode(ChannelTitle(channel.channelNum), node, decoder);
     }
     m_tree->Expand(decoder, TVE_EXPAND);
     return 0;

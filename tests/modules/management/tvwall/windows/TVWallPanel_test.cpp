@@ -156,7 +156,9 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     DoubleClick(decoders, decoderTree, decoderA);
     REQUIRE(Wait([&] { return decoderTree.GetChildItem(decoderA) != nullptr; }));
 
-    // Binding channels 1 and 2 to windows 1 and 2.
+    // Binding channels 1 and 2 to windows 1 and 2 of four.
+    grid->SetLayout(1);
+    CHECK(panel.Plan().WindowCount() == 4);
     grid->SetFocusCell(0, 0);
     HTREEITEM channel1 = FindText(decoderTree, L"通道1", decoderA);
     REQUIRE(channel1);
@@ -294,7 +296,6 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     ModalDriver helpDriver([&](HWND dialog) {
         if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_HELLO_TEXT)) return true;
         helpText = widgettest::WindowText(::GetDlgItem(dialog, IDC_TVWALL_HELLO_TEXT));
-        widgettest::Screenshot("tvwall_help");
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return false;
     });
