@@ -314,7 +314,11 @@ void CTVWallPanel::ApplyStep(const PollStepResult& result) {
 
 void CTVWallPanel::SetWindowText(int window, const CString& text) {
     if (!m_grid) return;
-    if (plixVideoView* view = m_grid->GetViewByIndex(window)) view->SetCaption(text);
+    if (plixVideoView* view = m_grid->GetViewByIndex(window)) {
+        view->SetCaption(text);
+        view->SetVideoNames(text, L"", 1);
+        view->RefreshTitle();
+    }
 }
 
 void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std::string& url) {
@@ -329,7 +333,7 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
         return;
     }
     m_players[window] = player;
-    view->SetCaption(FromAnsi(device.name));
+    SetWindowText(window, FromAnsi(device.name));
 }
 
 void CTVWallPanel::StopPlayer(int window) {

@@ -286,6 +286,11 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
         first = videotest::CaptureWindow(pane);
         return grid->GetViewByIndex(0)->Caption().GetLength() > 0 && !first.empty();
     }));
+    // Stopped after its first step, so the players keep playing for the pictures.
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+    first = videotest::CaptureWindow(pane);
     REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
     widgettest::Screenshot("tvwall_big_screen_mode");
     drafts->DeleteSelected();
