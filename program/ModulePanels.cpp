@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
 #include "modules/management/MapPanel.h"
 #include "shell/MainFrameHost.h"
@@ -21,7 +22,7 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 6 媒体管理
     nullptr,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
-    nullptr,   // 9 电视墙
+    CreateModulePanel<CTVWallPanel>,   // 9 电视墙
     nullptr,   // 10 预案管理: none
     nullptr,   // 11 配置管理: none
     CreateModulePanel<CDDBGPanel>,  // 12 督导报告
