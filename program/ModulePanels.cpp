@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "modules/preview/SpylLeftPages.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -30,4 +32,7 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+    // Pages of the left tab panels that are not a module's own panel.
+    RegisterChannelFindPage();
+    RegisterSpylLeftPages();
 }
