@@ -63,16 +63,16 @@ CChannelFindDlg::CChannelFindDlg(CPanelView* view, int moduleKind, ChannelFindSo
     m_source = source;
 }
 
-CChannelFindDlg::~CChannelFindDlg() = default;
+CChannelFindDlg::~CChannelFindDlg() {
+    if (m_hWnd)
+        DestroyWindow();   // while the control objects still exist
+}
 
 BOOL CChannelFindDlg::OnInitDialog() {
     SkinnedPage::OnInitDialog();
     UseSkinFont();
-    if (m_close.SubclassDlgItem(IDC_CF_CLOSE, this)) {
-        m_closeImages[0].reset(LoadGdiPlusImage(L"skin\\tab-close.png"));
-        m_closeImages[1].reset(LoadGdiPlusImage(L"skin\\tab-close_on.png"));
-        m_close.SetImage(m_closeImages[1].get(), m_closeImages[0].get());
-    }
+    if (m_close.SubclassDlgItem(IDC_CF_CLOSE, this))   // the button owns its images
+        m_close.SetImage(LoadGdiPlusImage(L"skin\\tab-close_on.png"), LoadGdiPlusImage(L"skin\\tab-close.png"));
     if (m_search.SubclassDlgItem(IDC_CF_SEARCH, this))
         StyleDialogButton(m_search);
     if (m_moreButton.SubclassDlgItem(IDC_CF_MORE, this))

@@ -66,7 +66,6 @@ private:
     plixButton m_close;
     plixButton m_search;
     plixButton m_moreButton;
-    std::unique_ptr<CGdiPlusBitmapResource> m_closeImages[2];
     plixReportCtrl m_list;
     DWORD m_treeStamp = 0;
     std::vector<DistrictInfo> m_tree;           // the page's copy

@@ -23,6 +23,12 @@ constexpr int kFlagCommand = 51;
 constexpr int kTextMessageCommand = 52;
 constexpr int kMoreCommand = 57;
 
+// The skinned button draws its caption; the window text says the same to readers.
+void SetButtonText(plixButton& button, LPCWSTR text) {
+    button.SetText(text);
+    button.SetWindowText(text);
+}
+
 }  // namespace
 
 void SpylDialogPrompts::Message(const CString& caption, const CString& text, bool error) {
@@ -56,6 +62,11 @@ void DialogPtzPrompts::ShowError(const CString& title, const CString& text) {
 
 SPYLDlgCloud::SPYLDlgCloud(SpylPaneHost& host, SpylPlatform& platform, SpylPrompts& prompts)
     : SkinnedPage(IDD_SPYL_CLOUD), m_host(host), m_actions(host, platform, prompts) {}
+
+SPYLDlgCloud::~SPYLDlgCloud() {
+    if (m_hWnd)
+        DestroyWindow();   // while the pad and the buttons still exist
+}
 
 BOOL SPYLDlgCloud::OnInitDialog() {
     SkinnedPage::OnInitDialog();
@@ -110,10 +121,10 @@ void SPYLDlgCloud::Refresh() {
     if (mode != PaneMode::Phone || !talk)
         return;
     PhoneButtons b = PhoneButtonsFor(device.value, *talk);
-    m_voice.SetText(b.voiceText);
+    SetButtonText(m_voice, b.voiceText);
     m_voice.EnableWindow(b.voiceEnabled);
-    m_message.SetText(L"文本消息");
-    m_flag.SetText(b.flagText);
+    SetButtonText(m_message, L"文本消息");
+    SetButtonText(m_flag, b.flagText);
     if (b.blinkMessage && !m_blinking)
         m_message.StartBlink();
     else if (!b.blinkMessage && m_blinking)
@@ -164,6 +175,8 @@ SPYLDlgRight::SPYLDlgRight(SpylPaneHost& host, SpylPlatform& platform, SpylPromp
 SPYLDlgRight::~SPYLDlgRight() {
     if (m_activeNode)
         DetachFromAppReceivers(m_activeNode.get());
+    if (m_hWnd)
+        DestroyWindow();   // while the folder and the page still exist
 }
 
 BOOL SPYLDlgRight::CreatePane(CWnd* parent, UINT id) {

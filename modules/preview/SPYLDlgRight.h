@@ -38,6 +38,7 @@ class SPYLDlgCloud : public SkinnedPage {
 public:
     // host, platform and prompts outlive the page.
     SPYLDlgCloud(spyl::SpylPaneHost& host, spyl::SpylPlatform& platform, spyl::SpylPrompts& prompts);
+    ~SPYLDlgCloud() override;
     void Refresh();
     spyl::PaneMode Mode() const { return m_mode; }
     SpylPtzPad& Pad() { return m_pad; }

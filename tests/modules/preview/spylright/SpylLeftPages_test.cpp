@@ -41,6 +41,7 @@ public:
     int Fetch(int call, Receiver* receiver) {
         Receiver local;
         bool ok = SendRequest(2, CreateRequest(call), &local, 10) == 1 && local.IsSuccess();
+        local.Notify(0);   // stamped with its completion tick, as the session's holders are
         local.MoveFrom(receiver);
         return ok ? 1 : -1;
     }
@@ -102,15 +103,15 @@ TEST_CASE("phone-user page: the stand-in's users, online first, own account left
         Pump();
         Screenshot("spyl_phone_users");
 
-        // A real double click on the second user.
+        // A double click on the second user, as the tree control gets it.
         HTREEITEM second = Child(tree, root, 1);
         RECT r;
         REQUIRE(tree.GetItemRect(second, &r, TRUE));
         LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
-        tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        tree.SendMessage(WM_LBUTTONUP, 0, at);
+        // The tree tracks the button after a press until it is let go: the release waits queued.
+        tree.SelectItem(second);
+        tree.PostMessage(WM_LBUTTONUP, 0, at);
         tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        tree.SendMessage(WM_LBUTTONUP, 0, at);
         Pump();
         CHECK(played == std::vector<std::string>{"34020000001370000201/300"});
         CHECK_FALSE(page.PlayItem(root));   // the root plays nothing

@@ -196,9 +196,11 @@ TEST_CASE("right pane: presets and cruise routes against the stand-in") {
     }
     SUBCASE("cruise routes listed, the second chosen and started; no stop on release") {
         bool sawSelector = false;
+        bool inStep = false;   // the screenshot pumps messages: the step must not run nested
         ModalDriver driver([&](HWND dlg) {
-            if (!dlg || !::GetDlgItem(dlg, IDC_SPLY_CBOX_LIST))
+            if (inStep || !dlg || !::GetDlgItem(dlg, IDC_SPLY_CBOX_LIST))
                 return true;
+            inStep = true;
             HWND combo = ::GetDlgItem(dlg, IDC_SPLY_CBOX_LIST);
             CHECK(WindowText(dlg) == L"巡航路径选择");
             CHECK(WindowText(::GetDlgItem(dlg, IDC_SPLY_CBOX_LABEL)) == L"巡航路径");
@@ -210,6 +212,7 @@ TEST_CASE("right pane: presets and cruise routes against the stand-in") {
             sawSelector = true;
             ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
             ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_SPLY_CBOX_OK, BN_CLICKED), 0);
+            inStep = false;
             return false;
         });
         PressRelease(pad, kAreaCruisePath);
@@ -395,10 +398,10 @@ TEST_CASE("cruise selector and project selector dialogs") {
             HTREEITEM second = tree.GetNextSiblingItem(tree.GetChildItem(top));
             CHECK(tree.GetItemText(second) == L"南街街道");
             tree.SelectItem(second);
+            step = 2;   // before the screenshot pumps messages and runs this step again
             Pump();
             Screenshot("spyl_project_selector");
             ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            step = 2;
         }
         return true;
     });

@@ -1,6 +1,7 @@
-"""Live preview's second half: cruise starts that a running cruise refuses ("05") unless forced,
-the phone stream check and play address driven by test state, and per-camera control of the
-stand-in cameras (hang, stop, restart) for the stream watchdog. Data: data/preview*.json."""
+"""Live preview's second half, loaded after routes_ptz.py (whose cruise start it replaces):
+cruise starts that a running cruise refuses ("05") unless forced, the phone stream check driven
+by test state, and per-camera control of the stand-in cameras (hang, stop, restart) for the
+stream watchdog. Data: data/preview*.json."""
 import routes_video
 
 
