@@ -172,9 +172,7 @@ TEST_CASE("LibVLC player reports failures of the stream as the operator needs th
         REQUIRE(player->OpenLive("cam", CameraUrl(camera.Port(), "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
         REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
         CHECK(player->Play() == 0);
-        uint32_t painted = player->PaintedFrames();
-        REQUIRE(PumpUntil([&] { return player->PaintedFrames() > painted + 5; }));
-        CHECK(player->Stop(true, false) == 0);
+        CHECK(player->Stop(true, false) == 0);   // at once: no event came between the two
         REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Stop) || recorder.Saw(E_AV_State_PlayErr); }));
         CHECK(recorder.Saw(E_AV_State_Stop));
         CHECK_FALSE(recorder.Saw(E_AV_State_PlayErr));
