@@ -7,20 +7,6 @@ using namespace channelsearch;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<DeviceInfo>& devices) {
-    std::vector<std::string> names;
-    for (const DeviceInfo& d : devices)
-        names.push_back(d.name);
-    return names;
-}
-
-std::vector<std::string> AnsiList(std::initializer_list<const wchar_t*> texts) {
-    std::vector<std::string> out;
-    for (const wchar_t* t : texts)
-        out.push_back(Ansi(t));
-    return out;
-}
-
 // The combo index of a filter text.
 int IndexOf(FilterKind kind, const wchar_t* text) {
     const std::vector<FilterChoice>& choices = FilterChoices(kind);

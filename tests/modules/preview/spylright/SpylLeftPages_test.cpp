@@ -4,6 +4,7 @@
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/modules/preview/spylright/TestStage.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/plixTabPanel.h"
@@ -53,14 +54,8 @@ public:
     int detached = 0;
 };
 
-struct Stage {
-    CWnd window;
-    Stage() {
-        EnsureSkin();
-        REQUIRE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(RGB(30, 34, 41))), L"stage",
-                                WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 560), nullptr, 0));
-    }
-    ~Stage() { window.DestroyWindow(); }
+struct Stage : TestStage {
+    Stage() : TestStage(300, 560) {}
 };
 
 std::vector<CString> Children(CEquipmentTree& tree, HTREEITEM item) {

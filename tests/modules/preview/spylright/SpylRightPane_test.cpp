@@ -11,6 +11,7 @@
 #include "resources/widgets_res.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/shell/StandInTree.h"
+#include "tests/modules/preview/spylright/TestStage.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
 
@@ -65,14 +66,8 @@ public:
     std::vector<std::string> posted;
 };
 
-struct Stage {
-    CWnd window;
-    Stage() {
-        EnsureSkin();
-        REQUIRE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(RGB(30, 34, 41))), L"stage",
-                                WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 240, 420), nullptr, 0));
-    }
-    ~Stage() { window.DestroyWindow(); }
+struct Stage : TestStage {
+    Stage() : TestStage(240, 420) {}
 };
 
 // The PTZ calls the stand-in received, as "path operator/speed".
@@ -94,6 +89,22 @@ std::vector<Json::Value> Bodies(const Json::Value& requests, const std::string& 
             out.push_back(r["json"]);
     return out;
 }
+
+// The pane on the stage, logged in at a fresh stand-in.
+struct PaneOnStandIn {
+    testsupport::StandIn& server = apitest::FreshServer();
+    bool loggedIn = apitest::LoginOperator();
+    Stage stage;
+    TestHost host;
+    SpylPlatformCalls platform;
+    SpylDialogPrompts prompts;
+    SPYLDlgRight pane{host, platform, prompts};
+    PaneOnStandIn() {
+        REQUIRE(loggedIn);
+        REQUIRE(pane.CreatePane(&stage.window, 4103));
+        pane.MoveWindow(0, 0, 240, 420);
+    }
+};
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 
@@ -124,15 +135,10 @@ struct BoxCloser {
 }  // namespace
 
 TEST_CASE("right pane: pad presses and releases reach the stand-in in order, slow press included") {
-    testsupport::StandIn& server = apitest::FreshServer();
-    REQUIRE(apitest::LoginOperator());
-    Stage stage;
-    TestHost host;
-    SpylPlatformCalls platform;
-    SpylDialogPrompts prompts;
-    SPYLDlgRight pane(host, platform, prompts);
-    REQUIRE(pane.CreatePane(&stage.window, 4103));
-    pane.MoveWindow(0, 0, 240, 420);
+    PaneOnStandIn fixture;
+    testsupport::StandIn& server = fixture.server;
+    TestHost& host = fixture.host;
+    SPYLDlgRight& pane = fixture.pane;
     Pump();
     CHECK(pane.Cloud().Mode() == PaneMode::Ptz);
     CHECK(pane.Folder().Sections().size() == 1);
@@ -176,15 +182,10 @@ TEST_CASE("right pane: pad presses and releases reach the stand-in in order, slo
 }
 
 TEST_CASE("right pane: presets and cruise routes against the stand-in") {
-    testsupport::StandIn& server = apitest::FreshServer();
-    REQUIRE(apitest::LoginOperator());
-    Stage stage;
-    TestHost host;
-    SpylPlatformCalls platform;
-    SpylDialogPrompts prompts;
-    SPYLDlgRight pane(host, platform, prompts);
-    REQUIRE(pane.CreatePane(&stage.window, 4103));
-    pane.MoveWindow(0, 0, 240, 420);
+    PaneOnStandIn fixture;
+    testsupport::StandIn& server = fixture.server;
+    TestHost& host = fixture.host;
+    SPYLDlgRight& pane = fixture.pane;
     SpylPtzPad& pad = pane.Cloud().Pad();
 
     SUBCASE("set preset") {
