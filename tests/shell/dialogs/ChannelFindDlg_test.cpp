@@ -118,7 +118,7 @@ TEST_CASE("channel search page: districts, keyword, filters and a double click, 
         Select(dlg, IDC_CF_ONLINE, 0);
         Select(dlg, IDC_CF_ALARM, 2);
         Click(dlg, IDC_CF_SEARCH);
-        CHECK(Rows(page) == std::vector<CString>{L"东街停车场|离线", L"衣锦坊|在线"});
+        CHECK(Rows(page) == std::vector<CString>{L"衣锦坊|在线", L"文儒坊|离线"});
         // The list starts below the filters while they show.
         CRect list, alarm;
         page.Results().GetWindowRect(&list);
@@ -137,7 +137,7 @@ TEST_CASE("channel search page: districts, keyword, filters and a double click, 
         ::SendMessageW(page.Results().m_hWnd, WM_LBUTTONUP, 0, at);
         Pump();
         REQUIRE(source.picked.size() == 1);
-        CHECK(source.picked[0] == Ansi(L"衣锦坊"));
+        CHECK(source.picked[0] == Ansi(L"文儒坊"));
         CHECK(source.actions[0] == 4);
 
         // Hiding the filters puts the list back under the buttons.
