@@ -8,6 +8,8 @@
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
 #include "modules/management/MapPanel.h"
+#include "modules/preview/SpylLeftPages.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -33,4 +35,7 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+    // Pages of the left tab panels that are not a module's own panel.
+    RegisterChannelFindPage();
+    RegisterSpylLeftPages();
 }
