@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "modules/management/YwglPanel.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -17,7 +18,7 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 4 日志管理
     nullptr,   // 5 电子地图
     nullptr,   // 6 媒体管理
-    nullptr,   // 7 业务管理
+    CreateModulePanel<CYWGLPanel>,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
     nullptr,   // 9 电视墙
     nullptr,   // 10 预案管理: none
