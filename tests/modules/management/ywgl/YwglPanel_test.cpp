@@ -59,7 +59,7 @@ protected:
 };
 
 // The panel over a stage window, its gifList in a fresh database: 60 GIFs of the gate camera
-// (only the first three have files: copies of the skin's animation) and one of the lane.
+// (only the newest three have files: copies of the skin's animation) and one of the lane.
 struct PanelFixture {
     TempDir folder;
     CWnd stage;
@@ -80,7 +80,7 @@ struct PanelFixture {
                 GifRow gif;
                 gif.devNum = kGateNumber;
                 gif.filePath.Format(L"%s\\gate_%02d.gif", folder.Path().GetString(), i);
-                if (i < 3) REQUIRE(::CopyFileW(L"skin\\loading.gif", gif.filePath, FALSE));
+                if (i >= 57) REQUIRE(::CopyFileW(L"skin\\loading.gif", gif.filePath, FALSE));
                 gif.startDate = L"2026-12-12";
                 gif.endDate = L"2026-12-12";
                 REQUIRE(local.InsertGif(L"operator", gif, removed));
@@ -132,11 +132,12 @@ TEST_CASE("business management: a device's GIFs, at most fifty, replaced by anot
 
 TEST_CASE("business management: a row plays in the focused pane; the pane menu stops, starts and pops out") {
     PanelFixture f;
-    // Rows whose files exist: rebuild the gate list so the first rows are the copied files.
+    // Only the rows whose files exist stay.
     {
         CDbSQLite file;
         REQUIRE(file.Open(f.folder.File(L"lumaris.db")));
-        REQUIRE(file.DirectStatement(L"DELETE FROM gifList WHERE filePath NOT LIKE '%gate_0%'") == 0);
+        REQUIRE(file.DirectStatement(L"DELETE FROM gifList WHERE rowid NOT IN "
+                                     L"(SELECT rowid FROM gifList ORDER BY rowid DESC LIMIT 4)") == 0);
     }
     f.page->ShowDeviceOf(f.Item(L"东街口大门"));
     REQUIRE(f.List().GifCount() == 3);
@@ -196,7 +197,7 @@ TEST_CASE("business management: every record that reaches the panel goes back to
         f.panel.RightView().SendCommand(code, 0, 0, nullptr);
         f.panel.LeftView().SendCommand(code, reinterpret_cast<UINT_PTR>(&device), 0, nullptr);
     }
-    f.panel.LeftView().SendPlainCommand(45, 7, 0);
+    f.panel.RightView().SendCommand(ywgl::kCmdPlayGif, 0, ywgl::kPlayGifParam, nullptr);   // no row given
     CHECK(PanelMessagePool::InUse() == inUse);
     // A bare code 20 is WM_ERASEBKGND, never taken for a record.
     f.panel.SendMessage(WM_ERASEBKGND, 0, 0);
