@@ -129,6 +129,7 @@ void CCreateGifDlg::Query() {
         int row = m_list.AddRow();
         m_list.SetItemText(row, 0, Wide(picture.createTime) + L"  " + Wide(picture.fileName));
     }
+    m_list.SetTotalCount(int(m_listed.size()));
     m_list.RefreshPage();
     CString status;
     status.Format(L"共 %d 张图片", int(m_listed.size()));

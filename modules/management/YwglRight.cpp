@@ -16,6 +16,7 @@ void YWGLWndRight::ShowGifList(const CString& devNum) {
         SetItemText(row, 2, L"开始时间：" + gif.startDate);
         SetItemData(row, &gif);
     }
+    SetTotalCount(GifCount());
     RefreshPage();
     WriteRunLog("business management: %d GIFs of device %s", GifCount(), WideToAnsi(devNum));
 }
