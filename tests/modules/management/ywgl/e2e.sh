@@ -95,14 +95,14 @@ assert len(rows) == 1 and rows[0][0] == "34020000001320000005" and rows[0][2] ==
 print("gifList row", rows[0])
 PY
 # What the maker says it wrote is what an independent decoder reads back.
-said=$(grep -a "GIF: .*written, .* frames" "$log" | sed 's/.*written, \([0-9]*\) frames.*/\1/' | tail -1)
+said=$(LC_ALL=C grep -a "GIF: .*written, .* frames" "$log" | LC_ALL=C sed 's/.*written, \([0-9]*\) frames.*/\1/' | tail -1)
 frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
          "$folder"/cache/gif/*.gif)
 [ -n "$said" ] && [ "$frames" = "$said" ] && [ "$frames" -ge 1 ] || fail "the GIF has $frames frames, the log says $said"
 
 echo "== double-click the row: it plays in the focused pane"
 list=$($driver child "$frame" 50001)              # the GIF list; 4002 is its rows
-$driver mouse "$list" 4002 40 12 double
+$driver mouse "$list" 4002 40 25 double        # the first row, below the header
 logged "GIF shown in pane 0"
 shot ywgl_module
 
