@@ -8,6 +8,7 @@
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
 #include "modules/management/MapPanel.h"
+#include "modules/management/YwglPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
@@ -22,7 +23,7 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 4 日志管理
     CreateModulePanel<CMapPanel>,   // 5 电子地图
     nullptr,   // 6 媒体管理
-    nullptr,   // 7 业务管理
+    CreateModulePanel<CYWGLPanel>,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
     CreateModulePanel<CTVWallPanel>,   // 9 电视墙
     nullptr,   // 10 预案管理: none

@@ -17,6 +17,9 @@
 //   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
+//   lumdriver child HWND ID                     the handle of a control (ID may be a grandchild)
+//   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
+//                                               and clicks there with real input
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
@@ -156,6 +159,26 @@ HWND Control(HWND parent, long long id) {
     return st.found;
 }
 
+// Real button input at a client point of ctl: down and up, twice for a double-click.
+bool ClickAt(HWND ctl, int x, int y, const std::u16string& how) {
+    POINT pt = {x, y};
+    ::ClientToScreen(ctl, &pt);
+    if (!::SetCursorPos(pt.x, pt.y))
+        return false;
+    bool right = how == u"right";
+    int clicks = how == u"double" ? 2 : 1;
+    std::vector<INPUT> in;
+    for (int i = 0; i < clicks; ++i)
+        for (DWORD flag : {right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
+                           right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP}) {
+            INPUT one = {};
+            one.type = INPUT_MOUSE;
+            one.mi.dwFlags = flag;
+            in.push_back(one);
+        }
+    return ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT)) == in.size();
+}
+
 bool TypeCtrlKey(HWND hwnd, WORD vk) {
     ::SetForegroundWindow(hwnd);
     INPUT in[4] = {};
@@ -170,7 +193,7 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 
 int Usage() {
     std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|syscommand|focus|key|"
-               "ctrlkey|gone ...\n", stderr);
+               "ctrlkey|gone|child|mouse ...\n", stderr);
     return 2;
 }
 
@@ -236,6 +259,16 @@ int Run(const Args& args) {
     if (!ctl) {
         std::fputs("no such control\n", stderr);
         return 1;
+    }
+    if (cmd == u"child") {
+        PrintLine(HwndText(ctl));
+        return 0;
+    }
+    if (cmd == u"mouse") {
+        if (args.size() < 6)
+            return Usage();
+        return ClickAt(ctl, (int)ParseNumber(args[4]), (int)ParseNumber(args[5]),
+                       args.size() > 6 ? args[6] : std::u16string()) ? 0 : 1;
     }
     if (cmd == u"text") {
         PrintLine(ToUtf8(WindowText(ctl)));
