@@ -258,3 +258,113 @@ TEST_CASE("a second registration waits for its own answer") {
     CHECK_MESSAGE(code == 0, peer.Errors());
     agent->Shutdown();
 }
+
+namespace {
+
+// Call events the agent handed over, as the test thread sees them.
+struct CallsSeen {
+    std::mutex lock;
+    std::vector<int> events;
+    std::vector<SipCall> calls;
+    int mediaResult = 0;   // the answer to event 2
+
+    size_t Count() { std::lock_guard<std::mutex> hold(lock); return events.size(); }
+};
+
+struct CallSetup {
+    int port = 0;
+    std::unique_ptr<SipAgent> agent;
+    std::string log;
+};
+
+CallSetup MakeCallAgent(CallsSeen* seen) {
+    CallSetup s;
+    s.port = videotest::FreeUdpPort();
+    s.log = videotest::TempDir("sip_call") + "/sip.log";
+    // The service address is the SIP server: 127.0.0.1; no registration is needed to be called.
+    s.agent = Make(Settings(s.port, 5060), nullptr, s.log);
+    if (s.agent)
+        s.agent->SetCallHandler([seen](SipAgent*, int event, const SipCall& call) {
+            std::lock_guard<std::mutex> hold(seen->lock);
+            seen->events.push_back(event);
+            seen->calls.push_back(call);
+            return seen->mediaResult;
+        });
+    return s;
+}
+
+}  // namespace
+
+TEST_CASE("an expected call from the SIP server is answered with our SDP and ended by the phone") {
+    CallsSeen seen;
+    CallSetup s = MakeCallAgent(&seen);
+    REQUIRE(s.agent);
+    int player = 0;
+    REQUIRE(s.agent->ExpectCall(kPeer, 41000, &player));
+    videotest::SippPeer phone;
+    REQUIRE(phone.StartClient("call_phone_hangs_up.xml", s.port, "127.0.0.1", kAccount));
+    int code = phone.Wait();
+    CHECK_MESSAGE(code == 0, phone.Errors());
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 2; }));
+    std::lock_guard<std::mutex> hold(seen.lock);
+    CHECK(seen.events == std::vector<int>{SipAgent::kEventNewCall, SipAgent::kEventCloseCall});
+    const SipCall& call = seen.calls[0];
+    CHECK(call.deviceId == kPeer);
+    CHECK(call.mediaAddr == "127.0.0.1");
+    CHECK(call.mediaPort > 0);
+    CHECK(call.ssrc == "0100000001");
+    CHECK(call.stream == "1");
+    CHECK(call.localPort == 41000);
+    CHECK(call.player == &player);
+    CHECK(s.agent->Calls().empty());
+}
+
+TEST_CASE("calls the client must not take are refused without media") {
+    struct Case {
+        const char* from;     // the caller's address
+        const char* expect;   // the phone the client called, or null
+    } cases[] = {
+        {"127.0.0.2", kPeer},                    // not the SIP server
+        {"127.0.0.1", nullptr},                  // nobody called that phone
+        {"127.0.0.1", "34020000001110000002"},   // another phone was called
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.from);
+        CAPTURE(c.expect);
+        CallsSeen seen;
+        CallSetup s = MakeCallAgent(&seen);
+        REQUIRE(s.agent);
+        if (c.expect) REQUIRE(s.agent->ExpectCall(c.expect, 41000, nullptr));
+        videotest::SippPeer phone;
+        REQUIRE(phone.StartClient("call_refused.xml", s.port, c.from, kAccount));
+        int code = phone.Wait();
+        CHECK_MESSAGE(code == 0, phone.Errors());
+        CHECK(seen.Count() == 0);
+        CHECK(s.agent->Calls().empty());
+        s.agent->Shutdown();
+        CHECK(ReadAll(s.log).find("refused") != std::string::npos);
+    }
+}
+
+TEST_CASE("the client ends a call: hang-up, failed media start, shut-down") {
+    enum class How { HangUp, MediaFailed, Shutdown };
+    const How cases[] = {How::HangUp, How::MediaFailed, How::Shutdown};
+    for (How how : cases) {
+        CAPTURE((int)how);
+        CallsSeen seen;
+        seen.mediaResult = how == How::MediaFailed ? -1 : 0;
+        CallSetup s = MakeCallAgent(&seen);
+        REQUIRE(s.agent);
+        REQUIRE(s.agent->ExpectCall(kPeer, 41000, nullptr));
+        videotest::SippPeer phone;
+        REQUIRE(phone.StartClient("call_client_hangs_up.xml", s.port, "127.0.0.1", kAccount));
+        REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }));
+        if (how == How::HangUp) CHECK(s.agent->HangUp(kPeer) == 0);
+        if (how == How::Shutdown) s.agent->Shutdown();
+        int code = phone.Wait();
+        CHECK_MESSAGE(code == 0, phone.Errors());
+        CHECK(s.agent->Calls().empty());
+        CHECK(s.agent->HangUp(kPeer) == -1);
+    }
+}
+
