@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     int seconds = std::max(1, atoi(argv[2]));
     std::string base = argv[3];
     int width = std::max(count, atoi(argv[4])), height = std::max(count, atoi(argv[5]));
-    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
+    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0", "--swscale-mode=0"};
     if (!CAVPlayerVLC::InitPlay(5, args))
         return 1;
 
@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         double fps = (players[i]->PaintedFrames() - painted0[size_t(i)]) / wall;
         fpsMin = std::min(fpsMin, fps);
+        fprintf(stderr, "stream %d: %.1f fps, visible %d\n", i + 1, fps, ::IsWindowVisible(panes[size_t(i)]) ? 1 : 0);
         fpsSum += fps;
     }
     std::vector<DWORD> sorted = first;
