@@ -1,6 +1,7 @@
 #include "modules/preview/CTalkDlgState.h"
 
 #include "common/RunLog.h"
+#include "common/SafeFileName.h"
 #include "common/TextConvert.h"
 #include "platform/Handles.h"
 
@@ -26,21 +27,6 @@ ChatInput CheckChatInput(const CString& text) {
     if (text.GetLength() > kChatMaxChars) return ChatInput::TooManyChars;
     int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
     return bytes > kChatMaxUtf8Bytes ? ChatInput::TooManyBytes : ChatInput::Ok;
-}
-
-CString SafeFileNameComponent(const CString& name) {
-    CString out;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        wchar_t c = name[i];
-        bool bad = c < 0x20 || c == 0x7F;
-        for (const wchar_t* p = L"\\/:*?\"<>|"; *p && !bad; ++p) bad = c == *p;
-        out += bad ? L'_' : c;
-    }
-    // Windows drops trailing dots and blanks, which would make two names one file.
-    while (!out.IsEmpty() && (out[out.GetLength() - 1] == L'.' || out[out.GetLength() - 1] == L' '))
-        out = out.Left(out.GetLength() - 1);
-    if (out.IsEmpty()) out = L"_";
-    return out;
 }
 
 CString ChatLogPath(const CString& folder, const CString& userName, int peerId) {

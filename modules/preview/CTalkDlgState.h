@@ -18,10 +18,7 @@ extern const wchar_t kChatTooManyBytes[];
 enum class ChatInput { Empty, TooManyChars, TooManyBytes, Ok };
 ChatInput CheckChatInput(const CString& text);
 
-// A user or peer name as one file-name component: no separators, reserved or control
-// characters, never "." or "..", never empty.
-CString SafeFileNameComponent(const CString& name);
-// ".\cache\chat\<user>-<peer id>" with the user name made safe.
+// ".\cache\chat\<user>-<peer id>" with the user name made one safe file-name component.
 CString ChatLogPath(const CString& folder, const CString& userName, int peerId);
 
 struct ChatLines {

@@ -34,25 +34,20 @@ TEST_CASE("what may be sent: 256 characters and 255 bytes of UTF-8 at most") {
     }
 }
 
-TEST_CASE("user names become one safe file-name component") {
+TEST_CASE("the chat log is named by a safe user name and the peer's id") {
     struct Case {
-        const wchar_t* name;
-        const wchar_t* safe;
+        const wchar_t* user;
+        const wchar_t* path;
     } cases[] = {
-        {L"王督导", L"王督导"},
-        {L"o'brien", L"o'brien"},
-        {L"..\\..\\Windows\\x", L".._.._Windows_x"},   // separators gone: one component
-        {L"a/b:c*d?e\"f<g>h|i", L"a_b_c_d_e_f_g_h_i"},
-        {L"..", L"_"},
-        {L"", L"_"},
-        {L"name. ", L"name"},
-        {L"tab\there", L"tab_here"},
+        {L"王督导", L".\\cache\\chat\\王督导-201"},
+        {L"../x", L".\\cache\\chat\\.._x-201"},       // never leaves the folder
+        {L"..", L".\\cache\\chat\\_-201"},
+        {L"a:b*c", L".\\cache\\chat\\a_b_c-201"},
     };
     for (const Case& c : cases) {
-        CAPTURE(CString(c.name).GetLength());
-        CHECK(SafeFileNameComponent(c.name) == c.safe);
+        CAPTURE(CString(c.user).GetLength());
+        CHECK(ChatLogPath(L".\\cache\\chat\\", c.user, 201) == c.path);
     }
-    CHECK(ChatLogPath(L".\\cache\\chat\\", L"../x", 201) == L".\\cache\\chat\\.._x-201");
 }
 
 TEST_CASE("chat lines are logged in UTF-16 with FF FE and read back as the history shows them") {
