@@ -143,12 +143,18 @@ dlg=$(login_dialog)
 set_text "$dlg" "$IDC_LOGIN_USER" operator
 set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-$driver click "$(find_box_with "是否继续登录")" 1
+# The talk account registers with the stand-in's SIP server: voice is ready, no question.
+frame=$(find_frame)
 exit_client
 control reset '{}'
 start_client 1
-$driver click "$(find_box_with "是否继续登录")" 1
 frame=$(find_frame)
+curl -s "$base/standin/voice/log" | /usr/bin/python3 -c '
+import json, sys
+log = json.load(sys.stdin)["data"]["log"]
+ok = [e for e in log if e["kind"] == "register" and e["result"] == 200]
+assert ok and ok[-1]["account"] == "34020000001320000042", log
+print("registered with the SIP server")' || fail "the talk account did not register"
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]

@@ -82,6 +82,8 @@ $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 wait_logins "$first" 1
 wait_status "$dlg" "用户名或密码错误"
 [ "$(logins "$second")" = 1 ] || fail "the retry went to the second server again"
+# Its SIP server refuses the operator, so the voice question shows.
+curl -s -X POST -d '{"sipRefuse": true}' "$second/__standin/state" > /dev/null
 $driver select "$dlg" "$IDC_LOGIN_SERVER" 1
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"

@@ -1,5 +1,5 @@
 """Client version, user profile, today's classes, the supervision report, talk accounts, phone
-play and talk start/stop, and the tenant list; from data/users*.json."""
+play and the tenant list; from data/users*.json. Talk start and stop: routes_voice.py."""
 from paging import with_base
 
 
@@ -23,6 +23,8 @@ def today_class(app, req):
 def talk_info(app, req):
     talk = app.data("users")["talk"]
     account = talk.get(req.path_args[0]) if len(req.path_args) == 1 else None
+    if account and "sipPort" in app.state:   # the stand-in's SIP server runs on a free port
+        account = dict(account, sipserverport=str(app.state["sipPort"]))
     return app.ok(data=[account] if account else [])
 
 
@@ -54,8 +56,6 @@ def register(app):
     app.prefix_route("GET", "/api/mobrix/talkInfo", talk_info, auth=True)
     app.route("GET", "/api/mobrix/allTalksInfo", all_talks, auth=True)
     app.route("*", "/api/dict/talkPlay", phone_play, auth=True)
-    app.route("POST", "/api/dict/talkStart", done, auth=True)
-    app.route("POST", "/api/dict/talkStop", done, auth=True)
     app.route("POST", "/device/talkStorage", done, auth=True)
     app.route("POST", "/device/stopTalkStorage", done, auth=True)
     app.route("GET", "/api/tenant/tenantaccount/list", tenants)
