@@ -9,6 +9,7 @@
 #include "modules/management/DdbgReport.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/YwglPanel.h"
+#include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
@@ -17,7 +18,7 @@ namespace {
 
 const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
-    nullptr,   // 1 视频浏览
+    CreateModulePanel<CSPYLPanel>,   // 1 视频浏览
     nullptr,   // 2 录像回放
     nullptr,   // 3 告警管理
     nullptr,   // 4 日志管理

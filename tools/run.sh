@@ -2,8 +2,9 @@
 # Runs the client against the bundled stand-in platform server, on a fresh Debian 12 machine
 # too: installs what is missing, builds, starts the stand-in on 127.0.0.1, prepares a program
 # folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb,
-# logs in as the operator (operator / Op@2024) and saves a screenshot of the main window to
-# build/run/screenshot.png.
+# logs in as the operator (operator / Op@2024), opens video browsing, plays two of the
+# stand-in's RTSP cameras (which the stand-in starts with the first stream-address request)
+# from the device tree and saves a screenshot to build/run/screenshot.png.
 #   bash tools/run.sh [--clean] [client arguments]
 # build/run/ keeps what the client saved (Corvane.ini with the settings and login choices,
 # lumaris.db, logs) from one run to the next; --clean starts from a fresh folder instead. The
@@ -75,6 +76,14 @@ if [ -n "$headless" ]; then
   source "$root/tools/driver/driver_lib.sh"
   frame=$(log_in_operator)
   [ -n "$frame" ] || echo "the main window did not appear" >&2
+  if [ -n "$frame" ] && open_video_browsing "$frame"; then
+    # Video browsing in four windows with two of the stand-in's cameras playing.
+    $driver click "$frame" "$IDC_CMDBAR_GRID4"
+    spyl_play "$frame" "东街口大门"
+    spyl_wait_pane 100 "视频播放中..." || echo "the first camera did not play" >&2
+    spyl_play "$frame" "南后街口"
+    spyl_wait_pane 101 "视频播放中..." || echo "the second camera did not play" >&2
+  fi
   sleep 2   # let the main window finish painting before the picture
   import -window root "$folder/screenshot.png" && echo "screenshot: $folder/screenshot.png"
   kill "$client" 2>/dev/null || true

@@ -122,6 +122,8 @@ public:
     virtual void NotifyOwner() {}
 
     int GetState() const { return m_state; }
+    // The current open's generation; a callback reads it to tag its event with the open.
+    uint32_t Generation() const { return m_generation.load(); }
     const std::string& Name() const { return m_name; }   // the open's display name
     float GetRate() const { return m_rate; }
     HWND GetView() const { return m_view; }

@@ -214,7 +214,10 @@ bool CAVPlayerPLIX::OpenStream(const char* name, const char* url, int64_t start,
     int video = plixplay_media_new(Plix().instance, live ? &m_playerNumber : nullptr);
     if (!video)
         return false;
+    LockDelivery();
+    m_generation = NextGeneration();   // owners tell this open's reports from older ones by it
     m_video = video;
+    UnlockDelivery();
     if (plixplay_media_location(video, url, flags & 1, start, end, 10) != 0) {
         Plix().log.Write("ID#%d[%s] plixplay_media_location %s", m_playerNumber, m_peerName, url);
         plixplay_media_player_release(video);

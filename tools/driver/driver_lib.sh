@@ -55,3 +55,29 @@ log_in_operator() {
     sleep 0.25
   done
 }
+# Video browsing (module 1, opened with Ctrl+S): the grid and tree handles once it shows, and a
+# device played from the tree by its name as Enter (a double-click) on the tree plays it.
+open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl_tree
+  $driver ctrlkey "$1" 83
+  for _ in $(seq 120); do
+    spyl_grid=$($driver child "$1" 4101 2>/dev/null) && break
+    sleep 0.25
+  done
+  [ -n "${spyl_grid:-}" ] || { fail "video browsing did not open"; return 1; }
+  spyl_tree=$($driver child "$1" "$IDC_SPYL_TREE")
+  # Other windows use the search box's number too: look for it on the device page only.
+  spyl_search=$($driver child "$($driver parent "$spyl_tree")" "$IDC_SPYL_SEARCH")
+}
+spyl_play() {             # spyl_play FRAME NAME: Enter in the search box selects, on the tree plays
+  $driver settext "$spyl_search" 0 "$2"
+  $driver key "$spyl_search" 13
+  $driver key "$spyl_tree" 13
+}
+# spyl_wait_pane WINDOW_ID TEXT: waits (up to 30 s) until the pane's status text reads TEXT.
+spyl_wait_pane() {
+  for _ in $(seq 120); do
+    [ "$($driver text "$spyl_grid" "$1" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}

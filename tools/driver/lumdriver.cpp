@@ -6,6 +6,8 @@
 //                                               waits for a visible top-level window, prints it
 //   lumdriver dump HWND                         child controls: id class visible enabled text
 //   lumdriver text HWND ID                      a control's text (ID 0: the window itself)
+//   lumdriver child HWND ID                     the handle of a descendant control (for key)
+//   lumdriver parent HWND                       the handle of a window's parent
 //   lumdriver settext HWND ID TEXT              sets a control's text
 //   lumdriver selection HWND ID                 an edit's selected range: "start end"
 //   lumdriver click HWND ID                     the control's command, as a click would send it
@@ -192,8 +194,8 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|settext|selection|click|select|close|syscommand|focus|key|"
-               "ctrlkey|gone|child|mouse ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
+               "key|ctrlkey|gone|mouse ...\n", stderr);
     return 2;
 }
 
@@ -237,6 +239,13 @@ int Run(const Args& args) {
     }
     if (cmd == u"close")
         return ::PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (cmd == u"parent") {
+        HWND parent = ::GetParent(hwnd);
+        if (!parent)
+            return 1;
+        PrintLine(HwndText(parent));
+        return 0;
+    }
     if (cmd == u"focus") {
         GUITHREADINFO info = {sizeof(info)};
         if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hwnd, nullptr), &info) || !info.hwndFocus)

@@ -59,6 +59,10 @@ def media_play(app, req):
     device = req.params.get("deviceid", "")
     if not device:
         return app.fail("缺少设备编号", "02")
+    ask = getattr(app, "play_outcome", None)   # routes_preview.py: per-device faults
+    reply = ask(device) if ask else None
+    if reply is not None:
+        return reply
     port = _camera_port(app)
     if port is None:
         return app.ok(result={"rtspuri": app.data("devices")["playBase"] + device})

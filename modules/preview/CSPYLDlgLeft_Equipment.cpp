@@ -1,0 +1,493 @@
+#include "modules/preview/CSPYLDlgLeft_Equipment.h"
+
+#include <algorithm>
+
+#include "api/Receiver.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "modules/preview/CCruiseStrategyDlg.h"
+#include "modules/preview/CameraCommands.h"
+#include "modules/preview/SpylIds.h"
+#include "shell/AppMessages.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
+
+namespace {
+
+constexpr const wchar_t* kTreeFailed = L"获取设备树失败,双击重新获取";
+constexpr const wchar_t* kTreePreparing = L"正在准备数据";
+constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
+constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
+constexpr int kSearchHeightPx = 24;
+constexpr int kToolHeightPx = 26;
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+
+// The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
+UINT PatrolMinuteMs() {
+    WCHAR text[32] = {};
+    if (::GetEnvironmentVariableW(L"LUMARIS_TEST_PATROL_MINUTE_MS", text, 32) > 0) {
+        int ms = _wtoi(text);
+        if (ms > 0)
+            return static_cast<UINT>(ms);
+    }
+    return 60000;
+}
+
+std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+    auto page = std::make_unique<CSPYLDlgLeft_Equipment>(view);
+    if (!page->CreatePage(parent))
+        return nullptr;
+    return page;
+}
+
+}  // namespace
+
+void RegisterSpylEquipmentPage() { RegisterLeftPage(LeftPageId::SPYL_Equipment, MakeEquipmentPage); }
+
+void SPYL_Equipment_CommandReflect::OnCommandResult(int state, void* data, int window) {
+    if (m_page && data)
+        m_page->ShowState(state, *static_cast<DeviceInfo*>(data), window);
+}
+
+BEGIN_MESSAGE_MAP(CSPYLDlgLeft_Equipment, CDialog)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &CSPYLDlgLeft_Equipment::OnReceiverResult)
+END_MESSAGE_MAP()
+
+CSPYLDlgLeft_Equipment::CSPYLDlgLeft_Equipment(CPanelView* view)
+    : m_view(view), m_reflect(std::make_unique<SPYL_Equipment_CommandReflect>(this)) {}
+
+CSPYLDlgLeft_Equipment::~CSPYLDlgLeft_Equipment() {
+    m_treeReceiver.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_treeReceiver);
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CSPYLDlgLeft_Equipment::CreatePage(CWnd* parent) { return Create(IDD_SPYL_EQUIPMENT, parent); }
+
+BOOL CSPYLDlgLeft_Equipment::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
+                       CRect(0, kSearchHeightPx, 200, 400), this, IDC_SPYL_TREE))
+        return FALSE;
+    m_tree.InitImageList();
+    if (m_tool.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, kToolHeightPx), this, IDC_SPYL_MINITOOL)) {
+        ToolButtonDesc button;
+        button.id = IDC_SPYL_PATROL_BUTTON;
+        button.text = kPatrolStart;
+        button.width = 76;
+        m_tool.AddImageButton(button);
+        ToolEditDesc edit;
+        edit.id = IDC_SPYL_PATROL_EDIT;
+        edit.text = L"1";
+        edit.numeric = TRUE;
+        edit.width = 30;
+        m_tool.AddEdit(edit);
+        ToolItemDesc label;
+        label.id = IDC_SPYL_PATROL_LABEL;
+        label.text = L"分";
+        m_tool.AddLabel(label);
+        m_tool.SetCommandCallback([this](int id, int) {
+            if (id == IDC_SPYL_PATROL_BUTTON)
+                TogglePatrol();
+            return 0;
+        });
+    }
+    if (CWnd* search = GetDlgItem(IDC_SPYL_SEARCH))
+        search->SendMessage(EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"请输入关键字"));
+    m_treeReceiver.SetOwner(m_hWnd);
+    if (SessionCaches* caches = CurrentCaches())
+        caches->GetDeviceTree(&m_treeReceiver, true);
+    RebuildTree();
+    return TRUE;
+}
+
+void CSPYLDlgLeft_Equipment::OnSize(UINT, int cx, int cy) {
+    if (CWnd* search = GetDlgItem(IDC_SPYL_SEARCH))
+        search->MoveWindow(2, 2, cx - 4, kSearchHeightPx - 4);
+    if (m_tree.m_hWnd)
+        m_tree.MoveWindow(0, kSearchHeightPx, cx, std::max(cy - kSearchHeightPx - kToolHeightPx, 0));
+    if (m_tool.m_hWnd)
+        m_tool.MoveWindow(0, std::max(cy - kToolHeightPx, 0), cx, kToolHeightPx);
+}
+
+void CSPYLDlgLeft_Equipment::OnDestroy() {
+    KillTimer(TIMER_SPYL_PATROL);
+    m_patrol.Stop();
+    if (m_tool.m_hWnd)
+        m_tool.DestroyWindow();
+    CDialog::OnDestroy();
+}
+
+LRESULT CSPYLDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
+    if (reinterpret_cast<Receiver*>(wp) == &m_treeReceiver)
+        RebuildTree();
+    return 0;
+}
+
+void CSPYLDlgLeft_Equipment::RebuildTree() {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    CString stamp;
+    stamp.Format(L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit start %s", static_cast<LPCWSTR>(stamp));
+    std::vector<DistrictInfo> districts;
+    SessionCaches* caches = CurrentCaches();
+    int rc = caches ? caches->LockDeviceTree(districts) : -1;
+    if (HTREEITEM root = m_tree.GetRootItem())
+        m_tree.SaveExpandedState(root, m_expanded, 1);
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    EquipNodeData* rootNode = m_tree.AllocNodeData();
+    rootNode->kind = EquipNodeKind::Root;
+    if (rc <= 0) {
+        m_tree.InsertNode(rc == 0 ? kTreePreparing : kTreeFailed, rootNode);
+        return;
+    }
+    int total = 0;
+    for (const DistrictInfo& d : districts)
+        total += d.deviceCount;
+    int online = districts.empty() ? 0 : districts.front().treeOnlineNum;
+    CString rootText;
+    rootText.Format(L"%s(总数:%d/在线数:%d/离线数:%d)", static_cast<LPCWSTR>(CurrentSession().tenantName), total,
+                    online, total - online);
+    HTREEITEM root = m_tree.InsertNode(rootText, rootNode);
+    for (const DistrictInfo& d : districts)
+        Insert(d, root);
+    m_tree.Expand(root, TVE_EXPAND);
+    m_tree.RestoreExpandedState(root, m_expanded);
+    WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit end %s", static_cast<LPCWSTR>(stamp));
+}
+
+void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM parent) {
+    EquipNodeData* node = m_tree.AllocNodeData();
+    node->kind = EquipNodeKind::District;
+    node->Own(new std::string(district.value));
+    HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+    // Online devices first, then the offline ones.
+    std::vector<const DeviceInfo*> devices;
+    for (const DeviceInfo& d : district.devices)
+        devices.push_back(&d);
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceInfo* a, const DeviceInfo* b) { return a->online > b->online; });
+    for (const DeviceInfo* d : devices) {
+        EquipNodeData* n = m_tree.AllocNodeData();
+        n->kind = EquipNodeKind::Device;
+        n->Own(new DeviceInfo(*d));
+        m_tree.InsertNode(Wide(d->name), n, item);
+    }
+    for (const AccountInfo& account : district.uniqueAccounts) {
+        EquipNodeData* n = m_tree.AllocNodeData();
+        n->kind = EquipNodeKind::PhoneUser;
+        n->Own(new AccountInfo(account));
+        m_tree.InsertNode(Wide(account.realName), n, item);
+    }
+    for (const DistrictInfo& child : district.children)
+        Insert(child, item);
+}
+
+const DeviceInfo* CSPYLDlgLeft_Equipment::SelectedDevice() const {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+}
+
+HTREEITEM CSPYLDlgLeft_Equipment::FindDeviceItem(const std::string& number) const {
+    std::vector<HTREEITEM> stack;
+    if (HTREEITEM root = m_tree.GetRootItem())
+        stack.push_back(root);
+    while (!stack.empty()) {
+        HTREEITEM item = stack.back();
+        stack.pop_back();
+        EquipNodeData* node = m_tree.NodeData(item);
+        if (node && node->kind == EquipNodeKind::Device)
+            if (const DeviceInfo* d = node->As<DeviceInfo>())
+                if (d->value == number)
+                    return item;
+        for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child))
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
+void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int) {
+    spyl::TreeReflect reflect = spyl::TreeReflectOf(state);
+    if (HTREEITEM item = FindDeviceItem(device.value)) {
+        CString text = reflect.text;
+        text += Wide(device.name);
+        m_tree.SetItemText(item, text);
+    }
+    if (reflect.leavesPatrol && device.extraValue3 == 1)
+        m_patrol.Leave(device.value);
+}
+
+void CSPYLDlgLeft_Equipment::PlaySelected() {
+    WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #1\n");
+    HTREEITEM item = m_tree.GetSelectedItem();
+    EquipNodeData* node = m_tree.NodeData(item);
+    if (node && node->kind == EquipNodeKind::Root && m_tree.GetItemText(item) == kTreeFailed) {
+        m_tree.SetItemText(item, kTreePreparing);
+        if (SessionCaches* caches = CurrentCaches())
+            caches->RefreshDeviceTree(&m_treeReceiver);
+        return;
+    }
+    WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #2\n");
+    std::unique_ptr<DeviceInfo> copy;
+    if (node && node->kind == EquipNodeKind::Device && node->As<DeviceInfo>()) {
+        WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #3\n");
+        copy = std::make_unique<DeviceInfo>(*node->As<DeviceInfo>());
+        WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #4\n");
+    } else if (node && node->kind == EquipNodeKind::PhoneUser && node->As<AccountInfo>()) {
+        copy = std::make_unique<DeviceInfo>();
+        copy->FromAccount(*node->As<AccountInfo>());
+    }
+    if (!copy || !m_view)
+        return;
+    WriteRunLog("CSPYLDlgLeft_Equipment call CMD_WATCH_PLAY start\n");
+    // The panel copies the record it is handed, so ours goes once the command returns.
+    m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(copy.get()), spyl::kParamFromTree,
+                        m_reflect.get());
+}
+
+void CSPYLDlgLeft_Equipment::FindNext() {
+    CString keyword;
+    GetDlgItemText(IDC_SPYL_SEARCH, keyword);
+    if (keyword.IsEmpty())
+        return;
+    HTREEITEM start = m_tree.GetSelectedItem();
+    HTREEITEM found = m_tree.FindNextItem(keyword, false, true, false, start);
+    WriteRunLog(L"[SPYL] 查找 %s：%s", static_cast<LPCWSTR>(keyword), found ? L"找到" : L"没有");
+    if (found) {
+        m_tree.SelectItem(found);
+        m_tree.EnsureVisible(found);
+    }
+}
+
+BOOL CSPYLDlgLeft_Equipment::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        if (msg->hwnd == m_tree.m_hWnd) {
+            PlaySelected();
+            return TRUE;
+        }
+        if (CWnd* search = GetDlgItem(IDC_SPYL_SEARCH))
+            if (msg->hwnd == search->m_hWnd) {
+                FindNext();
+                return TRUE;
+            }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CSPYLDlgLeft_Equipment::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->hwndFrom == m_tree.m_hWnd) {
+        switch (hdr->code) {
+        case NM_DBLCLK:
+        case NM_RETURN:
+            PlaySelected();
+            *result = 1;
+            return TRUE;
+        case NM_RCLICK:
+            ShowTreeMenu(CPoint(::GetMessagePos() & 0xFFFF, (::GetMessagePos() >> 16) & 0xFFFF));
+            *result = 1;
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+BOOL CSPYLDlgLeft_Equipment::OnCommand(WPARAM wParam, LPARAM lParam) {
+    UINT id = LOWORD(wParam);
+    if (id == IDC_SPYL_SEARCH)
+        return TRUE;   // the search runs on Enter
+    if (id >= IDC_SPYL_PATROL_LABEL && id <= IDC_SPYL_PATROL_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+        TogglePatrol();
+        return TRUE;
+    }
+    HTREEITEM item = m_tree.GetSelectedItem();
+    if (const DeviceInfo* device = SelectedDevice()) {
+        DeviceInfo copy = *device;
+        if (id == IDM_TREE_PLAY) {
+            PlaySelected();
+            return TRUE;
+        }
+        if (id >= IDM_TREE_RECORD_ON && id <= IDM_TREE_CLOUD_RECORD_STOP) {
+            DeviceCommand(id, copy);
+            return TRUE;
+        }
+    }
+    if (id >= IDM_TREE_ADD_POINT && id <= IDM_TREE_MOVE_POINT && item) {
+        DistrictCommand(id, item);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CSPYLDlgLeft_Equipment::ShowTreeMenu(CPoint screenPt) {
+    CPoint client = screenPt;
+    m_tree.ScreenToClient(&client);
+    UINT flags = 0;
+    if (HTREEITEM hit = m_tree.HitTest(client, &flags))
+        m_tree.SelectItem(hit);
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    if (!node)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_SPYL_TREE_MENU))
+        return;
+    CMenu* sub = menu.GetSubMenu(node->kind == EquipNodeKind::District ? 1 : 0);
+    if (!sub || (node->kind != EquipNodeKind::District && node->kind != EquipNodeKind::Device))
+        return;
+    plixMenu skinned;
+    skinned.TrackMenu(sub, this);
+}
+
+void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
+    switch (id) {
+    case IDM_TREE_STOP:
+        m_view->SendCommand(CMD_SPYL_STOP_DEVICE, 0, device.deviceId, nullptr);
+        return;
+    case IDM_TREE_PLAYBACK:
+        m_view->SendCommand(CMD_SPYL_PLAYBACK, reinterpret_cast<UINT_PTR>(&device), 0, nullptr);
+        return;
+    case IDM_TREE_CRUISE:
+        if (device.isSupportPtz != 1) {
+            ShowErrorDlg(L"提示", L"此设备不支持云台控制!");
+            return;
+        }
+        {
+            CCruiseStrategyDlg dlg(Wide(device.name), Wide(device.value));
+            dlg.DoModal();
+        }
+        return;
+    case IDM_TREE_LOCK:
+        LockCamera(device);
+        return;
+    case IDM_TREE_UNLOCK:
+        UnlockCamera(device);
+        return;
+    case IDM_TREE_CLOUD_RECORD:
+    case IDM_TREE_CLOUD_RECORD_STOP:
+        CloudRecord(device, id == IDM_TREE_CLOUD_RECORD);
+        return;
+    default:
+        return;
+    }
+}
+
+void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
+    if (id != IDM_TREE_DELETE_POINT)
+        return;
+    EquipNodeData* node = m_tree.NodeData(item);
+    if (!node || node->kind != EquipNodeKind::District)
+        return;
+    if (const wchar_t* refusal = spyl::DeletePointRefusal(m_tree.ItemHasChildren(item) != FALSE)) {
+        ShowMessageDlg(L"提示", refusal, false);
+        return;
+    }
+    CString question;
+    question.Format(L"是否删除[%s]", static_cast<LPCWSTR>(m_tree.GetItemText(item)));
+    if (AskConfirmDlg(L"提示", question) != IDYES)
+        return;
+    WriteRunLog("[SPYL] deleting a monitoring point is not wired to the platform yet\n");
+}
+
+void CSPYLDlgLeft_Equipment::TogglePatrol() {
+    if (m_stopRequested) {
+        ShowTimedNoticeDlg(L"轮测停止中，请稍候！", 2);
+        return;
+    }
+    if (m_patrol.Running()) {
+        StopPatrol();
+        return;
+    }
+    CString text;
+    m_tool.GetItemText(IDC_SPYL_PATROL_EDIT, text);
+    if (!spyl::ParsePatrolMinutes(text, &m_patrolMinutes)) {
+        ShowErrorDlg(L"提示", L"轮测时间必须在1到240之间");
+        return;
+    }
+    StartPatrol();
+}
+
+void CSPYLDlgLeft_Equipment::StartPatrol() {
+    if (!m_view)
+        return;
+    if (m_view->SendCommand(CMD_SPYL_WINDOW_MASK, 0, 1, nullptr) != 0) {
+        if (AskConfirmDlg(L"提示", L"轮测功能要使用所有的播放窗口，目前有窗口被使用，是否继续") != IDYES)
+            return;
+        m_view->SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr);
+    }
+    m_view->SendCommand(CMD_SPYL_LOCK, 1, 0, nullptr);
+    m_view->SendCommand(CMD_SPYL_LOCK, 1, -1, nullptr);
+    int windows = m_view->SendCommand(CMD_SPYL_WINDOW_COUNT2, 0, 0, nullptr);
+    std::vector<DeviceInfo*> devices;
+    if (HTREEITEM root = m_tree.GetRootItem())
+        m_tree.CollectDevices(root, devices, -1);
+    std::vector<std::string> numbers;
+    for (DeviceInfo* d : devices)
+        numbers.push_back(d->value);
+    m_patrol.Start(numbers, std::max(windows, 1));
+    WriteRunLog("[SPYL] patrol started: %d devices, %d windows, every %d min\n", static_cast<int>(numbers.size()),
+                windows, m_patrolMinutes);
+    m_tool.SetItemText(IDC_SPYL_PATROL_BUTTON, kPatrolStop);
+    RunPatrolPass();
+    SetTimer(TIMER_SPYL_PATROL, static_cast<UINT>(m_patrolMinutes) * PatrolMinuteMs(), nullptr);
+}
+
+void CSPYLDlgLeft_Equipment::RunPatrolPass() {
+    if (m_passRunning || !m_patrol.Running() || !m_view)
+        return;
+    m_passRunning = true;
+    std::vector<spyl::PatrolPlan::Play> plays = m_patrol.NextPass();
+    WriteRunLog("[SPYL] patrol pass: %d plays\n", static_cast<int>(plays.size()));
+    for (const spyl::PatrolPlan::Play& play : plays) {
+        HTREEITEM item = FindDeviceItem(play.device);
+        EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
+        const DeviceInfo* d = node ? node->As<DeviceInfo>() : nullptr;
+        if (!d)
+            continue;
+        DeviceInfo copy = *d;
+        copy.extraValue3 = 1;   // played by the patrol
+        LPARAM param = play.window | spyl::kParamSkipLockAsk | spyl::kParamLockAfter | spyl::kParamOpenFlag;
+        if (m_view->SendCommand(CMD_SPYL_PLAY_SYNC, reinterpret_cast<UINT_PTR>(&copy), param, m_reflect.get()) != 0)
+            ShowState(11, copy, play.window);
+    }
+    m_passRunning = false;
+    if (m_stopRequested) {
+        m_stopRequested = false;
+        StopPatrol();
+    }
+}
+
+void CSPYLDlgLeft_Equipment::StopPatrol() {
+    KillTimer(TIMER_SPYL_PATROL);
+    if (m_passRunning) {
+        m_stopRequested = true;
+        return;
+    }
+    if (m_view) {
+        m_view->SendCommand(CMD_SPYL_LOCK, 0, 0, nullptr);
+        m_view->SendCommand(CMD_SPYL_LOCK, 0, -1, nullptr);
+        m_view->SendCommand(CMD_SPYL_STOP_ALL, 0, spyl::kParamUnlockAfter, nullptr);
+    }
+    m_patrol.Stop();
+    m_tool.SetItemText(IDC_SPYL_PATROL_BUTTON, kPatrolStart);
+    WriteRunLog("[SPYL] patrol stopped\n");
+}
+
+void CSPYLDlgLeft_Equipment::OnTimer(UINT_PTR id) {
+    if (id == TIMER_SPYL_PATROL)
+        RunPatrolPass();
+    else
+        CDialog::OnTimer(id);
+}

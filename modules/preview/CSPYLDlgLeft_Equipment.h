@@ -1,0 +1,87 @@
+#pragma once
+// The device page of video browsing's left tab panel (dialog 101): the platform's districts and
+// devices in the device tree with online counts, play on double-click or Enter, the patrol that
+// cycles the devices through all windows, and the device commands of the tree's menu. Its
+// reflector writes each play's outcome onto the device's node. Owned by the left tab panel;
+// UI thread only.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api/Records_District.h"
+#include "modules/preview/SpylRules.h"
+#include "shell/CEquipmentTree.h"
+#include "shell/CPanelView.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/PanelReceivers.h"
+#include "widgets/plixMiniTool.h"
+
+class CSPYLDlgLeft_Equipment;
+
+class SPYL_Equipment_CommandReflect : public viewMsgCB {
+public:
+    explicit SPYL_Equipment_CommandReflect(CSPYLDlgLeft_Equipment* page) : m_page(page) {}
+    // state: a reflected play state; data: the play's device copy; window: its window number.
+    void OnCommandResult(int state, void* data, int window) override;
+
+private:
+    CSPYLDlgLeft_Equipment* m_page;   // owns this reflector
+};
+
+class CSPYLDlgLeft_Equipment : public CDialog, public LeftDevicePage {
+public:
+    explicit CSPYLDlgLeft_Equipment(CPanelView* view);
+    ~CSPYLDlgLeft_Equipment() override;
+
+    BOOL CreatePage(CWnd* parent);
+    CEquipmentTree& Tree() { return m_tree; }
+    bool IsTouring() const override { return m_patrol.Running(); }
+    const spyl::PatrolPlan& Patrol() const { return m_patrol; }
+    // Builds the tree from the session's cached districts (the failure root when the last load
+    // failed, "正在准备数据" while one runs).
+    void RebuildTree();
+    // Plays the selected device as a double-click does.
+    void PlaySelected();
+    void StartPatrol();
+    void StopPatrol();
+    void RunPatrolPass();
+    void ShowState(int state, const DeviceInfo& device, int window);
+    HTREEITEM FindDeviceItem(const std::string& number) const;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Insert(const DistrictInfo& district, HTREEITEM parent);
+    void FindNext();
+    void ShowTreeMenu(CPoint screenPt);
+    void DeviceCommand(UINT id, const DeviceInfo& device);
+    void DistrictCommand(UINT id, HTREEITEM item);
+    const DeviceInfo* SelectedDevice() const;
+    void TogglePatrol();
+
+    CPanelView* m_view;                        // the LEFT view: SendCommand goes to the panel
+    std::unique_ptr<SPYL_Equipment_CommandReflect> m_reflect;
+    CEquipmentTree m_tree;
+    PanelReceiver m_treeReceiver;
+    plixMiniTool m_tool;
+    spyl::PatrolPlan m_patrol;
+    int m_patrolMinutes = 1;
+    bool m_passRunning = false;
+    bool m_stopRequested = false;
+    std::set<std::string> m_expanded;
+};
+
+// Puts the device page's factory into the left tab panels' table (once).
+void RegisterSpylEquipmentPage();

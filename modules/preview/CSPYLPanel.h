@@ -1,0 +1,109 @@
+#pragma once
+// The video browsing module panel (module 1, family SPYL): its five views, the grid's players
+// and what they play, the play path from the tree to a playing pane, and the family's command
+// table, pane menu and keys. Commands arrive as MSG_SPYL_BASE + code with a PanelMessage as
+// wParam; every record the panel does not keep goes back to the pool on every path. Player
+// reports come through PlayerEventQueue, one item per report. UI thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/preview/PlayerBinding.h"
+#include "modules/preview/PlayerEventQueue.h"
+#include "modules/preview/SpylRules.h"
+#include "shell/CPanelView.h"
+#include "shell/CPanelView_Left.h"
+#include "widgets/plixMiniFrameWnd.h"
+
+class CWatchCmdBar;
+class Receiver;
+class SPYLWndMain;
+class plixVideoView;
+
+class CSPYLPanel : public plixMiniFrameWnd {
+public:
+    // Makes the window of a side position that another part of the module provides (the right
+    // pane of presets and cruises); null leaves the position empty.
+    using SidePaneFactory = std::unique_ptr<CWnd> (*)(CPanelView* view, CWnd* parent);
+    static void SetRightPaneFactory(SidePaneFactory factory);
+
+    CSPYLPanel();
+    ~CSPYLPanel() override;
+
+    CPanelView_SPYL_MAIN& MainView() { return m_main; }
+    CPanelView_SPYL_LEFT& LeftView() { return m_left; }
+    SPYLWndMain* Grid() const { return m_grid; }
+    const BindingTable& Bindings() const { return m_bindings; }
+    int UrlWaiting() const { return m_urlWait.Count(); }
+    bool IsPaneLocked(const plixVideoView* pane) const;
+    // Shows or hides the module (its tab): hidden players pause and resume on showing.
+    void ShowPanel(bool show);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class SpylPanelTest;
+
+    bool CreateViews();
+    int HandleCommand(int code, PanelMessage* msg);
+    int Done(PanelMessage* msg, int result);
+
+    // Play path (CSPYLPanel_Play.cpp).
+    int OnPlay(int code, PanelMessage* msg);
+    int OnStop(plixVideoView* pane, LPARAM param);
+    void OnDeviceUrl(Receiver* receiver, uint64_t requestId);
+    void OnPlayerEvents();
+    void OnPlayerState(PlayerBinding& binding, int result);
+    PlayerBinding* ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg);
+    bool OpenStream(PlayerBinding& binding);
+    void FailPlay(PlayerBinding& binding, int reflectState, LPCWSTR text, bool tearDown);
+    void StopBinding(PlayerBinding& binding, LPARAM param, bool byUser);
+    void Reflect(PlayerBinding& binding, int state);
+    void SetNames(plixVideoView* pane, const CString& first, LPCWSTR second, int mask);
+    void TearDown(const std::string& deviceId, const std::string& url);
+    void LogEvent(const PlayerBinding& binding, const char* text);
+    plixVideoView* SelectedPane() const;
+    plixVideoView* PaneOfWindow(int window) const;
+    void ApplyLockBits(plixVideoView* pane, LPARAM param);
+    void DrainUrlAnswers();
+
+    // Commands (CSPYLPanel_Commands.cpp).
+    int SwitchLayout(int code);
+    int LockAll(PanelMessage* msg);
+    int Snapshot(PanelMessage* msg, bool freeze);
+    int Record(PanelMessage* msg, bool on);
+    int StopMatching(int code, LPARAM param);
+    void ResumeAll(bool show);
+    int HandOverToPlayback(const DeviceInfo* device);
+    void OnPoolCallbackWnd(PanelMessage* msg);
+    void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);
+    std::vector<bool> PlayingWindows() const;
+
+    CPanelView_SPYL_MAIN m_main;
+    CPanelView_SPYL_LEFT m_left;
+    CPanelView_SPYL_TOP m_top;
+    CPanelView_SPYL_RIGHT m_right;
+    CPanelView_SPYL_BOTTOM m_bottom;
+    PanelMessageDispatcher m_dispatcher;
+    SPYLWndMain* m_grid = nullptr;          // owned by the MAIN view's adapter
+    CWatchCmdBar* m_cmdBar = nullptr;       // owned by the TOP view
+    BindingTable m_bindings;
+    spyl::PlayerEventQueue m_events;
+    spyl::UrlWaitCounter m_urlWait;
+    uint64_t m_nextRequestId = 0;
+    uint64_t m_playSequence = 0;
+    bool m_visible = true;
+    int m_recordsAtOpen = 0;
+    std::vector<std::pair<CAVPlayer*, uint32_t>> m_pausedWhileHidden;   // (player, open) paused by hiding
+    std::map<const plixVideoView*, bool> m_paneLocks;
+};

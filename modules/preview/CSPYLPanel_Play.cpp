@@ -1,0 +1,424 @@
+// The play path of the video browsing panel: play commands, the play-address answer, stop and
+// the players' reports.
+#include "modules/preview/CSPYLPanel.h"
+
+#include <ctime>
+
+#include "api/Receiver.h"
+#include "api/httpRequest_Decoder.h"
+#include "api/httpRequest_Device.h"
+#include "api/httpRequest_Misc.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "modules/preview/SPYLWndMain.h"
+#include "modules/preview/SpylIds.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "video/CAVPlayer.h"
+#include "video/CAVPlayerPLIX.h"
+#include "video/CAVPlayerVLC.h"
+#include "video/GridIds.h"
+#include "video/plixVideoView.h"
+#include "widgets/MessageDlg.h"
+
+namespace {
+
+constexpr int kAsyncUrlTimeoutSec = 35;
+constexpr int kSyncUrlTimeoutSec = 7;
+constexpr int kReplayAttempts = 10;
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+
+// Runs on the player's event thread: one queued item per report, nothing else.
+void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
+    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    if (!queue)
+        return;
+    int state = player->GetState();
+    queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), isVideo ? state : state | spyl::kTalkStream});
+}
+
+void InstallCallbacks(CAVPlayer* player, spyl::PlayerEventQueue* queue) {
+    player->m_userData = queue;
+    player->OnConnecting = OnPlayerReport;
+    player->OnPlaying = OnPlayerReport;
+    player->OnEnd = OnPlayerReport;
+    player->OnStop = OnPlayerReport;
+    player->OnPause = OnPlayerReport;
+    player->OnFailure = OnPlayerReport;
+}
+
+}  // namespace
+
+void CSPYLPanel::SetNames(plixVideoView* pane, const CString& first, LPCWSTR second, int mask) {
+    if (pane && pane->m_hWnd)
+        pane->SetVideoNames(first, second, mask);
+}
+
+void CSPYLPanel::Reflect(PlayerBinding& binding, int state) {
+    if (binding.reflector && binding.device)
+        binding.reflector->OnCommandResult(state, binding.device.get(), m_grid ? m_grid->GetViewIndex(binding.pane) : 0);
+}
+
+void CSPYLPanel::TearDown(const std::string& deviceId, const std::string& url) {
+    if (deviceId.empty() || url.empty())
+        return;
+    if (ApiDecoderTearDown(4, deviceId, "1", url, nullptr) < 0)
+        WriteRunLog("[SPYL] tear-down of %s could not be sent\n", deviceId.c_str());
+}
+
+void CSPYLPanel::LogEvent(const PlayerBinding& binding, const char* text) {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    const DeviceInfo* d = binding.device.get();
+    WriteRunLog("[%s]:%04d-%02d-%02d %02d:%02d:%02d,%s,%s,%s,%s\n", "SPYL", t.wYear, t.wMonth, t.wDay, t.wHour,
+                t.wMinute, t.wSecond, d ? d->value.c_str() : "", d ? d->name.c_str() : "", binding.url.c_str(), text);
+}
+
+void CSPYLPanel::ApplyLockBits(plixVideoView* pane, LPARAM param) {
+    if (pane)
+        m_paneLocks[pane] = spyl::LockAfter(param, IsPaneLocked(pane));
+}
+
+PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg) {
+    bool openFlag = (msg->param & spyl::kParamOpenFlag) != 0;
+    bool voiceReady = CurrentSession().voiceState == 1;
+    bool phone = device->deviceType == DeviceInfo::kPhoneType;
+    PlayerBinding* b = m_bindings.OfPane(pane);
+    if (b && (b->deviceType == device->deviceType || !voiceReady)) {
+        int kind = b->player ? b->player->GetType() : 0;
+        bool reuse = (openFlag && kind == 1) || (!openFlag && kind == 2);
+        if (!reuse) {
+            DisposePlayer(b->player);
+            b->player = nullptr;
+        }
+    } else if (b) {
+        m_bindings.Remove(b);
+        b = nullptr;
+    }
+    if (!b)
+        b = m_bindings.Add(std::make_unique<PlayerBinding>());
+    b->EndPlay();
+    // Reports of the pane's previous open (its Stop among them) must not reach the new play:
+    // no open has generation 0, and OpenStream sets the new one.
+    b->generation = 0;
+    b->pane = pane;
+    b->param = msg->param;
+    b->deviceType = device->deviceType;
+    b->device = std::move(device);
+    b->record = msg;
+    b->reflector = msg->reflector;
+    b->stopped = false;
+    b->stoppedByUser = false;
+    if (!b->player) {
+        bool closedLibrary = (phone && voiceReady) || !openFlag;
+        b->player = closedLibrary ? static_cast<CAVPlayer*>(AllocPlayerPLIX(pane->m_hWnd, msg))
+                                  : static_cast<CAVPlayer*>(AllocPlayerVLC(pane->m_hWnd, msg));
+    }
+    if (!b->player) {
+        // A full pool: the play ends here and nothing refers to the empty binding.
+        b->record = nullptr;
+        b->EndPlay();
+        m_bindings.Remove(b);
+        return nullptr;
+    }
+    InstallCallbacks(b->player, &m_events);
+    return b;
+}
+
+bool CSPYLPanel::OpenStream(PlayerBinding& b) {
+    b.playing = true;
+    b.stopped = false;
+    CString name = Wide(b.device->name);
+    bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
+                                     MSG_PLAYER_NOTIFY);
+    if (!opened) {
+        FailPlay(b, 11, L"视频异常", true);
+        return false;
+    }
+    b.generation = b.player->Generation();
+    ++m_playSequence;
+    LogEvent(b, "Start");
+    ApplyLockBits(b.pane, b.param);
+    SetNames(b.pane, name, L"视频连接中...", 3);
+    return true;
+}
+
+void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool tearDown) {
+    std::string deviceId = b.device ? b.device->value : std::string();
+    std::string url = b.url;
+    if (b.record)
+        b.record->result = -1;
+    Reflect(b, reflectState);
+    SetNames(b.pane, b.device ? Wide(b.device->name) : CString(), text, 3);
+    if (b.pane && b.pane->m_hWnd)
+        b.pane->ShowLoadingGif(false);
+    // The record, the device copy and the binding's pointers to them end together.
+    b.EndPlay();
+    b.stopped = true;
+    if (tearDown)
+        TearDown(deviceId, url);
+}
+
+int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
+    plixVideoView* pane = (code == CMD_SPYL_PLAY_WINDOW || code == CMD_SPYL_PLAY_SYNC)
+                              ? PaneOfWindow(static_cast<int>(msg->param & spyl::kParamWindowMask))
+                              : SelectedPane();
+    if (!pane)
+        return Done(msg, -1);
+    WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #496\n");
+    if (!(msg->param & spyl::kParamSkipLockAsk) && IsPaneLocked(pane) &&
+        AskConfirmDlg(L"提示", L"本视频窗口被其他视频锁占用，是否继续") != IDYES)
+        return Done(msg, -1);
+    auto* payload = reinterpret_cast<DeviceInfo*>(msg->payload);
+    if (!payload)
+        return Done(msg, -1);
+    auto device = std::make_unique<DeviceInfo>(*payload);
+    bool quiet = (msg->param & spyl::kParamQuiet) != 0;
+    PlayerBinding* old = m_bindings.OfPane(pane);
+    if (old && old->playing && old->device) {
+        if (old->device->value == device->value) {
+            if (!quiet) {
+                old->player->Replay();
+                if (device->deviceType == DeviceInfo::kPhoneType)
+                    ShowMessageDlg(L"提示", L"当前已在播放此手机视频", false);
+                else
+                    ShowMessageDlg(L"提示", L"当前已在播放此摄像头", false);
+            }
+            return Done(msg, -1);
+        }
+        Reflect(*old, 6);
+        if (!quiet)
+            TearDown(old->device->value, old->url);
+        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #526\n");
+        old->player->Stop(true, (msg->param & spyl::kParamOpenFlag) != 0);
+        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #529\n");
+        old->replayCounter = 0;
+    }
+    if (old && old->requestId) {
+        // An address still asked for this pane: its answer no longer opens anything.
+        m_urlWait.Answered(old->requestId);
+        old->requestId = 0;
+    }
+    PlayerBinding* b = ChoosePlayer(pane, std::move(device), msg);
+    if (!b) {
+        ShowErrorDlg(L"内部错误", L"获取播放器失败！");
+        return Done(msg, -1);
+    }
+    WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #558\n");
+    if (code == CMD_SPYL_PLAY_WINDOW || code == CMD_SPYL_PLAY_SELECTED || CarriesAddress(*b->device)) {
+        b->url = CarriedAddress(*b->device);
+        return OpenStream(*b) ? 0 : -1;
+    }
+    CString name = Wide(b->device->name);
+    std::string deviceId = b->device->value;
+    bool phone = b->deviceType == DeviceInfo::kPhoneType;
+    if (code == CMD_WATCH_PLAY) {
+        m_main.SelectNextWindow();
+        for (int i = 0; i < 16 && SelectedPane() != pane; ++i) {
+            PlayerBinding* next = m_bindings.OfPane(SelectedPane());
+            if (!next || !next->playing)
+                break;
+            m_main.SelectNextWindow();
+        }
+        uint64_t id = ++m_nextRequestId;
+        auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPYL_GET_DEVICE_URL, static_cast<LPARAM>(id));
+        b->requestId = id;
+        b->requestTick = ::GetTickCount();
+        pane->ShowLoadingGif(true);
+        SetNames(pane, name, L"获取播放地址中...", 3);
+        m_urlWait.Sent(id);
+        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY ansyncRec = %d #599#1\n", static_cast<int>(id));
+        int sent = phone ? ApiPhonePlay(4, deviceId, receiver, kAsyncUrlTimeoutSec)
+                         : ApiGetDevUrl(4, deviceId, 0, 0, receiver, kAsyncUrlTimeoutSec);
+        if (sent < 0) {
+            // The send failed: the count must not wait for an answer that may never come.
+            m_urlWait.Answered(id);
+            FailPlay(*b, 15, L"获取播放地址失败", false);
+            return -1;
+        }
+        return 0;
+    }
+    SyncReceiver receiver;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && !caches->AddPendingReceiver(&receiver)) {
+        ShowErrorDlg(L"提示", L"系统反应慢，请稍后");
+        FailPlay(*b, 15, L"获取播放地址失败", false);
+        return -1;
+    }
+    m_urlWait.StepUp();
+    pane->ShowLoadingGif(true);
+    SetNames(pane, name, L"获取播放地址中...", 3);
+    int rc = phone ? ApiPhonePlay(0, deviceId, &receiver, kSyncUrlTimeoutSec)
+                   : ApiGetDevUrl(0, deviceId, 0, 0, &receiver, kSyncUrlTimeoutSec);
+    if (caches)
+        caches->RemovePendingReceiver(&receiver);
+    pane->ShowLoadingGif(false);
+    m_urlWait.StepDown();
+    b = m_bindings.OfPane(pane);   // the wait pumped messages: look again
+    if (!b || b->record != msg)
+        return -1;
+    if (rc < 0 || !receiver.IsSuccess() || !*receiver.GetText()) {
+        FailPlay(*b, 15, receiver.Result().subCode == "02" ? L"设备已离线" : L"获取播放地址失败", false);
+        receiver.ReleaseAll();
+        return -1;
+    }
+    b->url = receiver.GetText();
+    receiver.ReleaseAll();
+    return OpenStream(*b) ? 0 : -1;
+}
+
+void CSPYLPanel::OnDeviceUrl(Receiver* receiver, uint64_t requestId) {
+    std::unique_ptr<Receiver> owned(receiver);
+    bool counted = m_urlWait.Answered(requestId);
+    WriteRunLog("OnMsgGetDeviceUrl Receiver = %d\n", static_cast<int>(requestId));
+    PlayerBinding* b = m_bindings.OfRequest(requestId);
+    if (!b || !counted) {
+        owned->ReleaseAll();
+        return;   // a stale answer: the pane asked again or stopped since
+    }
+    WriteRunLog("OnMsgGetDeviceUrl #2\n");
+    b->requestId = 0;
+    b->pane->ShowLoadingGif(false);
+    if (owned->IsSuccess() && *owned->GetText()) {
+        WriteRunLog("OnMsgGetDeviceUrl #5\n");
+        b->url = owned->GetText();
+        owned->ReleaseAll();
+        if (OpenStream(*b))
+            WriteRunLog("OnMsgGetDeviceUrl #6\nOnMsgGetDeviceUrl #7\n");
+        else
+            WriteRunLog("OnMsgGetDeviceUrl #8\n");
+        return;
+    }
+    WriteRunLog("OnMsgGetDeviceUrl #3\n");
+    const std::string sub = owned->Result().subCode;
+    owned->ReleaseAll();
+    FailPlay(*b, 15, sub == "02" ? L"设备已离线" : sub == "03" ? L"目标手机正在语音对讲" : L"获取播放地址失败", false);
+    WriteRunLog("OnMsgGetDeviceUrl #4\n");
+}
+
+void CSPYLPanel::DrainUrlAnswers() {
+    MSG m;
+    while (::PeekMessageW(&m, m_hWnd, MSG_SPYL_GET_DEVICE_URL, MSG_SPYL_GET_DEVICE_URL, PM_REMOVE)) {
+        auto* receiver = reinterpret_cast<Receiver*>(m.wParam);
+        receiver->ReleaseAll();
+        delete receiver;
+    }
+}
+
+void CSPYLPanel::StopBinding(PlayerBinding& b, LPARAM param, bool byUser) {
+    bool wasPlaying = b.playing;
+    std::string deviceId = b.device ? b.device->value : std::string();
+    std::string url = b.url;
+    b.stoppedByUser = byUser;
+    if (b.requestId) {
+        m_urlWait.Answered(b.requestId);
+        b.requestId = 0;
+    }
+    if (b.player)
+        b.player->Stop(true, false);
+    if (b.pane && b.pane->m_hWnd) {
+        b.pane->ShowLoadingGif(false);
+        b.pane->SetAVPlayer(nullptr, L"");
+    }
+    SetNames(b.pane, CString(), L"视频已关闭", 2);
+    b.replayCounter = 0;
+    Reflect(b, 5);
+    b.EndPlay();
+    b.stopped = true;
+    if (wasPlaying)
+        TearDown(deviceId, url);
+    ApplyLockBits(b.pane, param);
+}
+
+int CSPYLPanel::OnStop(plixVideoView* pane, LPARAM param) {
+    WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_STOP#1\n");
+    PlayerBinding* b = m_bindings.OfPane(pane);
+    if (!pane || !b || !b->player)
+        return -1;
+    StopBinding(*b, param, true);
+    return 0;
+}
+
+void CSPYLPanel::OnPlayerEvents() {
+    for (const spyl::PlayerEvent& e : m_events.Drain()) {
+        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.binding), e.generation);
+        if (!b || !b->device)
+            continue;   // an older open, or a play that ended: nothing to tell
+        OnPlayerState(*b, e.state);
+    }
+}
+
+void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
+    bool talk = (result & spyl::kTalkStream) != 0;
+    int state = result & 0xFFFF;
+    LogEvent(b, spyl::EventName(result));
+    if (b.record)
+        b.record->result = result;
+    CString name = Wide(b.device->name);
+    switch (state) {
+    case E_AV_State_Connecting:
+    case E_AV_State_Buffering:
+        if (!talk)
+            SetNames(b.pane, name, L"视频连接中...", 3);
+        return;
+    case E_AV_State_Playing:
+        b.stopped = b.stoppedByUser = false;
+        if (!b.playing || talk)
+            return;
+        if (!m_visible) {
+            b.player->Pause();
+            m_pausedWhileHidden.emplace_back(b.player, b.generation);
+            return;
+        }
+        b.pane->ShowLoadingGif(false);
+        b.pane->SetAVPlayer(&b, name);
+        b.bound = true;
+        SetNames(b.pane, name, L"视频播放中...", 3);
+        b.replayCounter = kReplayAttempts;
+        b.pane->SetSecondBinding((b.param & spyl::kParamFromTree) ? 1 : 0);
+        if (CurrentCaches()) {
+            DeviceInfo node = *b.device;
+            node.windowIndex = m_grid->GetViewIndex(b.pane);
+            CurrentCaches()->PostDeviceNodeEvent(node, 0);
+        }
+        Reflect(b, 3);
+        return;
+    case E_AV_State_Pausing:
+        SetNames(b.pane, name, L"视频播放暂停", 3);
+        Reflect(b, 4);
+        return;
+    case E_AV_State_Stop:
+        if (talk) {
+            b.player->HangCall();
+            return;
+        }
+        WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
+        SetNames(b.pane, name, b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭", 3);
+        Reflect(b, 5);
+        b.pane->SetAVPlayer(nullptr, L"");
+        b.EndPlay();
+        b.stopped = true;
+        return;
+    case E_AV_State_End:
+    case 11:
+    case E_AV_State_Lost:
+    case E_AV_State_PlayErr:
+        if (talk)
+            return;
+        WriteRunLog("(vmsg->result) == E_AV_State_End\n");
+        b.stopped = true;
+        SetNames(b.pane, name, L"视频异常终止", 3);
+        Reflect(b, 6);
+        b.pane->SetAVPlayer(nullptr, L"");
+        TearDown(b.device->value, b.url);
+        b.EndPlay();
+        return;
+    default:
+        Reflect(b, 5);
+        b.pane->SetAVPlayer(nullptr, L"");
+        b.EndPlay();
+        return;
+    }
+}

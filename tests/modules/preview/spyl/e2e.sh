@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Video browsing end to end: the real client under Xvfb against the stand-in platform and its
+# RTSP cameras, driven by lumdriver. e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in its own Wine
+# prefix (WINEPREFIX). Pictures go to OUT_DIR (and docs/screenshots/ when LUMARIS_SCREENSHOTS
+# names that folder).
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+export LUMARIS_TEST_PATROL_MINUTE_MS=5000   # the patrol's minute, shortened
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/spyl.XXXXXX")
+shots=${LUMARIS_SCREENSHOTS:-$out}
+portfile=$work/port
+/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
+  >"$work/standin.log" 2>&1 &
+standin=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$standin" 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+base="http://127.0.0.1:$(cat "$portfile")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+log=$folder/log/appRun.log
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tools/driver/driver_lib.sh"
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+print(sum(1 for r in json.load(sys.stdin) if r["path"] == sys.argv[1]))' "$1"; }
+# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+wait_for() {
+  local n=$(( $1 * 4 )); shift
+  for _ in $(seq "$n"); do "$@" 2>/dev/null && return 0; sleep 0.25; done
+  return 1
+}
+pane_text() { $driver text "$spyl_grid" "$1"; }
+log_has() { iconv -f GBK -t UTF-8 -c "$log" | grep -q -- "$1"; }
+play() { spyl_play "$frame" "$1"; }
+accept_box() {  # accept_box WORDS: the skinned box whose text holds the words, answered OK
+  local box
+  box=$(find_box_with "$1") || fail "no box saying $1"
+  $driver click "$box" 1
+}
+
+echo "== log in and open video browsing with Ctrl+S"
+(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+dlg=$(login_dialog)
+for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
+accept_box "是否继续登录"
+frame=
+for _ in $(seq 240); do
+  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+  [ -n "$frame" ] && break
+  sleep 0.25
+done
+[ -n "$frame" ] || fail "no main window"
+open_video_browsing "$frame"
+log_has "\[SPYL\] opened" || fail "no opening line in the run log"
+
+echo "== a camera from the tree plays in window 1"
+tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
+wait_for 30 tree_asked
+play "东街口大门"
+spyl_wait_pane 100 "视频播放中..." || fail "window 1: $(pane_text 100)"
+[ "$(requests_to /api/dict/mediaPlay)" -ge 1 ] || fail "no play-address request"
+log_has "\[SPYL\]:.*,34020000001320000001,.*,rtsp://127.0.0.1:.*/live/34020000001320000001,Start" ||
+  fail "no Start line in the run log"
+
+echo "== four windows from the command bar, a second camera in window 2, moving pictures"
+$driver click "$frame" "$IDC_CMDBAR_GRID4"
+sleep 1
+$driver key "$spyl_grid" 39   # right: the selection goes to window 2
+play "南后街口"
+spyl_wait_pane 101 "视频播放中..." || fail "window 2: $(pane_text 101)"
+sleep 2
+import -window root "$work/a.png"
+sleep 1
+import -window root "$shots/video_browsing.png"
+diff=$(compare -metric AE "$work/a.png" "$shots/video_browsing.png" null: 2>&1 || true)
+[ "${diff%% *}" != "0" ] || fail "the pictures do not move"
+
+echo "== snapshot and local recording of window 1 from the pane tool bar"
+snapdir=$work/snap
+mkdir -p "$snapdir"
+winsnap="Z:$(echo "$snapdir" | tr / '\\')\\"
+# save_into: the save-folder question, pointed at our folder and confirmed.
+save_into() {
+  local h=
+  for _ in $(seq 120); do
+    for d in $(visible_dialogs); do $driver text "$d" "$IDC_SAVE_PATH" >/dev/null 2>&1 && { h=$d; break; }; done
+    [ -n "$h" ] && break
+    sleep 0.25
+  done
+  [ -n "$h" ] || fail "no save-folder question"
+  $driver settext "$h" "$IDC_SAVE_PATH" "$winsnap"
+  $driver click "$h" 1
+}
+$driver key "$spyl_grid" 38   # up: window 3 -> window 1
+$driver click "$spyl_grid" 36
+save_into
+wait_for 20 sh -c "ls '$snapdir' | grep -q '^东街口大门_[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}\.jpg$'" ||
+  fail "no snapshot: $(ls "$snapdir")"
+file "$snapdir"/*.jpg | grep -q JPEG || fail "the snapshot is no JPEG"
+for d in $(visible_dialogs); do $driver close "$d"; done
+$driver click "$spyl_grid" 31
+save_into
+accept_box "前端录像启动成功"
+sleep 3
+$driver click "$spyl_grid" 31
+accept_box "是否停止录像"
+accept_box "前端录像已停止"
+mp4=$(ls "$snapdir"/*.mp4 | head -n1)
+[ -n "$mp4" ] || fail "no recording"
+[ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$mp4")" = h264 ] ||
+  fail "ffprobe cannot read $mp4"
+
+echo "== refused: 4 -> 1 while window 2 plays names the window"
+$driver click "$frame" "$IDC_CMDBAR_GRID1"
+accept_box "请先关闭第2个窗口的视频后再尝试切换分屏模式"
+
+echo "== an offline device and a failing address"
+$driver key "$spyl_grid" 40   # down: from window 1 to window 3
+play "东街停车场"
+spyl_wait_pane 104 "设备已离线" || fail "offline: $(pane_text 104)"
+play "文儒坊"
+spyl_wait_pane 105 "获取播放地址失败" || fail "failing: $(pane_text 105)"
+
+echo "== stop from the command bar: the tear-down reaches the platform"
+teardowns=$(requests_to /api/dict/mediaTeardown)
+$driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
+spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 100)"
+torn_down() { [ "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) ]; }
+wait_for 20 torn_down || fail "no tear-downs"
+
+echo "== patrol: the windows fill from the tree and rotate at the interval"
+page=$($driver parent "$spyl_tree")
+$driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
+for _ in $(seq 40); do   # a window still in use makes it ask first
+  for h in $(visible_dialogs); do
+    case "$(box_text "$h" 2>/dev/null)" in *轮测功能要使用所有的播放窗口*) $driver click "$h" 1 ;; esac
+  done
+  log_has "\[SPYL\] patrol started" && break
+  sleep 0.5
+done
+log_has "\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min" || fail "the patrol did not start"
+rotated() { [ "$(iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]")" -ge 2 ]; }
+wait_for 90 rotated || fail "the patrol did not rotate"
+sleep 2
+import -window root "$shots/video_browsing_patrol.png"
+$driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
+wait_for 60 log_has "\[SPYL\] patrol stopped" || fail "the patrol did not stop"
+
+echo "== close the client: every player released, the records back"
+$driver syscommand "$frame" 61536
+$driver click "$(dialog_with "$IDC_EXIT_CAPTION" " 退出系统")" 1
+for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+iconv -f GBK -t UTF-8 -c "$log" | /usr/bin/python3 -c '
+import re, sys
+text = sys.stdin.read()
+opened = re.findall(r"\[SPYL\] opened, panel records in use (\d+)", text)
+closed = re.findall(r"\[SPYL\] closed: (\d+) players released, panel records in use (\d+)", text)
+assert opened and closed, "no open/close lines"
+assert closed[-1][1] == opened[-1], (opened, closed)
+print("records back to", opened[-1], "players released", closed[-1][0])'
+echo "video browsing end to end: ok"
