@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "modules/playback/PlaybackPanel.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -12,11 +13,11 @@ namespace {
 const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
     nullptr,   // 1 视频浏览
-    nullptr,   // 2 录像回放
+    CreateModulePanel<CLXHFPanel>,   // 2 录像回放
     nullptr,   // 3 告警管理
     nullptr,   // 4 日志管理
     nullptr,   // 5 电子地图
-    nullptr,   // 6 媒体管理
+    CreateModulePanel<CMTGLPanel>,   // 6 媒体管理
     nullptr,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
     nullptr,   // 9 电视墙
