@@ -237,7 +237,7 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
                 slot->player->Pause();
             } else if (lParam && slot->wasPlaying) {
                 slot->wasPlaying = false;
-                slot->player->Pause();
+                slot->player->Play();
             }
         }
         return 0;

@@ -67,6 +67,7 @@ public:
     bool WindowPlays(int window) const;
     int FocusedWindow() const;
     CAVPlayer* PlayerOf(int window) const;
+    PlaybackRecordList* RecordList() const { return m_records; }
     // Sends a family command through the dispatcher as the panes do.
     int Command(int code, UINT_PTR payload, LPARAM param, viewMsgCB* reflector = nullptr);
 

@@ -7,8 +7,10 @@
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
+#include "api/PageInfo.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "shell/LeftTabPanel.h"
+#include "shell/LocalDatabase.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -25,6 +27,13 @@ constexpr UINT kListId = 1046;
 constexpr UINT kRunningRadio = 1041;
 constexpr UINT kFinishedRadio = 1044;
 constexpr UINT kRecordListId = 50001;
+constexpr UINT kNextPageButton = 50002;
+constexpr UINT kStartEdit = 1177;
+constexpr UINT kEndEdit = 1178;
+constexpr UINT kIgnoreTime = 1189;
+constexpr UINT kSearchButton = 1054;
+constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // wParam the search's receiver, owned
+constexpr int kSpanPageSize = 50;
 constexpr UINT_PTR kMoveTimer = 32868;
 constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
@@ -108,7 +117,22 @@ BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
     m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
     m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
     m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
+    m_next.Create(L"下一页", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kNextPageButton);
     return TRUE;
+}
+
+void PlaybackRecordList::SetPager(std::function<int(int page)> request, int page, int pages) {
+    m_pageRequest = std::move(request);
+    m_page = page;
+    m_pages = pages;
+    m_next.ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
+}
+
+int PlaybackRecordList::NextPage() {
+    if (!m_pageRequest || m_page >= m_pages) return -1;
+    int result = m_pageRequest(m_page + 1);
+    if (result == 0) SetPager(m_pageRequest, m_page + 1, m_pages);
+    return result;
 }
 
 void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
@@ -139,7 +163,16 @@ int PlaybackRecordList::PlayRow(int row) {
 }
 
 void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
-    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy);
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy > 26 ? cy - 26 : 0);
+    if (m_next.m_hWnd) m_next.MoveWindow(cx > 64 ? cx - 64 : 0, cy > 24 ? cy - 24 : 0, 60, 22);
+}
+
+BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kNextPageButton) {
+        NextPage();
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
 }
 
 BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -155,6 +188,7 @@ BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
     ON_WM_SIZE()
+    ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
 END_MESSAGE_MAP()
 
 PlaybackTreePage::~PlaybackTreePage() = default;
@@ -166,6 +200,15 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
                        CRect(0, 0, 100, 100), this, kTreeId))
         return FALSE;
     if (Fill() <= 0) m_tree.InsertItem(L"正在准备数据");
+    time_t now = time(nullptr);
+    CString start = Wide(TimeText(now - 86400));
+    m_start.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kStartEdit);
+    m_end.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kEndEdit);
+    m_start.SetWindowText(start);
+    m_end.SetWindowText(Wide(TimeText(now)));
+    m_ignore.Create(L"忽略时间", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), this, kIgnoreTime);
+    m_searchButton.Create(m_panel.Family().lxhf ? L"录像查询" : L"查看上传", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                          CRect(0, 0, 80, 22), this, kSearchButton);
     return TRUE;
 }
 
@@ -181,7 +224,121 @@ int PlaybackTreePage::Fill() {
 }
 
 void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
-    if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy);
+    const int bottom = 74;
+    if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > bottom ? cy - bottom : 0);
+    if (!m_start.m_hWnd) return;
+    m_start.MoveWindow(2, cy - bottom + 2, cx - 4, 22);
+    m_end.MoveWindow(2, cy - bottom + 26, cx - 4, 22);
+    m_ignore.MoveWindow(2, cy - bottom + 50, 90, 22);
+    m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
+}
+
+BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != kSearchButton) return CWnd::OnCommand(wParam, lParam);
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+    if (!node) {
+        ShowMessageDlg(L"错误！", L"请选择设备节点！", true);
+        return TRUE;
+    }
+    if (!device) {
+        ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
+        return TRUE;
+    }
+    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
+    CString start, end;
+    m_start.GetWindowText(start);
+    m_end.GetWindowText(end);
+    SpanSearch(device->value, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    return TRUE;
+}
+
+int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
+    SessionCaches* caches = CurrentCaches();
+    DeviceInfo device;
+    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (!start.empty() && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
+        ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
+        return -1;
+    }
+    if (device.deviceType == DeviceInfo::kChannelType && device.cloudStorageType != 1) {
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        return -1;
+    }
+    if (!m_gate.TryTake()) {
+        ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+        return -1;
+    }
+    m_spanDevice = device;
+    m_spanStart = start;
+    m_spanEnd = end;
+    m_spanRecords.clear();
+    m_pages.Reset(0);
+    if (FetchPage(1) != 0) return -1;
+    return 0;
+}
+
+int PlaybackTreePage::FetchPage(int page) {
+    if (page > 1) {
+        if (!m_pages.ShouldFetch(page)) return -1;
+        if (!m_gate.TryTake()) {
+            ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+            return -1;
+        }
+    }
+    auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page);
+    if (ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
+                     kQueryTimeoutSec) < 0) {
+        // Not sent: the receiver never comes back, and the gate must.
+        delete receiver;
+        m_gate.GiveBack();
+        ShowMessageDlg(L"提示", L"获取录像失败", false);
+        return -1;
+    }
+    return 0;
+}
+
+LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<Receiver> receiver(reinterpret_cast<Receiver*>(wParam));
+    m_gate.GiveBack();
+    if (!receiver) return 0;
+    if (!receiver->IsSuccess()) {
+        CString text = L"获取录像失败：" + Wide(receiver->Result().GetSubMsg().empty() ? std::string("未知的错误")
+                                                                                   : receiver->Result().GetSubMsg());
+        ShowMessageDlg(L"提示", text, false);
+        return 0;
+    }
+    int page = static_cast<int>(lParam);
+    auto* info = receiver->Entity<PageInfo<VideoFileInfo>>();
+    if (page == 1) m_pages.Reset(info ? info->pages : 1);
+    for (VideoFileInfo* item : receiver->ItemsOf<VideoFileInfo>()) m_spanRecords.push_back(*item);
+    if (m_spanRecords.empty()) {
+        ShowMessageDlg(L"提示", L"没有对应的录像数据", false);
+        return 0;
+    }
+    m_spanBinding = std::make_shared<RecordBinding>();
+    m_spanBinding->device = m_spanDevice;
+    m_spanBinding->hasDevice = true;
+    RecordBinding* raw = m_spanBinding.get();
+    RulerCommands commands;
+    commands.open = [this, raw](int offset) {
+        return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(raw), offset, this);
+    };
+    commands.seek = [this, raw](int offset) {
+        return m_panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(raw), offset);
+    };
+    auto context = std::make_unique<RecordRulerContext>(raw, commands);
+    context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
+    if (!context->Pieces().empty()) {
+        m_spanBinding->current = context->Pieces().front().record;
+        m_spanBinding->hasCurrent = true;
+    }
+    m_spanBinding->context = std::move(context);
+    if (PlaybackRecordList* list = m_panel.RecordList()) {
+        list->ShowPieces(m_spanBinding);
+        list->SetPager([this](int next) { return FetchPage(next); }, page, m_pages.PageCount());
+    }
+    return 0;
 }
 
 BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -319,7 +476,7 @@ BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
     m_list.SetColumns(nullptr, nullptr, 1);
     m_list.SetDoubleLineRows();
     // Its own connection to the client's database: the table rows of this user's tasks.
-    if (m_db.Open(L"lumaris.db")) {
+    if (m_db.Open(L"lumaris.db") && LocalDatabase(m_db).CreateTables()) {
         m_store = std::make_unique<DownloadTaskStore>(
             m_db, m_recordings ? DownloadTable::Recordings : DownloadTable::UploadedFiles, CurrentSession().userName);
         m_tasks = std::make_unique<DownloadTasks>(*m_store);

@@ -2,6 +2,7 @@
 // The panes of the playback and media panels: the time ruler below the grid, the record list
 // on the right, the device tree page and the download list page of the left tab panel.
 // UI thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "shell/DownloadTasks.h"
 #include "sqlite/CDbSQLite.h"
 #include "video/RecordBinding.h"
+#include "video/RecordSearch.h"
 #include "widgets/plixDownloadListCtrl.h"
 #include "widgets/plixTimeRuler.h"
 
@@ -45,16 +47,24 @@ public:
     CString RowText(int row, int column) const;
     // Plays the row in the focused window, as a double click does.
     int PlayRow(int row);
+    // The page pager of a span search: "下一页" asks for page + 1 of what is shown.
+    void SetPager(std::function<int(int page)> request, int page, int pages);
+    int NextPage();
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
     PlaybackPanel& m_panel;
     CListCtrl m_list;
+    CButton m_next;
     RecordBindingRef m_binding;
+    std::function<int(int page)> m_pageRequest;
+    int m_page = 0;
+    int m_pages = 0;
 };
 
 // Duration text of a piece.
@@ -75,10 +85,18 @@ public:
     // The reflector: the text beside the device that a window plays.
     void OnCommandResult(int command, void* payload, int state) override;
     CString StateTextOf(const std::string& deviceNum) const;
+    // The span search of a device (empty texts: no time limits): page 1 of the recordings,
+    // shown in the record list; -1 when refused or not sent.
+    int SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end);
+    // A later page of the last span search, fetched once; -1 when not asked.
+    int FetchPage(int page);
+    bool Searching() const { return m_gate.Busy(); }
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -91,6 +109,14 @@ private:
     CEquipmentTree m_tree{6};
     std::map<std::string, Searched> m_searched;     // by device number
     std::map<std::string, CString> m_stateTexts;
+    CEdit m_start, m_end;
+    CButton m_ignore, m_searchButton;
+    SearchGate m_gate;
+    PageLoads m_pages;
+    DeviceInfo m_spanDevice;
+    std::string m_spanStart, m_spanEnd;
+    RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
+    std::vector<VideoFileInfo> m_spanRecords;
 };
 
 // The download list page: running and finished tasks, kept in the local table.
