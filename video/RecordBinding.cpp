@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/PathSafety.h"
+#include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "video/PlayerRules.h"
 
@@ -71,7 +72,8 @@ std::vector<RecordPiece> PiecesFromSearch(std::vector<VideoFileInfo> records, co
         piece.start = ParseDateTime(record.playStartTime.c_str());
         piece.end = ParseDateTime(record.playEndTime.c_str());
         if (piece.start <= 0 || piece.end < piece.start) continue;
-        record.name = device.name + " 片段-" + std::to_string(++n);
+        // Record texts are in the ANSI code page, as the API keeps them.
+        record.name = device.name + WideToAnsi(L" 片段-") + std::to_string(++n);
         record.deviceNum = device.value;
         record.deviceName = device.name;
         record.deviceId = device.deviceId;

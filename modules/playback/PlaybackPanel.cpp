@@ -1,5 +1,7 @@
 #include "modules/playback/PlaybackPanel.h"
 
+#include <algorithm>
+
 #include "api/Receiver.h"
 #include "api/httpRequest_Decoder.h"
 #include "api/httpRequest_Record.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr UINT kGridId = 4201;
 constexpr UINT_PTR kRulerTimer = 54002;       // the focused window's play cursor, every second
+// A stream lost this close to the recording's end has played it to the end.
+constexpr int64_t kEndSlackMs = 2500;
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
@@ -346,6 +350,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     }
     if (!slot.held) slot.continuous = (record->param & kPlayNoContinuous) == 0;
     if (record->param & kPlayHold) slot.held = true;
+    slot.playedMs = 0;
     slot.pendingSeek = code == kCmdOpenAt ? static_cast<int>(record->param & 0xFFFFF) : 0;
     SetNames(slot, code == kCmdPlayLocal ? L"视频打开中..." : L"视频连接中...", 3);
     Log(slot, "Start");
@@ -460,8 +465,17 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         Report(slot, 4);
         return;
     case E_AV_State_Position:
+        if (slot.player) slot.playedMs = slot.player->GetTime();
         UpdateRuler(slot, false);
         return;
+    case E_AV_State_Lost:
+        // A recording served over HTTP ends as a lost stream: at its end it is an end,
+        // anywhere else it just stops (no reopen).
+        if (!ReachedEnd(slot)) {
+            Stop(slot, false);
+            return;
+        }
+        [[fallthrough]];
     case E_AV_State_End: {
         RecordBinding* binding = slot.binding.get();
         if (slot.continuous && binding && binding->context && binding->context->StepRecord(true)) {
@@ -474,8 +488,6 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         return;
     }
     case E_AV_State_Stop:
-    case E_AV_State_Lost:
-        // A recording that stops or loses its stream just stops; no reopen.
         Stop(slot, false);
         return;
     default:
@@ -486,6 +498,17 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         Report(slot, 11);
         return;
     }
+}
+
+bool PlaybackPanel::ReachedEnd(const Slot& slot) const {
+    const RecordBinding* binding = slot.binding.get();
+    if (!binding || !binding->context) return false;
+    int piece = binding->context->CurrentPiece();
+    if (piece < 0) return false;
+    const RecordPiece& p = binding->context->Pieces()[piece];
+    int64_t lengthMs = (p.end - p.start) * 1000;
+    int64_t played = slot.player ? std::max<int64_t>(slot.playedMs, slot.player->GetTime()) : slot.playedMs;
+    return lengthMs > 0 && played >= lengthMs - kEndSlackMs;
 }
 
 void PlaybackPanel::UpdateRuler(Slot& slot, bool fullUpdate) {
@@ -530,6 +553,9 @@ void PlaybackPanel::OnTimer(UINT_PTR id) {
     if (id != kRulerTimer) {
         plixMiniFrameWnd::OnTimer(id);
         return;
+    }
+    for (auto& slot : m_slots) {
+        if (slot->active && slot->player && slot->player->IsPlayingNow(true)) slot->playedMs = slot->player->GetTime();
     }
     Slot& slot = SlotAt(FocusedWindow());
     if (slot.active && slot.player && slot.player->IsPlayingNow(true)) UpdateRuler(slot, false);

@@ -94,6 +94,7 @@ private:
         bool held = false;
         bool wasPlaying = false;                    // hidden while playing: resumed on show
         int pendingSeek = 0;                        // seconds into the record once it plays
+        int64_t playedMs = 0;                       // the last position the player reported
     };
 
     bool CreateViews();
@@ -107,6 +108,7 @@ private:
     void OnPlayerEvents();
     void ApplyEvent(Slot& slot, int state);
     void UpdateRuler(Slot& slot, bool fullUpdate);
+    bool ReachedEnd(const Slot& slot) const;
     void SetNames(Slot& slot, const wchar_t* second, int mask);
     void Report(Slot& slot, int state);
     void Log(Slot& slot, const char* what);

@@ -34,6 +34,7 @@ constexpr UINT kIgnoreTime = 1189;
 constexpr UINT kSearchButton = 1054;
 constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // wParam the search's receiver, owned
 constexpr int kSpanPageSize = 50;
+constexpr UINT_PTR kFillTimer = 54010;
 constexpr UINT_PTR kMoveTimer = 32868;
 constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
@@ -188,6 +189,7 @@ BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
     ON_WM_SIZE()
+    ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
 END_MESSAGE_MAP()
 
@@ -199,7 +201,11 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                        CRect(0, 0, 100, 100), this, kTreeId))
         return FALSE;
-    if (Fill() <= 0) m_tree.InsertItem(L"正在准备数据");
+    if (Fill() <= 0) {
+        // The session's tree may still be loading: look again until it is there.
+        m_tree.SelectItem(m_tree.InsertItem(L"正在准备数据"));
+        SetTimer(kFillTimer, 1000, nullptr);
+    }
     time_t now = time(nullptr);
     CString start = Wide(TimeText(now - 86400));
     m_start.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kStartEdit);
@@ -220,7 +226,17 @@ int PlaybackTreePage::Fill() {
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
     for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, TVI_ROOT);
+    // A tree with a selection takes the keyboard at once.
+    if (HTREEITEM first = m_tree.GetRootItem()) m_tree.SelectItem(first);
     return static_cast<int>(tree.size());
+}
+
+void PlaybackTreePage::OnTimer(UINT_PTR id) {
+    if (id != kFillTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (Fill() > 0) KillTimer(kFillTimer);
 }
 
 void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
@@ -243,6 +259,11 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (!device) {
         ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
+        return TRUE;
+    }
+    if (!m_panel.Family().lxhf) {
+        // Media management lists no phone accounts here: a device gets its quick search.
+        QuickSearch(device->value);
         return TRUE;
     }
     bool ignore = m_ignore.GetCheck() == BST_CHECKED;
@@ -303,8 +324,8 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
     m_gate.GiveBack();
     if (!receiver) return 0;
     if (!receiver->IsSuccess()) {
-        CString text = L"获取录像失败：" + Wide(receiver->Result().GetSubMsg().empty() ? std::string("未知的错误")
-                                                                                   : receiver->Result().GetSubMsg());
+        const std::string& sub = receiver->Result().GetSubMsg();
+        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : Wide(sub));
         ShowMessageDlg(L"提示", text, false);
         return 0;
     }
@@ -381,7 +402,8 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
     }
     std::string end = TimeText(now), start = TimeText(now - 24 * 3600);
     SyncReceiver count;
-    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 || count.Wait(kQueryTimeoutSec * 1000) <= 0 ||
+    // Both queries wait for their answers themselves (pumping messages).
+    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 ||
         !count.IsSuccess() || count.GetNumber() <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
@@ -390,7 +412,6 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
     binding->busy = true;
     SyncReceiver records;
     int sent = ApiFileQuery(device.value, start, end, "", "", 0, 100, 1, &records, kQueryTimeoutSec);
-    if (sent >= 0) records.Wait(kQueryTimeoutSec * 1000);
     binding->busy = false;
     std::vector<VideoFileInfo> list;
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "common/TextConvert.h"
 #include "platform/Path.h"
 #include "resources/widgets_res.h"
@@ -133,4 +135,23 @@ TEST_CASE("a full player pool refuses with a message and builds nothing") {
     CHECK(text == L"没有空闲的播放器，请关闭其他视频后重试");
     CHECK(stage.panel->PlayerOf(0) == nullptr);
     for (CAVPlayerVLC* p : taken) delete p;
+}
+
+namespace {
+BOOL CALLBACK FindVisibleTree(HWND w, LPARAM lp) {
+    if (::GetDlgCtrlID(w) != 1055 || !::IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+}  // namespace
+
+TEST_CASE("keys reach the device tree") {
+    Stage stage;
+    HWND tree = nullptr;
+    ::EnumChildWindows(stage.panel->m_hWnd, FindVisibleTree, reinterpret_cast<LPARAM>(&tree));
+    REQUIRE(tree);
+    ::PostMessageW(tree, WM_KEYDOWN, VK_HOME, 1);
+    ::PostMessageW(tree, WM_KEYUP, VK_HOME, 0xC0000001);
+    Pump();
+    CHECK(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != 0);
 }

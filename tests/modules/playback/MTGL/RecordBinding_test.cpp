@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "tests/modules/playback/MTGL/TableFile.h"
 #include "tests/support/Doctest.h"
@@ -42,15 +43,15 @@ struct Commands {
 
 TEST_CASE("a search given newest first becomes pieces in time order, named per device") {
     DeviceInfo device;
-    device.name = "东街口大门";
+    device.name = WideToAnsi(L"东街口大门");
     device.value = "34020000001320000001";
     device.deviceId = 17;
     auto pieces = PiecesFromSearch(SearchFixture(), device);
     REQUIRE(pieces.size() == 3);
     CHECK(pieces[0].record.httpUri == "http://127.0.0.1/r/1.mp4");
     CHECK(pieces[2].record.httpUri == "http://127.0.0.1/r/3.mp4");
-    CHECK(pieces[0].record.name == "东街口大门 片段-1");
-    CHECK(pieces[2].record.name == "东街口大门 片段-3");
+    CHECK(pieces[0].record.name == std::string(WideToAnsi(L"东街口大门 片段-1")));
+    CHECK(pieces[2].record.name == std::string(WideToAnsi(L"东街口大门 片段-3")));
     CHECK(pieces[1].record.deviceNum == device.value);
     CHECK(pieces[1].record.deviceId == 17);
     CHECK(pieces[0].end - pieces[0].start == 20 * 60);

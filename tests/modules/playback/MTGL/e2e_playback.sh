@@ -24,7 +24,12 @@ for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
 base="http://127.0.0.1:$(cat "$portfile")"
 folder=$work/program
 bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/e2e_failure.png" 2>/dev/null || true
+  cp "$log" "$out/e2e_failure_appRun.log" 2>/dev/null || true
+  exit 1
+}
 source "$src/tools/driver/driver_lib.sh"
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests() { curl -s "$base/__standin/requests"; }
@@ -72,7 +77,7 @@ search_first_camera() {
 }
 played() { log_text | grep -c "^\[LXHF\]:.*,34020000001320000001,.*$1.*,Playing" || true; }
 
-for module in media playback; do
+for module in playback media; do
   if [ $module = media ]; then key=0x4B; else key=0x4C; fi
   echo "== $module: open, quick search on a camera, play on the ruler"
   control reset '{}'
@@ -100,10 +105,25 @@ reqs = json.load(sys.stdin)
 count = [r for r in reqs if r["path"] == "/device/fileQtyQuery"]
 assert count and count[0]["json"]["deviceNum"] == "34020000001320000001", count
 spans = [r for r in reqs if r["path"] == "/api/dict/storageFindVideorecord"]
-assert spans[0]["queryArgs"]["deviceid"] == ["34020000001320000001"], spans[0]
-assert spans[0]["queryArgs"]["pagenum"] == ["1"], spans[0]
+assert spans[0]["queryArgs"]["deviceid"] == "34020000001320000001", spans[0]
+assert spans[0]["queryArgs"]["pagenum"] == "1", spans[0]
 assert any(r["path"] == "/recordings/record1.mp4" for r in reqs)
 print("queries ok")' || fail "$module: queries"
-  rm -f "$log.mark"
+  if [ $module = playback ]; then
+    echo "== playback: the span search of the two time fields, page 1 into the record list"
+    control reset '{}'
+    $driver click "$frame" 1054
+    wait_for 30 "playback: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
+    requests | /usr/bin/python3 -c '
+import json, sys
+spans = [r for r in json.load(sys.stdin) if r["path"] == "/api/dict/storageFindVideorecord"]
+assert len(spans) == 1, spans
+q = spans[0]["queryArgs"]
+assert q["pagenum"] == "1" and q["pagesize"] == "50" and q["deviceid"] == "34020000001320000001", q
+assert q["starttime"] and q["endtime"] > q["starttime"], q
+print("span search ok")' || fail "playback: span search"
+    sleep 1
+    import -window root "$work/playback_span.png"
+  fi
 done
 echo "PASS"
