@@ -28,6 +28,7 @@ constexpr UINT kRunningRadio = 1041;
 constexpr UINT kFinishedRadio = 1044;
 constexpr UINT kRecordListId = 50001;
 constexpr UINT kNextPageButton = 50002;
+constexpr UINT kDownloadButton = 50003;
 constexpr UINT kStartEdit = 1177;
 constexpr UINT kEndEdit = 1178;
 constexpr UINT kIgnoreTime = 1189;
@@ -119,6 +120,7 @@ BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
     m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
     m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
     m_next.Create(L"下一页", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kNextPageButton);
+    m_download.Create(L"下载", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kDownloadButton);
     return TRUE;
 }
 
@@ -166,11 +168,37 @@ int PlaybackRecordList::PlayRow(int row) {
 void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
     if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy > 26 ? cy - 26 : 0);
     if (m_next.m_hWnd) m_next.MoveWindow(cx > 64 ? cx - 64 : 0, cy > 24 ? cy - 24 : 0, 60, 22);
+    if (m_download.m_hWnd) m_download.MoveWindow(2, cy > 24 ? cy - 24 : 0, 60, 22);
+}
+
+int PlaybackRecordList::DownloadRow(int row) {
+    if (!m_binding || !m_binding->context) return -1;
+    const auto& pieces = m_binding->context->Pieces();
+    if (row < 0) row = 0;
+    if (row >= static_cast<int>(pieces.size())) return -1;
+    const VideoFileInfo& record = pieces[row].record;
+    NewDownload task;
+    task.url = record.httpUri;
+    std::string stamp = record.playStartTime;
+    for (char& c : stamp) {
+        if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+    }
+    task.name = record.deviceName + "_" + stamp + ".mp4";
+    task.fileType = "mp4";
+    task.playStartTime = record.playStartTime;
+    task.playEndTime = record.playEndTime;
+    task.deviceNum = record.deviceNum;
+    // Sent while the task lives: the list copies what it keeps.
+    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
 }
 
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kNextPageButton) {
         NextPage();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == kDownloadButton) {
+        DownloadRow(m_list.GetNextItem(-1, LVNI_SELECTED));
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);

@@ -50,6 +50,8 @@ public:
     // The page pager of a span search: "下一页" asks for page + 1 of what is shown.
     void SetPager(std::function<int(int page)> request, int page, int pages);
     int NextPage();
+    // Hands the row's recording to the download list (panel command 67); its answer.
+    int DownloadRow(int row);
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -61,6 +63,7 @@ private:
     PlaybackPanel& m_panel;
     CListCtrl m_list;
     CButton m_next;
+    CButton m_download;
     RecordBindingRef m_binding;
     std::function<int(int page)> m_pageRequest;
     int m_page = 0;

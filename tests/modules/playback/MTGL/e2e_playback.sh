@@ -124,6 +124,29 @@ assert q["starttime"] and q["endtime"] > q["starttime"], q
 print("span search ok")' || fail "playback: span search"
     sleep 1
     import -window root "$work/playback_span.png"
+
+    echo "== playback: a recording downloads into the chosen folder, equal to the source"
+    mkdir -p "$work/dl"
+    $driver click "$frame" 50003
+    save=
+    for _ in $(seq 120); do
+      for hwnd in $(visible_dialogs); do
+        $driver text "$hwnd" "$IDC_SAVE_PATH" >/dev/null 2>&1 && { save=$hwnd; break 2; }
+      done
+      sleep 0.25
+    done
+    [ -n "$save" ] || fail "playback: no folder question"
+    $driver settext "$save" "$IDC_SAVE_PATH" "Z:$(echo "$work/dl" | tr / '\\')"
+    $driver click "$save" 1
+    wait_for 60 "playback: the download did not finish" sh -c "ls '$work/dl'/*.mp4 >/dev/null 2>&1"
+    got=$(ls "$work/dl"/*.mp4 | head -n1)
+    [ "$(sha256sum < "$got")" = "$(sha256sum < "$work/rec/record1.mp4")" ] || fail "playback: the download differs"
+    finished() {
+      /usr/bin/python3 -c 'import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute("select status, ratio from downloadList").fetchall()
+sys.exit(0 if rows == [(2, 100.0)] else 1)' "$folder/lumaris.db"
+    }
+    wait_for 30 "playback: the finished task was not recorded" finished
   fi
 done
 echo "PASS"
