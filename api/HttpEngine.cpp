@@ -289,13 +289,13 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
     const RequestRule rule = QueueRule(id);
     const bool fireAndForget = ticket.timeoutSec == -1;
 
-    std::unique_ptr<CurlHandle> fresh;
+    std::unique_ptr<CurlHandle> borrowed;
     CurlHandle* handle = nullptr;
     if (handleIndex == 0 || handleIndex == 1) {
         handle = m_handles[handleIndex].get();
     } else {
-        fresh.reset(new CurlHandle);
-        handle = fresh.get();
+        borrowed = TakeCurlHandle();
+        handle = borrowed.get();
     }
     if (!handle || !handle->Valid()) {
         ApiLog("curl_easy_init failed: request %d not sent\n", id);
@@ -344,7 +344,7 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
             ApiLog("cur response[%ld] %s ,%s\n", handleAddress, LocalTimeText().c_str(),
                    request->ResponseText().c_str());
     }
-    fresh.reset();
+    GiveCurlHandle(std::move(borrowed));
 
     if (rc == kCurlOk && CreateResponse(*request, *receiver)) {
         // the reply's own result is in the receiver
@@ -404,7 +404,8 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     const int id = request ? request->GetRequestId() : 0;
     const RequestRule rule = ThreadRule(id);
 
-    CurlHandle handle;
+    std::unique_ptr<CurlHandle> borrowed = TakeCurlHandle();
+    CurlHandle& handle = *borrowed;
     PreparedCall call;
     bool ready = request && handle.Valid();
     if (!ready)
@@ -433,6 +434,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     }
     const long handleAddress = handle.Address();
     int rc = handle.Perform(exchange);
+    GiveCurlHandle(std::move(borrowed));
     if (!receiver) {
         request.reset();
         return;
