@@ -530,7 +530,8 @@ BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
             m_db, m_recordings ? DownloadTable::Recordings : DownloadTable::UploadedFiles, CurrentSession().userName);
         m_tasks = std::make_unique<DownloadTasks>(*m_store);
         // Recordings restart (resuming from their partial files); uploaded files wait for a start.
-        m_tasks->LoadStored(m_recordings);
+        int stored = m_tasks->LoadStored(m_recordings);
+        WriteRunLog(L"下载列表：恢复 %d 个任务，已完成 %d 个", stored, static_cast<int>(m_tasks->Finished().size()));
     } else {
         WriteRunLog(L"下载列表：无法打开 lumaris.db");
     }

@@ -51,20 +51,23 @@ for source in testsrc testsrc2 smptebars; do
 done
 control state "{\"recordingsDir\": \"$work/rec\"}"
 
+log_in() {
+  (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+  dlg=$(login_dialog)
+  for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+  $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+  $driver click "$dlg" "$IDC_LOGIN_BUTTON"
+  $driver click "$(find_box_with "是否继续登录")" 1
+  frame=
+  for _ in $(seq 240); do
+    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+    [ -n "$frame" ] && [ "$($driver text "$frame" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && return 0
+    sleep 0.25
+  done
+  fail "no main window"
+}
 echo "== log in"
-(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
-dlg=$(login_dialog)
-for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
-$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
-$driver click "$dlg" "$IDC_LOGIN_BUTTON"
-$driver click "$(find_box_with "是否继续登录")" 1
-frame=
-for _ in $(seq 240); do
-  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-  [ -n "$frame" ] && [ "$($driver text "$frame" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && break
-  sleep 0.25
-done
-[ -n "$frame" ] || fail "no main window"
+log_in
 wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/requests' | grep -q cameraTree"
 
 tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
@@ -149,4 +152,11 @@ sys.exit(0 if rows == [(2, 100.0)] else 1)' "$folder/lumaris.db"
     wait_for 30 "playback: the finished task was not recorded" finished
   fi
 done
+echo "== a restart of the client restores the download list"
+$driver syscommand "$frame" 61536
+$driver click "$(dialog_with "$IDC_EXIT_CAPTION" " 退出系统" || fail "no exit question")" 1
+for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+log_in
+$driver ctrlkey "$frame" 0x4C
+wait_for 30 "the download list was not restored" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q '下载列表：恢复 1 个任务，已完成 1 个'"
 echo "PASS"
