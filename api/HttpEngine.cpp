@@ -12,11 +12,14 @@
 
 #include <windows.h>
 
+#include <sched.h>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr int kFirstRequestId = 73;
+constexpr long kLookBeforeSleepNs = 300 * 1000;
 constexpr int kLastRequestId = 144;
 // A longer address is refused rather than sent cut.
 constexpr size_t kMaxUrlBytes = 2 * httpRequest::kBodyBytes;
@@ -202,17 +205,30 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
     Queue& q = m_queues[queue];
     platform::MutexLock hold(q.mutex);
     q.tickets.push_back(ticket);
+    q.waiting.store(q.tickets.size(), std::memory_order_release);
     pthread_cond_signal(&q.ready);
     return true;
 }
 
 RequestTicket HttpEngine::dequeue(int queue) {
     Queue& q = m_queues[queue];
+    // A caller waiting for its answer sends its next call right after it wakes: looking for it
+    // a moment before sleeping saves waking this thread again, the dearest part of a queued
+    // call on loopback.
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do {
+        if (q.waiting.load(std::memory_order_acquire))
+            break;
+        sched_yield();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < kLookBeforeSleepNs);
     platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
+    q.waiting.store(q.tickets.size(), std::memory_order_release);
     q.performing = true;
     return ticket;
 }
@@ -224,6 +240,7 @@ void HttpEngine::closeQueues() {
         {
             platform::MutexLock hold(q.mutex);
             waiting.swap(q.tickets);
+            q.waiting.store(0, std::memory_order_release);
         }
         for (RequestTicket& ticket : waiting) {     // told outside the lock: a receiver may send
             delete ticket.request;
