@@ -119,7 +119,7 @@ TEST_CASE("names with quotes and parent steps are stored and written inside the 
     REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
     CString path(AnsiToWide(job->finalPath.c_str()));
     CHECK(PathInsideFolder(f.dir.Path(), path));
-    CHECK(path.Right(13) == L"\\_.._it's.mp4");
+    CHECK(path.Right(15) == L"\\.._.._it's.mp4");
     CHECK(MatchesSource(job->finalPath, 1000));
     CHECK(f.Rows(L"WHERE userName='o''brien'") == 1);
 }

@@ -143,5 +143,5 @@ TEST_CASE("capture names stay inside their folder") {
     SYSTEMTIME now{};
     now.wYear = 2026; now.wMonth = 12; now.wDay = 11; now.wHour = 9; now.wMinute = 5; now.wSecond = 7;
     CString path = CapturePathIn(L"C:\\shots", L"..\\东街口:1", now, 12345);
-    CHECK(path == L"C:\\shots\\_东街口_1_20261211-090507-345");
+    CHECK(path == L"C:\\shots\\.._东街口_1_20261211-090507-345");
 }

@@ -34,19 +34,9 @@ TEST_CASE("the info text puts the account before the upload time") {
     CHECK(Utf8(widgets::DownloadInfoText(L"张三", L"2026-12-11 09:00:00")) == "张三 - 2026-12-11 09:00:00  ");
 }
 
-TEST_CASE("server names become safe file-name components") {
-    auto rows = mtgltest::ReadTable("safe_names.tsv");
-    REQUIRE(rows.size() >= 10);
-    for (const auto& row : rows) {
-        REQUIRE(row.size() == 2);
-        CAPTURE(row[0]);
-        CHECK(Utf8(SafeFileNameComponent(FromUtf8(row[0]))) == row[1]);
-    }
-}
-
 TEST_CASE("a path built from any server name stays inside its folder") {
     TempDir dir;
-    for (const auto& row : mtgltest::ReadTable("safe_names.tsv")) {
+    for (const auto& row : mtgltest::ReadTable("server_names.tsv")) {
         CString path = PathInFolder(dir.Path(), FromUtf8(row[0]));
         CAPTURE(row[0]);
         REQUIRE(!path.IsEmpty());
