@@ -208,17 +208,23 @@ for n, line in enumerate(log.split(b"\n"), 1):
     raise AssertionError("line %d is UTF-8: %r" % (n, line))
 print("run log ok")' "$log" || fail "run log"
 
-echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+echo "== bar buttons and Ctrl with their letters: modules not built yet answer -1, the TV wall opens"
 log_text() { iconv -f GBK -t UTF-8 "$log"; }   # the run log is code page 936
 log_text | grep -q "主窗口：已显示" || fail "no main window in the run log"
 opened() { log_text 2>/dev/null | grep -c "打开模块 $1 失败" || true; }
 before=$(opened 1)
 $driver click "$frame" "$IDC_BAR_VIDEO"
 $driver ctrlkey "$frame" 0x53     # Ctrl+S: video browsing
-$driver ctrlkey "$frame" 0x44     # Ctrl+D: the TV wall, whose button is hidden
-for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && [ "$(opened 9)" -ge 1 ] && break; sleep 0.25; done
+$driver ctrlkey "$frame" 0x44     # Ctrl+D: the TV wall, whose button is hidden (built: it opens)
+tvwall_opened() {
+  curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+sys.exit(0 if any(r["path"] == "/device/list" and (r.get("json") or {}).get("deviceTypes") == "114"
+                  for r in json.load(sys.stdin)) else 1)'
+}
+for _ in $(seq 120); do [ "$(opened 1)" -ge $((before + 2)) ] && tvwall_opened && break; sleep 0.25; done
 [ "$(opened 1)" -ge $((before + 2)) ] || fail "video browsing was not asked for twice"
-[ "$(opened 9)" -ge 1 ] || fail "Ctrl+D did not reach the TV wall"
+tvwall_opened || fail "Ctrl+D did not reach the TV wall"
 kill -0 "$client" 2>/dev/null || fail "the client ended"
 
 echo "== the personal centre's menu opens the settings dialog; saving writes the table and the INI"
