@@ -9,6 +9,7 @@
 #include "modules/management/DdbgReport.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/YwglPanel.h"
+#include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "shell/CChannelFindDlg.h"
@@ -19,11 +20,11 @@ namespace {
 const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
     CreateModulePanel<CSPYLPanel>,   // 1 视频浏览
-    nullptr,   // 2 录像回放
+    CreateModulePanel<CLXHFPanel>,   // 2 录像回放
     nullptr,   // 3 告警管理
     nullptr,   // 4 日志管理
     CreateModulePanel<CMapPanel>,   // 5 电子地图
-    nullptr,   // 6 媒体管理
+    CreateModulePanel<CMTGLPanel>,   // 6 媒体管理
     CreateModulePanel<CYWGLPanel>,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
     CreateModulePanel<CTVWallPanel>,   // 9 电视墙

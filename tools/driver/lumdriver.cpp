@@ -17,6 +17,8 @@
 //   lumdriver syscommand HWND SC                a system command (61536 SC_CLOSE: the close button)
 //   lumdriver key HWND VK                       presses and releases a virtual key
 //   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
+//   lumdriver ctlkey HWND ID VK                 presses and releases a key in the first visible
+//                                               descendant with that id (a tree, a list)
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
 //   lumdriver child HWND ID                     the handle of a control (ID may be a grandchild)
@@ -140,11 +142,12 @@ BOOL CALLBACK DumpProc(HWND hwnd, LPARAM) {
 struct DescendantSearch {
     int id;
     HWND found = nullptr;
+    bool visibleOnly = false;
 };
 
 BOOL CALLBACK DescendantProc(HWND hwnd, LPARAM lp) {
     auto* st = reinterpret_cast<DescendantSearch*>(lp);
-    if (::GetDlgCtrlID(hwnd) != st->id)
+    if (::GetDlgCtrlID(hwnd) != st->id || (st->visibleOnly && !::IsWindowVisible(hwnd)))
         return TRUE;
     st->found = hwnd;
     return FALSE;
@@ -195,7 +198,7 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 
 int Usage() {
     std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
-               "key|ctrlkey|gone|mouse ...\n", stderr);
+               "key|ctrlkey|ctlkey|gone|mouse ...\n", stderr);
     return 2;
 }
 
@@ -298,6 +301,16 @@ int Run(const Args& args) {
         HWND parent = ::GetParent(ctl);
         HWND target = parent && parent != ::GetDesktopWindow() && ctl != hwnd ? parent : hwnd;
         return ::PostMessageW(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+    }
+    if (cmd == u"ctlkey") {
+        if (args.size() < 5)
+            return Usage();
+        DescendantSearch st{(int)id, nullptr, true};
+        ::EnumChildWindows(hwnd, DescendantProc, (LPARAM)&st);
+        if (!st.found)
+            return 1;
+        WPARAM vk = (WPARAM)ParseNumber(args[4]);
+        return ::PostMessageW(st.found, WM_KEYDOWN, vk, 1) && ::PostMessageW(st.found, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
     }
     if (cmd == u"select") {
         if (args.size() < 5)
