@@ -83,6 +83,8 @@ protected:
     afx_msg LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnForcedLogout(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectBarPosition(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
