@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "modules/management/JbglPanel.h"
+#include "modules/management/RzglModule.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -13,8 +15,8 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
     nullptr,   // 1 视频浏览
     nullptr,   // 2 录像回放
-    nullptr,   // 3 告警管理
-    nullptr,   // 4 日志管理
+    CreateModulePanel<CJBGLPanel>,   // 3 告警管理
+    CreateRZGLModule,   // 4 日志管理
     nullptr,   // 5 电子地图
     nullptr,   // 6 媒体管理
     nullptr,   // 7 业务管理
