@@ -9,7 +9,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 static_assert(kCurlCannotConnect == CURLE_COULDNT_CONNECT, "libcurl code");
 static_assert(kCurlTimedOut == CURLE_OPERATION_TIMEDOUT, "libcurl code");
@@ -23,6 +25,11 @@ namespace {
 // and the workers' handles never do).
 pthread_mutex_t g_shareLocks[CURL_LOCK_DATA_LAST];
 CURLSH* g_share = nullptr;
+std::atomic<bool> g_cookieFileRead{false};
+
+std::mutex g_idleLock;
+std::vector<std::unique_ptr<CurlHandle>>* g_idle = new std::vector<std::unique_ptr<CurlHandle>>;
+constexpr size_t kMaxIdleHandles = 4;
 
 void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
     pthread_mutex_lock(&g_shareLocks[data]);
@@ -149,6 +156,26 @@ const char* CurlErrorText(int code) {
 
 CurlHandle::CurlHandle() : m_curl(curl_easy_init()) {}
 
+std::unique_ptr<CurlHandle> TakeCurlHandle() {
+    {
+        std::lock_guard<std::mutex> hold(g_idleLock);
+        if (!g_idle->empty()) {
+            std::unique_ptr<CurlHandle> handle = std::move(g_idle->back());
+            g_idle->pop_back();
+            return handle;
+        }
+    }
+    return std::unique_ptr<CurlHandle>(new CurlHandle);
+}
+
+void GiveCurlHandle(std::unique_ptr<CurlHandle> handle) {
+    if (!handle || !handle->Valid())
+        return;
+    std::lock_guard<std::mutex> hold(g_idleLock);
+    if (g_idle->size() < kMaxIdleHandles)
+        g_idle->push_back(std::move(handle));
+}
+
 int CurlHandle::Perform(const CurlRequest& request) {
     CURL* h = m_curl.Get();
     if (!h)
@@ -186,7 +213,11 @@ int CurlHandle::Perform(const CurlRequest& request) {
     }
     if (g_share)
         curl_easy_setopt(h, CURLOPT_SHARE, g_share);
-    curl_easy_setopt(h, CURLOPT_COOKIEFILE, kCookieFile);
+    // The file is read into the shared store once; later calls only switch the cookie engine
+    // on (reading the file each call cost more than the call's own work on loopback). Without
+    // a share every handle reads it.
+    bool readFile = !g_share || !g_cookieFileRead.exchange(true);
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, readFile ? kCookieFile : "");
     if (request.cookies == CookieUse::SendAndStore)
         curl_easy_setopt(h, CURLOPT_COOKIEJAR, kCookieFile);
 

@@ -3,6 +3,7 @@
 // meet windows.h (see CurlInclude.h); this header includes neither.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
 private:
     OwnedCurl m_curl;
 };
+
+// Idle easy handles for the calls that have no handle of their own (synchronous and one-shot
+// calls): a handle taken again keeps its connection machinery, so a call does not build a
+// new one each time. Any thread may take and give; at most a few idle handles are kept.
+std::unique_ptr<CurlHandle> TakeCurlHandle();
+void GiveCurlHandle(std::unique_ptr<CurlHandle> handle);
 
 // Lets an easy handle follow redirects only within the scheme, host and port of its first
 // address: a redirect anywhere else ends the exchange with a write error before anything is

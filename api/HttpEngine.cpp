@@ -12,11 +12,14 @@
 
 #include <windows.h>
 
+#include <sched.h>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr int kFirstRequestId = 73;
+constexpr long kLookBeforeSleepNs = 300 * 1000;
 constexpr int kLastRequestId = 144;
 // A longer address is refused rather than sent cut.
 constexpr size_t kMaxUrlBytes = 2 * httpRequest::kBodyBytes;
@@ -202,17 +205,30 @@ bool HttpEngine::enqueue(RequestTicket& ticket, int queue) {
     Queue& q = m_queues[queue];
     platform::MutexLock hold(q.mutex);
     q.tickets.push_back(ticket);
+    q.waiting.store(q.tickets.size(), std::memory_order_release);
     pthread_cond_signal(&q.ready);
     return true;
 }
 
 RequestTicket HttpEngine::dequeue(int queue) {
     Queue& q = m_queues[queue];
+    // A caller waiting for its answer sends its next call right after it wakes: looking for it
+    // a moment before sleeping saves waking this thread again, the dearest part of a queued
+    // call on loopback.
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do {
+        if (q.waiting.load(std::memory_order_acquire))
+            break;
+        sched_yield();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < kLookBeforeSleepNs);
     platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);
     RequestTicket ticket = q.tickets.front();
     q.tickets.pop_front();
+    q.waiting.store(q.tickets.size(), std::memory_order_release);
     q.performing = true;
     return ticket;
 }
@@ -224,6 +240,7 @@ void HttpEngine::closeQueues() {
         {
             platform::MutexLock hold(q.mutex);
             waiting.swap(q.tickets);
+            q.waiting.store(0, std::memory_order_release);
         }
         for (RequestTicket& ticket : waiting) {     // told outside the lock: a receiver may send
             delete ticket.request;
@@ -289,13 +306,13 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
     const RequestRule rule = QueueRule(id);
     const bool fireAndForget = ticket.timeoutSec == -1;
 
-    std::unique_ptr<CurlHandle> fresh;
+    std::unique_ptr<CurlHandle> borrowed;
     CurlHandle* handle = nullptr;
     if (handleIndex == 0 || handleIndex == 1) {
         handle = m_handles[handleIndex].get();
     } else {
-        fresh.reset(new CurlHandle);
-        handle = fresh.get();
+        borrowed = TakeCurlHandle();
+        handle = borrowed.get();
     }
     if (!handle || !handle->Valid()) {
         ApiLog("curl_easy_init failed: request %d not sent\n", id);
@@ -344,7 +361,7 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
             ApiLog("cur response[%ld] %s ,%s\n", handleAddress, LocalTimeText().c_str(),
                    request->ResponseText().c_str());
     }
-    fresh.reset();
+    GiveCurlHandle(std::move(borrowed));
 
     if (rc == kCurlOk && CreateResponse(*request, *receiver)) {
         // the reply's own result is in the receiver
@@ -404,7 +421,8 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     const int id = request ? request->GetRequestId() : 0;
     const RequestRule rule = ThreadRule(id);
 
-    CurlHandle handle;
+    std::unique_ptr<CurlHandle> borrowed = TakeCurlHandle();
+    CurlHandle& handle = *borrowed;
     PreparedCall call;
     bool ready = request && handle.Valid();
     if (!ready)
@@ -433,6 +451,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     }
     const long handleAddress = handle.Address();
     int rc = handle.Perform(exchange);
+    GiveCurlHandle(std::move(borrowed));
     if (!receiver) {
         request.reset();
         return;

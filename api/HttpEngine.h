@@ -69,6 +69,7 @@ private:
         pthread_cond_t ready;
         std::deque<RequestTicket> tickets;
         bool performing = false;       // the worker took a ticket and has not finished it
+        std::atomic<size_t> waiting{0};  // tickets.size(), readable without the mutex
     };
     Queue m_queues[kQueues];
     std::unique_ptr<CurlHandle> m_handles[kQueues];  // one per worker, reused

@@ -1,8 +1,10 @@
 #include "api/Receiver.h"
 
 #include "api/JsonRead.h"
+#include "platform/Handles.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -97,20 +99,43 @@ void Receiver::ReleaseAll() {
     Reset();
 }
 
-SyncReceiver::SyncReceiver() : m_event(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+namespace {
+
+// How long a waiting caller leaves its window messages alone.
+constexpr long kPumpEveryNs = 5 * 1000 * 1000;
+
+}  // namespace
+
+SyncReceiver::SyncReceiver() {
+    pthread_mutex_init(&m_lock, nullptr);
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&m_done, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
+
+SyncReceiver::~SyncReceiver() {
+    pthread_cond_destroy(&m_done);
+    pthread_mutex_destroy(&m_lock);
+}
 
 int SyncReceiver::Wait(int) {
-    if (!m_event)
-        return 0;
-    HANDLE event = m_event.Get();
     bool quit = false;
     WPARAM quitCode = 0;
-    for (;;) {
-        DWORD r = ::MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0)
+    pthread_mutex_lock(&m_lock);
+    while (!m_notified) {
+        timespec until;
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += kPumpEveryNs;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_nsec -= 1000000000L;
+            ++until.tv_sec;
+        }
+        pthread_cond_timedwait(&m_done, &m_lock, &until);
+        if (m_notified)
             break;
-        if (r != WAIT_OBJECT_0 + 1)
-            return 0;
+        pthread_mutex_unlock(&m_lock);   // messages are handled without the lock: they may call again
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -121,7 +146,10 @@ int SyncReceiver::Wait(int) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
+        pthread_mutex_lock(&m_lock);
     }
+    m_notified = false;
+    pthread_mutex_unlock(&m_lock);
     if (quit)
         ::PostQuitMessage(static_cast<int>(quitCode));
     return 1;
@@ -129,11 +157,14 @@ int SyncReceiver::Wait(int) {
 
 void SyncReceiver::Notify(int param) {
     Receiver::Notify(param);
-    ::SetEvent(m_event.Get());
+    platform::MutexLock hold(m_lock);
+    m_notified = true;
+    pthread_cond_signal(&m_done);
 }
 
 void SyncReceiver::Prepare(int) {
-    ::ResetEvent(m_event.Get());
+    platform::MutexLock hold(m_lock);
+    m_notified = false;
 }
 
 AnsyncReceiver::AnsyncReceiver(HWND owner, UINT message, LPARAM extra)

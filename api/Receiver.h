@@ -6,6 +6,8 @@
 // over with their own deleter, so Reset and ReleaseAll run the right destructor. Destroying a
 // receiver frees neither the entity, nor the items, nor the extra block (copies may share
 // them): the holder calls Reset or ReleaseAll first.
+#include <pthread.h>
+
 #include <atomic>
 #include <list>
 #include <string>
@@ -148,14 +150,22 @@ protected:
 class SyncReceiver : public Receiver {
 public:
     SyncReceiver();
+    ~SyncReceiver() override;
     // Waits for Notify whatever the time-out; dispatches window messages meanwhile. A WM_QUIT
-    // seen during the wait is posted again afterwards so the message loop still ends.
+    // seen during the wait is posted again afterwards so the message loop still ends. Each
+    // Notify is consumed by one Wait; one that came first lets the Wait return at once.
     int Wait(int timeoutMs) override;
     void Notify(int param) override;
+    // Forgets a notification no Wait has consumed.
     void Prepare(int param) override;
 
 private:
-    platform::OwnedHandle m_event;
+    // A plain condition, not a Win32 event: waking a waiting caller through an event costs
+    // two round trips to the Wine server per call, more than a whole call on loopback. The
+    // wait looks at the window messages every few milliseconds instead.
+    pthread_mutex_t m_lock;
+    pthread_cond_t m_done;
+    bool m_notified = false;
 };
 
 // Posts message(wParam = this receiver, lParam = extra) to its owner window when the call

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Video benchmark: the client's display path against the least work any client must do without
 # a graphics card, on the same stand-in cameras in one run, the two alternating.
-#   client: bench_video.exe plays N streams with the LibVLC back-end into N panes;
+#   client: bench_video.exe plays N streams with the LibVLC back-end into the video grid's N panes;
 #           counted: the client, Xvfb and the wineserver (all three are its display path).
 #   floor:  one `ffmpeg -vf scale=W:H:flags=fast_bilinear -pix_fmt bgra -f null -` per stream,
 #           decoding and scaling to the pane's pixel size in 32-bit colour; counted the same way.
@@ -75,7 +75,7 @@ report() {   # name streams pane cpu-fields(7) rss_mb fps_mean fps_min first_med
     "$1" "$2" "$3" "${10}" "$4" "$5" "$6" "$7" "$8" "$9" "${11}" "${12}" "${13}" "${14}" "${15}"
 }
 
-run_client() {   # n base pane_w pane_h -> one result line in $work/client
+run_client() {   # n base -> one result line; the grid's pane size into $work/pane
   local n=$1 base=$2 out=$work/client.out
   : >"$out"
   (cd "$build/bench/video" && exec wine ./bench_video.exe "$n" "$seconds" "$base" "$area_w" "$area_h" >"$out" 2>/dev/null) &
@@ -88,8 +88,10 @@ run_client() {   # n base pane_w pane_h -> one result line in $work/client
   o1=$(sum_ticks "$cpid"); x1=$(sum_ticks $xvfb); w1=$(sum_ticks $wineserver); t1=$(now)
   wait "$wpid" || true
   local line; line=$(grep '^client' "$out")
+  local pane; pane=$(sed -n 's/.*pane=\([0-9]*x[0-9]*\).*/\1/p' <<<"$line")
+  echo "$pane" >"$work/pane"   # the floor scales to the grid's real pane size
   local cpu; cpu=$(cpu_line "$o0" "$o1" "$x0" "$x1" "$w0" "$w1" "$(calc "$t1 - $t0")")
-  report client "$n" "$3x$4" $cpu "$(sed -n 's/.*peak_rss_mb=\([0-9.]*\).*/\1/p' <<<"$line")" \
+  report client "$n" "$pane" $cpu "$(sed -n 's/.*peak_rss_mb=\([0-9.]*\).*/\1/p' <<<"$line")" \
     "$(sed -n 's/.*fps_mean=\([0-9.]*\).*/\1/p' <<<"$line")" "$(sed -n 's/.*fps_min=\([0-9.]*\).*/\1/p' <<<"$line")" \
     "$(sed -n 's/.*first_ms_median=\([0-9]*\).*/\1/p' <<<"$line")" "$(sed -n 's/.*first_ms_max=\([0-9]*\).*/\1/p' <<<"$line")"
 }
@@ -135,8 +137,6 @@ cpu_of() { sed -n 's/.*cpu= *\([0-9.]*\)%.*/\1/p'; }
 
 for streams in "1 1920x1080" "4 1280x720" "16 640x360"; do
   read -r n size <<<"$streams"
-  columns=$([ "$n" = 1 ] && echo 1 || { [ "$n" = 4 ] && echo 2 || echo 4; })
-  pw=$((area_w / columns)); ph=$((area_h / columns))
   portfile=$work/ports
   : >"$portfile"
   /usr/bin/python3 "$root/tools/cameras/rtsp_cameras.py" --cameras "$(seq -s, -f 'cam%g' 1 "$n")" \
@@ -144,10 +144,11 @@ for streams in "1 1920x1080" "4 1280x720" "16 640x360"; do
   campid=$!
   wait_for "$portfile" READY 30
   base="rtsp://127.0.0.1:$(awk '/READY/ {print $2}' "$portfile")/cam"
-  echo "== $n x $size, panes ${pw}x$ph, ${seconds}s x $rounds rounds"
+  echo "== $n x $size in the grid's $n-window layout, ${seconds}s x $rounds rounds"
   ccpu=0; fcpu=0; cmem=0; fmem=0
   for r in $(seq 1 "$rounds"); do
-    c=$(run_client "$n" "$base" "$pw" "$ph"); echo "$c"
+    c=$(run_client "$n" "$base"); echo "$c"
+    IFS=x read -r pw ph <"$work/pane"
     f=$(run_floor "$n" "$base" "$pw" "$ph"); echo "$f"
     ccpu=$(calc "$ccpu + $(cpu_of <<<"$c")"); fcpu=$(calc "$fcpu + $(cpu_of <<<"$f")")
     cmem=$(calc "$cmem + $(field peak_rss_mb <<<"$c")"); fmem=$(calc "$fmem + $(field peak_rss_mb <<<"$f")")

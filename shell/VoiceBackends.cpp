@@ -19,7 +19,9 @@ namespace {
 constexpr DWORD kSipRegisterMs = 10000;
 
 bool StartVoice(const VoiceAccount& voice, CString& error) {
-    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=2"};
+    // The fastest scaler: pictures are decoded straight to the pane's size, where the finer
+    // scalers cost a quarter of the player's time and show no difference at that size.
+    const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=2", "--swscale-mode=0"};
     bool vlc = CAVPlayerVLC::InitPlay((int)std::size(vlcArgs), vlcArgs);
     std::vector<std::string> lines = VoiceSettingsLines(voice);
     std::vector<const char*> argv;

@@ -1,9 +1,14 @@
 // Plays N camera streams through the LibVLC back-end into N panes laid out over a WIDTH x
-// HEIGHT area (1, 2x2 or 4x4 panes) and reports what only the client knows: painted frames per
+// HEIGHT area in the video grid (1, 2x2 or 4x4 windows) and reports what only the client knows: painted frames per
 // stream and first-picture times. CPU and memory of the client, Xvfb and the wineserver are
 // read from outside by bench/video.sh between the START and END lines.
 //   bench_video.exe N SECONDS rtsp://127.0.0.1:PORT/cam WIDTH HEIGHT   (streams cam1..camN)
 #include "video/CAVPlayerVLC.h"
+#include "video/GridLayout.h"
+#include "video/plixGridWnd.h"
+#include "video/plixVideoView.h"
+#include "platform/Path.h"
+#include "widgets/SkinTheme.h"
 
 #include <windows.h>
 #include <unistd.h>
@@ -41,28 +46,44 @@ long PeakRssKb() {
     return kb;
 }
 
-int ColumnsFor(int count) { return count == 1 ? 1 : count <= 4 ? 2 : count <= 9 ? 3 : 4; }
-
-// The panes the players draw into: bare child windows of one top-level window, each exactly
-// its share of the area, as the grid's panes will be. When the grid exists it replaces this
-// function (and only this one): the players and the measurement stay as they are.
-std::vector<HWND> MakePanes(int count, int width, int height) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"BenchPane";
-    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    RegisterClassW(&wc);
-    int columns = ColumnsFor(count);
-    int rows = (count + columns - 1) / columns;
-    int paneW = width / columns, paneH = height / rows;
-    HWND host = CreateWindowExW(0, L"BenchPane", L"grid", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+// The panes the players draw into: the video grid's own panes, in the layout of N windows
+// over the area, as the modules show them (title strips, splitters and margins included).
+struct GridPanes {
+    CWnd host;
+    plixGridWnd grid;
     std::vector<HWND> panes;
-    for (int i = 0; i < count; ++i)
-        panes.push_back(CreateWindowExW(0, L"BenchPane", L"", WS_CHILD | WS_VISIBLE, (i % columns) * paneW,
-                                        (i / columns) * paneH, paneW, paneH, host, nullptr, wc.hInstance, nullptr));
-    return panes;
+    int paneWidth = 0, paneHeight = 0;
+};
+
+int LayoutFor(int count) {
+    for (int layout = 0; layout < video::kGridLayoutCount; ++layout)
+        if (video::LayoutShape(layout).windows == count)
+            return layout;
+    return -1;
+}
+
+bool MakePanes(GridPanes& g, int count, int width, int height) {
+    int layout = LayoutFor(count);
+    if (layout < 0)
+        return false;
+    const std::string build = std::getenv("LUMARIS_BUILD") ? std::getenv("LUMARIS_BUILD") : "../..";
+    LoadSkinTheme(platform::DosPath((build + "/skin/").c_str()));   // the grid draws without a skin too
+    LPCWSTR cls = AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW), (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    if (!g.host.CreateEx(0, cls, L"grid", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, width, height),
+                         nullptr, 0) ||
+        !g.grid.Create(CRect(0, 0, width, height), &g.host, 4101, 0, FALSE) || g.grid.SetLayout(layout) < 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        plixVideoView* view = g.grid.GetViewByIndex(i);
+        if (!view)
+            return false;
+        g.panes.push_back(view->m_hWnd);
+    }
+    RECT r;
+    ::GetClientRect(g.panes[0], &r);
+    g.paneWidth = r.right;
+    g.paneHeight = r.bottom;
+    return true;
 }
 
 }  // namespace
@@ -76,11 +97,16 @@ int main(int argc, char** argv) {
     int seconds = std::max(1, atoi(argv[2]));
     std::string base = argv[3];
     int width = std::max(count, atoi(argv[4])), height = std::max(count, atoi(argv[5]));
-    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
+    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0", "--swscale-mode=0"};
     if (!CAVPlayerVLC::InitPlay(5, args))
         return 1;
 
-    std::vector<HWND> panes = MakePanes(count, width, height);
+    GridPanes grid;
+    if (!MakePanes(grid, count, width, height)) {
+        fprintf(stderr, "no grid of %d windows\n", count);
+        return 1;
+    }
+    const std::vector<HWND>& panes = grid.panes;
     std::vector<CAVPlayerVLC*> players;
     std::vector<DWORD> opened, first(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
@@ -118,12 +144,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         double fps = (players[i]->PaintedFrames() - painted0[size_t(i)]) / wall;
         fpsMin = std::min(fpsMin, fps);
+        fprintf(stderr, "stream %d: %.1f fps, visible %d\n", i + 1, fps, ::IsWindowVisible(panes[size_t(i)]) ? 1 : 0);
         fpsSum += fps;
     }
     std::vector<DWORD> sorted = first;
     std::sort(sorted.begin(), sorted.end());
     printf("client streams=%d pane=%dx%d fps_mean=%.1f fps_min=%.1f first_ms_median=%lu first_ms_max=%lu peak_rss_mb=%.1f\n", count,
-           width / ColumnsFor(count), height / ((count + ColumnsFor(count) - 1) / ColumnsFor(count)), fpsSum / count,
+           grid.paneWidth, grid.paneHeight, fpsSum / count,
            fpsMin, (unsigned long)sorted[sorted.size() / 2], (unsigned long)sorted.back(), PeakRssKb() / 1024.0);
     fflush(stdout);
     for (CAVPlayerVLC* p : players)
