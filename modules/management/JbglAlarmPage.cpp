@@ -268,8 +268,12 @@ bool UnreadAlarmReportPage::RequestPage(int page, int) {
 
 LRESULT UnreadAlarmReportPage::OnUnreadResult(WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<Receiver, ReceiverFree> result(reinterpret_cast<Receiver*>(wParam));
-    if (!result || (unsigned)lParam != m_outstanding)
-        return 0;                                  // a replaced query's answer
+    if (!result)
+        return 0;
+    if ((unsigned)lParam != m_outstanding) {
+        ++m_dropped;                               // a replaced query's answer: freed unread
+        return 0;
+    }
     m_outstanding = 0;
     TakeResult(*result, m_newQuery, L"警报获取失败");
     return 0;

@@ -82,6 +82,7 @@ public:
     // Starts the query (page pageNum); false when one is outstanding.
     bool StartQuery(const AlarmQuery& query);
     bool Ready() const { return m_outstanding == 0; }
+    int DroppedAnswers() const { return m_dropped; }
     const AlarmQuery& Query() const { return m_query; }
 
     bool RequestPage(int page, int pageSize) override;
@@ -96,5 +97,6 @@ private:
     AlarmQuery m_query;
     unsigned m_generation = 0;
     unsigned m_outstanding = 0;   // generation of the request in flight, 0 none
+    int m_dropped = 0;            // late answers of replaced queries, freed unread
     bool m_newQuery = false;
 };

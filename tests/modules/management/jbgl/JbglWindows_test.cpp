@@ -248,6 +248,36 @@ TEST_CASE("device alarm dialog: one device's unread alarms; confirmed rows leave
     CHECK(f.server.CountRequests(kReadPath) == 1);
 }
 
+TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, not shown") {
+    // A replaced query's answer used to be taken for the current one.
+    ModuleFixture f;
+    CDeviceAlarmDlg dlg("34020000001320000001");
+    int total = -1;
+    Script script({[&](HWND) {
+                       if (!dlg.Page().Ready() || !dlg.Page().AlarmAt(0)) return false;
+                       total = dlg.Page().Model().Total();
+                       Json::Value late;
+                       late["kind"] = "delay";
+                       late["path"] = kAlarmPath;
+                       late["seconds"] = 2;
+                       REQUIRE(f.server.Fault(late));
+                       AlarmQuery q = dlg.Page().Query();
+                       q.pageNum = 1;
+                       CHECK(dlg.Page().StartQuery(q));    // held by the stand-in
+                       CHECK(dlg.Page().StartQuery(q));    // replaces it
+                       return true;
+                   },
+                   [&](HWND d) {
+                       if (dlg.Page().DroppedAnswers() != 1 || !dlg.Page().Ready()) return false;
+                       CHECK(dlg.Page().Model().Total() == total);
+                       CHECK(dlg.Page().StatusText().IsEmpty());
+                       PostClick(d, IDCANCEL);
+                       return true;
+                   }});
+    dlg.DoModal();
+    CHECK(script.Finished());
+}
+
 TEST_CASE("alarm subscriptions: refused before they load, the one-device form's update and a reload") {
     ModuleFixture f;
     Json::Value refuse;
