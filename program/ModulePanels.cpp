@@ -5,7 +5,9 @@
 
 #include <iterator>
 
+#include "modules/management/DdbgReport.h"
 #include "modules/management/JbglPanel.h"
+#include "modules/management/MapPanel.h"
 #include "modules/management/RzglModule.h"
 #include "shell/MainFrameHost.h"
 
@@ -17,14 +19,14 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 2 录像回放
     CreateModulePanel<CJBGLPanel>,   // 3 告警管理
     CreateRZGLModule,   // 4 日志管理
-    nullptr,   // 5 电子地图
+    CreateModulePanel<CMapPanel>,   // 5 电子地图
     nullptr,   // 6 媒体管理
     nullptr,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
     nullptr,   // 9 电视墙
     nullptr,   // 10 预案管理: none
     nullptr,   // 11 配置管理: none
-    nullptr,   // 12 督导报告
+    CreateModulePanel<CDDBGPanel>,  // 12 督导报告
 };
 static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 

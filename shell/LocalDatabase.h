@@ -84,6 +84,9 @@ struct GifRow {
     CString memo;
 };
 
+// The local database file, in the program's working folder.
+constexpr wchar_t kLocalDatabaseFile[] = L"lumaris.db";
+
 constexpr int kGifListMax = 50;
 
 // What InsertTvWallDraft gives besides a SQLite failure code.

@@ -36,3 +36,22 @@ find_box_with() {
   done
   fail "no box saying $1 appeared"
 }
+# Logs in as the operator (operator / Op@2024), going on when the voice module asks, and prints
+# the main window's handle; prints nothing when no main window appeared.
+log_in_operator() {
+  local login frame h
+  login=$(login_dialog) || true
+  if [ -n "$login" ]; then
+    for _ in $(seq 40); do $driver settext "$login" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+    $driver settext "$login" "$IDC_LOGIN_PASSWORD" "Op@2024"
+    $driver click "$login" "$IDC_LOGIN_BUTTON"
+  fi
+  for _ in $(seq 240); do
+    for h in $(visible_dialogs); do
+      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
+    done
+    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+    [ -n "$frame" ] && { echo "$frame"; return 0; }
+    sleep 0.25
+  done
+}

@@ -20,17 +20,6 @@ def today_class(app, req):
     return app.ok(data=app.data("users")["todayClasses"])
 
 
-def report(app, req):
-    """The report page, padded to the size a test asks for with ?bytes=N (state "reportBytes")."""
-    page = app.data("users")["report"]
-    with app.lock:
-        size = int(app.state.get("reportBytes", 0))
-    if size > len(page.encode("utf-8")):
-        filler = "<p>%s</p>\n" % ("巡查记录" * 64)
-        page += filler * ((size - len(page.encode("utf-8"))) // len(filler.encode("utf-8")) + 1)
-    return app.Reply(page, content_type="text/html;charset=UTF-8")
-
-
 def talk_info(app, req):
     talk = app.data("users")["talk"]
     account = talk.get(req.path_args[0]) if len(req.path_args) == 1 else None
@@ -62,7 +51,6 @@ def register(app):
     app.route("POST", "/version/getClientVersion", client_version, auth=True)
     app.prefix_route("GET", "/api/mobrix/userInfo", user_info, auth=True)
     app.route("GET", "/api/mobrix/notOverClassToday", today_class, auth=True)
-    app.route("GET", "/modules/mobrix/supervisionreport", report, auth=True)
     app.prefix_route("GET", "/api/mobrix/talkInfo", talk_info, auth=True)
     app.route("GET", "/api/mobrix/allTalksInfo", all_talks, auth=True)
     app.route("*", "/api/dict/talkPlay", phone_play, auth=True)

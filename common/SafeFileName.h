@@ -1,0 +1,16 @@
+#pragma once
+// Names from the server or a page that become part of a local path go through here, so no
+// such name can leave its folder, name a device, or carry characters Windows refuses.
+#include "platform/CString.h"
+
+constexpr int kSafeNameMaxChars = 64;
+
+// One file-name component made from name: path separators, reserved characters (: * ? " < > |)
+// and control characters become "_"; leading and trailing spaces and trailing dots go; "",
+// "." and ".." become "_"; reserved device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
+// or without an extension) get a "_" in front; a name longer than maxChars is cut, keeping
+// an extension of up to 10 characters.
+CString SafeFileNameComponent(const CString& name, int maxChars = kSafeNameMaxChars);
+
+// True when path, made absolute, lies inside folder (made absolute), never the folder itself.
+bool PathInsideFolder(const CString& folder, const CString& path);
