@@ -7,7 +7,9 @@
 
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
+#include "modules/management/JbglPanel.h"
 #include "modules/management/MapPanel.h"
+#include "modules/management/RzglModule.h"
 #include "modules/management/YwglPanel.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
@@ -21,8 +23,8 @@ const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
     CreateModulePanel<CSPYLPanel>,   // 1 视频浏览
     CreateModulePanel<CLXHFPanel>,   // 2 录像回放
-    nullptr,   // 3 告警管理
-    nullptr,   // 4 日志管理
+    CreateModulePanel<CJBGLPanel>,   // 3 告警管理
+    CreateRZGLModule,   // 4 日志管理
     CreateModulePanel<CMapPanel>,   // 5 电子地图
     CreateModulePanel<CMTGLPanel>,   // 6 媒体管理
     CreateModulePanel<CYWGLPanel>,   // 7 业务管理

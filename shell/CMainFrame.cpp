@@ -34,6 +34,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
     ON_MESSAGE(1129, &CMainFrame::OnTabIgnored)
     ON_MESSAGE(MSG_TAB_CLOSED, &CMainFrame::OnTabClosed)
     ON_MESSAGE(MSG_TALK_UPLOADS_FOUND, &CMainFrame::OnTalkUploadsFound)
+    ON_MESSAGE(MSG_FORCED_LOGOUT, &CMainFrame::OnForcedLogout)
+    ON_MESSAGE(MSG_SELECT_BAR_POSITION, &CMainFrame::OnSelectBarPosition)
 END_MESSAGE_MAP()
 
 namespace {
@@ -224,6 +226,16 @@ LRESULT CMainFrame::OnTabSelected(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnTabIgnored(WPARAM, LPARAM) { return 0; }
+
+LRESULT CMainFrame::OnForcedLogout(WPARAM, LPARAM) {
+    EndMainWindow(this);          // destroys this frame: nothing of it is touched after
+    return 0;
+}
+
+LRESULT CMainFrame::OnSelectBarPosition(WPARAM wParam, LPARAM) {
+    m_bar.SelectPosition((int)wParam);
+    return 0;
+}
 
 LRESULT CMainFrame::OnTabClosed(WPARAM wParam, LPARAM) {
     CloseModule(reinterpret_cast<CWnd*>(wParam));

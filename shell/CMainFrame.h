@@ -87,6 +87,8 @@ protected:
     afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabClosed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTalkUploadsFound(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnForcedLogout(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectBarPosition(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
