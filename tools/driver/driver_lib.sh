@@ -26,6 +26,20 @@ login_dialog() { dialog_with "$IDC_LOGIN_BUTTON" "登  录" || fail "no login di
 box_text() { $driver text "$1" "$kMessageBoxText" 2>/dev/null || $driver text "$1" "$IDC_MSG_TEXT"; }
 # The visible box, other than the login dialog, whose text contains the words (its caption
 # may be a back-end's error text).
+# The voice question comes only when voice did not start at login: answer it (go on) when it
+# shows, go on at once when the main window comes first.
+answer_voice_question() {
+  local h
+  for _ in $(seq 240); do
+    for h in $(visible_dialogs); do
+      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1; return 0 ;; esac
+    done
+    $driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {f = 1} END {exit !f}' && return 0
+    sleep 0.25
+  done
+  return 0
+}
+
 find_box_with() {
   for _ in $(seq 120); do
     for hwnd in $(visible_dialogs); do

@@ -46,7 +46,7 @@ dlg=$(login_dialog)
 for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-$driver click "$(find_box_with "是否继续登录")" 1
+answer_voice_question
 frame=$(find_frame)
 
 echo "== a new alarm of a subscribed device pops up at the bottom right"

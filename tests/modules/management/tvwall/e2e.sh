@@ -46,7 +46,7 @@ dlg=$(login_dialog)
 set_text "$dlg" "$IDC_LOGIN_USER" operator
 set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-$driver click "$(find_box_with "是否继续登录")" 1
+answer_voice_question
 frame=$(find_frame)
 $driver ctrlkey "$frame" 68
 decoders_asked() {

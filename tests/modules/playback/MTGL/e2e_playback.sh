@@ -57,7 +57,7 @@ log_in() {
   for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
   $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
   $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-  $driver click "$(find_box_with "是否继续登录")" 1
+  answer_voice_question
   frame=
   for _ in $(seq 240); do
     frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
