@@ -17,11 +17,11 @@ if [ -z "${LUMARIS_KEEP_DISPLAY:-}" ]; then
   displayfile=$(mktemp)
   Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
   LUMARIS_XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$displayfile")"
   rm -f "$displayfile"
 fi
 wineserver -p
 # Start Wine's services now, detached from our output: started by the first test instead,
 # they would inherit its pipes and ctest would wait for them for ever.
-wine wineboot >/dev/null 2>&1 </dev/null
+wine wineboot >/dev/null 2>&1 </dev/null || echo "wineboot ended with $? (the tests go on and will show it)" >&2
