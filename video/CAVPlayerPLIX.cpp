@@ -109,8 +109,12 @@ void CAVPlayerPLIX::ShutdownPlay() {
     Backend& b = Plix();
     platform::CsLock hold(b.lock);
     if (b.agent) {
-        b.agent->Shutdown();   // hangs up every call, then stops its thread
-        b.agent.reset();
+        // Hangs up every call, then stops its thread. A thread that would not stop still
+        // uses the agent: it stays for the rest of the process rather than being freed under it.
+        if (b.agent->Shutdown())
+            b.agent.reset();
+        else
+            b.agent.release();
     }
     if (b.instance) {
         libplix_delete(b.instance);

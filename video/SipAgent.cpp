@@ -495,16 +495,18 @@ void SipAgent::Handle(const sip::Event& e) {
     }
 }
 
-void SipAgent::Shutdown() {
-    if (m_shutDown) return;
+bool SipAgent::Shutdown() {
+    if (m_shutDown) return m_threadEnded;
     m_shutDown = true;
     EndCalls();
     m_stop = true;
     if (m_thread && !platform::JoinThread(m_thread, kStopWaitMs)) {
         Log("event thread did not stop");
-        return;   // the stack stays: the thread may still use it
+        return false;   // the stack stays: the thread may still use it
     }
+    m_threadEnded = true;
     m_stack.reset();
+    return true;
 }
 
 void SipAgent::Log(const char* format, ...) {

@@ -79,8 +79,9 @@ public:
     // Ends the first call with deviceId (BYE) and forgets an expected one; -1 when none.
     int HangUp(const char* deviceId);
     std::vector<SipCall> Calls();
-    // Stops the event thread (bounded) and closes the transport. Idempotent.
-    void Shutdown();
+    // Stops the event thread (bounded) and closes the transport. Idempotent. False while the
+    // thread still runs: the agent must then outlive it and is not to be deleted.
+    bool Shutdown();
     void Log(const char* format, ...);
 
     bool Registered() const { return m_registered; }
@@ -139,4 +140,5 @@ private:
     int m_transactionMs = 32000;
     std::unique_ptr<sip::Stack> m_stack;
     bool m_shutDown = false;
+    bool m_threadEnded = false;
 };
