@@ -5,7 +5,7 @@ RTP interleaved over the RTSP connection (TCP). Prints "READY <port>" once it li
     /usr/bin/python3 rtsp_cameras.py [--port N] [--cameras cam1,live/3402...] [--size 320x240]
                                      [--fps 25] [--exit-with-parent] [--control-stdin]
 
-A camera's encoder runs only while a client watches it. With --control-stdin each line read
+A camera's encoder runs only while a client watches it, one encoder a client. With --control-stdin each line read
 from standard input, "hang|stop|restart <camera>", controls one camera: hang keeps its
 connections and sends nothing, stop ends its sessions and refuses new ones, restart undoes both.
 """
@@ -42,23 +42,26 @@ class Control:
     def __init__(self, server, factories):
         self.server = server
         self.factories = factories        # mount name -> factory
-        self.medias = {}                  # mount name -> the shared media now prepared
+        self.medias = {}                  # mount name -> the medias now prepared, one a client
         self.hung = set()
         self.stopped = set()
         for name, factory in factories.items():
             factory.connect("media-configure", self.on_configure, name)
 
     def on_configure(self, factory, media, name):
-        self.medias[name] = media
+        self.medias.setdefault(name, []).append(media)
+        media.connect("unprepared", self.on_unprepared, name)
         self.set_gate(name)
 
+    def on_unprepared(self, media, name):
+        if media in self.medias.get(name, []):
+            self.medias[name].remove(media)
+
     def set_gate(self, name):
-        media = self.medias.get(name)
-        if media is None:
-            return
-        gate = media.get_element().get_by_name("gate")
-        if gate is not None:
-            gate.set_property("drop", name in self.hung or name in self.stopped)
+        for media in self.medias.get(name, []):
+            gate = media.get_element().get_by_name("gate")
+            if gate is not None:
+                gate.set_property("drop", name in self.hung or name in self.stopped)
 
     def command(self, line):
         parts = line.split()
@@ -71,8 +74,7 @@ class Control:
         elif action == "stop":
             self.stopped.add(name)
             mounts.remove_factory("/" + name)
-            media = self.medias.pop(name, None)
-            if media is not None:
+            for media in self.medias.pop(name, []):
                 self.set_gate_of(media)
                 media.unprepare()
         elif action == "restart":
@@ -126,7 +128,9 @@ def main():
     for index, name in enumerate(n for n in args.cameras.split(",") if n):
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch(pipeline(index, width, height, args.fps))
-        factory.set_shared(True)   # every client of one camera shares its encoder
+        # A media of its own for every client: with one shared media, a client's PLAY racing
+        # another's TEARDOWN on a busy machine ends the server on an assertion.
+        factory.set_shared(False)
         factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
         mounts.add_factory("/" + name, factory)
         factories[name] = factory
