@@ -21,7 +21,6 @@
 //                                               descendant with that id (a tree, a list)
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
-//   lumdriver child HWND ID                     the handle of a control (ID may be a grandchild)
 //   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
 //                                               and clicks there with real input
 //

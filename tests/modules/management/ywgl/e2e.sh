@@ -64,10 +64,13 @@ echo "== pick 衣锦坊 in the tree: its (empty) GIF list"
 tree=$($driver child "$frame" "$IDC_YWGL_TREE")
 $driver mouse "$frame" "$IDC_YWGL_TREE" 40 8
 target=34020000001320000005
-for _ in $(seq 30); do
+# One Down at a time, each given its answer: a busy machine fills the tree late and answers
+# slowly, and keys sent ahead would run past the node.
+for _ in $(seq 60); do
   grep -aq "GIFs of device $target" "$log" && break
+  before=$(grep -ac "GIFs of device" "$log" || true)
   $driver key "$tree" 0x28     # Down: the next node
-  sleep 0.3
+  for _ in $(seq 8); do [ "$(grep -ac "GIFs of device" "$log")" != "$before" ] && break; sleep 0.25; done
 done
 logged "0 GIFs of device $target"
 
