@@ -95,3 +95,16 @@ spyl_wait_pane() {
   done
   return 1
 }
+# screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
+# the two differ (up to 20 s; a busy machine may hold a frame a while). Fails if nothing moved.
+screen_moves() {
+  import -window root "$1"
+  for _ in $(seq 20); do
+    sleep 1
+    import -window root "$2"
+    local diff
+    diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    [ "${diff%% *}" != "0" ] && return 0
+  done
+  return 1
+}
