@@ -24,6 +24,7 @@ folder=$work/program
 bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 log="$folder/log/appRun.log"
 # Waits until the run log has a line matching the pattern.
 logged() {

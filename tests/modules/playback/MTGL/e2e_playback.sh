@@ -31,6 +31,7 @@ fail() {
   exit 1
 }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests() { curl -s "$base/__standin/requests"; }
 log="$folder/log/appRun.log"

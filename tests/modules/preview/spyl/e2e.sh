@@ -30,6 +30,7 @@ log=$folder/log/appRun.log
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
