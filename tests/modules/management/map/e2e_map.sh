@@ -39,14 +39,14 @@ frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
 
 echo "== the map tab loads geodemo.html and gets the markers"
-$driver ctrlkey "$frame" 0x54     # Ctrl+T: the map
+$driver click "$frame" "$IDC_BAR_MAP"       # hidden for this user; its command still opens it
 await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '^.*json_str = \['" || fail "initMarkerFun was not sent"
 log_text | grep -q '"id":"34020000001320000001"' || fail "the camera's marker is not in the sent JSON"
 sleep 3   # the page draws its markers
 shot map_client
 
 echo "== the supervision report with the current token"
-$driver ctrlkey "$frame" 0x47     # Ctrl+G: the supervision report
+$driver click "$frame" "$IDC_BAR_REPORT"
 seen_report() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 print(sum(1 for r in json.load(sys.stdin) if r["path"] == "/modules/mobrix/supervisionreport" and r["queryArgs"].get("token")))'; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The TV wall in the real client under Xvfb against the stand-in: Ctrl+D opens it, its decoder
+# The TV wall in the real client under Xvfb against the stand-in: its bar command opens it, its decoder
 # list is asked for, and the client leaves normally with it open.
 # e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in the shell tests' own Wine prefix.
 set -euo pipefail
@@ -42,14 +42,14 @@ set_text() {
   fail "could not set control $2's text"
 }
 
-echo "== log in, then Ctrl+D opens the TV wall"
+echo "== log in, then its bar command opens the TV wall"
 dlg=$(login_dialog)
 set_text "$dlg" "$IDC_LOGIN_USER" operator
 set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 answer_voice_question
 frame=$(find_frame)
-$driver ctrlkey "$frame" 68
+$driver click "$frame" "$IDC_BAR_TVWALL"   # hidden for this user; its command still opens it
 decoders_asked() {
   curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
