@@ -7,7 +7,10 @@
 #include "platform/PumpWait.h"
 #include "resources/alarm_res.h"
 #include "modules/management/JbglDialogs.h"
+#include "api/httpRequest_Alarm.h"
+#include "modules/management/AlarmSubscribeRules.h"
 #include "shell/AlarmPoll.h"
+#include "shell/CAlarmNtcDlg.h"
 #include "shell/EquipNodeData.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -19,7 +22,8 @@ namespace {
 
 constexpr UINT_PTR kTimerFillTree = 55014;
 constexpr DWORD kSubscriptionWaitMs = 60000;
-const UINT kBarButtons[4] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE};
+const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
+                             IDC_JBGL_CONFIRM_ALL};
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
@@ -75,6 +79,7 @@ BEGIN_MESSAGE_MAP(CJBGLDlgTop, CDialog)
     ON_BN_CLICKED(IDC_JBGL_QUERY_ALL, &CJBGLDlgTop::OnQueryAll)
     ON_BN_CLICKED(IDC_JBGL_CONFIRM_SELECTED, &CJBGLDlgTop::OnConfirmSelected)
     ON_BN_CLICKED(IDC_JBGL_CONFIRM_PAGE, &CJBGLDlgTop::OnConfirmPage)
+    ON_BN_CLICKED(IDC_JBGL_CONFIRM_ALL, &CJBGLDlgTop::OnConfirmAll)
 END_MESSAGE_MAP()
 
 CJBGLDlgTop::CJBGLDlgTop(CJBGLPanel& panel) : m_panel(panel) {}
@@ -82,7 +87,8 @@ CJBGLDlgTop::CJBGLDlgTop(CJBGLPanel& panel) : m_panel(panel) {}
 BOOL CJBGLDlgTop::OnInitDialog() {
     CDialog::OnInitDialog();
     m_brush.CreateSolidBrush(RGB(38, 43, 52));
-    for (int i = 0; i < 4; ++i) m_buttons[i].SubclassDlgItem(kBarButtons[i], this);
+    for (int i = 0; i < 5; ++i) m_buttons[i].SubclassDlgItem(kBarButtons[i], this);
+    GetDlgItem(IDC_JBGL_CONFIRM_ALL)->ShowWindow(SW_SHOW);    // offered: the operator may clear a backlog
     CComboBox* read = static_cast<CComboBox*>(GetDlgItem(IDC_JBGL_READ));
     for (const wchar_t* text : {L"全部", L"已确认", L"未确认"}) read->AddString(text);
     read->SetCurSel(0);
@@ -109,9 +115,9 @@ HBRUSH CJBGLDlgTop::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next.
+    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next, then 1194.
     int right = cx - 10;
-    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL}) {
+    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_ALL}) {
         CWnd* b = GetDlgItem(id);
         if (!b) continue;
         CRect r;
@@ -173,6 +179,8 @@ void CJBGLDlgTop::OnQueryAll() {
 void CJBGLDlgTop::OnConfirmSelected() { m_panel.ConfirmSelected(); }
 
 void CJBGLDlgTop::OnConfirmPage() { m_panel.ConfirmPage(); }
+
+void CJBGLDlgTop::OnConfirmAll() { m_panel.ConfirmAll(); }
 
 BEGIN_MESSAGE_MAP(CJBGLDlgLeft_Equipent, CDialog)
     ON_WM_SIZE()
@@ -349,7 +357,8 @@ BEGIN_MESSAGE_MAP(CJBGLPanel, CWnd)
     ON_MESSAGE(MSG_TAB_SELECTED, &CJBGLPanel::OnTabSelected)
 END_MESSAGE_MAP()
 
-CJBGLPanel::CJBGLPanel() : m_left(*this), m_top(*this) {}
+CJBGLPanel::CJBGLPanel()
+    : m_left(*this), m_top(*this), m_right([this](CJBGLDlgRight& list) { return TakeTypeList(list); }) {}
 
 CJBGLPanel::~CJBGLPanel() = default;
 
@@ -369,6 +378,7 @@ int CJBGLPanel::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     }
     m_list.AttachAlarmReceiver();
+    if (!m_right.Create(this)) WriteRunLog(L"告警管理：无法创建警报类型列表");
     m_left.ShowWindow(SW_SHOW);
     m_top.ShowWindow(SW_SHOW);
     return 0;
@@ -383,6 +393,8 @@ void CJBGLPanel::OnSize(UINT type, int cx, int cy) {
     m_left.MoveWindow(0, 0, left, cy);
     m_top.MoveWindow(left, 0, cx - left, top);
     m_list.MoveWindow(left, top, cx - left, cy - top);
+    // The type list docks at the right edge collapsed: zero wide until widened.
+    if (m_right.m_hWnd) m_right.MoveWindow(cx, 0, 0, cy);
     if (!m_columnsMade && cx > left) {
         m_columnsMade = true;               // widths follow the list's first real size
         m_list.CreateColumns(cx - left - ::GetSystemMetrics(SM_CXVSCROLL));
@@ -398,6 +410,11 @@ LRESULT CJBGLPanel::OnTabSelected(WPARAM, LPARAM) {
     return 0;
 }
 
+bool CJBGLPanel::TakeTypeList(CJBGLDlgRight&) {
+    // The list only informs: taken once the bar it would inform exists.
+    return m_top.m_hWnd != nullptr;
+}
+
 void CJBGLPanel::ConfirmSelected() {
     CString failure = m_list.ConfirmRows(m_list.SelectedRows(), false);
     if (!failure.IsEmpty()) ShowMessageDlg(L"设置警报已读发生错误", failure, true);
@@ -406,4 +423,45 @@ void CJBGLPanel::ConfirmSelected() {
 void CJBGLPanel::ConfirmPage() {
     CString failure = m_list.ConfirmRows(m_list.CurrentPageRows(), false);
     if (!failure.IsEmpty()) ShowMessageDlg(L"设置警报已读发生错误", failure, true);
+}
+
+bool CJBGLPanel::ConfirmAll() {
+    if (m_confirmingAll) {
+        ShowMessageDlg(L"请求忙", L"正在设置中...请稍候再试", false);
+        return false;
+    }
+    if (AskConfirmDlg(L"提示", L"确认将所有未读警报设置成已读状态吗？") != IDYES)
+        return false;
+    // What the list shows is what gets confirmed, not a search object chosen but not run.
+    ConfirmAllCall call = ConfirmAllCallOf(m_list.Query());
+    if (!call.known) {
+        ShowMessageDlg(L"内部错误", L"获取目标设备失败！", true);
+        return false;
+    }
+    m_confirmingAll = true;
+    SyncReceiver done;
+    int sent = ApiSetQueryAlarmsRead(call.deviceNums, call.startTime, call.endTime, std::string(), call.districtId,
+                                     call.alarmTypes, &done);
+    m_confirmingAll = false;
+    if (sent != 1 || !done.IsSuccess()) {
+        WriteRunLog("alarm confirm-all failed: code %s", done.Result().code.c_str());
+        ShowMessageDlg(L"设置警报为已读失败", L"错误消息：" + Wide(done.Result().subMsg), true);
+        return false;
+    }
+    WriteRunLog("alarm confirm-all done: devices '%s' node '%s'", call.deviceNums.c_str(), call.districtId.c_str());
+    m_list.MarkAllRead();
+    if (CAlarmNtcDlg* notice = CAlarmNtcDlg::Current()) {
+        std::vector<DistrictInfo> tree;
+        SessionCaches* caches = CurrentCaches();
+        bool haveTree = caches && !caches->Ended() && caches->LockDeviceTree(tree) == 1;
+        notice->AlarmsConfirmed([&](const AlarmInfo& alarm) {
+            return ConfirmAllCovers(call, alarm, [&](const std::string& node, const std::string& num) {
+                if (!haveTree) return false;
+                for (const DeviceInfo& d : DistrictDevices(tree, std::strtoll(node.c_str(), nullptr, 10)))
+                    if (d.value == num) return true;
+                return false;
+            });
+        });
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "modules/management/JbglAlarmPage.h"
+#include "modules/management/JbglRight.h"
 #include "shell/CEquipmentTree.h"
 #include "widgets/plixButton.h"
 
@@ -32,13 +33,14 @@ protected:
     afx_msg void OnQueryAll();
     afx_msg void OnConfirmSelected();
     afx_msg void OnConfirmPage();
+    afx_msg void OnConfirmAll();
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
     CJBGLPanel& m_panel;
     AlarmQuery m_query;
-    plixButton m_buttons[4];
+    plixButton m_buttons[5];
     CBrush m_brush;
 };
 
@@ -80,9 +82,15 @@ public:
     AlarmBottomReportPage& List() { return m_list; }
     CJBGLDlgTop& Top() { return m_top; }
     CJBGLDlgLeft_Equipent& Left() { return m_left; }
+    CJBGLDlgRight& Right() { return m_right; }
+    // The type list offering itself: taken once the query bar is there.
+    bool TakeTypeList(CJBGLDlgRight& list);
 
     void ConfirmSelected();
     void ConfirmPage();
+    // Asks, then marks every unread alarm of the listed query read on the platform; the list
+    // and the alarm pop-up follow on success. False when nothing was confirmed.
+    bool ConfirmAll();
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -94,6 +102,8 @@ private:
     CJBGLDlgLeft_Equipent m_left;
     CJBGLDlgTop m_top;
     AlarmBottomReportPage m_list;
+    CJBGLDlgRight m_right;
+    bool m_confirmingAll = false;
     bool m_firstActivation = true;
     bool m_columnsMade = false;
 };
