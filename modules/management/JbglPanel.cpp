@@ -12,6 +12,8 @@
 #include "shell/AlarmPoll.h"
 #include "shell/CAlarmNtcDlg.h"
 #include "shell/EquipNodeData.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "widgets/MessageDlg.h"
@@ -82,7 +84,14 @@ BEGIN_MESSAGE_MAP(CJBGLDlgTop, CDialog)
     ON_BN_CLICKED(IDC_JBGL_CONFIRM_ALL, &CJBGLDlgTop::OnConfirmAll)
 END_MESSAGE_MAP()
 
-CJBGLDlgTop::CJBGLDlgTop(CJBGLPanel& panel) : m_panel(panel) {}
+void JBGL_Equipment_CommandReflect::OnCommandResult(int state, void* record, int) {
+    m_bar.TakeSearchObject(state, record);
+}
+
+CJBGLDlgTop::CJBGLDlgTop(CJBGLPanel& panel, CPanelView& view)
+    : m_panel(panel), m_view(view), m_reflector(std::make_unique<JBGL_Equipment_CommandReflect>(*this)) {}
+
+CJBGLDlgTop::~CJBGLDlgTop() = default;
 
 BOOL CJBGLDlgTop::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -101,6 +110,7 @@ BOOL CJBGLDlgTop::OnInitDialog() {
     for (UINT id : {IDC_JBGL_IGNORE_TIME, IDC_JBGL_ONLINE, IDC_JBGL_OFFLINE, IDC_JBGL_TRIPWIRE, IDC_JBGL_ONE_KEY})
         CheckDlgButton(id, BST_CHECKED);
     OnIgnoreTime();
+    m_view.SendCommand(jbgl::kCmdRegisterReflector, (UINT_PTR)m_reflector.get(), 0, nullptr);
     return TRUE;
 }
 
@@ -157,6 +167,7 @@ bool CJBGLDlgTop::RunQuery() {
         return false;
     }
     m_query = next;
+    m_view.SendCommand(jbgl::kCmdQuerying, 0, 0, nullptr);
     return true;
 }
 
@@ -176,19 +187,71 @@ void CJBGLDlgTop::OnQueryAll() {
     RunQuery();
 }
 
-void CJBGLDlgTop::OnConfirmSelected() { m_panel.ConfirmSelected(); }
+void CJBGLDlgTop::TakeSearchObject(int state, const void* record) {
+    switch (state) {
+    case jbgl::kStateDevice: {
+        auto* d = static_cast<const DeviceInfo*>(record);
+        SetSearchObject(AlarmQuery::OneDevice, d->value, L"查找对象：（设备）" + Wide(d->name));
+        break;
+    }
+    case jbgl::kStateNode: {
+        auto* d = static_cast<const DistrictInfo*>(record);
+        SetSearchObject(AlarmQuery::TreeNode, d->value, L"查找对象：（节点）" + Wide(d->name));
+        break;
+    }
+    case jbgl::kStateAll:
+        SetSearchObject(AlarmQuery::AllDevices, "", L"查找对象：所有设备");
+        break;
+    case jbgl::kStateRecorder: {
+        auto* d = static_cast<const DeviceInfo*>(record);
+        std::string channels;
+        for (const DeviceCatalogInfo& c : d->deviceCatalogs) channels += (channels.empty() ? "" : ",") + c.deviceNum;
+        SetSearchObject(AlarmQuery::RecorderChannels, channels, L"查找对象：（NVR）" + Wide(d->name));
+        break;
+    }
+    case jbgl::kStateRefresh: {
+        SessionCaches* caches = CurrentCaches();
+        DeviceInfo device;
+        if (m_query.kind == AlarmQuery::OneDevice && caches && !caches->Ended() &&
+            caches->FindDevice(m_query.target, device))
+            SetDlgItemTextW(IDC_JBGL_TARGET, L"查找对象：（设备）" + Wide(device.name));
+        return;
+    }
+    default:
+        return;
+    }
+    RunQuery();
+}
 
-void CJBGLDlgTop::OnConfirmPage() { m_panel.ConfirmPage(); }
+void CJBGLDlgTop::OnConfirmSelected() { m_view.SendCommand(jbgl::kCmdConfirmSelected, 0, 0, nullptr); }
+
+void CJBGLDlgTop::OnConfirmPage() { m_view.SendCommand(jbgl::kCmdConfirmPage, 0, 0, nullptr); }
 
 void CJBGLDlgTop::OnConfirmAll() { m_panel.ConfirmAll(); }
 
 BEGIN_MESSAGE_MAP(CJBGLDlgLeft_Equipent, CDialog)
     ON_WM_SIZE()
+    ON_MESSAGE(MSG_TAB_SELECTED, &CJBGLDlgLeft_Equipent::OnTabSelected)
     ON_WM_TIMER()
     ON_EN_CHANGE(IDC_JBGL_LOOKUP, &CJBGLDlgLeft_Equipent::OnLookUp)
 END_MESSAGE_MAP()
 
-CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CJBGLPanel& panel) : m_panel(panel) {}
+CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view) : m_view(view) {}
+
+std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+    if (!view) return nullptr;
+    auto page = std::make_unique<CJBGLDlgLeft_Equipent>(*view);
+    if (!page->Create(IDD_JBGL_EQUIPMENT, parent)) {
+        WriteRunLog("alarm management: the device page was not created");
+        return nullptr;
+    }
+    return page;
+}
+
+LRESULT CJBGLDlgLeft_Equipent::OnTabSelected(WPARAM, LPARAM) {
+    if (!m_filled) FillTree();
+    return 0;
+}
 
 BOOL CJBGLDlgLeft_Equipent::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -264,35 +327,23 @@ void CJBGLDlgLeft_Equipent::OnLookUp() {
 void CJBGLDlgLeft_Equipent::ChooseNode(HTREEITEM item) {
     auto* node = item ? reinterpret_cast<EquipNodeData*>(m_tree.GetItemData(item)) : nullptr;
     if (!node) return;
-    CJBGLDlgTop& top = m_panel.Top();
     switch (node->kind) {
     case EquipNodeKind::Device:
-        if (auto* d = node->As<DeviceInfo>())
-            top.SetSearchObject(AlarmQuery::OneDevice, d->value, L"查找对象：（设备）" + Wide(d->name));
-        else return;
+        if (auto* d = node->As<DeviceInfo>()) m_view.SendCommand(jbgl::kCmdDevice, (UINT_PTR)d, 0, nullptr);
         break;
     case EquipNodeKind::District:
-        if (auto* d = node->As<DistrictInfo>())
-            top.SetSearchObject(AlarmQuery::TreeNode, d->value, L"查找对象：（节点）" + Wide(d->name));
-        else return;
+        if (auto* d = node->As<DistrictInfo>()) m_view.SendCommand(jbgl::kCmdNode, (UINT_PTR)d, 0, nullptr);
         break;
     case EquipNodeKind::Recorder:
     case EquipNodeKind::RecorderDevice:
-        if (auto* d = node->As<DeviceInfo>()) {
-            std::string channels;
-            for (const DeviceCatalogInfo& c : d->deviceCatalogs) channels += (channels.empty() ? "" : ",") + c.deviceNum;
-            top.SetSearchObject(AlarmQuery::RecorderChannels, channels, L"查找对象：（NVR）" + Wide(d->name));
-        } else {
-            return;
-        }
+        if (auto* d = node->As<DeviceInfo>()) m_view.SendCommand(jbgl::kCmdRecorder, (UINT_PTR)d, 0, nullptr);
         break;
     case EquipNodeKind::Root:
-        top.SetSearchObject(AlarmQuery::AllDevices, "", L"查找对象：所有设备");
+        m_view.SendCommand(jbgl::kCmdAllDevices, 0, 0, nullptr);
         break;
     default:
-        return;
+        break;
     }
-    top.RunQuery();
 }
 
 void CJBGLDlgLeft_Equipent::SubscribeNode(HTREEITEM item) {
@@ -353,12 +404,15 @@ BOOL CJBGLDlgLeft_Equipent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
 
 BEGIN_MESSAGE_MAP(CJBGLPanel, CWnd)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_MESSAGE(MSG_TAB_SELECTED, &CJBGLPanel::OnTabSelected)
 END_MESSAGE_MAP()
 
 CJBGLPanel::CJBGLPanel()
-    : m_left(*this), m_top(*this), m_right([this](CJBGLDlgRight& list) { return TakeTypeList(list); }) {}
+    : m_top(*this, m_topView), m_right([this](CJBGLDlgRight& list) {
+          return m_rightView.SendCommand(jbgl::kCmdTypeList, (UINT_PTR)&list, 0, nullptr) == 1;
+      }) {}
 
 CJBGLPanel::~CJBGLPanel() = default;
 
@@ -369,7 +423,17 @@ BOOL CJBGLPanel::Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* p
 
 int CJBGLPanel::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
-    if (!m_left.Create(IDD_JBGL_EQUIPMENT, this) || !m_top.Create(IDD_JBGL_TOP, this)) {
+    PanelMessagePool::Init();
+    m_dispatcher.SetPanelWindow(m_hWnd);
+    if (!m_dispatcher.Start()) {
+        WriteRunLog("alarm management: ViewMsgConsumer failed");
+        return -1;
+    }
+    for (CPanelView* view : {static_cast<CPanelView*>(&m_leftView), static_cast<CPanelView*>(&m_topView),
+                             static_cast<CPanelView*>(&m_mainView), static_cast<CPanelView*>(&m_rightView)})
+        view->SetDispatcher(&m_dispatcher);
+    RegisterLeftPage(LeftPageId::JBGL_Equipment, &CJBGLDlgLeft_Equipent::Make);
+    if (!m_leftView.Create(CRect(0, 0, 280, 600), this) || !m_top.Create(IDD_JBGL_TOP, this)) {
         WriteRunLog(L"告警管理：无法创建查询栏或设备树");
         return -1;
     }
@@ -379,7 +443,6 @@ int CJBGLPanel::OnCreate(LPCREATESTRUCT cs) {
     }
     m_list.AttachAlarmReceiver();
     if (!m_right.Create(this)) WriteRunLog(L"告警管理：无法创建警报类型列表");
-    m_left.ShowWindow(SW_SHOW);
     m_top.ShowWindow(SW_SHOW);
     return 0;
 }
@@ -390,7 +453,7 @@ void CJBGLPanel::OnSize(UINT type, int cx, int cy) {
     int full = ::GetSystemMetrics(SM_CXSCREEN);
     int left = full * 280 / 1280;
     int top = full * 60 / 1280;
-    m_left.MoveWindow(0, 0, left, cy);
+    if (CWnd* pane = m_leftView.GetWnd(); pane && pane->m_hWnd) pane->MoveWindow(0, 0, left, cy);
     m_top.MoveWindow(left, 0, cx - left, top);
     m_list.MoveWindow(left, top, cx - left, cy - top);
     // The type list docks at the right edge collapsed: zero wide until widened.
@@ -405,14 +468,72 @@ LRESULT CJBGLPanel::OnTabSelected(WPARAM, LPARAM) {
     if (m_firstActivation) {
         m_firstActivation = false;
         m_list.SetStatus(L"");
-        m_left.FillTree();
+        if (CJBGLDlgLeft_Equipent* page = Left()) page->FillTree();
+    } else if (m_reflector) {
+        m_reflector->OnCommandResult(jbgl::kStateRefresh, nullptr, 0);
     }
     return 0;
 }
 
-bool CJBGLPanel::TakeTypeList(CJBGLDlgRight&) {
-    // The list only informs: taken once the bar it would inform exists.
-    return m_top.m_hWnd != nullptr;
+void CJBGLPanel::OnDestroy() {
+    m_reflector = nullptr;
+    m_dispatcher.Stop();
+    CWnd::OnDestroy();
+}
+
+CJBGLDlgLeft_Equipent* CJBGLPanel::Left() {
+    return static_cast<CJBGLDlgLeft_Equipent*>(m_leftView.TabPanel().Page(LeftPageId::JBGL_Equipment));
+}
+
+LRESULT CJBGLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= MSG_JBGL_BASE && message < MSG_JBGL_BASE + jbgl::kCommandSpan) {
+        auto* record = reinterpret_cast<PanelMessage*>(wParam);
+        if (PanelMessagePool::Contains(record)) {
+            record->target = m_hWnd;
+            LRESULT result = HandleCommand(int(message - MSG_JBGL_BASE), record->payload);
+            PanelMessagePool::Release(record);    // nothing here keeps a record
+            return result;
+        }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CJBGLPanel::HandleCommand(int code, UINT_PTR payload) {
+    using namespace jbgl;
+    switch (code) {
+    case kCmdTypeList:
+        if (!m_reflector) return 0;
+        m_reflector->OnCommandResult(kStateTypeList, reinterpret_cast<void*>(payload), 0);
+        return 1;
+    case kCmdDevice:
+    case kCmdNode:
+    case kCmdRecorder:
+        if (!payload || !m_reflector) return 0;
+        m_reflector->OnCommandResult(code == kCmdDevice ? kStateDevice : code == kCmdNode ? kStateNode : kStateRecorder,
+                                     reinterpret_cast<void*>(payload), 0);
+        return 1;
+    case kCmdAllDevices:
+        if (!m_reflector) return 0;
+        m_reflector->OnCommandResult(kStateAll, nullptr, 0);
+        return 1;
+    case kCmdQuerying:
+        m_list.SetStatus(L"数据获取中...");
+        return 1;
+    case kCmdRegisterReflector:
+        m_reflector = reinterpret_cast<viewMsgCB*>(payload);
+        return 1;
+    case kCmdConfirmSelected:
+        ConfirmSelected();
+        return 1;
+    case kCmdConfirmPage:
+        ConfirmPage();
+        return 1;
+    case kCmdAllRead:
+        m_list.MarkAllRead();
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void CJBGLPanel::ConfirmSelected() {
@@ -449,7 +570,7 @@ bool CJBGLPanel::ConfirmAll() {
         return false;
     }
     WriteRunLog("alarm confirm-all done: devices '%s' node '%s'", call.deviceNums.c_str(), call.districtId.c_str());
-    m_list.MarkAllRead();
+    m_topView.SendCommand(jbgl::kCmdAllRead, 0, 0, nullptr);
     if (CAlarmNtcDlg* notice = CAlarmNtcDlg::Current()) {
         std::vector<DistrictInfo> tree;
         SessionCaches* caches = CurrentCaches();

@@ -26,6 +26,7 @@
 #include "shell/CLumarisApp.h"
 #include "shell/CMainFrame.h"
 #include "shell/MainFrameHost.h"
+#include "shell/PanelMessage.h"
 #include "shell/SessionCaches.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/shell/dialogs/DialogScript.h"
@@ -357,6 +358,106 @@ TEST_CASE("alarm module: confirming all tells the platform the listed query; the
     }
     notice.DestroyWindow();
     CHECK(CAlarmNtcDlg::Current() == nullptr);
+}
+
+TEST_CASE("alarm module: the panes' commands reach the bar, the list and the platform through the panel") {
+    ModuleFixture f;
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    AlarmBottomReportPage& list = panel.List();
+    int inUse = PanelMessagePool::InUse();
+
+    std::vector<DistrictInfo> tree;
+    REQUIRE(f.app->Caches().LockDeviceTree(tree) == 1);
+    const DistrictInfo* street = nullptr;
+    const DeviceInfo* recorder = nullptr;
+    std::function<void(const std::vector<DistrictInfo>&)> walk = [&](const std::vector<DistrictInfo>& ds) {
+        for (const DistrictInfo& d : ds) {
+            if (!street && !d.devices.empty()) street = &d;
+            for (const DeviceInfo& device : d.devices)
+                if (!recorder && !device.deviceCatalogs.empty()) recorder = &device;
+            walk(d.children);
+        }
+    };
+    walk(tree);
+    REQUIRE(street);
+    REQUIRE(recorder);
+    DeviceInfo device;
+    REQUIRE(f.app->Caches().FindDevice(f.bulk["bulk"]["deviceNum"].asString(), device));
+    std::string channels;
+    for (const DeviceCatalogInfo& c : recorder->deviceCatalogs) channels += (channels.empty() ? "" : ",") + c.deviceNum;
+
+    struct Row {
+        const char* name;
+        int code;
+        const void* payload;
+        int result;
+        CString label;
+        std::string deviceNums;
+        std::string districtId;
+    };
+    const CString keep = L"";
+    const Row rows[] = {
+        {"device", jbgl::kCmdDevice, &device, 1, L"查找对象：（设备）" + CString(AnsiToWide(device.name.c_str())),
+         device.value, ""},
+        {"district node", jbgl::kCmdNode, street, 1, L"查找对象：（节点）" + CString(AnsiToWide(street->name.c_str())),
+         "", street->value},
+        {"recorder", jbgl::kCmdRecorder, recorder, 1, L"查找对象：（NVR）" + CString(AnsiToWide(recorder->name.c_str())),
+         channels, ""},
+        {"all devices", jbgl::kCmdAllDevices, nullptr, 1, L"查找对象：所有设备", "", ""},
+        {"device without record", jbgl::kCmdDevice, nullptr, 0, keep, "", ""},
+        {"recorder without record", jbgl::kCmdRecorder, nullptr, 0, keep, "", ""},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        int before = f.server.CountRequests(kAlarmPath);
+        CString labelBefore = WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd);
+        CHECK(panel.LeftView().SendCommand(row.code, (UINT_PTR)row.payload, 0, nullptr) == row.result);
+        CString label = WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd);
+        if (row.result == 0) {
+            CHECK(label == labelBefore);
+            CHECK(f.server.CountRequests(kAlarmPath) == before);
+            continue;
+        }
+        CHECK(label == row.label);
+        REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && f.server.CountRequests(kAlarmPath) > before; }));
+        Json::Value body = LastRequest(f.server, kAlarmPath);
+        CHECK(body["deviceNums"].asString() == row.deviceNums);
+        CHECK(body["districtId"].asString() == row.districtId);
+    }
+    // The device page sits in the left tab panel and speaks through the same commands.
+    CJBGLDlgLeft_Equipent* page = panel.Left();
+    REQUIRE(page);
+    CHECK(::IsChild(panel.LeftView().GetWnd()->m_hWnd, page->m_hWnd));
+    REQUIRE(apitest::WaitUntil([&] { return page->Tree().GetCount() > 1; }));
+    HTREEITEM root = page->Tree().GetRootItem();
+    CHECK(page->Tree().GetItemText(root) == L"所有设备");
+    HTREEITEM district = page->Tree().GetChildItem(root);
+    REQUIRE(district);
+    int before = f.server.CountRequests(kAlarmPath);
+    page->ChooseNode(district);
+    CHECK(WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd).Find(L"查找对象：（节点）") == 0);
+    REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && f.server.CountRequests(kAlarmPath) > before; }));
+    CHECK_FALSE(LastRequest(f.server, kAlarmPath)["districtId"].asString().empty());
+    widgettest::Screenshot("alarm_module_left_page");
+
+    // The type list was taken; "数据获取中..." comes with an accepted query; the confirm buttons
+    // are commands too.
+    CHECK(panel.Right().Offered());
+    CHECK(panel.TopView().SendCommand(jbgl::kCmdQuerying, 0, 0, nullptr) == 1);
+    CHECK(list.StatusText() == L"数据获取中...");
+    REQUIRE(apitest::WaitUntil([&] { return list.AlarmAt(0) != nullptr; }));
+    list.SelectRow(0);
+    int reads = f.server.CountRequests(kReadPath);
+    panel.Top().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_JBGL_CONFIRM_SELECTED, BN_CLICKED),
+                            (LPARAM)panel.Top().GetDlgItem(IDC_JBGL_CONFIRM_SELECTED)->m_hWnd);
+    CHECK(f.server.CountRequests(kReadPath) == reads + 1);
+    CHECK(list.AlarmAt(0)->isRead == 1);
+    // Every record went back to the pool.
+    CHECK(PanelMessagePool::InUse() == inUse);
 }
 
 TEST_CASE("alarm type list: 21 ticked types, all cleared and ticked by one box, offered until taken") {
