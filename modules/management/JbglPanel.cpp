@@ -136,6 +136,13 @@ void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
         b->MoveWindow(right - r.Width(), r.top, r.Width(), r.Height());
         right -= r.Width() + 10;
     }
+    // The search object's label ends before the buttons: its background would hide them.
+    if (CWnd* label = GetDlgItem(IDC_JBGL_TARGET)) {
+        CRect r;
+        label->GetWindowRect(&r);
+        ScreenToClient(&r);
+        label->MoveWindow(r.left, r.top, right > r.left ? right - r.left : 0, r.Height());
+    }
 }
 
 void CJBGLDlgTop::OnIgnoreTime() {
