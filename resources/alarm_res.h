@@ -36,6 +36,11 @@
 #define ID_JBGL_VIEW_ALARMS 32979
 #define ID_JBGL_SUBSCRIBE 32980
 
+// Alarm module: the alarm type list.
+#define IDD_JBGL_RIGHT 414
+#define IDC_JBGL_TYPES 1046
+#define IDC_JBGL_TYPES_ALL 1198
+
 // Device alarm dialog.
 #define IDD_DEVICE_ALARM 415
 #define IDC_DEVALARM_REFRESH 1191

@@ -93,8 +93,17 @@ int CAlarmNtcDlg::OnCreate(LPCREATESTRUCT cs) {
     return plixDialog::OnCreate(cs);
 }
 
+namespace {
+
+CAlarmNtcDlg* g_alarmNotice = nullptr;     // the one pop-up of the frame, UI thread only
+
+}  // namespace
+
+CAlarmNtcDlg* CAlarmNtcDlg::Current() { return g_alarmNotice; }
+
 BOOL CAlarmNtcDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    g_alarmNotice = this;
     m_more.SubclassDlgItem(IDC_ALARM_MORE, this);
     m_monitors.SubclassDlgItem(IDC_ALARM_MONITOR, this);
     FillMonitors();
@@ -196,6 +205,7 @@ void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
     SetDlgItemTextW(IDC_ALARM_TIME, Wide(alarm.alarmTime));
     SetDlgItemTextW(IDC_ALARM_CONTENT, Wide(alarm.alarmDescription));
     m_shownId = alarm.deviceAlarmId;
+    m_shownAlarm = alarm;
     ++m_shownCount;
     WriteRunLog("alarm pop-up: alarm %d of %s at %s", alarm.deviceAlarmId, alarm.deviceNum.c_str(),
                 alarm.alarmTime.c_str());
@@ -280,7 +290,17 @@ void CAlarmNtcDlg::OnDestroy() {
         PollPtr(reinterpret_cast<Receiver*>(msg.wParam));
     KillTimer(kTimerAlarmPoll);
     KillTimer(kTimerAlarmHide);
+    if (g_alarmNotice == this) g_alarmNotice = nullptr;
     plixDialog::OnDestroy();
+}
+
+void CAlarmNtcDlg::AlarmsConfirmed(const std::function<bool(const AlarmInfo&)>& covered) {
+    if (!m_shownId || !IsWindowVisible() || !covered(m_shownAlarm))
+        return;
+    ::PlaySoundW(nullptr, nullptr, 0);
+    KillTimer(kTimerAlarmHide);
+    ShowWindow(SW_HIDE);
+    WriteRunLog("alarm pop-up: alarm %d confirmed in a list, hidden", m_shownId);
 }
 
 std::vector<DisplayArea> ActiveDisplays() {

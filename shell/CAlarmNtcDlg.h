@@ -4,6 +4,7 @@
 // than the last one seen, pops a subscribed one up at the bottom right with its level's sound,
 // and ends the session when the platform answers the poll with a forced logout. UI thread only;
 // each poll's receiver comes back as MSG_ALARM_POLL_RESULT and is freed here.
+#include <functional>
 #include <vector>
 
 #include "platform/mfc/afxwin.h"
@@ -45,6 +46,12 @@ public:
     int ShownCount() const { return m_shownCount; }
     const std::string& SinceTime() const { return m_since.Text(); }
 
+    // Alarms the operator confirmed in a list: when the alarm on show is one of them (covered
+    // says so) the pop-up hides and its sound stops; nothing else changes.
+    void AlarmsConfirmed(const std::function<bool(const AlarmInfo&)>& covered);
+    // The frame's pop-up while its window exists, else null. UI thread only.
+    static CAlarmNtcDlg* Current();
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override { ShowWindow(SW_HIDE); }
@@ -79,6 +86,7 @@ private:
     bool m_hover = false;
     bool m_noticeShown = false;
     int m_shownId = 0;
+    AlarmInfo m_shownAlarm;
     int m_shownCount = 0;
 };
 

@@ -164,15 +164,23 @@ CString AlarmListPage::ConfirmRows(const std::vector<int>& rows, bool removeConf
         }
         m_alarms.swap(moved);
     } else {
-        for (int row : confirmed) {
-            AlarmInfo& a = m_alarms[row];
-            a.isRead = 1;
-            a.accountName = user;
-            if (m_withCounts) SetItemText(row, 8, AlarmCellText(a, AlarmColumn::ConfirmedBy));
-        }
+        for (int row : confirmed) MarkRowRead(row, m_alarms[row], user);
     }
     RefreshPage();
     return failure;
+}
+
+void AlarmListPage::MarkAllRead() {
+    std::string user = WideToAnsi(CurrentSession().userName);
+    for (auto& [row, alarm] : m_alarms)
+        if (alarm.isRead != 1) MarkRowRead(row, alarm, user);
+    RefreshPage();
+}
+
+void AlarmListPage::MarkRowRead(int row, AlarmInfo& alarm, const std::string& user) {
+    alarm.isRead = 1;
+    alarm.accountName = user;
+    if (m_withCounts) SetItemText(row, 8, AlarmCellText(alarm, AlarmColumn::ConfirmedBy));
 }
 
 BEGIN_MESSAGE_MAP(AlarmBottomReportPage, AlarmListPage)

@@ -30,6 +30,8 @@ public:
     // operator). Empty on success, else the first failure's text for the operator.
     CString ConfirmRows(const std::vector<int>& rows, bool removeConfirmed);
     bool Confirming() const { return m_confirming; }
+    // Every alarm held, of every cached page, is read (the platform confirmed them all).
+    void MarkAllRead();
 
 protected:
     void ClearAlarms();
@@ -39,6 +41,8 @@ protected:
     // query (newQuery, then cleared) replaces the rows.
     void TakeResult(Receiver& result, bool& newQuery, LPCWSTR failureText);
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
+    // Read by the operator: the confirmer column names him.
+    void MarkRowRead(int row, AlarmInfo& alarm, const std::string& user);
 
     std::map<int, AlarmInfo> m_alarms;
     bool m_bracketed;

@@ -1,5 +1,7 @@
 #include "modules/management/JbglQuery.h"
 
+#include <algorithm>
+
 #include "common/TextConvert.h"
 #include "modules/management/AlarmTexts.h"
 
@@ -95,4 +97,74 @@ void ResolveAlarmDevices(const std::vector<AlarmInfo*>& alarms, const DeviceName
         CString unknown = bracketed ? L"未知设备（" + number + L"）" : L"未知设备" + number;
         a->deviceName = WideToAnsi(unknown);
     }
+}
+
+ConfirmAllCall ConfirmAllCallOf(const AlarmQuery& query) {
+    ConfirmAllCall call;
+    switch (query.kind) {
+    case AlarmQuery::OneDevice:
+    case AlarmQuery::RecorderChannels:
+        call.deviceNums = query.target;
+        break;
+    case AlarmQuery::TreeNode:
+        call.districtId = query.target;
+        break;
+    case AlarmQuery::AllDevices:
+        break;
+    case AlarmQuery::UnreadList:
+        return ConfirmAllCall{true};       // the plain call: no filter at all
+    default:
+        return call;
+    }
+    // A device or node query without its target would widen to every alarm.
+    if (query.kind != AlarmQuery::AllDevices && query.target.empty())
+        return call;
+    call.known = true;
+    call.startTime = query.startTime;
+    call.endTime = query.endTime;
+    call.alarmTypes = query.alarmTypes;
+    return call;
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t to = text.find(separator, from);
+        if (to == std::string::npos) to = text.size();
+        if (to > from) parts.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return parts;
+}
+
+bool TypeMatches(const std::string& filter, const AlarmInfo& alarm) {
+    if (filter.empty())
+        return true;
+    for (const std::string& pair : Split(filter, '/')) {
+        std::vector<std::string> mt = Split(pair, ',');
+        if (mt.size() != 2 || mt[0] != std::to_string(alarm.alarmMethod)) continue;
+        if (mt[1] == "-1" || mt[1] == std::to_string(alarm.alarmType)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ConfirmAllCovers(const ConfirmAllCall& call, const AlarmInfo& alarm, const DistrictTest& inDistrict) {
+    if (!call.known)
+        return false;
+    if (!call.deviceNums.empty()) {
+        std::vector<std::string> nums = Split(call.deviceNums, ',');
+        if (std::find(nums.begin(), nums.end(), alarm.deviceNum) == nums.end()) return false;
+    }
+    if (!call.districtId.empty() && !(inDistrict && inDistrict(call.districtId, alarm.deviceNum)))
+        return false;
+    if (!call.startTime.empty() && alarm.alarmTime < call.startTime)
+        return false;
+    if (!call.endTime.empty() && alarm.alarmTime > call.endTime)
+        return false;
+    return TypeMatches(call.alarmTypes, alarm);
 }

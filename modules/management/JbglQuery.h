@@ -54,3 +54,19 @@ CString AlarmCellText(const AlarmInfo& alarm, AlarmColumn column);
 // device is known, else "未知设备" followed by the number ("未知设备（%s）" when bracketed).
 using DeviceNameLookup = std::function<bool(const std::string& number, std::string& ansiName)>;
 void ResolveAlarmDevices(const std::vector<AlarmInfo*>& alarms, const DeviceNameLookup& lookup, bool bracketed);
+
+// The set-read-by-query call that confirms every unread alarm of a query: device numbers for
+// one device or a recorder's channels, the node for a tree node, nothing for all devices or
+// the unread list; the query's times and types always.
+struct ConfirmAllCall {
+    bool known = false;           // false: the query names no target it can be confirmed by
+    std::string deviceNums;
+    std::string districtId;
+    std::string startTime;
+    std::string endTime;
+    std::string alarmTypes;
+};
+ConfirmAllCall ConfirmAllCallOf(const AlarmQuery& query);
+// Whether call marked alarm read. inDistrict tells whether a device lies under a tree node.
+using DistrictTest = std::function<bool(const std::string& nodeId, const std::string& deviceNum)>;
+bool ConfirmAllCovers(const ConfirmAllCall& call, const AlarmInfo& alarm, const DistrictTest& inDistrict);

@@ -25,8 +25,24 @@ def _alarms(app):
     return list(app.data("alarms")["alarms"]) + list(_state(app, "alarmFeed", []))
 
 
+def _subtree_numbers(nodes, district, inside=False):
+    """The numbers of every device and channel under the district with that id."""
+    out = set()
+    for n in nodes:
+        here = inside or str(n.get("value")) == district
+        if here:
+            out.add(str(n.get("value")))
+        for key in ("children", "deviceCatalogs"):
+            if isinstance(n.get(key), list):
+                out |= _subtree_numbers(n[key], district, here)
+    return out
+
+
 def _query(app, p):
     nums = [n for n in str(p.get("deviceNums", "")).split(",") if n]
+    district = str(p.get("districtId", "") or "")
+    if district:
+        nums = sorted(_subtree_numbers(app.data("devices")["tree"], district)) or ["-"]
     start, end = p.get("startTime", ""), p.get("endTime", "")
     types = [t.split(",") for t in str(p.get("alarmTypeString", "")).split("/") if t]
     read = _read_ids(app)

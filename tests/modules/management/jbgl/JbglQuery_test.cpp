@@ -139,3 +139,83 @@ TEST_CASE("device names are resolved once per page; an unknown device names its 
         CHECK(AlarmCellText(a, AlarmColumn::Device) == row.name);
     }
 }
+
+TEST_CASE("confirming all alarms tells the platform the query's target, times and types") {
+    struct Row {
+        const char* name;
+        int kind;
+        const char* target;
+        bool known;
+        const char* deviceNums;
+        const char* districtId;
+        const char* types;
+    };
+    const Row rows[] = {
+        {"one device", AlarmQuery::OneDevice, "3402", true, "3402", "", "2,100"},
+        {"recorder channels", AlarmQuery::RecorderChannels, "3402,3403", true, "3402,3403", "", "2,100"},
+        {"tree node", AlarmQuery::TreeNode, "350102", true, "", "350102", "2,100"},
+        {"all devices", AlarmQuery::AllDevices, "", true, "", "", "2,100"},
+        {"unread list: no filter", AlarmQuery::UnreadList, "3402", true, "", "", ""},
+        {"unknown kind", 9, "3402", false, "", "", ""},
+        // An empty target used to widen a device's confirmation to every alarm.
+        {"device without number", AlarmQuery::OneDevice, "", false, "", "", ""},
+        {"node without id", AlarmQuery::TreeNode, "", false, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        AlarmQuery q;
+        q.kind = row.kind;
+        q.target = row.target;
+        q.alarmTypes = "2,100";
+        q.startTime = "2026-12-01 00:00:00";
+        ConfirmAllCall call = ConfirmAllCallOf(q);
+        CHECK(call.known == row.known);
+        CHECK(call.deviceNums == row.deviceNums);
+        CHECK(call.districtId == row.districtId);
+        CHECK(call.alarmTypes == row.types);
+    }
+}
+
+TEST_CASE("a confirm-all covers exactly the alarms its query names") {
+    auto alarm = [](const char* num, int method, int type, const char* time) {
+        AlarmInfo a;
+        a.deviceNum = num;
+        a.alarmMethod = method;
+        a.alarmType = type;
+        a.alarmTime = time;
+        return a;
+    };
+    auto inNode = [](const std::string& node, const std::string& num) { return node == "350102" && num == "A"; };
+    struct Row {
+        const char* name;
+        int kind;
+        const char* target;
+        const char* types;
+        const char* start;
+        AlarmInfo alarm;
+        bool covered;
+    };
+    const Row rows[] = {
+        {"all devices, any alarm", AlarmQuery::AllDevices, "", "", "", alarm("B", 2, 0, "2026-12-01 10:00:00"), true},
+        {"the device", AlarmQuery::OneDevice, "A", "", "", alarm("A", 2, 0, "2026-12-01 10:00:00"), true},
+        {"another device", AlarmQuery::OneDevice, "A", "", "", alarm("AB", 2, 0, "2026-12-01 10:00:00"), false},
+        {"a channel", AlarmQuery::RecorderChannels, "C1,C2", "", "", alarm("C2", 2, 0, "2026-12-01 10:00:00"), true},
+        {"in the node", AlarmQuery::TreeNode, "350102", "", "", alarm("A", 2, 0, "2026-12-01 10:00:00"), true},
+        {"outside the node", AlarmQuery::TreeNode, "350102", "", "", alarm("B", 2, 0, "2026-12-01 10:00:00"), false},
+        {"before the start", AlarmQuery::AllDevices, "", "", "2026-12-02 00:00:00",
+         alarm("A", 2, 0, "2026-12-01 10:00:00"), false},
+        {"online type", AlarmQuery::AllDevices, "", "2,100/5,-1", "", alarm("A", 2, 100, "2026-12-01 10:00:00"), true},
+        {"any video type", AlarmQuery::AllDevices, "", "2,100/5,-1", "", alarm("A", 5, 7, "2026-12-01 10:00:00"), true},
+        {"type not named", AlarmQuery::AllDevices, "", "2,100/5,-1", "", alarm("A", 2, 101, "2026-12-01 10:00:00"), false},
+        {"unknown kind covers nothing", 9, "A", "", "", alarm("A", 2, 0, "2026-12-01 10:00:00"), false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        AlarmQuery q;
+        q.kind = row.kind;
+        q.target = row.target;
+        q.alarmTypes = row.types;
+        q.startTime = row.start;
+        CHECK(ConfirmAllCovers(ConfirmAllCallOf(q), row.alarm, inNode) == row.covered);
+    }
+}

@@ -3,8 +3,10 @@
 #include "tests/support/Doctest.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -16,12 +18,15 @@
 #include "common/TextConvert.h"
 #include "modules/management/JbglDialogs.h"
 #include "modules/management/JbglPanel.h"
+#include "modules/management/JbglRight.h"
 #include "modules/management/RzglModule.h"
 #include "resources/alarm_res.h"
 #include "resources/widgets_res.h"
+#include "shell/CAlarmNtcDlg.h"
 #include "shell/CLumarisApp.h"
 #include "shell/CMainFrame.h"
 #include "shell/MainFrameHost.h"
+#include "shell/PanelMessage.h"
 #include "shell/SessionCaches.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/shell/dialogs/DialogScript.h"
@@ -134,6 +139,8 @@ TEST_CASE("alarm module: the bar's query, paging with its cache, confirming a pa
     panel.MoveWindow(0, 0, 1200, 700);
     panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
     AlarmBottomReportPage& list = panel.List();
+    CHECK(panel.Right().Offered());                // the bar existed: taken at once
+    CHECK(panel.Right().RowCount() == (int)AlarmTypeTable().size());
 
     // The bar: unconfirmed, online and offline only, no times.
     ::SendDlgItemMessageW(panel.Top().m_hWnd, IDC_JBGL_READ, CB_SETCURSEL, 2, 0);
@@ -221,6 +228,268 @@ TEST_CASE("alarm module: the bar's query, paging with its cache, confirming a pa
     CHECK(list.AlarmAt(48)->isRead == 0);
     CHECK(list.AlarmAt(49)->isRead == 0);
     widgettest::Screenshot("alarm_module_confirmed");
+}
+
+namespace {
+
+struct BoxSearch {
+    HWND answered;
+    HWND found;
+};
+
+BOOL CALLBACK FindMessageBox(HWND wnd, LPARAM lp) {
+    auto* search = reinterpret_cast<BoxSearch*>(lp);
+    if (wnd == search->answered || !::IsWindowVisible(wnd) || !::GetDlgItem(wnd, IDC_MSG_TEXT)) return TRUE;
+    search->found = wnd;
+    return FALSE;
+}
+
+HWND OpenMessageBox(HWND answered) {
+    BoxSearch search{answered, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindMessageBox, (LPARAM)&search);
+    return search.found;
+}
+
+// Answers the next boxes (questions and messages) with OK and keeps their texts.
+struct AnswerOk {
+    std::vector<CString> texts;
+    HWND answered = nullptr;      // clicked already, perhaps not closed yet
+    Script script;
+    explicit AnswerOk(size_t boxes = 1) : script(Steps(boxes)) {}
+    std::vector<std::function<bool(HWND)>> Steps(size_t boxes) {
+        std::vector<std::function<bool(HWND)>> steps(boxes, [this](HWND) {
+            // The alarm pop-up is a visible dialog too: look for the box itself.
+            HWND box = OpenMessageBox(answered);
+            if (!box) return false;
+            answered = box;
+            texts.push_back(Text(box, IDC_MSG_TEXT));
+            PostClick(box, IDOK);
+            return true;
+        });
+        return steps;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("alarm module: confirming all tells the platform the listed query; the list and pop-up follow") {
+    ModuleFixture f;
+    const std::string device = f.bulk["bulk"]["deviceNum"].asString();
+    const std::string unknown = f.bulk["bulk"]["unknownDeviceNum"].asString();
+    // The pop-up shows one of the subscribed device's alarms.
+    f.app->State().loginTime = "2026-12-31 09:59:59";
+    REQUIRE(f.app->Caches().LoadSubscriptions() == 1);
+    REQUIRE(apitest::WaitUntil([&] { return f.app->Caches().IsSubscriptionLoaded(); }));
+    CAlarmNtcDlg notice;
+    notice.SetFrameWnd(static_cast<HWND>(apitest::CreateSinkWindow()));
+    REQUIRE(notice.Create(&f.stage));
+    AlarmNoticeTiming timing;
+    timing.pollMs = 150;
+    timing.hideMs = 600000;
+    notice.SetTiming(timing);
+    REQUIRE(apitest::WaitUntil([&] { return notice.ShownAlarmId() != 0 && notice.IsWindowVisible(); }));
+    CHECK(CAlarmNtcDlg::Current() == &notice);
+
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    CHECK(panel.Top().GetDlgItem(IDC_JBGL_CONFIRM_ALL)->IsWindowVisible());
+    AlarmBottomReportPage& list = panel.List();
+    auto listDevice = [&](const std::string& number) {
+        panel.Top().SetSearchObject(AlarmQuery::OneDevice, number, L"查找对象：（设备）");
+        REQUIRE(panel.Top().RunQuery());
+        REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && list.AlarmAt(0); }));
+    };
+
+    // Another device's alarms confirmed: the pop-up's alarm is not among them and stays.
+    listDevice(unknown);
+    {
+        AnswerOk ask;
+        REQUIRE(panel.ConfirmAll());
+        REQUIRE(ask.texts.size() == 1);
+        CHECK(ask.texts[0] == L"确认将所有未读警报设置成已读状态吗？");
+    }
+    Json::Value body = LastRequest(f.server, "/alarm/setQueryAlarmsRead");
+    CHECK(body["deviceNums"].asString() == unknown);
+    CHECK_FALSE(body.isMember("districtId"));
+    CHECK(notice.IsWindowVisible());
+
+    // A failing call leaves the list unread and says why.
+    listDevice(device);
+    Json::Value fail;
+    fail["kind"] = "code0";
+    fail["path"] = "/alarm/setQueryAlarmsRead";
+    fail["message"] = "busy";
+    REQUIRE(f.server.Fault(fail));
+    {
+        AnswerOk askThenError(2);
+        CHECK_FALSE(panel.ConfirmAll());
+        REQUIRE(askThenError.texts.size() == 2);
+        CHECK(askThenError.texts[1] == L"错误消息：busy");
+    }
+    CHECK(list.AlarmAt(0)->isRead == 0);
+    CHECK(notice.IsWindowVisible());
+
+    // The device's alarms: every cached row is read, the pop-up showing one of them goes.
+    list.OnPagerCommand(widgets::kPagerCmdNext, 0);
+    REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(1) && list.AlarmAt(50); }));
+    {
+        AnswerOk ask;
+        REQUIRE(panel.ConfirmAll());
+    }
+    CHECK(LastRequest(f.server, "/alarm/setQueryAlarmsRead")["deviceNums"].asString() == device);
+    for (int row : {0, 49, 50})
+        CHECK(list.AlarmAt(row)->isRead == 1);
+    CHECK(list.AlarmAt(0)->accountName == "operator");
+    CHECK_FALSE(notice.IsWindowVisible());
+    widgettest::Screenshot("alarm_module_confirmed_all");
+
+    // The platform holds no unread alarm of either device any more.
+    panel.Top().SetSearchObject(AlarmQuery::AllDevices, "", L"查找对象：所有设备");
+    ::SendDlgItemMessageW(panel.Top().m_hWnd, IDC_JBGL_READ, CB_SETCURSEL, 2, 0);
+    REQUIRE(panel.Top().RunQuery());
+    REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0); }));
+    for (int row = 0; const AlarmInfo* a = list.AlarmAt(row); ++row) {
+        CAPTURE(a->deviceAlarmId);
+        CHECK(a->deviceNum != device);
+        CHECK(a->deviceNum != unknown);
+    }
+    notice.DestroyWindow();
+    CHECK(CAlarmNtcDlg::Current() == nullptr);
+}
+
+TEST_CASE("alarm module: the panes' commands reach the bar, the list and the platform through the panel") {
+    ModuleFixture f;
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    AlarmBottomReportPage& list = panel.List();
+    int inUse = PanelMessagePool::InUse();
+
+    std::vector<DistrictInfo> tree;
+    REQUIRE(f.app->Caches().LockDeviceTree(tree) == 1);
+    const DistrictInfo* street = nullptr;
+    const DeviceInfo* recorder = nullptr;
+    std::function<void(const std::vector<DistrictInfo>&)> walk = [&](const std::vector<DistrictInfo>& ds) {
+        for (const DistrictInfo& d : ds) {
+            if (!street && !d.devices.empty()) street = &d;
+            for (const DeviceInfo& device : d.devices)
+                if (!recorder && !device.deviceCatalogs.empty()) recorder = &device;
+            walk(d.children);
+        }
+    };
+    walk(tree);
+    REQUIRE(street);
+    REQUIRE(recorder);
+    DeviceInfo device;
+    REQUIRE(f.app->Caches().FindDevice(f.bulk["bulk"]["deviceNum"].asString(), device));
+    std::string channels;
+    for (const DeviceCatalogInfo& c : recorder->deviceCatalogs) channels += (channels.empty() ? "" : ",") + c.deviceNum;
+
+    struct Row {
+        const char* name;
+        int code;
+        const void* payload;
+        int result;
+        CString label;
+        std::string deviceNums;
+        std::string districtId;
+    };
+    const CString keep = L"";
+    const Row rows[] = {
+        {"device", jbgl::kCmdDevice, &device, 1, L"查找对象：（设备）" + CString(AnsiToWide(device.name.c_str())),
+         device.value, ""},
+        {"district node", jbgl::kCmdNode, street, 1, L"查找对象：（节点）" + CString(AnsiToWide(street->name.c_str())),
+         "", street->value},
+        {"recorder", jbgl::kCmdRecorder, recorder, 1, L"查找对象：（NVR）" + CString(AnsiToWide(recorder->name.c_str())),
+         channels, ""},
+        {"all devices", jbgl::kCmdAllDevices, nullptr, 1, L"查找对象：所有设备", "", ""},
+        {"device without record", jbgl::kCmdDevice, nullptr, 0, keep, "", ""},
+        {"recorder without record", jbgl::kCmdRecorder, nullptr, 0, keep, "", ""},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        int before = f.server.CountRequests(kAlarmPath);
+        CString labelBefore = WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd);
+        CHECK(panel.LeftView().SendCommand(row.code, (UINT_PTR)row.payload, 0, nullptr) == row.result);
+        CString label = WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd);
+        if (row.result == 0) {
+            CHECK(label == labelBefore);
+            CHECK(f.server.CountRequests(kAlarmPath) == before);
+            continue;
+        }
+        CHECK(label == row.label);
+        REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && f.server.CountRequests(kAlarmPath) > before; }));
+        Json::Value body = LastRequest(f.server, kAlarmPath);
+        CHECK(body["deviceNums"].asString() == row.deviceNums);
+        CHECK(body["districtId"].asString() == row.districtId);
+    }
+    // The device page sits in the left tab panel and speaks through the same commands.
+    CJBGLDlgLeft_Equipent* page = panel.Left();
+    REQUIRE(page);
+    CHECK(::IsChild(panel.LeftView().GetWnd()->m_hWnd, page->m_hWnd));
+    REQUIRE(apitest::WaitUntil([&] { return page->Tree().GetCount() > 1; }));
+    HTREEITEM root = page->Tree().GetRootItem();
+    CHECK(page->Tree().GetItemText(root) == L"所有设备");
+    HTREEITEM district = page->Tree().GetChildItem(root);
+    REQUIRE(district);
+    int before = f.server.CountRequests(kAlarmPath);
+    page->ChooseNode(district);
+    CHECK(WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd).Find(L"查找对象：（节点）") == 0);
+    REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && f.server.CountRequests(kAlarmPath) > before; }));
+    CHECK_FALSE(LastRequest(f.server, kAlarmPath)["districtId"].asString().empty());
+    widgettest::Screenshot("alarm_module_left_page");
+
+    // The type list was taken; "数据获取中..." comes with an accepted query; the confirm buttons
+    // are commands too.
+    CHECK(panel.Right().Offered());
+    CHECK(panel.TopView().SendCommand(jbgl::kCmdQuerying, 0, 0, nullptr) == 1);
+    CHECK(list.StatusText() == L"数据获取中...");
+    REQUIRE(apitest::WaitUntil([&] { return list.AlarmAt(0) != nullptr; }));
+    list.SelectRow(0);
+    int reads = f.server.CountRequests(kReadPath);
+    panel.Top().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_JBGL_CONFIRM_SELECTED, BN_CLICKED),
+                            (LPARAM)panel.Top().GetDlgItem(IDC_JBGL_CONFIRM_SELECTED)->m_hWnd);
+    CHECK(f.server.CountRequests(kReadPath) == reads + 1);
+    CHECK(list.AlarmAt(0)->isRead == 1);
+    // Every record went back to the pool.
+    CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+TEST_CASE("alarm type list: 21 ticked types, all cleared and ticked by one box, offered until taken") {
+    widgettest::EnsureSkin();
+    CWnd stage;
+    REQUIRE(stage.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(RGB(30, 34, 41))), L"stage",
+                           WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 260, 620), nullptr, 0));
+    int offers = 0;
+    CJBGLDlgRight list([&](CJBGLDlgRight&) { return ++offers >= 3; });   // the panel is not ready twice
+    REQUIRE(list.Create(&stage));
+    list.MoveWindow(0, 0, 260, 620);
+    list.ShowWindow(SW_SHOW);
+    REQUIRE(apitest::WaitUntil([&] { return list.Offered(); }));
+    CHECK(offers == 3);
+    const std::vector<AlarmTypeEntry>& table = AlarmTypeTable();
+    REQUIRE(list.RowCount() == (int)table.size());
+    CHECK(list.EntryAt(0)->alarmMethod == 2);
+    CHECK(list.EntryAt(0)->alarmType == 0);
+    CHECK(CString(list.EntryAt(0)->listName) == L"默认设备报警");
+    CHECK(list.CheckedTypes().size() == table.size());
+    CHECK(list.IsDlgButtonChecked(IDC_JBGL_TYPES_ALL) == BST_CHECKED);
+    widgettest::Screenshot("alarm_type_list");
+    struct Case { UINT box; size_t checked; };
+    for (Case c : {Case{BST_UNCHECKED, 0}, Case{BST_CHECKED, table.size()}}) {
+        CAPTURE(c.box);
+        list.CheckDlgButton(IDC_JBGL_TYPES_ALL, c.box);
+        list.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_JBGL_TYPES_ALL, BN_CLICKED),
+                         (LPARAM)list.GetDlgItem(IDC_JBGL_TYPES_ALL)->m_hWnd);
+        CHECK(list.CheckedTypes().size() == c.checked);
+    }
+    list.DestroyWindow();
+    stage.DestroyWindow();
 }
 
 TEST_CASE("device alarm dialog: one device's unread alarms; confirmed rows leave the list") {
