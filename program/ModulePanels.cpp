@@ -13,6 +13,7 @@
 #include "modules/management/YwglPanel.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
+#include "modules/preview/SpylRightPane.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -38,4 +39,5 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+    RegisterSpylRightPane();
 }
