@@ -13,7 +13,9 @@
 #include "modules/management/YwglPanel.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
+#include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -40,4 +42,7 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
     RegisterSpylRightPane();
+    // Pages of the left tab panels that are not a module's own panel.
+    RegisterChannelFindPage();
+    RegisterSpylLeftPages();
 }

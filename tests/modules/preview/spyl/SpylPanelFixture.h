@@ -1,6 +1,6 @@
 #pragma once
 // The video browsing panel on a stage, logged in at a fresh stand-in with its cameras, as the
-// program builds it (right pane included), and a way into its insides for the checks.
+// program builds it (right pane and left pages included), and a way into its insides for the checks.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -11,8 +11,10 @@
 #include "modules/preview/SPYLDlgRight.h"
 #include "modules/preview/SPYLWndMain.h"
 #include "modules/preview/SpylIds.h"
+#include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
 #include "resources/widgets_res.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
@@ -77,6 +79,8 @@ struct Fixture {
         state.userName = L"operator";
         SetCurrentSession(&state, nullptr);
         RegisterSpylRightPane();
+        RegisterSpylLeftPages();
+        RegisterChannelFindPage();
         REQUIRE(stage.CreateEx(0, AfxRegisterWndClass(0), L"spyl", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                CRect(0, 0, 1000, 700), nullptr, 0));
         window.reset(CreateModulePanel<CSPYLPanel>(&stage, 4001));

@@ -56,6 +56,19 @@ wait_playing() {
   done
   return 1
 }
+# wait_playing WINDOW_ID: the pane shows its play running: the playing text, then the watchdog's
+# rate above zero.
+wait_playing() {
+  for _ in $(seq 120); do
+    case "$(pane_text "$1" 2>/dev/null)" in
+      "视频播放中...") return 0 ;;
+      "0.0(kB/s)") ;;
+      *"(kB/s)") return 0 ;;
+    esac
+    sleep 0.25
+  done
+  return 1
+}
 accept_box() {  # accept_box WORDS: the skinned box whose text holds the words, answered OK
   local box
   box=$(find_box_with "$1") || fail "no box saying $1"
@@ -77,7 +90,13 @@ for _ in $(seq 240); do
 done
 [ -n "$frame" ] || fail "no main window"
 open_video_browsing "$frame"
-log_has "\[SPYL\] opened" || fail "no opening line in the run log"
+# The phone-user and class-plan pages carry the device page's tree and search box numbers: drive
+# the ones on the page with the separator line.
+device_page=$($driver parent "$($driver child "$frame" "$IDC_SPYL_SEPARATOR")")
+spyl_tree=$($driver child "$device_page" "$IDC_SPYL_TREE")
+spyl_search=$($driver child "$device_page" "$IDC_SPYL_SEARCH")
+# The grid exists before the left pages are built; the opening line follows them.
+wait_for 30 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
 
 echo "== a camera from the tree plays in window 1"
 tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
