@@ -291,9 +291,6 @@ std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageSpe
     auto page = std::make_unique<Page>(view);
     if (!page->CreatePage(parent))
         return nullptr;
-    // Below the pages made before it: the stacking follows the tab order, so the device page's
-    // tree (same control number) is the first one found among the panel's windows.
-    page->SetWindowPos(&CWnd::wndBottom(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return page;
 }
 
