@@ -42,10 +42,16 @@ if [ -f "$ini" ]; then
   echo "$server" > "$last"
   exit 0
 fi
+# A free SIP port of its own: clients of several folders run side by side (the tests), and a
+# port already taken leaves the voice agent without its transport.
+sip_port=$(/usr/bin/python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("0.0.0.0", 0))
+print(s.getsockname()[1])')
 printf '\xef\xbb\xbf' > "$ini"
 cat >> "$ini" <<INI
 [Sip]
-localPort=6677
+localPort=$sip_port
 [Login]
 ServerSel=0
 AutoLogin=0

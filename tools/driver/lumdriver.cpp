@@ -184,7 +184,13 @@ bool ClickAt(HWND ctl, int x, int y, const std::u16string& how) {
 }
 
 bool TypeCtrlKey(HWND hwnd, WORD vk) {
-    ::SetForegroundWindow(hwnd);
+    // The foreground moves through the X server: typed before it has, the keys would reach
+    // the window that had it (a busy machine showed this).
+    HWND top = ::GetAncestor(hwnd, GA_ROOT);
+    for (int waited = 0; waited < 10000 && ::GetForegroundWindow() != top; waited += 50) {
+        ::SetForegroundWindow(hwnd);
+        ::Sleep(50);
+    }
     INPUT in[4] = {};
     WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {

@@ -30,6 +30,7 @@ log=$folder/log/appRun.log
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
@@ -43,19 +44,6 @@ wait_for() {
 pane_text() { $driver text "$spyl_grid" "$1"; }
 log_has() { iconv -f GBK -t UTF-8 -c "$log" | grep -q -- "$1"; }
 play() { spyl_play "$frame" "$1"; }
-# wait_playing WINDOW_ID: the pane shows its play running: the playing text, then the watchdog's
-# rate above zero.
-wait_playing() {
-  for _ in $(seq 120); do
-    case "$(pane_text "$1" 2>/dev/null)" in
-      "视频播放中...") return 0 ;;
-      "0.0(kB/s)") ;;
-      *"(kB/s)") return 0 ;;
-    esac
-    sleep 0.25
-  done
-  return 1
-}
 # wait_playing WINDOW_ID: the pane shows its play running: the playing text, then the watchdog's
 # rate above zero.
 wait_playing() {
@@ -113,12 +101,7 @@ sleep 1
 $driver key "$spyl_grid" 39   # right: the selection goes to window 2
 play "南后街口"
 wait_playing 101 || fail "window 2: $(pane_text 101)"
-sleep 2
-import -window root "$work/a.png"
-sleep 1
-import -window root "$shots/video_browsing.png"
-diff=$(compare -metric AE "$work/a.png" "$shots/video_browsing.png" null: 2>&1 || true)
-[ "${diff%% *}" != "0" ] || fail "the pictures do not move"
+screen_moves "$work/a.png" "$shots/video_browsing.png" || fail "the pictures do not move"
 
 echo "== snapshot and local recording of window 1 from the pane tool bar"
 snapdir=$work/snap
