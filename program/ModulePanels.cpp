@@ -15,7 +15,6 @@
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
-#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -42,7 +41,6 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
     RegisterSpylRightPane();
-    // Pages of the left tab panels that are not a module's own panel.
-    RegisterChannelFindPage();
+    // The video browsing pages of its left tab panel.
     RegisterSpylLeftPages();
 }
