@@ -13,6 +13,8 @@
 #include "modules/management/YwglPanel.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
+#include "modules/preview/SpylLeftPages.h"
+#include "modules/preview/SpylRightPane.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -38,4 +40,7 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+    RegisterSpylRightPane();
+    // The video browsing pages of its left tab panel.
+    RegisterSpylLeftPages();
 }

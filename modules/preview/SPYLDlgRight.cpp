@@ -172,6 +172,10 @@ LRESULT SPYLDlgCloud::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
 SPYLDlgRight::SPYLDlgRight(SpylPaneHost& host, SpylPlatform& platform, SpylPrompts& prompts)
     : SkinnedPage(IDD_SPYL_RIGHT), m_cloud(host, platform, prompts) {}
 
+SPYLDlgRight::SPYLDlgRight(std::unique_ptr<SpylRightParts> parts)
+    : SkinnedPage(IDD_SPYL_RIGHT), m_parts(std::move(parts)),
+      m_cloud(*m_parts->host, m_parts->platform, m_parts->prompts) {}
+
 SPYLDlgRight::~SPYLDlgRight() {
     if (m_activeNode)
         DetachFromAppReceivers(m_activeNode.get());

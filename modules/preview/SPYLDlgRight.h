@@ -65,9 +65,20 @@ private:
     bool m_blinking = false;
 };
 
+// What a right pane made for the panel owns besides its windows: its way to the panel, the
+// platform calls and the operator's answers.
+struct SpylRightParts {
+    std::unique_ptr<spyl::SpylPaneHost> host;
+    spyl::SpylPlatformCalls platform;
+    SpylDialogPrompts prompts;
+};
+
 class SPYLDlgRight : public SkinnedPage {
 public:
+    // host, platform and prompts outlive the pane.
     SPYLDlgRight(spyl::SpylPaneHost& host, spyl::SpylPlatform& platform, spyl::SpylPrompts& prompts);
+    // The pane owns its parts (made before and destroyed after its windows).
+    explicit SPYLDlgRight(std::unique_ptr<SpylRightParts> parts);
     ~SPYLDlgRight() override;
 
     BOOL CreatePane(CWnd* parent, UINT id);
@@ -81,6 +92,7 @@ protected:
 private:
     void ListenToActiveDevice();
 
+    std::unique_ptr<SpylRightParts> m_parts;   // first: the page below borrows from it
     plixFolder m_folder;
     SPYLDlgCloud m_cloud;
     std::unique_ptr<PanelReceiver> m_activeNode;
