@@ -78,9 +78,17 @@ open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl
     sleep 0.25
   done
   [ -n "${spyl_grid:-}" ] || { fail "video browsing did not open"; return 1; }
-  spyl_tree=$($driver child "$1" "$IDC_SPYL_TREE")
-  # Other windows use the search box's number too: look for it on the device page only.
-  spyl_search=$($driver child "$($driver parent "$spyl_tree")" "$IDC_SPYL_SEARCH")
+  # The phone-user and class-plan pages carry the device page's tree and search box numbers:
+  # drive the ones on the page with the separator line (the pages follow the grid).
+  local page= separator
+  for _ in $(seq 120); do
+    separator=$($driver child "$1" "$IDC_SPYL_SEPARATOR" 2>/dev/null) &&
+      page=$($driver parent "$separator" 2>/dev/null) && [ -n "$page" ] && break
+    sleep 0.25
+  done
+  [ -n "$page" ] || { fail "the device page did not appear"; return 1; }
+  spyl_tree=$($driver child "$page" "$IDC_SPYL_TREE")
+  spyl_search=$($driver child "$page" "$IDC_SPYL_SEARCH")
 }
 spyl_play() {             # spyl_play FRAME NAME: Enter in the search box selects, on the tree plays
   $driver settext "$spyl_search" 0 "$2"

@@ -80,11 +80,6 @@ done
 open_video_browsing "$frame"
 # The grid exists before the left pages are built; the opening line follows them.
 wait_for 30 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
-# The phone-user and class-plan pages carry the device page's tree and search box numbers: drive
-# the ones on the page with the separator line.
-device_page=$($driver parent "$($driver child "$frame" "$IDC_SPYL_SEPARATOR")")
-spyl_tree=$($driver child "$device_page" "$IDC_SPYL_TREE")
-spyl_search=$($driver child "$device_page" "$IDC_SPYL_SEARCH")
 
 echo "== a camera from the tree plays in window 1"
 tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
