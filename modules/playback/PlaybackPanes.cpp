@@ -8,7 +8,11 @@
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "api/PageInfo.h"
+#include "modules/playback/LxhfBatchDlg.h"
+#include "modules/playback/LxhfSetDlg.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "resources/playback_res.h"
+#include "widgets/plixMenu.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/LocalDatabase.h"
 #include "shell/PanelIds.h"
@@ -176,7 +180,24 @@ int PlaybackRecordList::DownloadRow(int row) {
     const auto& pieces = m_binding->context->Pieces();
     if (row < 0) row = 0;
     if (row >= static_cast<int>(pieces.size())) return -1;
-    const VideoFileInfo& record = pieces[row].record;
+    NewDownload task = DownloadOfRecord(pieces[row].record);
+    // Sent while the task lives: the list copies what it keeps.
+    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+}
+
+std::unique_ptr<RecordRulerContext> PanelRulerContext(PlaybackPanel& panel, RecordBinding* binding,
+                                                      viewMsgCB* reflector) {
+    RulerCommands commands;
+    commands.open = [&panel, binding, reflector](int offset) {
+        return panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(binding), offset, reflector);
+    };
+    commands.seek = [&panel, binding](int offset) {
+        return panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(binding), offset);
+    };
+    return std::make_unique<RecordRulerContext>(binding, commands);
+}
+
+NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;
     std::string stamp = record.playStartTime;
@@ -188,8 +209,7 @@ int PlaybackRecordList::DownloadRow(int row) {
     task.playStartTime = record.playStartTime;
     task.playEndTime = record.playEndTime;
     task.deviceNum = record.deviceNum;
-    // Sent while the task lives: the list copies what it keeps.
-    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+    return task;
 }
 
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -277,7 +297,36 @@ void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
     m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
 }
 
+const DeviceInfo* PlaybackTreePage::SelectedDevice() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+}
+
+void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
+    CLXHFDlgBatDown batch(m_panel, device, this);
+    batch.DoModal();
+}
+
+CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {
+    if (!SelectedDevice() || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
+    return menu.GetSubMenu(0);
+}
+
 BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_PLAYBACK_TREE_SPAN:
+        if (const DeviceInfo* device = SelectedDevice()) QuickSearch(device->value, true);
+        return TRUE;
+    case ID_PLAYBACK_TREE_CLOSE:
+        if (const DeviceInfo* device = SelectedDevice())
+            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(device), 0);
+        return TRUE;
+    case ID_PLAYBACK_TREE_BATCH:
+        if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
+        return TRUE;
+    default:
+        break;
+    }
     if (LOWORD(wParam) != kSearchButton) return CWnd::OnCommand(wParam, lParam);
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
     const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
@@ -369,14 +418,7 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
     m_spanBinding->device = m_spanDevice;
     m_spanBinding->hasDevice = true;
     RecordBinding* raw = m_spanBinding.get();
-    RulerCommands commands;
-    commands.open = [this, raw](int offset) {
-        return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(raw), offset, this);
-    };
-    commands.seek = [this, raw](int offset) {
-        return m_panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(raw), offset);
-    };
-    auto context = std::make_unique<RecordRulerContext>(raw, commands);
+    auto context = PanelRulerContext(m_panel, raw, this);
     context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
     if (!context->Pieces().empty()) {
         m_spanBinding->current = context->Pieces().front().record;
@@ -394,6 +436,19 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     bool enter = header->code == static_cast<UINT>(TVN_KEYDOWN) &&
                  reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey == VK_RETURN;
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(NM_RCLICK)) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        CPoint client = at;
+        m_tree.ScreenToClient(&client);
+        if (HTREEITEM hit = m_tree.HitTest(client)) m_tree.SelectItem(hit);
+        CMenu menu;
+        if (CMenu* sub = BuildTreeMenu(menu)) {
+            plixMenu skinned;
+            skinned.TrackMenu(sub, this);
+        }
+        return TRUE;
+    }
     if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
         EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
         const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
@@ -403,7 +458,7 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CWnd::OnNotify(wParam, lParam, result);
 }
 
-int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
+int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     SessionCaches* caches = CurrentCaches();
     DeviceInfo device;
     if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
@@ -421,7 +476,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
         ShowMessageDlg(L"提示", L"只允许一个窗口播放", false);
         return -1;
     }
-    if (searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
+    if (!askSpan && searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
         // A repeat within the short span replays the kept list from its start.
         RecordRulerContext& context = *searched.binding->context;
         context.m_viewStart = context.m_rangeStart;
@@ -435,6 +490,10 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
         !count.IsSuccess() || count.GetNumber() <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
+    }
+    if (askSpan || CLXHFSetDlg::HasKeptSpan()) {
+        CLXHFSetDlg spanDlg(this);
+        if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
     }
     auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
     binding->busy = true;
@@ -454,15 +513,8 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
     binding->device = device;
     binding->hasDevice = true;
     binding->servedFile = true;
-    RulerCommands commands;
     RecordBinding* raw = binding.get();
-    commands.open = [this, raw](int offset) {
-        return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(raw), offset, this);
-    };
-    commands.seek = [this, raw](int offset) {
-        return m_panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(raw), offset);
-    };
-    auto context = std::make_unique<RecordRulerContext>(raw, commands);
+    auto context = PanelRulerContext(m_panel, raw, this);
     context->SetPieces(PiecesFromSearch(list, device));
     if (context->Pieces().empty()) return -1;
     binding->current = context->Pieces().front().record;
@@ -707,15 +759,35 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
         ShowMessageDlg(L"提示", L"不支持的文件类型", false);
         return;
     }
-    // A local file plays from today 00:00 over its own length; without a known length the
-    // range is empty.
     m_localBinding = std::make_shared<RecordBinding>();
     m_localBinding->current.httpUri = path;
-    m_localBinding->current.name = m_recordings ? job->fileName : job->accountName;
+    m_localBinding->current.name = m_recordings ? RecordingOwnerName(job->deviceNum) : job->accountName;
     m_localBinding->current.isCloudFile = false;
+    m_localBinding->current.playStartTime = job->playStartTime;
+    m_localBinding->current.playEndTime = job->playEndTime;
     m_localBinding->hasCurrent = true;
     m_localBinding->servedFile = true;
+    // A downloaded recording spans its own times on the ruler, one piece; a file without
+    // times (an uploaded one) plays with an empty range.
+    int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
+    if (m_recordings && start > 0 && end > start) {
+        RecordPiece piece;
+        piece.start = start;
+        piece.end = end;
+        piece.record = m_localBinding->current;
+        auto context = PanelRulerContext(m_panel, m_localBinding.get(), nullptr);
+        context->SetPieces({piece});
+        m_localBinding->context = std::move(context);
+        m_localBinding->filled = true;
+    }
     m_panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(m_localBinding.get()), kPlayNoContinuous);
+}
+
+std::string RecordingOwnerName(const std::string& deviceNum) {
+    DeviceInfo device;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && caches->FindDevice(deviceNum, device) && !device.name.empty()) return device.name;
+    return std::string(WideToAnsi(L"未知设备(")) + deviceNum + ")";
 }
 
 // ---- page registration

@@ -73,6 +73,17 @@ private:
 // Duration text of a piece.
 CString PieceDurationText(int64_t seconds);
 
+// The download task of a recording: named "<device>_<start>.mp4".
+NewDownload DownloadOfRecord(const VideoFileInfo& record);
+
+// A ruler context whose picks open (command 23) and seek (command 33) the binding in panel.
+std::unique_ptr<RecordRulerContext> PanelRulerContext(PlaybackPanel& panel, RecordBinding* binding,
+                                                      viewMsgCB* reflector);
+
+// The name a downloaded recording plays under: its device's name, "未知设备(<number>)" when the
+// device is no longer in the tree.
+std::string RecordingOwnerName(const std::string& deviceNum);
+
 // The device tree page: districts and devices from the session's tree; a double click on a
 // device searches its recordings of the last day and plays them on the ruler.
 class PlaybackTreePage : public CWnd, public viewMsgCB {
@@ -82,8 +93,11 @@ public:
     BOOL CreatePage(CWnd* parent);
     // Rebuilds the tree aside from the session's copy; bindings of devices stay with the page.
     int Fill();
-    // The quick search of a device; 0 when a recording was sent to the grid.
-    int QuickSearch(const std::string& deviceNum);
+    // The quick search of a device; 0 when a recording was sent to the grid. askSpan: the span
+    // dialog picks the span (else a kept span, else the last day).
+    int QuickSearch(const std::string& deviceNum, bool askSpan = false);
+    // The tree's menu on the selected device, as a right click opens it (null: none).
+    CMenu* BuildTreeMenu(CMenu& menu);
     CEquipmentTree& Tree() { return m_tree; }
     // The reflector: the text beside the device that a window plays.
     void OnCommandResult(int command, void* payload, int state) override;
@@ -94,6 +108,10 @@ public:
     // A later page of the last span search, fetched once; -1 when not asked.
     int FetchPage(int page);
     bool Searching() const { return m_gate.Busy(); }
+    // The device node selected in the tree, or null.
+    const DeviceInfo* SelectedDevice();
+    // The modal batch download of a device's recent recordings.
+    void OpenBatchDownload(const DeviceInfo& device);
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
