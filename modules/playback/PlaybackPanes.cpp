@@ -13,6 +13,7 @@
 #include "modules/playback/PlaybackPanel.h"
 #include "resources/playback_res.h"
 #include "widgets/plixMenu.h"
+#include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/LocalDatabase.h"
 #include "shell/PanelIds.h"
@@ -239,9 +240,12 @@ BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
 END_MESSAGE_MAP()
 
-PlaybackTreePage::~PlaybackTreePage() = default;
+PlaybackTreePage::~PlaybackTreePage() {
+    if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
+}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
@@ -263,7 +267,47 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     m_ignore.Create(L"忽略时间", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), this, kIgnoreTime);
     m_searchButton.Create(m_panel.Family().lxhf ? L"录像查询" : L"查看上传", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                           CRect(0, 0, 80, 22), this, kSearchButton);
+    // Video browsing hands a device over to playback through the session's active device.
+    SessionCaches* caches = CurrentCaches();
+    if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
+        m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
+    }
     return TRUE;
+}
+
+LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
+    auto* receiver = reinterpret_cast<Receiver*>(wParam);
+    if (!receiver || receiver != m_activeDevice.get()) return 0;
+    const DeviceInfo* device = receiver->Entity<DeviceInfo>();
+    std::string number = device ? device->value : std::string();
+    receiver->Reset();
+    if (!number.empty()) SelectDeviceAndSearch(number);
+    return 0;
+}
+
+HTREEITEM PlaybackTreePage::FindDevice(HTREEITEM item, const std::string& deviceNum) {
+    for (; item; item = m_tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = m_tree.NodeData(item);
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device && device->value == deviceNum) return item;
+        if (HTREEITEM inside = FindDevice(m_tree.GetChildItem(item), deviceNum)) return inside;
+    }
+    return nullptr;
+}
+
+bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
+    if (!m_tree.GetCount() || !m_tree.NodeData(m_tree.GetRootItem())) Fill();
+    HTREEITEM item = FindDevice(m_tree.GetRootItem(), deviceNum);
+    if (!item) return false;
+    m_tree.SelectItem(item);
+    m_tree.EnsureVisible(item);
+    return true;
+}
+
+int PlaybackTreePage::SelectDeviceAndSearch(const std::string& deviceNum) {
+    if (!SelectDevice(deviceNum)) return -1;
+    return QuickSearch(deviceNum);
 }
 
 int PlaybackTreePage::Fill() {

@@ -12,6 +12,7 @@
 #include "shell/CPanelView.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/DownloadTasks.h"
+#include "shell/PanelReceivers.h"
 #include "sqlite/CDbSQLite.h"
 #include "video/RecordBinding.h"
 #include "video/RecordSearch.h"
@@ -112,16 +113,23 @@ public:
     const DeviceInfo* SelectedDevice();
     // The modal batch download of a device's recent recordings.
     void OpenBatchDownload(const DeviceInfo& device);
+    // Selects the first device node with the number in display order; false when none.
+    bool SelectDevice(const std::string& deviceNum);
+    // The hand-over from video browsing: the device selected and its quick search run.
+    int SelectDeviceAndSearch(const std::string& deviceNum);
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnActiveDevice(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
+    HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
+
     struct Searched {
         RecordBindingRef binding;
         int64_t searchedAt = 0;
@@ -139,6 +147,7 @@ private:
     std::string m_spanStart, m_spanEnd;
     RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
     std::vector<VideoFileInfo> m_spanRecords;
+    std::unique_ptr<PanelReceiver> m_activeDevice;   // hears the live view's hand-over
 };
 
 // The download list page: running and finished tasks, kept in the local table.
