@@ -1,5 +1,6 @@
 #include "modules/playback/PlaybackPanes.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "api/Receiver.h"
@@ -10,6 +11,7 @@
 #include "api/PageInfo.h"
 #include "modules/playback/LxhfBatchDlg.h"
 #include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/MediaDuration.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "resources/playback_res.h"
 #include "widgets/plixMenu.h"
@@ -51,6 +53,14 @@ std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
 std::string TimeText(int64_t t) {
     char text[32];
     return FormatDateTime(t, text);
+}
+
+int64_t TodayMidnight() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", now.wYear, now.wMonth, now.wDay);
+    return ParseDateTime(text);
 }
 
 void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
@@ -811,10 +821,17 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     m_localBinding->current.playEndTime = job->playEndTime;
     m_localBinding->hasCurrent = true;
     m_localBinding->servedFile = true;
-    // A downloaded recording spans its own times on the ruler, one piece; a file without
-    // times (an uploaded one) plays with an empty range.
+    // A downloaded recording spans its own times on the ruler, one piece; an uploaded file
+    // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
     int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
-    if (m_recordings && start > 0 && end > start) {
+    if (!m_recordings || start <= 0 || end <= start) {
+        int64_t length = MediaDurationSec(Wide(path));
+        start = TodayMidnight();
+        end = length > 0 ? start + length : 0;
+        m_localBinding->current.playStartTime = TimeText(start);
+        m_localBinding->current.playEndTime = length > 0 ? TimeText(end) : std::string();
+    }
+    if (start > 0 && end > start) {
         RecordPiece piece;
         piece.start = start;
         piece.end = end;
