@@ -87,8 +87,12 @@ void CLXHFDlgBatDown::CheckRow(int row, bool on) {
 
 int CLXHFDlgBatDown::AddChecked() {
     m_existing.clear();
-    // One batch: the folder is asked once for all its rows.
+    // One batch: the folder is asked once for all its rows. Two batches never share an id,
+    // even within one tick, so a later batch asks again.
+    static uint32_t lastBatch = 0;
     uint32_t batch = ::GetTickCount() | 1u;
+    if (batch <= lastBatch) batch = lastBatch + 2;
+    lastBatch = batch;
     int added = 0;
     for (int row = 0; row < static_cast<int>(m_records.size()); ++row) {
         auto state = ::SendMessageW(m_list.m_hWnd, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);

@@ -108,10 +108,22 @@ TEST_CASE("the batch download lists a span's recordings and adds the ticked ones
     CHECK(batch.Query(0) == 2);                   // the last 30 minutes
     CHECK(batch.Query(1) == 3);                   // the last hour
     CHECK(batch.RowText(0) == L"东街口大门 片段-1");
-    batch.CheckRow(0, true);
-    batch.CheckRow(2, true);
-
     int asked = 0;
+    // A cancelled folder question ends the whole batch at once: asked once, nothing added.
+    for (int row = 0; row < 3; ++row) batch.CheckRow(row, true);
+    {
+        ModalDriver cancel([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
+            ++asked;
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        CHECK(batch.AddChecked() == -1);
+    }
+    CHECK(asked == 1);
+    asked = 0;
+    batch.CheckRow(1, false);
+
     CString downloads = dir.File(L"down\\");
     {
         ModalDriver folder([&](HWND dlg) {
