@@ -26,6 +26,7 @@ bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 # Wine shows a process by its DOS path: the agents started from this program folder.
 agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
 agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }

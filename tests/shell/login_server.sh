@@ -19,6 +19,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 
 start_standin() {   # start_standin NAME: prints the base address
   /usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/$1.port" --exit-with-parent \

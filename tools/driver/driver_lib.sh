@@ -95,3 +95,35 @@ spyl_wait_pane() {
   done
   return 1
 }
+# screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
+# the two differ (up to 20 s; a busy machine may hold a frame a while). Fails if nothing moved.
+screen_moves() {
+  import -window root "$1"
+  for _ in $(seq 20); do
+    sleep 1
+    import -window root "$2"
+    local diff
+    diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    [ "${diff%% *}" != "0" ] && return 0
+  done
+  return 1
+}
+# own_display: the script's windows get an X display of their own, so that end-to-end tests
+# running side by side never type into, click on or photograph each other's windows. The
+# prefix's wineserver and services start again on it; the display ends with the script.
+own_display() {
+  local displayfile script=$$
+  displayfile=$(mktemp)
+  ( Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" &
+    xvfb=$!
+    while kill -0 "$script" 2>/dev/null; do sleep 1; done
+    kill "$xvfb" ) >/dev/null 2>&1 </dev/null &
+  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  [ -s "$displayfile" ] || { rm -f "$displayfile"; fail "no X display of its own"; return 1; }
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine wineboot >/dev/null 2>&1 </dev/null || true
+}

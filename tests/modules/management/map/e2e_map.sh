@@ -27,6 +27,7 @@ bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 log=$folder/log/appRun.log
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window root "$dir/$1.png"; }

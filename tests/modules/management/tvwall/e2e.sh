@@ -26,6 +26,7 @@ bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
 find_frame() {
   for _ in $(seq 240); do

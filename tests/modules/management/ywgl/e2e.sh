@@ -10,8 +10,11 @@ export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
 driver="wine $build/tools/driver/lumdriver.exe"
 work=$(mktemp -d "$out/ywgl.XXXXXX")
 shots=${LUMARIS_SCREENSHOTS:-$out}
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/port" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
+# The GIF dialog asks for today's pictures: the stand-in's GIF pictures are moved to today.
+cp -r "$src/tools/standin/data" "$work/data"
+sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
+/usr/bin/python3 "$src/tools/standin/server.py" --data "$work/data" --port 0 --port-file "$work/port" \
+  --exit-with-parent >"$work/standin.log" 2>&1 &
 standin=$!
 trap 'wineserver -k 2>/dev/null || true; kill "$standin" 2>/dev/null || true' EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -21,6 +24,7 @@ folder=$work/program
 bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 log="$folder/log/appRun.log"
 # Waits until the run log has a line matching the pattern.
 logged() {

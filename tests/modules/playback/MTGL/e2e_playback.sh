@@ -31,6 +31,7 @@ fail() {
   exit 1
 }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests() { curl -s "$base/__standin/requests"; }
 log="$folder/log/appRun.log"
@@ -96,12 +97,7 @@ for module in playback media; do
   wait_for 30 "$module: no count query" sh -c "curl -s '$base/__standin/requests' | grep -q fileQtyQuery"
   wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
   wait_for 60 "$module: the first recording did not play" sh -c "[ \$(iconv -f GBK -t UTF-8 '$log' | grep -c 'record1.mp4,Playing') -gt $before ]"
-  sleep 1
-  import -window root "$work/${module}_1.png"
-  sleep 1
-  import -window root "$work/${module}_2.png"
-  diff=$(compare -metric AE "$work/${module}_1.png" "$work/${module}_2.png" null: 2>&1 || true)
-  [ "${diff%% *}" != "0" ] || fail "$module: the picture does not move"
+  screen_moves "$work/${module}_1.png" "$work/${module}_2.png" || fail "$module: the picture does not move"
   cp "$work/${module}_2.png" "$out/${module}_playing.png"
   echo "== $module: the end of a recording moves to the next"
   wait_for 60 "$module: the second recording did not follow" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q 'record2.mp4,Playing'"

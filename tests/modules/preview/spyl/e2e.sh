@@ -30,6 +30,7 @@ log=$folder/log/appRun.log
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
@@ -81,12 +82,7 @@ sleep 1
 $driver key "$spyl_grid" 39   # right: the selection goes to window 2
 play "南后街口"
 spyl_wait_pane 101 "视频播放中..." || fail "window 2: $(pane_text 101)"
-sleep 2
-import -window root "$work/a.png"
-sleep 1
-import -window root "$shots/video_browsing.png"
-diff=$(compare -metric AE "$work/a.png" "$shots/video_browsing.png" null: 2>&1 || true)
-[ "${diff%% *}" != "0" ] || fail "the pictures do not move"
+screen_moves "$work/a.png" "$shots/video_browsing.png" || fail "the pictures do not move"
 
 echo "== snapshot and local recording of window 1 from the pane tool bar"
 snapdir=$work/snap
