@@ -1,9 +1,11 @@
 // The length of a local recording from MediaInfo: its duration text read table-driven, and a
-// real file made with ffmpeg measured through the library loaded by name.
+// real clip measured through the library loaded by name.
 #include "modules/playback/MediaDuration.h"
 
 #include <cstdlib>
 #include <string>
+
+#include "tests/support/StandIn.h"
 
 #include "platform/Path.h"
 #include "tests/modules/playback/MTGL/TableFile.h"
@@ -22,12 +24,11 @@ TEST_CASE("duration texts become whole seconds; anything else is unknown") {
 }
 
 TEST_CASE("a real file's length comes from the library; a missing file is unknown") {
-    TempDir dir;
-    CString path = dir.File(L"seven seconds.mp4");
-    std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 7 -c:v libx264 "
-                      "-preset ultrafast -pix_fmt yuv420p '" + platform::UnixPath(path) + "'";
-    REQUIRE(std::system(cmd.c_str()) == 0);
+    // A 7-second clip kept with the tests (made once with ffmpeg's test source).
+    std::string clip = testsupport::SourceDir() + "/tests/modules/playback/LXHF/data/seven_seconds.mp4";
+    CString path = platform::DosPath(clip.c_str());
     CHECK(MediaDurationSec(path) == 7);
+    TempDir dir;
     CHECK(MediaDurationSec(dir.File(L"none.mp4")) == -1);
     CHECK(MediaDurationSec(CString()) == -1);
 }
