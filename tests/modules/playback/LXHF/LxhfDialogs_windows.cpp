@@ -15,6 +15,7 @@
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/modules/playback/LXHF/RecordingServer.h"
 #include "tests/modules/playback/PlaybackStage.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
@@ -84,19 +85,8 @@ TEST_CASE("the span dialog centres the span on the picked time and can keep it")
 }
 
 TEST_CASE("the batch download lists a span's recordings and adds the ticked ones as one batch") {
-    TempDir dir;
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    g_apiBaseUrl = server.BaseUrl();
-    g_tenantBaseUrl = server.BaseUrl();
-    REQUIRE(apitest::LoginOperator());
-    ::CreateDirectoryW(dir.File(L"rec"), nullptr);
-    for (const char* name : {"rec\\record1.mp4", "rec\\record2.mp4", "rec\\record3.mp4"})
-        playbacktest::MakeClip(dir, name, "testsrc");
-    Json::Value state;
-    state["recordingsDir"] = dir.UnixPath() + "/rec";
-    std::string body = Json::FastWriter().write(state);
-    server.Exchange("/__standin/state", &body);
+    playbacktest::RecordingServer recordings("testsrc");
+    TempDir& dir = recordings.dir;
     GetSaveFolderSettings() = SaveFolderSettings{};
 
     playbacktest::Stage<CLXHFPanel> stage;

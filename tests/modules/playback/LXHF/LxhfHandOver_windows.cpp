@@ -14,6 +14,7 @@
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/modules/playback/LXHF/RecordingServer.h"
 #include "tests/modules/playback/PlaybackStage.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
@@ -34,19 +35,7 @@ BOOL CALLBACK FindTreePage(HWND w, LPARAM lp) {
 }  // namespace
 
 TEST_CASE("a device handed over from video browsing is selected and its recordings play") {
-    TempDir dir;
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    g_apiBaseUrl = server.BaseUrl();
-    g_tenantBaseUrl = server.BaseUrl();
-    REQUIRE(apitest::LoginOperator());
-    ::CreateDirectoryW(dir.File(L"rec"), nullptr);
-    for (const char* name : {"rec\\record1.mp4", "rec\\record2.mp4", "rec\\record3.mp4"})
-        playbacktest::MakeClip(dir, name, "smptebars");
-    Json::Value state;
-    state["recordingsDir"] = dir.UnixPath() + "/rec";
-    std::string body = Json::FastWriter().write(state);
-    server.Exchange("/__standin/state", &body);
+    playbacktest::RecordingServer recordings("smptebars");
 
     auto app = std::make_unique<CLumarisApp>();
     REQUIRE(app->GetSession().StartWorker());
@@ -75,11 +64,11 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         const DeviceInfo* selected = page->SelectedDevice();
         REQUIRE(selected);
         CHECK(selected->value == "34020000001320000001");
-        CHECK(server.CountRequests("/device/fileQtyQuery") == 1);
+        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
         Screenshot("lxhf_hand_over_playing");
         // A device the tree does not hold selects nothing and searches nothing.
         CHECK(page->SelectDeviceAndSearch("34020000001320009999") == -1);
-        CHECK(server.CountRequests("/device/fileQtyQuery") == 1);
+        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
