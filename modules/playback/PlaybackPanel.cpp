@@ -5,27 +5,41 @@
 #include "api/Receiver.h"
 #include "api/httpRequest_Decoder.h"
 #include "api/httpRequest_Record.h"
+#include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/playback/PlaybackPanes.h"
+#include "resources/playback_res.h"
 #include "shell/CPanelView_Left.h"
 #include "shell/GridPanelAdapter.h"
 #include "shell/PanelIds.h"
 #include "shell/PanelRouting.h"
 #include "video/CAVPlayerVLC.h"
+#include "video/CImageFocusDlg.h"
+#include "video/CVideoInfoDlg.h"
+#include "video/CWatchCmdBar.h"
+#include "video/GridIds.h"
+#include "video/PlaybackGridWnd.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
 
 namespace {
 
 constexpr UINT kGridId = 4201;
+constexpr UINT kBarFourWindows = 1038;     // the command bar's "4 分格"
 constexpr UINT_PTR kRulerTimer = 54002;       // the focused window's play cursor, every second
 // A stream lost this close to the recording's end has played it to the end.
 constexpr int64_t kEndSlackMs = 2500;
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+
+// The command bar's buttons go to the panel as the TOP view's commands; non-zero refuses.
+int CommandBarHost(void* userData, int code) {
+    return SendCommandBarCommand(static_cast<CPanelView*>(userData), code) == 0 ? 0 : 1;
+}
 
 // The panel whose left pages are being built (the page factories run inside its OnCreate).
 PlaybackPanel* g_building = nullptr;
@@ -72,7 +86,11 @@ bool PlaybackPanel::CreateViews() {
     int w = GetSystemMetrics(SM_CXFULLSCREEN), h = GetSystemMetrics(SM_CYFULLSCREEN);
     CRect none(0, 0, 0, 0);
 
-    auto grid = std::make_unique<plixGridWnd>();
+    // The tool bar's buttons are the MAIN view's commands for the window they were pressed over.
+    auto toolCommand = [this](int code, UINT_PTR payload, plixVideoView* pane) {
+        return m_main ? m_main->SendCommand(code, payload, reinterpret_cast<LPARAM>(pane), nullptr) : -1;
+    };
+    auto grid = std::make_unique<PlaybackGridWnd>(toolCommand, true);
     if (!grid->Create(none, this, kGridId, 0, FALSE)) return false;
     grid->SetNotifyOwner(this);
     grid->SetLayout(1);
@@ -98,6 +116,19 @@ bool PlaybackPanel::CreateViews() {
     g_building = nullptr;
     if (!leftWnd) return false;
 
+    if (m_family.lxhf) m_top = std::make_unique<CPanelView_LXHF_TOP>();
+    else m_top = std::make_unique<CPanelView_MTGL_TOP>();
+    m_top->SetDispatcher(&m_dispatcher);
+    auto bar = std::make_unique<CWatchCmdBar>(video::kCmdBarModePlayback, CommandBarHost, m_top.get());
+    if (!bar->CreateBar(this)) {
+        ::MessageBoxW(m_hWnd, m_family.lxhf ? L"CPanelView_LXHF_TOP" : L"CPanelView_MTGL_TOP", L"FAIL", MB_OK);
+        return false;
+    }
+    m_cmdBar = bar.get();
+    m_top->Adopt(std::move(bar));
+    // The bar starts on one window; recordings start on four, as the grid was made.
+    m_cmdBar->SendMessage(WM_COMMAND, MAKEWPARAM(kBarFourWindows, BN_CLICKED), 0);
+
     auto ruler = std::make_unique<PlaybackRulerPane>();
     if (!ruler->CreatePane(this)) return false;
     m_ruler = ruler.get();
@@ -115,6 +146,7 @@ bool PlaybackPanel::CreateViews() {
     m_right->SetDispatcher(&m_dispatcher);
 
     SetPane(m_grid, 0, 0, 0, 0, FALSE, 0);
+    SetPane(m_cmdBar, 2, h * 28 / 768, h * 28 / 768, 0, TRUE, 0);
     SetPane(leftWnd, 1, w * 330 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
     SetPane(m_records, 3, w * 200 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
     SetPane(m_ruler, 4, h * 80 / 768, h * 80 / 768, h * 80 / 768, FALSE, 5);
@@ -132,9 +164,11 @@ void PlaybackPanel::OnDestroy() {
 
 void PlaybackPanel::ReleasePlayers() {
     // Stopped (no further events) before the pool takes them back and before the bindings go.
+    bool views = m_grid && m_grid->m_hWnd;
     for (auto& slot : m_slots) {
         slot->generation++;
         slot->reflector = nullptr;
+        if (plixVideoView* view = views ? ViewAt(slot->index) : nullptr) view->SetAVPlayer(nullptr, L"");
         if (slot->player) {
             slot->player->Stop(true, false);
             delete slot->player;
@@ -203,16 +237,26 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
     case kCmdPlayLocal: case kCmdPlayRecord: case kCmdOpenAt:
         return Play(code, record);
     case kCmdStop: {
-        int window = FocusedWindow();
-        if (lParam) {
-            int index = m_grid->GetViewIndex(reinterpret_cast<plixVideoView*>(lParam));
-            if (index >= 0) window = index;
-        }
-        return Stop(SlotAt(window), true);
+        Slot& slot = SlotAt(WindowOf(lParam));
+        INT_PTR result = Stop(slot, true);
+        ApplyLockBits(slot, record->param);
+        return result;
     }
+    case kCmdTopText:
+        if (CWnd* top = TopWindow()) top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
+        return 0;
+    case kCmdLock:
+        // A window flag (param) locks the focused window; without it the layout is locked.
+        if (record->param) SlotAt(FocusedWindow()).locked = record->payload != 0;
+        else m_switchLocked = record->payload != 0;
+        return 0;
+    case kCmdRecord:
+        return Record(SlotAt(WindowOf(lParam)));
+    case kCmdRecordStop:
+        return RecordStop(SlotAt(WindowOf(lParam)));
     case kCmdPause: case kCmdFaster: case kCmdSlower: case kCmdNormalSpeed: {
-        Slot& slot = SlotAt(FocusedWindow());
-        if (!slot.player) return -1;
+        Slot& slot = SlotAt(WindowOf(lParam));
+        if (!slot.player || !slot.active) return -1;
         if (code == kCmdPause) return slot.player->Pause();
         if (code == kCmdFaster) return slot.player->Faster();
         if (code == kCmdSlower) return slot.player->Slower();
@@ -228,7 +272,7 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
         return StopAll(&device->value);
     }
     case kCmdSnapshot:
-        return Snapshot();
+        return Snapshot(SlotAt(WindowOf(lParam)));
     case kCmdIsPlaying: {
         Slot* slot = SlotOfBinding(reinterpret_cast<RecordBinding*>(record->payload));
         return slot && WindowPlays(slot->index) ? 1 : 0;
@@ -264,9 +308,14 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
 }
 
 INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {
-    if (m_switchLocked && code != 11 && code != 12) {
+    if (m_switchLocked && code != kCmdPopOutWindow && code != kCmdPopOutFullScreen) {
         ShowMessageDlg(L"错误", L"窗口切换被锁定", true);
         return -1;
+    }
+    if (code == kCmdPopOutWindow || code == kCmdPopOutFullScreen) {
+        if (code == kCmdPopOutWindow) m_grid->PopOutWindow();
+        else m_grid->PopOutFullScreen();
+        return 0;
     }
     int index = LayoutOfCommand(code);
     if (index < 0) return 0;
@@ -325,6 +374,9 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     }
     if (window < 0) return -1;
     Slot& slot = SlotAt(window);
+    if (slot.locked && code != kCmdOpenAt && !(record->param & kPlayNoLockQuestion) &&
+        AskConfirmDlg(L"提示", L"本视频窗口被其他视频锁占用，是否继续") != IDYES)
+        return -1;
     if (!EnsurePlayer(slot)) return -1;
     plixVideoView* view = ViewAt(window);
     slot.generation++;                       // events of the previous open are dropped
@@ -350,6 +402,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     }
     if (!slot.held) slot.continuous = (record->param & kPlayNoContinuous) == 0;
     if (record->param & kPlayHold) slot.held = true;
+    ApplyLockBits(slot, record->param);
     slot.playedMs = 0;
     slot.pendingSeek = code == kCmdOpenAt ? static_cast<int>(record->param & 0xFFFFF) : 0;
     SetNames(slot, code == kCmdPlayLocal ? L"视频打开中..." : L"视频连接中...", 3);
@@ -383,6 +436,8 @@ INT_PTR PlaybackPanel::Stop(Slot& slot, bool tearDown) {
         ApiDecoderTearDown(1, binding->device.value, "3", binding->current.httpUri,
                            new AnsyncReceiver(nullptr, 0));
     }
+    if (slot.player->IsRecording(true)) slot.player->Record(nullptr, true);
+    if (plixVideoView* view = ViewAt(slot.index)) view->SetAVPlayer(nullptr, L"");
     SetNames(slot, L"视频已关闭", 3);
     Log(slot, "Stop");
     Report(slot, 6);
@@ -412,15 +467,25 @@ INT_PTR PlaybackPanel::Seek(int offsetSec) {
                             new AnsyncReceiver(nullptr, 0)) >= 0 ? 0 : -1;
 }
 
-INT_PTR PlaybackPanel::Snapshot() {
-    Slot& slot = SlotAt(FocusedWindow());
-    if (!slot.player || !slot.active || !slot.binding) return -1;
+namespace {
+
+// The folder the operator confirms for a kind of capture (0 pictures, 1 clips) and the path of
+// a new capture of name in it; empty when cancelled or outside the folder.
+CString AskCapturePath(int kind, const CString& name) {
     CSaveCfmDlg ask;
-    CString folder = ask.AskSavePath(0);
-    if (folder.IsEmpty()) return -1;
+    CString folder = ask.AskSavePath(kind);
+    if (folder.IsEmpty()) return CString();
+    CreateDirectoryPath(WideToAnsi(folder));
     SYSTEMTIME now;
     GetLocalTime(&now);
-    CString path = CapturePathIn(folder, Wide(slot.binding->current.name), now, GetTickCount());
+    return CapturePathIn(folder, name, now, GetTickCount());
+}
+
+}  // namespace
+
+INT_PTR PlaybackPanel::Snapshot(Slot& slot) {
+    if (!slot.player || !slot.active || !slot.binding) return -1;
+    CString path = AskCapturePath(0, Wide(slot.binding->current.name));
     if (path.IsEmpty()) return -1;
     path += L".jpg";
     std::string utf8 = WideToUtf8(path);
@@ -428,8 +493,9 @@ INT_PTR PlaybackPanel::Snapshot() {
         ShowMessageDlg(L"抓图失败", Wide(slot.binding->current.name), true);
         return -1;
     }
-    // The picture opens in the system's viewer; the path travels quoted by the shell.
-    ::ShellExecuteW(m_hWnd, L"open", path, nullptr, nullptr, SW_SHOW);
+    // The picture opens in the client's own snapshot viewer: no command line carries the path.
+    if (!CImageFocusDlg::ShowImageFocusDlg(path, this))
+        WriteRunLog(L"playback: 抓图 %s 无法显示\n", static_cast<LPCWSTR>(path));
     return 0;
 }
 
@@ -456,7 +522,10 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
             slot.pendingSeek = 0;
         }
         SetNames(slot, L"视频播放中...", 3);
-        if (plixVideoView* view = ViewAt(slot.index)) view->SetCaption(Wide(slot.binding->current.name));
+        if (plixVideoView* view = ViewAt(slot.index)) {
+            view->SetCaption(Wide(slot.binding->current.name));
+            view->SetAVPlayer(&slot, Wide(slot.binding->current.name));   // the tool bar shows over it
+        }
         UpdateRuler(slot, true);
         Report(slot, 3);
         return;
@@ -494,6 +563,7 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         slot.generation++;
         slot.active = false;
         slot.player->Stop(true, true);
+        if (plixVideoView* view = ViewAt(slot.index)) view->SetAVPlayer(nullptr, L"");
         SetNames(slot, L"视频已关闭", 3);
         Report(slot, 11);
         return;
@@ -569,12 +639,141 @@ void PlaybackPanel::OnShowWindow(BOOL show, UINT status) {
 BOOL PlaybackPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header && header->idFrom == kGridId) {
-        if (static_cast<int>(header->code) == -2) {   // a click on a window
+        auto* cell = reinterpret_cast<NMGRIDCELL*>(lParam);
+        int code = static_cast<int>(header->code);
+        if (code == GRID_NM_PRESS) {
             Slot& slot = SlotAt(FocusedWindow());
             if (slot.active) UpdateRuler(slot, true);
             else if (m_ruler) m_ruler->Show(nullptr);
+            m_grid->PlaceMiniTool(cell->view);
+        } else if (code == GRID_NM_RIGHT_UP) {
+            ShowWindowMenu(cell->view);
+        } else if (code == GRID_NM_SPACE && cell->key == VK_SPACE) {
+            Command(kCmdPause, 0, 0);
         }
         return TRUE;
     }
     return plixMiniFrameWnd::OnNotify(wParam, lParam, result);
+}
+
+CWnd* PlaybackPanel::TopWindow() const { return m_cmdBar; }
+
+int PlaybackPanel::WindowOf(LPARAM view) const {
+    // Commands that name a window carry its pane; the others act on the focused one.
+    if (view && m_grid) {
+        int index = m_grid->GetViewIndex(reinterpret_cast<plixVideoView*>(view));
+        if (index >= 0) return index;
+    }
+    return FocusedWindow();
+}
+
+void PlaybackPanel::ApplyLockBits(Slot& slot, LPARAM param) {
+    if (param & kPlayLock) slot.locked = true;
+    if (param & kPlayUnlock) slot.locked = false;
+}
+
+bool PlaybackPanel::WindowLocked(int window) const {
+    return window >= 0 && window < static_cast<int>(m_slots.size()) && m_slots[window]->locked;
+}
+
+bool PlaybackPanel::WindowRecords(int window) const {
+    if (window < 0 || window >= static_cast<int>(m_slots.size())) return false;
+    const Slot& slot = *m_slots[window];
+    return slot.player && slot.player->IsRecording(true);
+}
+
+INT_PTR PlaybackPanel::Record(Slot& slot) {
+    if (!slot.player || !slot.active || !slot.binding) return -1;
+    if (slot.player->IsRecording(true)) {
+        if (AskConfirmDlg(L"提示", L"是否停止录像") != IDYES) return -1;
+        return RecordStop(slot);
+    }
+    CString path = AskCapturePath(1, Wide(slot.binding->current.name));
+    if (path.IsEmpty()) return -1;
+    path += L".mp4";
+    std::string utf8 = WideToUtf8(path);
+    if (slot.player->Record(utf8.c_str(), true) != 0) {
+        ShowMessageDlg(L"前端录像启动失败", Wide(slot.binding->current.name), true);
+        return -1;
+    }
+    Log(slot, "Record");
+    ShowMessageDlg(L"前端录像启动OK", path, false);
+    return 0;
+}
+
+INT_PTR PlaybackPanel::RecordStop(Slot& slot) {
+    if (!slot.player || !slot.player->IsRecording(true)) return -1;
+    if (slot.player->Record(nullptr, true) != 0) {
+        ShowMessageDlg(L"前端录像停止失败", slot.binding ? Wide(slot.binding->current.name) : CString(), true);
+        return -1;
+    }
+    ShowMessageDlg(L"前端录像停止OK", slot.binding ? Wide(slot.binding->current.name) : CString(), false);
+    return 0;
+}
+
+CMenu* PlaybackPanel::BuildWindowMenu(CMenu& menu, int window) {
+    if (!WindowPlays(window) || !menu.LoadMenu(IDR_PLAYBACK_VIDEO_MENU)) return nullptr;
+    CMenu* sub = menu.GetSubMenu(m_family.lxhf ? 0 : 1);
+    if (!sub || !m_family.lxhf) return sub;
+    if (WindowRecords(window))
+        sub->ModifyMenu(ID_PLAYBACK_RECORD, MF_BYCOMMAND | MF_STRING, ID_PLAYBACK_RECORD_STOP, L"停止本地录制");
+    if (WindowLocked(window))
+        sub->ModifyMenu(ID_PLAYBACK_LOCK, MF_BYCOMMAND | MF_STRING, ID_PLAYBACK_UNLOCK, L"解锁视频窗口");
+    // The window keeps the continuous-play mode its opener chose.
+    sub->EnableMenuItem(ID_PLAYBACK_CONTINUOUS, MF_BYCOMMAND | MF_GRAYED);
+    const Slot& slot = *m_slots[window];
+    bool canStep = slot.binding && slot.binding->filled && slot.binding->context &&
+                   slot.binding->context->Pieces().size() > 1;
+    if (!canStep) {
+        sub->EnableMenuItem(ID_PLAYBACK_NEXT_PIECE, MF_BYCOMMAND | MF_GRAYED);
+        sub->EnableMenuItem(ID_PLAYBACK_PREV_PIECE, MF_BYCOMMAND | MF_GRAYED);
+    }
+    return sub;
+}
+
+void PlaybackPanel::ShowWindowMenu(plixVideoView* view) {
+    int window = m_grid ? m_grid->GetViewIndex(view) : -1;
+    if (window < 0) return;
+    FocusWindow(window);
+    CMenu menu;
+    CMenu* sub = BuildWindowMenu(menu, window);
+    if (!sub) return;
+    plixMenu skinned;
+    skinned.TrackMenu(sub, this);
+}
+
+int PlaybackPanel::StepPiece(bool forward) {
+    Slot& slot = SlotAt(FocusedWindow());
+    RecordBinding* binding = slot.binding.get();
+    if (!binding || !binding->context || !binding->context->StepRecord(forward)) {
+        ShowMessageDlg(L"提示", L"未发现对应片段", false);
+        return -1;
+    }
+    return 0;
+}
+
+BOOL PlaybackPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_PLAYBACK_SNAPSHOT: Command(kCmdSnapshot, 0, 0); return TRUE;
+    case ID_PLAYBACK_RECORD: Command(kCmdRecord, 0, 0); return TRUE;
+    case ID_PLAYBACK_RECORD_STOP: Command(kCmdRecordStop, 0, 0); return TRUE;
+    case ID_PLAYBACK_CLOSE: Command(kCmdStop, 0, 0); return TRUE;
+    case ID_PLAYBACK_LOCK: Command(kCmdLock, 1, 1); return TRUE;
+    case ID_PLAYBACK_UNLOCK: Command(kCmdLock, 0, 1); return TRUE;
+    case ID_PLAYBACK_FASTER: Command(kCmdFaster, 0, 0); return TRUE;
+    case ID_PLAYBACK_NORMAL: Command(kCmdNormalSpeed, 0, 0); return TRUE;
+    case ID_PLAYBACK_SLOWER: Command(kCmdSlower, 0, 0); return TRUE;
+    case ID_PLAYBACK_NEXT_PIECE: StepPiece(true); return TRUE;
+    case ID_PLAYBACK_PREV_PIECE: StepPiece(false); return TRUE;
+    case ID_PLAYBACK_MEDIA_INFO: {
+        CAVPlayer* player = PlayerOf(FocusedWindow());
+        if (player && WindowPlays(FocusedWindow())) {
+            CVideoInfoDlg info(player, this);
+            info.DoModal();
+        }
+        return TRUE;
+    }
+    default:
+        return plixMiniFrameWnd::OnCommand(wParam, lParam);
+    }
 }

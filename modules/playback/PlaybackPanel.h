@@ -13,16 +13,20 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/CPanelView.h"
 #include "shell/PanelMessage.h"
+#include "video/PaneRecord.h"
 #include "video/RecordBinding.h"
 #include "widgets/plixMiniFrameWnd.h"
 
 class CAVPlayer;
 class CAVPlayerVLC;
+class CWatchCmdBar;
 class plixGridWnd;
+class PlaybackGridWnd;
 class plixVideoView;
 class PlaybackRulerPane;
 class PlaybackRecordList;
@@ -31,6 +35,7 @@ class PlaybackRecordList;
 constexpr UINT MSG_PLAYBACK_EVENTS = WM_APP + 0x321;
 // Play command parameters.
 constexpr LPARAM kPlayLock = static_cast<LPARAM>(0x80000000u);
+constexpr LPARAM kPlayUnlock = 0x40000000;
 constexpr LPARAM kPlayNoLockQuestion = 0x20000000;
 constexpr LPARAM kPlayKeepPlayer = 0x04000000;
 constexpr LPARAM kPlayNoContinuous = 0x02000000;
@@ -40,9 +45,11 @@ constexpr LPARAM kPlayIntoFocused = 0x00400000;
 // Codes of the family commands this panel runs.
 enum PlaybackCommand : int {
     kCmdLayoutFirst = 0, kCmdLayoutLast = 12, kCmdLayoutPopout = 18,
-    kCmdFocusedRecord = 15, kCmdFocusedView = 17,
+    kCmdPopOutWindow = 11, kCmdPopOutFullScreen = 12,
+    kCmdTopText = 13, kCmdLock = 14, kCmdFocusedRecord = 15, kCmdFocusedView = 17,
     kCmdPlayLocal = 20, kCmdPlayRecord = 21, kCmdOpenAt = 23, kCmdStop = 24, kCmdPause = 25,
-    kCmdFaster = 26, kCmdSlower = 27, kCmdNormalSpeed = 28, kCmdSeek = 33, kCmdStopAll = 35,
+    kCmdFaster = 26, kCmdSlower = 27, kCmdNormalSpeed = 28, kCmdRecord = 31, kCmdRecordStop = 32,
+    kCmdSeek = 33, kCmdStopAll = 35,
     kCmdSnapshot = 36, kCmdStopDevice = 45, kCmdIsPlaying = 47, kCmdShown = 48,
     kCmdDownloadText = 55, kCmdDownloadAdd = 67,
 };
@@ -63,6 +70,14 @@ public:
     CPanelView* MainView() const { return m_main.get(); }
     PanelMessageDispatcher& Dispatcher() { return m_dispatcher; }
     plixGridWnd* Grid() const;
+    PlaybackGridWnd* PlaybackGrid() const { return m_grid; }
+    CWatchCmdBar* CommandBar() const { return m_cmdBar; }
+    CWnd* TopWindow() const;
+    bool WindowLocked(int window) const;
+    bool WindowRecords(int window) const;
+    // The window menu of a playing window, as a right click builds it (null: none); the
+    // caller owns the menu it came from.
+    CMenu* BuildWindowMenu(CMenu& menu, int window);
     // Window slot state for tests and the record list: whether window i plays.
     bool WindowPlays(int window) const;
     int FocusedWindow() const;
@@ -78,10 +93,12 @@ protected:
     afx_msg void OnShowWindow(BOOL show, UINT status);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct Slot {
+    struct Slot : PaneRecord {
+        std::string DeviceId() const override { return binding && binding->hasDevice ? binding->device.value : ""; }
         PlaybackPanel* panel = nullptr;
         int index = 0;
         CAVPlayerVLC* player = nullptr;             // from the pool; stopped before it goes back
@@ -93,6 +110,7 @@ private:
         bool continuous = true;
         bool held = false;
         bool wasPlaying = false;                    // hidden while playing: resumed on show
+        bool locked = false;                        // plays only what names it on purpose
         int pendingSeek = 0;                        // seconds into the record once it plays
         int64_t playedMs = 0;                       // the last position the player reported
     };
@@ -104,7 +122,13 @@ private:
     INT_PTR Stop(Slot& slot, bool tearDown);
     INT_PTR StopAll(const std::string* deviceNum);
     INT_PTR Seek(int offsetSec);
-    INT_PTR Snapshot();
+    INT_PTR Snapshot(Slot& slot);
+    INT_PTR Record(Slot& slot);
+    INT_PTR RecordStop(Slot& slot);
+    int WindowOf(LPARAM view) const;
+    void ApplyLockBits(Slot& slot, LPARAM param);
+    void ShowWindowMenu(plixVideoView* view);
+    int StepPiece(bool forward);
     void OnPlayerEvents();
     void ApplyEvent(Slot& slot, int state);
     void UpdateRuler(Slot& slot, bool fullUpdate);
@@ -124,9 +148,11 @@ private:
     PanelMessageDispatcher m_dispatcher;
     std::unique_ptr<CPanelView> m_left;
     std::unique_ptr<CPanelViewGrid> m_main;
+    std::unique_ptr<CPanelViewPane> m_top;
     std::unique_ptr<CPanelViewPane> m_right;
     std::unique_ptr<CPanelViewPane> m_bottom;
-    plixGridWnd* m_grid = nullptr;                  // owned by m_main
+    PlaybackGridWnd* m_grid = nullptr;              // owned by m_main
+    CWatchCmdBar* m_cmdBar = nullptr;               // owned by m_top
     PlaybackRulerPane* m_ruler = nullptr;           // owned by m_bottom
     PlaybackRecordList* m_records = nullptr;        // owned by m_right
     std::array<std::unique_ptr<Slot>, 16> m_slots;

@@ -1,5 +1,6 @@
 #include "modules/playback/PlaybackPanes.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "api/Receiver.h"
@@ -8,7 +9,13 @@
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "api/PageInfo.h"
+#include "modules/playback/LxhfBatchDlg.h"
+#include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/MediaDuration.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "resources/playback_res.h"
+#include "widgets/plixMenu.h"
+#include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/LocalDatabase.h"
 #include "shell/PanelIds.h"
@@ -46,6 +53,14 @@ std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
 std::string TimeText(int64_t t) {
     char text[32];
     return FormatDateTime(t, text);
+}
+
+int64_t TodayMidnight() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", now.wYear, now.wMonth, now.wDay);
+    return ParseDateTime(text);
 }
 
 void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
@@ -176,7 +191,24 @@ int PlaybackRecordList::DownloadRow(int row) {
     const auto& pieces = m_binding->context->Pieces();
     if (row < 0) row = 0;
     if (row >= static_cast<int>(pieces.size())) return -1;
-    const VideoFileInfo& record = pieces[row].record;
+    NewDownload task = DownloadOfRecord(pieces[row].record);
+    // Sent while the task lives: the list copies what it keeps.
+    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+}
+
+std::unique_ptr<RecordRulerContext> PanelRulerContext(PlaybackPanel& panel, RecordBinding* binding,
+                                                      viewMsgCB* reflector) {
+    RulerCommands commands;
+    commands.open = [&panel, binding, reflector](int offset) {
+        return panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(binding), offset, reflector);
+    };
+    commands.seek = [&panel, binding](int offset) {
+        return panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(binding), offset);
+    };
+    return std::make_unique<RecordRulerContext>(binding, commands);
+}
+
+NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;
     std::string stamp = record.playStartTime;
@@ -188,8 +220,7 @@ int PlaybackRecordList::DownloadRow(int row) {
     task.playStartTime = record.playStartTime;
     task.playEndTime = record.playEndTime;
     task.deviceNum = record.deviceNum;
-    // Sent while the task lives: the list copies what it keeps.
-    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+    return task;
 }
 
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -219,9 +250,12 @@ BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
 END_MESSAGE_MAP()
 
-PlaybackTreePage::~PlaybackTreePage() = default;
+PlaybackTreePage::~PlaybackTreePage() {
+    if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
+}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
@@ -243,7 +277,47 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     m_ignore.Create(L"忽略时间", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), this, kIgnoreTime);
     m_searchButton.Create(m_panel.Family().lxhf ? L"录像查询" : L"查看上传", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                           CRect(0, 0, 80, 22), this, kSearchButton);
+    // Video browsing hands a device over to playback through the session's active device.
+    SessionCaches* caches = CurrentCaches();
+    if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
+        m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
+    }
     return TRUE;
+}
+
+LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
+    auto* receiver = reinterpret_cast<Receiver*>(wParam);
+    if (!receiver || receiver != m_activeDevice.get()) return 0;
+    const DeviceInfo* device = receiver->Entity<DeviceInfo>();
+    std::string number = device ? device->value : std::string();
+    receiver->Reset();
+    if (!number.empty()) SelectDeviceAndSearch(number);
+    return 0;
+}
+
+HTREEITEM PlaybackTreePage::FindDevice(HTREEITEM item, const std::string& deviceNum) {
+    for (; item; item = m_tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = m_tree.NodeData(item);
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device && device->value == deviceNum) return item;
+        if (HTREEITEM inside = FindDevice(m_tree.GetChildItem(item), deviceNum)) return inside;
+    }
+    return nullptr;
+}
+
+bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
+    if (!m_tree.GetCount() || !m_tree.NodeData(m_tree.GetRootItem())) Fill();
+    HTREEITEM item = FindDevice(m_tree.GetRootItem(), deviceNum);
+    if (!item) return false;
+    m_tree.SelectItem(item);
+    m_tree.EnsureVisible(item);
+    return true;
+}
+
+int PlaybackTreePage::SelectDeviceAndSearch(const std::string& deviceNum) {
+    if (!SelectDevice(deviceNum)) return -1;
+    return QuickSearch(deviceNum);
 }
 
 int PlaybackTreePage::Fill() {
@@ -277,7 +351,36 @@ void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
     m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
 }
 
+const DeviceInfo* PlaybackTreePage::SelectedDevice() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+}
+
+void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
+    CLXHFDlgBatDown batch(m_panel, device, this);
+    batch.DoModal();
+}
+
+CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {
+    if (!SelectedDevice() || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
+    return menu.GetSubMenu(0);
+}
+
 BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_PLAYBACK_TREE_SPAN:
+        if (const DeviceInfo* device = SelectedDevice()) QuickSearch(device->value, true);
+        return TRUE;
+    case ID_PLAYBACK_TREE_CLOSE:
+        if (const DeviceInfo* device = SelectedDevice())
+            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(device), 0);
+        return TRUE;
+    case ID_PLAYBACK_TREE_BATCH:
+        if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
+        return TRUE;
+    default:
+        break;
+    }
     if (LOWORD(wParam) != kSearchButton) return CWnd::OnCommand(wParam, lParam);
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
     const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
@@ -369,14 +472,7 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
     m_spanBinding->device = m_spanDevice;
     m_spanBinding->hasDevice = true;
     RecordBinding* raw = m_spanBinding.get();
-    RulerCommands commands;
-    commands.open = [this, raw](int offset) {
-        return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(raw), offset, this);
-    };
-    commands.seek = [this, raw](int offset) {
-        return m_panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(raw), offset);
-    };
-    auto context = std::make_unique<RecordRulerContext>(raw, commands);
+    auto context = PanelRulerContext(m_panel, raw, this);
     context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
     if (!context->Pieces().empty()) {
         m_spanBinding->current = context->Pieces().front().record;
@@ -394,6 +490,19 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     bool enter = header->code == static_cast<UINT>(TVN_KEYDOWN) &&
                  reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey == VK_RETURN;
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(NM_RCLICK)) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        CPoint client = at;
+        m_tree.ScreenToClient(&client);
+        if (HTREEITEM hit = m_tree.HitTest(client)) m_tree.SelectItem(hit);
+        CMenu menu;
+        if (CMenu* sub = BuildTreeMenu(menu)) {
+            plixMenu skinned;
+            skinned.TrackMenu(sub, this);
+        }
+        return TRUE;
+    }
     if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
         EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
         const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
@@ -403,7 +512,7 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CWnd::OnNotify(wParam, lParam, result);
 }
 
-int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
+int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     SessionCaches* caches = CurrentCaches();
     DeviceInfo device;
     if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
@@ -421,7 +530,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
         ShowMessageDlg(L"提示", L"只允许一个窗口播放", false);
         return -1;
     }
-    if (searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
+    if (!askSpan && searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
         // A repeat within the short span replays the kept list from its start.
         RecordRulerContext& context = *searched.binding->context;
         context.m_viewStart = context.m_rangeStart;
@@ -435,6 +544,10 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
         !count.IsSuccess() || count.GetNumber() <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
+    }
+    if (askSpan || CLXHFSetDlg::HasKeptSpan()) {
+        CLXHFSetDlg spanDlg(this);
+        if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
     }
     auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
     binding->busy = true;
@@ -454,15 +567,8 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum) {
     binding->device = device;
     binding->hasDevice = true;
     binding->servedFile = true;
-    RulerCommands commands;
     RecordBinding* raw = binding.get();
-    commands.open = [this, raw](int offset) {
-        return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(raw), offset, this);
-    };
-    commands.seek = [this, raw](int offset) {
-        return m_panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(raw), offset);
-    };
-    auto context = std::make_unique<RecordRulerContext>(raw, commands);
+    auto context = PanelRulerContext(m_panel, raw, this);
     context->SetPieces(PiecesFromSearch(list, device));
     if (context->Pieces().empty()) return -1;
     binding->current = context->Pieces().front().record;
@@ -707,15 +813,42 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
         ShowMessageDlg(L"提示", L"不支持的文件类型", false);
         return;
     }
-    // A local file plays from today 00:00 over its own length; without a known length the
-    // range is empty.
     m_localBinding = std::make_shared<RecordBinding>();
     m_localBinding->current.httpUri = path;
-    m_localBinding->current.name = m_recordings ? job->fileName : job->accountName;
+    m_localBinding->current.name = m_recordings ? RecordingOwnerName(job->deviceNum) : job->accountName;
     m_localBinding->current.isCloudFile = false;
+    m_localBinding->current.playStartTime = job->playStartTime;
+    m_localBinding->current.playEndTime = job->playEndTime;
     m_localBinding->hasCurrent = true;
     m_localBinding->servedFile = true;
+    // A downloaded recording spans its own times on the ruler, one piece; an uploaded file
+    // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
+    int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
+    if (!m_recordings || start <= 0 || end <= start) {
+        int64_t length = MediaDurationSec(Wide(path));
+        start = TodayMidnight();
+        end = length > 0 ? start + length : 0;
+        m_localBinding->current.playStartTime = TimeText(start);
+        m_localBinding->current.playEndTime = length > 0 ? TimeText(end) : std::string();
+    }
+    if (start > 0 && end > start) {
+        RecordPiece piece;
+        piece.start = start;
+        piece.end = end;
+        piece.record = m_localBinding->current;
+        auto context = PanelRulerContext(m_panel, m_localBinding.get(), nullptr);
+        context->SetPieces({piece});
+        m_localBinding->context = std::move(context);
+        m_localBinding->filled = true;
+    }
     m_panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(m_localBinding.get()), kPlayNoContinuous);
+}
+
+std::string RecordingOwnerName(const std::string& deviceNum) {
+    DeviceInfo device;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && caches->FindDevice(deviceNum, device) && !device.name.empty()) return device.name;
+    return std::string(WideToAnsi(L"未知设备(")) + deviceNum + ")";
 }
 
 // ---- page registration

@@ -12,6 +12,7 @@
 #include "shell/CPanelView.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/DownloadTasks.h"
+#include "shell/PanelReceivers.h"
 #include "sqlite/CDbSQLite.h"
 #include "video/RecordBinding.h"
 #include "video/RecordSearch.h"
@@ -73,6 +74,17 @@ private:
 // Duration text of a piece.
 CString PieceDurationText(int64_t seconds);
 
+// The download task of a recording: named "<device>_<start>.mp4".
+NewDownload DownloadOfRecord(const VideoFileInfo& record);
+
+// A ruler context whose picks open (command 23) and seek (command 33) the binding in panel.
+std::unique_ptr<RecordRulerContext> PanelRulerContext(PlaybackPanel& panel, RecordBinding* binding,
+                                                      viewMsgCB* reflector);
+
+// The name a downloaded recording plays under: its device's name, "未知设备(<number>)" when the
+// device is no longer in the tree.
+std::string RecordingOwnerName(const std::string& deviceNum);
+
 // The device tree page: districts and devices from the session's tree; a double click on a
 // device searches its recordings of the last day and plays them on the ruler.
 class PlaybackTreePage : public CWnd, public viewMsgCB {
@@ -82,8 +94,11 @@ public:
     BOOL CreatePage(CWnd* parent);
     // Rebuilds the tree aside from the session's copy; bindings of devices stay with the page.
     int Fill();
-    // The quick search of a device; 0 when a recording was sent to the grid.
-    int QuickSearch(const std::string& deviceNum);
+    // The quick search of a device; 0 when a recording was sent to the grid. askSpan: the span
+    // dialog picks the span (else a kept span, else the last day).
+    int QuickSearch(const std::string& deviceNum, bool askSpan = false);
+    // The tree's menu on the selected device, as a right click opens it (null: none).
+    CMenu* BuildTreeMenu(CMenu& menu);
     CEquipmentTree& Tree() { return m_tree; }
     // The reflector: the text beside the device that a window plays.
     void OnCommandResult(int command, void* payload, int state) override;
@@ -94,16 +109,27 @@ public:
     // A later page of the last span search, fetched once; -1 when not asked.
     int FetchPage(int page);
     bool Searching() const { return m_gate.Busy(); }
+    // The device node selected in the tree, or null.
+    const DeviceInfo* SelectedDevice();
+    // The modal batch download of a device's recent recordings.
+    void OpenBatchDownload(const DeviceInfo& device);
+    // Selects the first device node with the number in display order; false when none.
+    bool SelectDevice(const std::string& deviceNum);
+    // The hand-over from video browsing: the device selected and its quick search run.
+    int SelectDeviceAndSearch(const std::string& deviceNum);
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnActiveDevice(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
+    HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
+
     struct Searched {
         RecordBindingRef binding;
         int64_t searchedAt = 0;
@@ -121,6 +147,7 @@ private:
     std::string m_spanStart, m_spanEnd;
     RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
     std::vector<VideoFileInfo> m_spanRecords;
+    std::unique_ptr<PanelReceiver> m_activeDevice;   // hears the live view's hand-over
 };
 
 // The download list page: running and finished tasks, kept in the local table.

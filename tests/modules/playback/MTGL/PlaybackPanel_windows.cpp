@@ -15,65 +15,17 @@
 #include "shell/MainFrameHost.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
+#include "tests/modules/playback/PlaybackStage.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayerVLC.h"
 
 using namespace widgettest;
 
-namespace {
-
-constexpr DWORD kPlayMs = 30000;
-
-void EnsureVlc() {
-    static const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
-    REQUIRE(CAVPlayerVLC::InitPlay(5, args));
-}
-
-// A short H.264 clip made with Debian's ffmpeg; its Windows path in the ANSI code page.
-std::string MakeClip(const TempDir& dir, const char* name, const char* source) {
-    CString path = dir.File(CString(AnsiToWide(name)));
-    std::string unix = platform::UnixPath(path);
-    std::string cmd = std::string("ffmpeg -loglevel error -y -f lavfi -i '") + source +
-                      "=size=320x240:rate=25' -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + unix + "'";
-    REQUIRE(std::system(cmd.c_str()) == 0);
-    return std::string(WideToAnsi(path));
-}
-
-RecordBindingRef LocalBinding(const std::string& path, const char* name) {
-    auto binding = std::make_shared<RecordBinding>();
-    binding->current.httpUri = path;
-    binding->current.name = name;
-    binding->hasCurrent = true;
-    binding->servedFile = true;
-    return binding;
-}
-
-struct Stage {
-    CWnd host;
-    PlaybackPanel* panel = nullptr;
-    Stage() {
-        EnsureSkin();
-        EnsureVlc();
-        REQUIRE(host.CreateEx(0, AfxRegisterWndClass(0), L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                              CRect(0, 0, 1280, 800), nullptr, 0));
-        panel = static_cast<PlaybackPanel*>(CreateModulePanel<CMTGLPanel>(&host, 4006));
-        REQUIRE(panel);
-        panel->MoveWindow(0, 0, 1280, 800);
-        Pump();
-    }
-    ~Stage() {
-        panel->DestroyWindow();
-        delete panel;
-        host.DestroyWindow();
-        Pump();
-    }
-    int State(int window) const {
-        CAVPlayer* player = panel->PlayerOf(window);
-        return player ? player->GetState() : -1;
-    }
-};
-
-}  // namespace
+using playbacktest::EnsureVlc;
+using playbacktest::LocalBinding;
+using playbacktest::MakeClip;
+using playbacktest::kPlayMs;
+using Stage = playbacktest::Stage<CMTGLPanel>;
 
 TEST_CASE("recordings go to the first idle window; hiding pauses only the playing ones") {
     TempDir dir;

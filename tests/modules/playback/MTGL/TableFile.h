@@ -1,5 +1,5 @@
 #pragma once
-// Reads a test table from tests/modules/playback/MTGL/data: UTF-8, tab-separated, "#" lines
+// Reads a test table from tests/modules/playback/<family>/data (MTGL unless told): UTF-8, tab-separated, "#" lines
 // are comments.
 #include <fstream>
 #include <sstream>
@@ -10,8 +10,8 @@
 
 namespace mtgltest {
 
-inline std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
-    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/MTGL/data/" + name);
+inline std::vector<std::vector<std::string>> ReadTable(const std::string& name, const std::string& family = "MTGL") {
+    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/" + family + "/data/" + name);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline(in, line)) {
