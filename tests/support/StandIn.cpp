@@ -82,6 +82,9 @@ StandIn::StandIn(const std::string& dataDir, const std::string& extraArg) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // Wine keeps unix copies of the standard handles (ctest's pipe among them) without
+    // close-on-exec: the server must not inherit them.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
