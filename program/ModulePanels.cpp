@@ -5,7 +5,16 @@
 
 #include <iterator>
 
+#include "modules/management/CTVWallPanel.h"
+#include "modules/management/DdbgReport.h"
+#include "modules/management/JbglPanel.h"
+#include "modules/management/MapPanel.h"
+#include "modules/management/RzglModule.h"
+#include "modules/management/YwglPanel.h"
+#include "modules/playback/PlaybackPanel.h"
 #include "modules/preview/CSPYLPanel.h"
+#include "modules/preview/SpylLeftPages.h"
+#include "modules/preview/SpylRightPane.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -13,17 +22,17 @@ namespace {
 const ModulePanelFactory kModulePanels[] = {
     nullptr,   // 0 主页: none
     CreateModulePanel<CSPYLPanel>,   // 1 视频浏览
-    nullptr,   // 2 录像回放
-    nullptr,   // 3 告警管理
-    nullptr,   // 4 日志管理
-    nullptr,   // 5 电子地图
-    nullptr,   // 6 媒体管理
-    nullptr,   // 7 业务管理
+    CreateModulePanel<CLXHFPanel>,   // 2 录像回放
+    CreateModulePanel<CJBGLPanel>,   // 3 告警管理
+    CreateRZGLModule,   // 4 日志管理
+    CreateModulePanel<CMapPanel>,   // 5 电子地图
+    CreateModulePanel<CMTGLPanel>,   // 6 媒体管理
+    CreateModulePanel<CYWGLPanel>,   // 7 业务管理
     nullptr,   // 8 动态抓帧: none
-    nullptr,   // 9 电视墙
+    CreateModulePanel<CTVWallPanel>,   // 9 电视墙
     nullptr,   // 10 预案管理: none
     nullptr,   // 11 配置管理: none
-    nullptr,   // 12 督导报告
+    CreateModulePanel<CDDBGPanel>,  // 12 督导报告
 };
 static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
@@ -31,4 +40,7 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
+    RegisterSpylRightPane();
+    // The video browsing pages of its left tab panel.
+    RegisterSpylLeftPages();
 }

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kClientVersionCode = 33;
 constexpr char kClientVersionKey[] = "ZP_GQGRMDC_ZOT";
-constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
 constexpr wchar_t kInstallerFolder[] = L".\\cache\\download\\Client\\";
 const char* const kSessionFolders[] = {".\\cache\\download", ".\\cache\\record", ".\\cache\\snap",
                                        ".\\cache\\sound",    ".\\cache\\tmp",    ".\\log"};
@@ -160,7 +159,7 @@ BOOL CLumarisApp::InitInstance() {
     // A file that is no database, or one that is locked, must stop start-up here and say so
     // rather than let every later statement fail unseen.
     m_localDb.reset(new LocalDatabase(m_db));
-    if (!m_db.Open(kDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
+    if (!m_db.Open(kLocalDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
         WriteRunLog(L"本地数据库：无法打开 lumaris.db");
         ShowStartupError(L"初始化本地数据库失败");
         return FALSE;

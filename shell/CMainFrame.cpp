@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "api/Receiver.h"
+#include "api/httpRequest_Log.h"
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "platform/Thread.h"
 #include "resources/frame_res.h"
 #include "shell/CMainDlgOpt.h"
 #include "shell/ExitWatchdog.h"
@@ -29,6 +33,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
     ON_MESSAGE(MSG_TAB_SELECTED, &CMainFrame::OnTabSelected)
     ON_MESSAGE(1129, &CMainFrame::OnTabIgnored)
     ON_MESSAGE(MSG_TAB_CLOSED, &CMainFrame::OnTabClosed)
+    ON_MESSAGE(MSG_TALK_UPLOADS_FOUND, &CMainFrame::OnTalkUploadsFound)
+    ON_MESSAGE(MSG_FORCED_LOGOUT, &CMainFrame::OnForcedLogout)
+    ON_MESSAGE(MSG_SELECT_BAR_POSITION, &CMainFrame::OnSelectBarPosition)
 END_MESSAGE_MAP()
 
 namespace {
@@ -37,6 +44,21 @@ constexpr DWORD kMainViewStyle = 0x5000010A;   // visible child, fixed tabs with
 constexpr int kTabStripHeight = 32;
 constexpr int kReportModule = 12;
 constexpr int kExitNoticeSeconds = 5;
+
+// What one scan found: files with their upload addresses, for the UI thread to hand over.
+struct TalkUploadsFound {
+    std::vector<std::pair<CString, CString>> files;   // local path, upload address
+};
+
+CString AskTalkUploadAddress(const PendingTalkFile& file, int choice) {
+    SyncReceiver receiver;
+    CString address;
+    if (ApiFtpUpLoad(choice, &receiver, (double)file.sizeBytes, WideToAnsi(file.fileName)) == 1 &&
+        receiver.IsSuccess() && receiver.GetText())
+        address = AnsiToWide(receiver.GetText());
+    receiver.ReleaseAll();
+    return address;
+}
 
 }  // namespace
 
@@ -105,6 +127,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     m_sessionTimerMs = SessionTimerPeriodMs(TheMainFrameHost().sessionIntervalSec);
     if (m_sessionTimerMs) SetTimer(kTimerSession, m_sessionTimerMs);
     SetTimer(kTimerRestoreLayout, 1000);
+    if (!TheMainFrameHost().talkUploadRoot.IsEmpty()) SetTimer(kPendingTalkScanTimer, kPendingTalkScanMs);
 
     m_alarmNotice = std::make_unique<CAlarmNtcDlg>();
     if (!m_alarmNotice->Create(this)) {
@@ -204,6 +227,16 @@ LRESULT CMainFrame::OnTabSelected(WPARAM, LPARAM lParam) {
 
 LRESULT CMainFrame::OnTabIgnored(WPARAM, LPARAM) { return 0; }
 
+LRESULT CMainFrame::OnForcedLogout(WPARAM, LPARAM) {
+    EndMainWindow(this);          // destroys this frame: nothing of it is touched after
+    return 0;
+}
+
+LRESULT CMainFrame::OnSelectBarPosition(WPARAM wParam, LPARAM) {
+    m_bar.SelectPosition((int)wParam);
+    return 0;
+}
+
 LRESULT CMainFrame::OnTabClosed(WPARAM wParam, LPARAM) {
     CloseModule(reinterpret_cast<CWnd*>(wParam));
     return 0;
@@ -295,10 +328,46 @@ void CMainFrame::OnTimer(UINT_PTR id) {
         KillTimer(kTimerRestoreLayout);
         RestoreLayout();
         break;
+    case kPendingTalkScanTimer:
+        StartPendingTalkScan();
+        break;
     default:
         Default();
         break;
     }
+}
+
+void CMainFrame::StartPendingTalkScan() {
+    const MainFrameHost& host = TheMainFrameHost();
+    if (m_talkScanRunning || host.talkUploadRoot.IsEmpty()) return;
+    HWND frame = m_hWnd;
+    CString root = host.talkUploadRoot;
+    m_talkScanRunning = platform::StartDetachedThread([frame, root] {
+        auto found = std::make_unique<TalkUploadsFound>();
+        HandPendingTalkUploads(root, AskTalkUploadAddress, [&found](const CString& path, const CString& address) {
+            found->files.emplace_back(path, address);
+            return true;
+        });
+        if (::PostMessageW(frame, MSG_TALK_UPLOADS_FOUND, 0, (LPARAM)found.get())) found.release();
+    });
+    if (!m_talkScanRunning) WriteRunLog(L"对讲存储：无法启动待上传扫描");
+}
+
+LRESULT CMainFrame::OnTalkUploadsFound(WPARAM, LPARAM lParam) {
+    std::unique_ptr<TalkUploadsFound> found(reinterpret_cast<TalkUploadsFound*>(lParam));
+    m_talkScanRunning = false;
+    const MainFrameHost& host = TheMainFrameHost();
+    if (!found || !host.handUpload) return 0;
+    for (const auto& [path, address] : found->files) {
+        DWORD agent = host.uploadAgentId ? host.uploadAgentId() : 0;
+        if (!m_talkHandOffs.ShouldHand(path, agent)) continue;
+        if (host.handUpload(path, address)) {
+            // The agent may have been restarted by the hand-off itself: remember the new one.
+            m_talkHandOffs.Handed(path, host.uploadAgentId ? host.uploadAgentId() : 0);
+            WriteRunLog(L"对讲存储：交给上传程序 %s", path.GetString());
+        }
+    }
+    return 0;
 }
 
 void CMainFrame::RestoreLayout() {
@@ -311,6 +380,11 @@ void CMainFrame::OnDestroy() {
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
     KillTimer(kTimerSession);
     KillTimer(kTimerRestoreLayout);
+    KillTimer(kPendingTalkScanTimer);
+    // A scan that ends now posts to a window that is going: free what it found.
+    MSG queued;
+    while (::PeekMessageW(&queued, m_hWnd, MSG_TALK_UPLOADS_FOUND, MSG_TALK_UPLOADS_FOUND, PM_REMOVE))
+        delete reinterpret_cast<TalkUploadsFound*>(queued.lParam);
     if (m_alarmNotice && ::IsWindow(m_alarmNotice->m_hWnd)) m_alarmNotice->DestroyWindow();
     m_alarmNotice.reset();
     // The view only destroys the page windows; the entries delete their panels.

@@ -10,6 +10,7 @@
 #include "shell/CMainView.h"
 #include "shell/MainFrameHost.h"
 #include "shell/ModuleTable.h"
+#include "shell/TalkTask.h"
 #include "widgets/plixSkinFrame.h"
 
 class CMessageDlg;
@@ -17,6 +18,8 @@ class CMessageDlg;
 // Timers of the frame.
 constexpr UINT_PTR kTimerSession = 9999;
 constexpr UINT_PTR kTimerRestoreLayout = 55001;
+// The pending talk scan's worker to the frame: lParam a TalkUploadsFound it hands over.
+constexpr UINT MSG_TALK_UPLOADS_FOUND = WM_APP + 24;
 
 constexpr UINT kMainViewId = 0xE900;
 constexpr UINT kMainBarId = 0xE805;
@@ -83,6 +86,9 @@ protected:
     afx_msg LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTalkUploadsFound(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnForcedLogout(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectBarPosition(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -90,6 +96,8 @@ private:
     // question's message has returned).
     void AskExit();
     void RestoreLayout();
+    // Looks for finished talk storages on a worker (the upload address is a network call).
+    void StartPendingTalkScan();
     ModuleEntry* EntryOf(LPARAM data);
 
     CMainDlgBar m_bar;
@@ -101,4 +109,6 @@ private:
     bool m_exiting = false;
     std::unique_ptr<CMessageDlg, TimedNoticeCloser> m_exitNotice;
     DWORD m_sessionTimerMs = 0;
+    bool m_talkScanRunning = false;
+    TalkHandOffMemory m_talkHandOffs;
 };

@@ -71,7 +71,8 @@ void CopyDistrictItems(const std::vector<DistrictInfo>& tree, const std::string&
 
 bool DevicePasses(const DeviceInfo& device, const DeviceFilter& filter) {
     if (!Matches(filter.online, device.online) || !Matches(filter.deviceType, device.deviceType) ||
-        !Matches(filter.isSupportPtz, device.isSupportPtz) || !Matches(filter.alarmStatus, device.alarmStatus))
+        !Matches(filter.isSupportPtz, device.isSupportPtz) || !Matches(filter.alarmStatus, device.alarmStatus) ||
+        !Matches(filter.isSupportCloudStorage, device.isSupportCloudStorage))
         return false;
     if (filter.keyword.empty() || filter.keyword == Placeholder())
         return true;

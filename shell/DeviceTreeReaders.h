@@ -25,6 +25,7 @@ struct DeviceFilter {
     int deviceType = -1;
     int isSupportPtz = -1;
     int alarmStatus = -1;
+    int isSupportCloudStorage = -1;
     std::string keyword;
 };
 bool DevicePasses(const DeviceInfo& device, const DeviceFilter& filter);

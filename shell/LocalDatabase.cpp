@@ -387,6 +387,41 @@ int LocalDatabase::LoadTvWallDrafts(const CString& user, std::vector<TvWallDraft
     return count;
 }
 
+bool LocalDatabase::InsertGif(const CString& user, const GifRow& gif, std::vector<CString>& removed) {
+    if (!m_db.Begin()) return false;
+    Statement insert(m_db.Statement(L"INSERT INTO gifList VALUES (?,?,?,?,?,?)"));
+    insert->BindText(0, user);
+    insert->BindText(1, gif.devNum);
+    insert->BindText(2, gif.filePath);
+    insert->BindText(3, gif.endDate);
+    insert->BindText(4, gif.startDate);
+    insert->BindText(5, gif.memo);
+    Statement old(m_db.Statement(
+        L"SELECT rowid, filePath FROM gifList WHERE devNum=? ORDER BY rowid DESC LIMIT -1 OFFSET ?"));
+    if (!Run(*insert, "gifList")) {
+        m_db.Rollback();
+        return false;
+    }
+    old->BindText(0, gif.devNum);
+    old->BindInt(1, kGifListMax);
+    std::vector<std::pair<int, CString>> extra;
+    while (old->NextRow()) extra.emplace_back(old->ColumnInt(0), old->ColumnText(1));
+    for (const auto& [rowid, path] : extra) {
+        Statement remove(m_db.Statement(L"DELETE FROM gifList WHERE rowid=?"));
+        remove->BindInt(0, rowid);
+        if (!Run(*remove, "gifList")) {
+            m_db.Rollback();
+            return false;
+        }
+    }
+    if (!m_db.Commit()) {
+        m_db.Rollback();
+        return false;
+    }
+    for (const auto& row : extra) removed.push_back(row.second);
+    return true;
+}
+
 bool LocalDatabase::SaveMapDefaultPoint(const CString& user, const CString& deviceNum, int level) {
     // One point per user: whatever the user had is replaced, other users' points stay.
     if (!m_db.Begin()) return false;

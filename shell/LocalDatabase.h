@@ -84,6 +84,9 @@ struct GifRow {
     CString memo;
 };
 
+// The local database file, in the program's working folder.
+constexpr wchar_t kLocalDatabaseFile[] = L"lumaris.db";
+
 constexpr int kGifListMax = 50;
 
 // What InsertTvWallDraft gives besides a SQLite failure code.
@@ -144,6 +147,10 @@ public:
 
     // The GIFs of a device, of every user, at most kGifListMax in stored order.
     std::vector<GifRow> LoadGifList(const CString& devNum);
+    // Adds a GIF the user made; the device then keeps only its kGifListMax newest rows, so a
+    // new GIF is never hidden behind old ones. The file paths of the rows let go are added to
+    // removed (the caller deletes those files). False, with nothing changed, on a failure.
+    bool InsertGif(const CString& user, const GifRow& gif, std::vector<CString>& removed);
 
     // The start-up's table step: tables, default rows, the user's settings (made when new),
     // alarm priorities and the key list. False on any failure to create or write.

@@ -6,3 +6,6 @@
 
 // True when the operator confirmed and the main window was destroyed.
 bool LogOffAndRestart(CWnd* mainWnd);
+// Destroys the main window (with the logout and the exit steps) and starts "LogOff.bat" when
+// the program folder has it next to "lumaris.exe". Nothing of mainWnd may be touched after.
+void EndMainWindow(CWnd* mainWnd);

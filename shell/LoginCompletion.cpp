@@ -59,8 +59,10 @@ void UsrLogin::CompleteLogin(Receiver& result) {
 
     state.userName = m_userName;
     state.sessionIntervalSec = ParseDecimal(result.GetText());
+    state.loginTickMs = ::GetTickCount64();
     if (const AccountInfo* account = result.Entity<AccountInfo>()) {
         state.accountId = account->accountId;
+        state.loginTime = account->serverTime;
         AddPermissions(account->auth, state.permissions);
         TakeTalkFields(*account, state.voice);
     }

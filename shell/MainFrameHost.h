@@ -24,6 +24,11 @@ struct MainFrameHost {
     // Once the frame is being destroyed, the process must end within this time (0: no
     // watchdog, for tests that destroy frames inside a running process).
     DWORD exitWatchdogMs = kExitWatchdogMs;
+    // The folder of pending talk storages ("cache\tmp\upload" under the program; empty: no
+    // scan), the hand-off of one file to the upload agent and the agent's process id.
+    CString talkUploadRoot;
+    std::function<bool(const CString& localPath, const CString& address)> handUpload;
+    std::function<DWORD()> uploadAgentId;
 };
 
 MainFrameHost& TheMainFrameHost();

@@ -22,6 +22,12 @@ bool CLumarisApp::CreateMainWindow() {
         CAppParamSetDlg dialog(AppParamTarget{m_state.settings, *m_localDb, m_state.userName, kIniPath, m_state.autoLogin}, owner);
         dialog.DoModal();
     };
+    // Long program paths leave no room for the storage names below them: no scan then.
+    if (m_state.programFolder.GetLength() < 231) host.talkUploadRoot = m_state.programFolder + L"cache\\tmp\\upload";
+    host.handUpload = [this](const CString& localPath, const CString& address) {
+        return m_uploadTool.PostUploadInfo(localPath, address);
+    };
+    host.uploadAgentId = [this] { return m_uploadTool.ProcessId(); };
     host.changePassword = [](CWnd* owner) {
         CPasswordDlg dialog(owner);
         dialog.DoModal();

@@ -19,6 +19,8 @@ struct SessionState {
     CString tenantKey;
     int accountId = 0;
     long long sessionIntervalSec = 0;  // from the login result
+    std::string loginTime;             // the account's "createDate": where alarm polling starts
+    unsigned long long loginTickMs = 0;  // GetTickCount64 at the login: start of the logout grace
     PermissionMasks permissions;
     bool isAdministrator = false;      // a role of the account allows the supervision report
     std::unique_ptr<UserInfo> userInfo;

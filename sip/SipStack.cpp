@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <vector>
 
 // oSIP2 is the Linux build: its headers must not take their Windows branch (winegcc defines
 // WIN32), or they declare functions the library does not have.
@@ -129,6 +130,7 @@ struct Stack::Impl {
         long long nextSend = 0;
         int interval = kT1Ms;
         bool provisional = false;
+        bool silent = false;   // our BYE: neither its answer nor its time-out is an event
         std::string toUser;
     };
     std::map<std::string, Client> clients;   // by branch
@@ -159,7 +161,25 @@ struct Stack::Impl {
         sockaddr_in to{};
         long long until = 0;
     };
-    std::map<std::string, Answer> answers;   // by the request's branch, for retransmissions
+    std::map<std::string, Answer> answers;   // by branch and method, for retransmissions
+
+    // An incoming call (server side of an INVITE and its dialog).
+    struct Call {
+        int id = 0;
+        std::shared_ptr<osip_message_t> invite;   // a copy, to build later answers from
+        std::string callId;
+        std::string answerKey;     // the INVITE's key in answers
+        std::string localTag;
+        sockaddr_in peer{};
+        bool answered = false;     // 200 sent
+        long long started = 0;
+        long long answeredAt = 0;
+        long long nextSend = 0;
+        int interval = kT1Ms;
+        std::string ok;            // the 200, repeated until the ACK
+        int byeCseq = 1;
+    };
+    std::map<int, Call> calls;
     std::deque<Event> events;
 
     std::string Token(int len) {
@@ -310,6 +330,7 @@ struct Stack::Impl {
         }
         Client c = std::move(it->second);
         clients.erase(it);
+        if (c.silent) return;
         if (c.isRegister) {
             OnRegisterAnswer(c, resp, status);
             return;
@@ -322,7 +343,8 @@ struct Stack::Impl {
         events.push_back(e);
     }
 
-    std::string BuildAnswer(osip_message_t* req, int status, const char* reason) {
+    std::string BuildAnswer(osip_message_t* req, int status, const char* reason,
+                            const std::string& tag = "", const std::string& sdp = "") {
         osip_message_t* resp = nullptr;
         if (osip_message_init(&resp) != 0) return "";
         osip_message_set_version(resp, osip_strdup("SIP/2.0"));
@@ -331,12 +353,20 @@ struct Stack::Impl {
         osip_list_clone(&req->vias, &resp->vias, (int (*)(void*, void**))osip_via_clone);
         osip_from_clone(req->from, &resp->from);
         osip_to_clone(req->to, &resp->to);
-        osip_generic_param_t* tag = nullptr;
-        if (resp->to && osip_to_get_tag(resp->to, &tag) != 0)
-            osip_to_set_tag(resp->to, osip_strdup(Token(10).c_str()));
+        osip_generic_param_t* toTag = nullptr;
+        if (resp->to && osip_to_get_tag(resp->to, &toTag) != 0)
+            osip_to_set_tag(resp->to, osip_strdup((tag.empty() ? Token(10) : tag).c_str()));
         osip_call_id_clone(req->call_id, &resp->call_id);
         osip_cseq_clone(req->cseq, &resp->cseq);
-        osip_message_set_content_length(resp, "0");
+        if (sdp.empty()) {
+            osip_message_set_content_length(resp, "0");
+        } else {
+            std::string contact = "<sip:" + UserOf(req->to) + "@" + localAddr + ":" +
+                                  std::to_string(localPort) + ">";
+            osip_message_set_contact(resp, contact.c_str());
+            osip_message_set_content_type(resp, "application/sdp");
+            osip_message_set_body(resp, sdp.data(), sdp.size());
+        }
         char* text = nullptr;
         size_t len = 0;
         std::string out;
@@ -348,24 +378,171 @@ struct Stack::Impl {
         return out;
     }
 
-    void OnRequest(osip_message_t* req, const sockaddr_in& from) {
+    // Sends an answer and keeps it for retransmissions of the request (key from AnswerKey).
+    void Reply(const std::string& key, const std::string& answer, const sockaddr_in& to) {
+        if (answer.empty()) return;
+        SendRaw(answer, to);
+        if (!key.empty()) answers[key] = Answer{answer, to, NowMs() + kAnswerKeepMs};
+    }
+
+    // A request's retransmissions share its branch and method (a CANCEL shares the INVITE's
+    // branch and needs its own answer).
+    static std::string AnswerKey(osip_message_t* req) {
         osip_via_t* via = nullptr;
         osip_message_get_via(req, 0, &via);
         osip_generic_param_t* branch = nullptr;
-        std::string key;
-        if (via && osip_via_param_get_byname(via, (char*)"branch", &branch) == 0 && branch &&
-            branch->gvalue)
-            key = branch->gvalue;
+        if (!via || osip_via_param_get_byname(via, (char*)"branch", &branch) != 0 || !branch ||
+            !branch->gvalue || !req->sip_method)
+            return "";
+        return std::string(branch->gvalue) + " " + req->sip_method;
+    }
+
+    static std::string CallIdOf(osip_message_t* req) {
+        char* text = nullptr;
+        if (!req->call_id || osip_call_id_to_str(req->call_id, &text) != 0 || !text) return "";
+        std::string out = text;
+        osip_free(text);
+        return out;
+    }
+
+    Call* FindCall(const std::string& callId) {
+        for (auto& [id, call] : calls)
+            if (call.callId == callId) return &call;
+        return nullptr;
+    }
+
+    static std::string HeaderOf(osip_message_t* req, const char* name) {
+        osip_header_t* h = nullptr;
+        if (osip_message_header_get_byname(req, name, 0, &h) < 0 || !h || !h->hvalue) return "";
+        return h->hvalue;
+    }
+
+    void OnInvite(osip_message_t* req, const std::string& key, const sockaddr_in& from) {
+        std::string callId = CallIdOf(req);
+        osip_generic_param_t* tag = nullptr;
+        bool inDialog = req->to && osip_to_get_tag(req->to, &tag) == 0;
+        if (callId.empty() || inDialog || FindCall(callId)) {
+            // A second offer inside a call is not supported: the call keeps its media.
+            Reply(key, BuildAnswer(req, 488, "Not Acceptable Here"), from);
+            return;
+        }
+        Call call;
+        call.id = nextId++;
+        osip_message_t* copy = nullptr;
+        if (osip_message_clone(req, &copy) != 0 || !copy) return;
+        call.invite.reset(copy, osip_message_free);
+        call.callId = callId;
+        call.answerKey = key;
+        call.localTag = Token(10);
+        call.peer = from;
+        call.started = NowMs();
+        Reply(key, BuildAnswer(req, 100, "Trying", call.localTag), from);
+        Event e;
+        e.kind = Event::CallNew;
+        e.id = call.id;
+        e.fromUser = UserOf(req->from);
+        char host[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
+        e.fromHost = host;
+        e.subject = HeaderOf(req, "subject");
+        e.ssrcHeader = HeaderOf(req, "ssrc");
+        osip_body_t* body = nullptr;
+        if (osip_message_get_body(req, 0, &body) == 0 && body && body->body)
+            e.body.assign(body->body, body->length);
+        calls[call.id] = std::move(call);
+        events.push_back(e);
+    }
+
+    void CloseCall(int id, int status) {
+        Event e;
+        e.kind = Event::CallClosed;
+        e.id = id;
+        e.status = status;
+        calls.erase(id);
+        events.push_back(e);
+    }
+
+    // ACK, BYE and CANCEL of a call; false when req is none of them.
+    bool OnCallRequest(osip_message_t* req, const std::string& key, const sockaddr_in& from) {
+        bool ack = MSG_IS_ACK(req), bye = MSG_IS_BYE(req), cancel = MSG_IS_CANCEL(req);
+        if (!ack && !bye && !cancel) return false;
+        Call* call = FindCall(CallIdOf(req));
+        if (ack) {   // never answered; an ACK of a refusal finds no call
+            if (call && call->answered && call->answeredAt) {
+                call->answeredAt = 0;   // confirmed: no more repeats of the 200
+                Event e;
+                e.kind = Event::CallAck;
+                e.id = call->id;
+                events.push_back(e);
+            }
+            return true;
+        }
+        if (!call || (cancel && call->answered)) {
+            Reply(key, BuildAnswer(req, call ? 200 : 481, call ? "OK" : "Call Does Not Exist"),
+                  from);
+            return true;
+        }
+        Reply(key, BuildAnswer(req, 200, "OK"), from);
+        if (cancel)
+            Reply(call->answerKey,
+                  BuildAnswer(call->invite.get(), 487, "Request Terminated", call->localTag),
+                  call->peer);
+        CloseCall(call->id, 0);
+        return true;
+    }
+
+    // Our BYE inside the call's dialog, as a client transaction whose answer is not an event.
+    void SendBye(Call& call) {
+        osip_message_t* inv = call.invite.get();
+        auto uriText = [](osip_uri_t* uri) {
+            char* text = nullptr;
+            std::string out;
+            if (uri && osip_uri_to_str(uri, &text) == 0 && text) {
+                out = text;
+                osip_free(text);
+            }
+            return out;
+        };
+        osip_contact_t* contact = nullptr;
+        osip_message_get_contact(inv, 0, &contact);
+        std::string remoteUri = uriText(inv->from ? osip_from_get_url(inv->from) : nullptr);
+        std::string target = contact ? uriText(osip_contact_get_url(contact)) : "";
+        if (target.empty()) target = remoteUri;
+        osip_generic_param_t* remoteTag = nullptr;
+        osip_from_get_tag(inv->from, &remoteTag);
+        Client c;
+        c.id = nextId++;
+        c.silent = true;
+        c.branch = "z9hG4bK" + Token(16);
+        c.text = "BYE " + target + " SIP/2.0\r\n" + Via(c.branch) +
+                 "Max-Forwards: 70\r\n"
+                 "From: <" + uriText(inv->to ? osip_to_get_url(inv->to) : nullptr) + ">;tag=" +
+                 call.localTag + "\r\n"
+                 "To: <" + remoteUri + ">" +
+                 (remoteTag && remoteTag->gvalue ? ";tag=" + std::string(remoteTag->gvalue) : "") +
+                 "\r\n"
+                 "Call-ID: " + call.callId + "\r\n"
+                 "CSeq: " + std::to_string(call.byeCseq++) + " BYE\r\n"
+                 "Content-Length: 0\r\n\r\n";
+        Start(std::move(c), call.peer);
+    }
+
+    void OnRequest(osip_message_t* req, const sockaddr_in& from) {
+        std::string key = AnswerKey(req);
         auto seen = answers.find(key);
         if (!key.empty() && seen != answers.end()) {
             SendRaw(seen->second.text, seen->second.to);   // the peer lost our answer
+            return;
+        }
+        if (OnCallRequest(req, key, from)) return;
+        if (MSG_IS_INVITE(req)) {
+            OnInvite(req, key, from);
             return;
         }
         bool message = MSG_IS_MESSAGE(req);
         std::string answer = message ? BuildAnswer(req, 200, "OK")
                                      : BuildAnswer(req, 501, "Not Implemented");
         if (answer.empty()) return;
-        if (MSG_IS_ACK(req)) return;   // never answered
         SendRaw(answer, from);
         if (!key.empty()) answers[key] = Answer{answer, from, NowMs() + kAnswerKeepMs};
         if (!message) return;
@@ -391,6 +568,34 @@ struct Stack::Impl {
             OnRequest(p.msg, from);
     }
 
+    // Repeats unacknowledged 200s; a call never acknowledged, or never answered, is ended.
+    long long RunCallTimers(long long now) {
+        long long next = now + 500;
+        std::vector<int> lost;
+        for (auto& [id, call] : calls) {
+            if (!call.answered && now - call.started >= timeoutMs) {
+                Reply(call.answerKey,
+                      BuildAnswer(call.invite.get(), 480, "Temporarily Unavailable", call.localTag),
+                      call.peer);
+                lost.push_back(id);
+            } else if (call.answered && call.answeredAt) {
+                if (now - call.answeredAt >= timeoutMs) {
+                    SendBye(call);
+                    lost.push_back(id);
+                    continue;
+                }
+                if (now >= call.nextSend) {
+                    SendRaw(call.ok, call.peer);
+                    call.interval = std::min(call.interval * 2, kT2Ms);
+                    call.nextSend = now + call.interval;
+                }
+                next = std::min(next, call.nextSend);
+            }
+        }
+        for (int id : lost) CloseCall(id, 408);
+        return next;
+    }
+
     // Retransmits, times out and refreshes; returns the next time anything is due.
     long long RunTimers() {
         long long now = NowMs();
@@ -398,6 +603,10 @@ struct Stack::Impl {
         for (auto it = clients.begin(); it != clients.end();) {
             Client& c = it->second;
             if (now - c.started >= timeoutMs) {
+                if (c.silent) {
+                    it = clients.erase(it);
+                    continue;
+                }
                 Event e;
                 e.kind = c.isRegister ? Event::RegistrationFailure : Event::MessageFailure;
                 e.id = c.id;
@@ -432,6 +641,7 @@ struct Stack::Impl {
                 next = std::min(next, r.refreshAt);
             }
         }
+        next = std::min(next, RunCallTimers(now));
         for (auto it = answers.begin(); it != answers.end();)
             it = now >= it->second.until ? answers.erase(it) : std::next(it);
         return next;
@@ -539,6 +749,48 @@ int Stack::PostTextMessage(const std::string& toUri, const std::string& fromUri,
     int id = c.id;
     m->Start(std::move(c), to);
     return id;
+}
+
+bool Stack::AnswerCall(int callId, const std::string& sdp) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    auto it = m->calls.find(callId);
+    if (it == m->calls.end() || it->second.answered) return false;
+    Impl::Call& call = it->second;
+    call.ok = m->BuildAnswer(call.invite.get(), 200, "OK", call.localTag, sdp);
+    if (call.ok.empty()) return false;
+    call.answered = true;
+    call.answeredAt = NowMs();
+    call.interval = kT1Ms;
+    call.nextSend = call.answeredAt + call.interval;
+    m->Reply(call.answerKey, call.ok, call.peer);
+    return true;
+}
+
+bool Stack::RefuseCall(int callId, int status) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    auto it = m->calls.find(callId);
+    if (it == m->calls.end() || it->second.answered || status < 400 || status > 699) return false;
+    Impl::Call& call = it->second;
+    const char* reason = status == 403 ? "Forbidden" : status == 486 ? "Busy Here"
+                       : status == 488 ? "Not Acceptable Here" : "Decline";
+    m->Reply(call.answerKey, m->BuildAnswer(call.invite.get(), status, reason, call.localTag),
+             call.peer);
+    m->calls.erase(it);
+    return true;
+}
+
+bool Stack::EndCall(int callId) {
+    std::lock_guard<std::mutex> hold(m->lock);
+    auto it = m->calls.find(callId);
+    if (it == m->calls.end()) return false;
+    Impl::Call& call = it->second;
+    if (call.answered)
+        m->SendBye(call);
+    else
+        m->Reply(call.answerKey, m->BuildAnswer(call.invite.get(), 603, "Decline", call.localTag),
+                 call.peer);
+    m->calls.erase(it);
+    return true;
 }
 
 bool Stack::Poll(int waitMs, Event* event) {

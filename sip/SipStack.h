@@ -1,7 +1,8 @@
 #pragma once
 // A small SIP user agent core: UDP on IPv4, client non-INVITE transactions (retransmission and
 // a bounded time-out), answers to incoming MESSAGE requests, registration with digest
-// authentication and refresh. Messages are parsed with oSIP2. Free of windows.h and of oSIP2's
+// authentication and refresh, and the server side of incoming calls (INVITE, ACK, BYE both
+// ways, CANCEL). Messages are parsed with oSIP2. Free of windows.h and of oSIP2's
 // headers, so Win32 code can use it; the caller runs Poll on its own thread.
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ struct Event {
         MessageNew,            // an incoming MESSAGE (already answered 200)
         MessageAnswered,       // status = 1xx/2xx answer to our MESSAGE
         MessageFailure,        // status = failure answer, 0 on time-out
+        CallNew,               // an incoming INVITE (answered 100); id = call id, body = SDP
+        CallAck,               // the caller acknowledged our 200: the call is up
+        CallClosed,            // the peer hung up or cancelled (status 0), or never sent its
+                               // ACK (status 408: we sent BYE)
     };
     Kind kind = None;
     int id = 0;               // registration id or message id
@@ -24,6 +29,8 @@ struct Event {
     std::string fromUser;     // user part of the From of an incoming request
     std::string fromHost;     // the address the incoming request came from
     std::string body;
+    std::string subject;      // CallNew: the Subject header
+    std::string ssrcHeader;   // CallNew: the SSRC header
 };
 
 struct RegisterParams {
@@ -58,6 +65,14 @@ public:
     // expires < 0 leaves the Expires header out.
     int PostTextMessage(const std::string& toUri, const std::string& fromUri,
                     const std::string& contentType, const std::string& body, int expires);
+
+    // Incoming calls (ids from CallNew). Each returns false for an unknown or finished call.
+    // AnswerCall sends 200 with the SDP and repeats it until the ACK comes.
+    bool AnswerCall(int callId, const std::string& sdp);
+    // A final refusal (4xx-6xx) of a call not answered yet.
+    bool RefuseCall(int callId, int status);
+    // Ends a call: BYE once it was answered, 603 before. The call is forgotten at once.
+    bool EndCall(int callId);
 
     // Receives, retransmits and times out for up to waitMs; true with one event when one is
     // ready. Safe to call from one thread while others call Register and SendMessage.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a program folder of the client: program_folder.sh [--clean] BUILD_DIR FOLDER SERVER_URL
 # lumaris.exe and plixUpload.exe side by side (the real modules, so process names are right),
-# skin\, voice\ (alarm and ring sounds), log\, and Corvane.ini (UTF-8 with BOM, which Wine's
+# skin\, voice\ (alarm and ring sounds), log\, the map page (geodemo.html with Leaflet and its
+# base map), and Corvane.ini (UTF-8 with BOM, which Wine's
 # INI reader needs for the Chinese names) pointing both server entries at SERVER_URL.
 # Corvane.ini holds what the operator saved in 设置 and the login's choices: it is written only
 # when missing. When the stand-in's address changed since the last preparation, only the server
@@ -23,6 +24,7 @@ cp -f "$build/program/lumaris.exe" "$folder/lumaris.exe"
 cp -f "$build/uploader/plixUpload.exe" "$folder/plixUpload.exe"
 rm -rf "$folder/skin"
 cp -r "$build/skin" "$folder/skin"
+bash "$(dirname "$0")/map/web_folder.sh" "$folder"
 /usr/bin/python3 - "$folder/voice" <<'PY'
 import math, struct, sys, wave
 for name, freq in (("alarm.wav", 880.0), ("ring.wav", 440.0)):
@@ -40,10 +42,16 @@ if [ -f "$ini" ]; then
   echo "$server" > "$last"
   exit 0
 fi
+# A free SIP port of its own: clients of several folders run side by side (the tests), and a
+# port already taken leaves the voice agent without its transport.
+sip_port=$(/usr/bin/python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("0.0.0.0", 0))
+print(s.getsockname()[1])')
 printf '\xef\xbb\xbf' > "$ini"
 cat >> "$ini" <<INI
 [Sip]
-localPort=6677
+localPort=$sip_port
 [Login]
 ServerSel=0
 AutoLogin=0

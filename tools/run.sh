@@ -74,21 +74,7 @@ if [ -n "$headless" ]; then
   driver="wine $build/tools/driver/lumdriver.exe"
   fail() { echo "$*" >&2; exit 1; }   # inside a look-up: ends only that look-up
   source "$root/tools/driver/driver_lib.sh"
-  login=$(login_dialog) || true
-  if [ -n "$login" ]; then
-    for _ in $(seq 40); do $driver settext "$login" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
-    $driver settext "$login" "$IDC_LOGIN_PASSWORD" "Op@2024"
-    $driver click "$login" "$IDC_LOGIN_BUTTON"
-  fi
-  frame=
-  for _ in $(seq 240); do
-    for h in $(visible_dialogs); do
-      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
-    done
-    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-    [ -n "$frame" ] && break
-    sleep 0.25
-  done
+  frame=$(log_in_operator)
   [ -n "$frame" ] || echo "the main window did not appear" >&2
   if [ -n "$frame" ] && open_video_browsing "$frame"; then
     # Video browsing in four windows with two of the stand-in's cameras playing.

@@ -13,6 +13,8 @@ pkgs=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libjpeg62-turbo-dev
   # the web views' engine: only the headless shell (the full browser calls out at start-up)
   chromium-headless-shell
+  # the map page: Leaflet, and the Natural Earth country outlines shipped with geopandas
+  libjs-leaflet python3-geopandas
   # fonts with CJK glyphs
   fonts-wqy-microhei
   # tests

@@ -5,6 +5,7 @@
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
 #include "video/PlayerRules.h"
+#include "video/SipAgent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,7 @@ struct Backend {
     video::PlayerLog log;
     char errorText[256] = {};
     std::atomic<bool> exiting{false};
+    std::unique_ptr<SipAgent> agent;   // the one voice agent; made by the first start with settings
     Backend() { InitializeCriticalSection(&lock); }
 };
 
@@ -94,14 +96,26 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
             atexit([] { Plix().exiting = true; });
         }
     }
-    bool sipAgent = false;
-    bool ok = b.instance && sipAgent;
-    return ok;
+    if (!b.agent && argc > 0) {
+        b.agent = SipAgent::Create(argc, argv, &CAVPlayerPLIX::OnAgentEvent, "log/sip.log");
+        b.log.Write(b.agent ? "SipAgent start OK" : "SipAgent start error");
+        if (!b.agent && b.instance && !b.instance->errorText[0])
+            snprintf(b.instance->errorText, sizeof b.instance->errorText, "%s", "SIP init error");
+    }
+    return b.instance && b.agent;
 }
 
 void CAVPlayerPLIX::ShutdownPlay() {
     Backend& b = Plix();
     platform::CsLock hold(b.lock);
+    if (b.agent) {
+        // Hangs up every call, then stops its thread. A thread that would not stop still
+        // uses the agent: it stays for the rest of the process rather than being freed under it.
+        if (b.agent->Shutdown())
+            b.agent.reset();
+        else
+            b.agent.release();
+    }
     if (b.instance) {
         libplix_delete(b.instance);
         b.instance = nullptr;
@@ -118,7 +132,24 @@ const char* CAVPlayerPLIX::ErrorText() {
 }
 
 bool CAVPlayerPLIX::SipRegister() {
-    return false;   // no SIP voice agent yet
+    SipAgent* agent = Agent();
+    return agent && agent->Register() == 1;
+}
+
+SipAgent* CAVPlayerPLIX::Agent() {
+    Backend& b = Plix();
+    platform::CsLock hold(b.lock);
+    return b.agent.get();
+}
+
+void CAVPlayerPLIX::OnAgentEvent(SipAgent*, int event, int result, void* pending, const char* text,
+                                 const SipIncomingMessage* msg) {
+    Plix().log.Write("SIP event %d %d %s", event, result, text ? text : "");
+    if (event == SipAgent::kEventNewMessage && msg) {
+        CAVPlayerPLIX* player = FindPlayerByPeer(msg->deviceId, nullptr);
+        if (player && player->OnTalkMessage)
+            player->OnTalkMessage(player, false, const_cast<char*>(msg->text));
+    }
 }
 
 CAVPlayerPLIX::CAVPlayerPLIX(HWND view, void* context) : CAVPlayer(view, context) {}
@@ -343,6 +374,9 @@ int CAVPlayerPLIX::HangCall() {
 }
 
 void CAVPlayerPLIX::Release() {
+    // A talk message still waiting for its answer must not come back to a released player.
+    if (SipAgent* agent = Agent())
+        agent->ForgetPlayer(this);
     LockDelivery();
     m_released = true;
     UnlockDelivery();
@@ -466,8 +500,10 @@ int CAVPlayerPLIX::Mark(bool, const RECT* rect, int value) {
     return m_video ? plixplay_media_player_mark(m_video, rect, value) : -1;
 }
 
-int CAVPlayerPLIX::SendTalkMessage(const char*) {
-    return -1;   // needs the SIP voice agent
+int CAVPlayerPLIX::SendTalkMessage(const char* text) {
+    SipAgent* agent = Agent();
+    if (!agent || !text) return -1;
+    return agent->SendTalkMessage(m_peerName, text, 0, this);
 }
 
 bool CAVPlayerPLIX::IsPlaying(bool videoStream) {

@@ -6,6 +6,8 @@
 #include "video/CAVPlayer.h"
 
 struct libplix_instance_t;
+class SipAgent;
+struct SipIncomingMessage;
 
 class CAVPlayerPLIX : public CAVPlayer {
 public:
@@ -23,6 +25,8 @@ public:
     // The start-up error text ("" after a clean start).
     static const char* ErrorText();
     static bool SipRegister();
+    // The voice agent (null until a start with voice settings succeeded).
+    static SipAgent* Agent();
 
     int GetType() const override { return 2; }
     bool OpenLive(const char* name, const char* url, HWND view, void* context, bool reset, int flags, int mode,
@@ -80,6 +84,9 @@ private:
     void HandleEvent(bool video, int event, void* data);
     void OnStreamStopped(bool video);
     static void OnLibraryEvent(int handle, int event, void* data);
+    // The agent's events, on its thread: incoming talk text to the peer's player.
+    static void OnAgentEvent(SipAgent* agent, int event, int result, void* pending, const char* text,
+                             const SipIncomingMessage* msg);
 
     int m_video = 0;
     int m_talk = 0;

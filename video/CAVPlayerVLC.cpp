@@ -239,7 +239,10 @@ int CAVPlayerVLC::Play() {
     if (!m_session)
         return -1;
     m_stopRequested[0] = 0;
-    m_played[0] = 0;
+    // Play on a stream that already plays changes nothing in LibVLC and brings no new Playing
+    // event: keeping the marker lets a later stop report a stop, not a failure.
+    if (m_played[0] != 1)
+        m_played[0] = 0;
     m_watchdogStamp = GetTickCount();
     return m_session->Play() ? 0 : -1;
 }

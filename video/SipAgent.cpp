@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 #include "platform/PumpWait.h"
 #include "platform/Thread.h"
+#include "sip/CallSdp.h"
 #include "sip/SipStack.h"
 
 namespace {
@@ -256,6 +257,150 @@ void SipAgent::ForgetPlayer(void* player) {
         m_pending = nullptr;
         m_pendingId = 0;
     }
+    for (auto it = m_expected.begin(); it != m_expected.end();)
+        it = it->player == player ? m_expected.erase(it) : std::next(it);
+}
+
+void SipAgent::SetCallHandler(CallHandler handler) {
+    platform::CsLock hold(m_lock);
+    m_callHandler = std::move(handler);
+}
+
+bool SipAgent::ExpectCall(const char* deviceId, int localMediaPort, void* player) {
+    if (!IsPeerId(deviceId) || localMediaPort <= 0 || localMediaPort > 65535) return false;
+    platform::CsLock hold(m_lock);
+    for (auto it = m_expected.begin(); it != m_expected.end();)
+        it = it->deviceId == deviceId ? m_expected.erase(it) : std::next(it);
+    m_expected.push_back(ExpectedCall{deviceId, localMediaPort, player});
+    return true;
+}
+
+std::vector<SipCall> SipAgent::Calls() {
+    platform::CsLock hold(m_lock);
+    return m_calls;
+}
+
+int SipAgent::HangUp(const char* deviceId) {
+    if (!deviceId) return -1;
+    platform::CsLock hold(m_lock);
+    for (auto it = m_expected.begin(); it != m_expected.end();)
+        it = it->deviceId == deviceId ? m_expected.erase(it) : std::next(it);
+    for (auto it = m_calls.begin(); it != m_calls.end(); ++it) {
+        if (!it->active || it->deviceId != deviceId) continue;
+        Log("Hangup imediately!");
+        if (m_stack) m_stack->EndCall(it->callId);
+        m_calls.erase(it);
+        Log("Initial StopCall!");
+        return 0;
+    }
+    return -1;
+}
+
+void SipAgent::EndCalls() {
+    platform::CsLock hold(m_lock);
+    for (const SipCall& call : m_calls) {
+        Log("Hangup imediately!");
+        if (m_stack) m_stack->EndCall(call.callId);
+    }
+    m_calls.clear();
+    m_expected.clear();
+}
+
+void SipAgent::OnCallNew(const sip::Event& e) {
+    Log("Received a INVITE[%d] msg from %s, UserName is %s", e.id, e.fromHost.c_str(),
+        e.fromUser.c_str());
+    // Our microphone goes only to calls the platform places for a phone we asked to talk.
+    if (e.fromHost != m_serviceAddr) {
+        Log("INVITE from %s refused: not the SIP server", e.fromHost.c_str());
+        m_stack->RefuseCall(e.id, 403);
+        return;
+    }
+    if (!e.subject.empty()) Log("header subject %s ", e.subject.c_str());
+    if (!e.ssrcHeader.empty()) Log("header ssrc %s ", e.ssrcHeader.c_str());
+    sip::CallOffer offer;
+    sip::OfferError error = sip::ParseCallOffer(e.body, e.subject, e.ssrcHeader, &offer);
+    if (error != sip::OfferError::None) {
+        Log(error == sip::OfferError::NoSsrc ? "no Y field,hangup" : "unable to parse sdp,hangup");
+        m_stack->RefuseCall(e.id, 488);
+        return;
+    }
+    platform::CsLock hold(m_lock);
+    auto expected = m_expected.begin();
+    while (expected != m_expected.end() && expected->deviceId != offer.deviceId) ++expected;
+    if (expected == m_expected.end()) {
+        Log("INVITE for %s refused: no call expected", offer.deviceId.c_str());
+        m_stack->RefuseCall(e.id, 403);
+        return;
+    }
+    SipCall call;
+    call.callId = e.id;
+    call.active = true;
+    call.deviceId = offer.deviceId;
+    call.mediaAddr = offer.mediaAddr;
+    call.mediaPort = offer.mediaPort;
+    call.ssrc = offer.ssrc;
+    call.stream = offer.stream;
+    call.localPort = expected->localPort;
+    call.player = expected->player;
+    m_expected.erase(expected);
+    if (!m_stack->AnswerCall(e.id, sip::BuildCallAnswer(m_account, m_localAddr, call.localPort,
+                                                        call.ssrc))) {
+        Log("call %d could not be answered", e.id);
+        m_stack->EndCall(e.id);
+        return;
+    }
+    m_calls.push_back(call);
+    Log("NewCall cid=%d,ssrc=%s,port=%d,deviceId=%s", e.id, call.ssrc.c_str(), call.mediaPort,
+        call.deviceId.c_str());
+}
+
+void SipAgent::OnCallAck(int callId) {
+    SipCall call;
+    CallHandler handler;
+    {
+        platform::CsLock hold(m_lock);
+        auto it = m_calls.begin();
+        while (it != m_calls.end() && it->callId != callId) ++it;
+        if (it == m_calls.end() || !it->active) {
+            Log("PlayCall discard!");
+            return;
+        }
+        it->up = true;
+        call = *it;
+        handler = m_callHandler;
+    }
+    Log("ACK received! cid=%d", callId);
+    int started = handler ? handler(this, kEventNewCall, call) : -1;
+    if (started == 0) {
+        Log("PlayCall Accept!");
+        return;
+    }
+    // A call without our media would keep the phone waiting on silence: end it.
+    Log("media start failed, hangup");
+    platform::CsLock hold(m_lock);
+    for (auto it = m_calls.begin(); it != m_calls.end(); ++it) {
+        if (it->callId != callId) continue;
+        m_stack->EndCall(callId);
+        m_calls.erase(it);
+        break;
+    }
+}
+
+void SipAgent::OnCallClosed(int callId) {
+    Log("CLOSED received! cid=%d", callId);
+    SipCall call;
+    CallHandler handler;
+    {
+        platform::CsLock hold(m_lock);
+        auto it = m_calls.begin();
+        while (it != m_calls.end() && it->callId != callId) ++it;
+        if (it == m_calls.end()) return;
+        call = *it;
+        m_calls.erase(it);
+        handler = m_callHandler;
+    }
+    if (call.up && handler) handler(this, kEventCloseCall, call);
+    Log("Passive StopCall!");
 }
 
 void SipAgent::SendKeepalive() {
@@ -299,6 +444,15 @@ void SipAgent::Handle(const sip::Event& e) {
             Log("EXOSIP_REGISTRATION_FAILURE %d no answer", e.id);
         if (e.id == WaitedRegistration()) ::SetEvent(m_registerEvent.Get());
         break;
+    case sip::Event::CallNew:
+        OnCallNew(e);
+        break;
+    case sip::Event::CallAck:
+        OnCallAck(e.id);
+        break;
+    case sip::Event::CallClosed:
+        OnCallClosed(e.id);
+        break;
     case sip::Event::MessageNew: {
         Log("EXOSIP_MESSAGE_NEW!");
         if (e.fromHost != m_serviceAddr) {
@@ -341,15 +495,18 @@ void SipAgent::Handle(const sip::Event& e) {
     }
 }
 
-void SipAgent::Shutdown() {
-    if (m_shutDown) return;
+bool SipAgent::Shutdown() {
+    if (m_shutDown) return m_threadEnded;
     m_shutDown = true;
+    EndCalls();
     m_stop = true;
     if (m_thread && !platform::JoinThread(m_thread, kStopWaitMs)) {
         Log("event thread did not stop");
-        return;   // the stack stays: the thread may still use it
+        return false;   // the stack stays: the thread may still use it
     }
+    m_threadEnded = true;
     m_stack.reset();
+    return true;
 }
 
 void SipAgent::Log(const char* format, ...) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -18,6 +19,20 @@ struct Event;
 }
 
 class SipAgent;
+
+// An incoming voice call as the agent keeps it (one per accepted INVITE).
+struct SipCall {
+    int callId = 0;            // the SIP core's id
+    bool active = false;       // answered and not hung up
+    bool up = false;           // the caller acknowledged the answer
+    std::string deviceId;      // the caller (the phone)
+    std::string mediaAddr;     // where our audio goes
+    int mediaPort = 0;
+    std::string ssrc;
+    std::string stream;        // stream number from the SSRC
+    int localPort = 0;         // where the caller's audio arrives
+    void* player = nullptr;    // the player that expected this call
+};
 
 // An incoming talk message as the back-end receives it (event 5).
 struct SipIncomingMessage {
@@ -30,6 +45,9 @@ class SipAgent {
 public:
     // Handler events.
     enum { kEventNewCall = 2, kEventCloseCall = 4, kEventNewMessage = 5, kEventMessageAnswer = 6 };
+    // Call events 2 and 4 with the call; for 2 the answer is 0 when the media started (any
+    // other value ends the call). Runs on the agent's event thread.
+    using CallHandler = std::function<int(SipAgent*, int, const SipCall&)>;
     // (agent, event, result, pending player, text, incoming message or null); runs on the
     // agent's event thread.
     using Handler = std::function<void(SipAgent*, int, int, void*, const char*,
@@ -51,10 +69,19 @@ public:
     int SendDrawRectangle(double left, double top, const char* peerId, double right,
                           double bottom, int width, int height, void* player);
     int SendTalkEnd(const char* peerId, void* player);
-    // Forgets the pending talk message of a player that goes away.
+    // Forgets the pending talk message and the expected call of a player that goes away.
     void ForgetPlayer(void* player);
-    // Stops the event thread (bounded) and closes the transport. Idempotent.
-    void Shutdown();
+
+    void SetCallHandler(CallHandler handler);
+    // The client asked deviceId to talk: its INVITE (from the SIP server only) is answered
+    // with our audio on localMediaPort. Calls nobody expects are refused. False for a bad id.
+    bool ExpectCall(const char* deviceId, int localMediaPort, void* player);
+    // Ends the first call with deviceId (BYE) and forgets an expected one; -1 when none.
+    int HangUp(const char* deviceId);
+    std::vector<SipCall> Calls();
+    // Stops the event thread (bounded) and closes the transport. Idempotent. False while the
+    // thread still runs: the agent must then outlive it and is not to be deleted.
+    bool Shutdown();
     void Log(const char* format, ...);
 
     bool Registered() const { return m_registered; }
@@ -77,6 +104,10 @@ private:
     void Run();
     void Handle(const sip::Event& e);
     void SendKeepalive();
+    void OnCallNew(const sip::Event& e);
+    void OnCallAck(int callId);
+    void OnCallClosed(int callId);
+    void EndCalls();
     int WaitedRegistration();
     int SendTalk(const char* peerId, const std::string& body, int expires, void* player);
 
@@ -92,6 +123,15 @@ private:
     std::atomic<int> m_sn{21};
     Handler m_handler;
     void* m_pending = nullptr;       // guarded by m_lock
+    // Lock order: m_lock, then the SIP core's own lock (calls into m_stack may hold m_lock).
+    struct ExpectedCall {
+        std::string deviceId;
+        int localPort = 0;
+        void* player = nullptr;
+    };
+    std::vector<ExpectedCall> m_expected;   // guarded by m_lock
+    std::vector<SipCall> m_calls;           // guarded by m_lock
+    CallHandler m_callHandler;
     int m_pendingId = 0;             // the stack's id of the pending talk message
     int m_registrationId = 0;
     std::atomic<int> m_registerResult{0};
@@ -100,4 +140,5 @@ private:
     int m_transactionMs = 32000;
     std::unique_ptr<sip::Stack> m_stack;
     bool m_shutDown = false;
+    bool m_threadEnded = false;
 };

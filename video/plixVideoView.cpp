@@ -102,6 +102,10 @@ bool plixVideoView::LoadingShown() const {
     return m_loading && m_loading->m_hWnd && m_loading->IsWindowVisible() && m_loading->IsAnimating();
 }
 
+CPictureEx* plixVideoView::ShownPicture() const {
+    return m_loading && m_loading->m_hWnd && m_loading->IsWindowVisible() ? m_loading.get() : nullptr;
+}
+
 bool plixVideoView::ShowLoadingGif(bool show, LPCWSTR gifPath) {
     if (!show) {
         if (m_loading && m_loading->m_hWnd) {

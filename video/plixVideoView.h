@@ -51,6 +51,8 @@ public:
     const video::PaneZoneSet& Zones() const { return m_zones; }
     bool HasLastPicture() const { return m_lastPicture != nullptr; }
     bool LoadingShown() const;
+    // The picture the pane shows (a module's GIF or the loading animation); null when hidden.
+    CPictureEx* ShownPicture() const;
     plixGridWnd* Grid() const { return m_grid; }
 
     BOOL PreTranslateMessage(MSG* msg) override;

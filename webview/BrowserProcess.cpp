@@ -54,6 +54,13 @@ int Lift(int fd) {
 }  // namespace
 
 std::string FindBrowserBinary() {
+    // LUMARIS_BROWSER names the binary instead (empty or missing: no browser, as on a machine
+    // without the package; the tests of the notice use it).
+    if (const char* chosen = getenv("LUMARIS_BROWSER")) {
+        struct stat st;
+        if (*chosen && stat(chosen, &st) == 0 && S_ISREG(st.st_mode) && access(chosen, X_OK) == 0) return chosen;
+        return std::string();
+    }
     for (const char* path : kCandidates) {
         struct stat st;
         if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0) return path;

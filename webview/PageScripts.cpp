@@ -14,7 +14,46 @@ const char kCallWrapper[] =
     " try { return {outcome: 'done', value: f.apply(globalThis, args)}; }"
     " catch (e) { return {outcome: 'threw', error: String(e)}; } }";
 
+// Fixed text; the point travels as values.
+const char kMenuTarget[] =
+    "function(x, y) {"
+    " var sel = String(window.getSelection ? window.getSelection() : '');"
+    " if (sel.length) return {kind: 4, selection: sel};"
+    " var el = document.elementFromPoint(x, y);"
+    " for (var e = el; e; e = e.parentElement) {"
+    "  var tag = e.tagName;"
+    "  if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || e.isContentEditable)"
+    "   return {kind: 2, selection: ''};"
+    "  if (tag === 'A' && e.href) return {kind: 5, selection: ''}; }"
+    " if (el && el.tagName === 'IMG') return {kind: 1, selection: ''};"
+    " return {kind: 0, selection: ''}; }";
+
+Json::Value ValueArg(const Json::Value& value) {
+    Json::Value arg;
+    arg["value"] = value;
+    return arg;
+}
+
 }  // namespace
+
+Json::Value MenuTargetParams(const std::string& uniqueContextId, int x, int y) {
+    Json::Value params;
+    params["functionDeclaration"] = kMenuTarget;
+    params["uniqueContextId"] = uniqueContextId;
+    params["returnByValue"] = true;
+    params["arguments"].append(ValueArg(x));
+    params["arguments"].append(ValueArg(y));
+    return params;
+}
+
+bool ReadMenuTarget(const Json::Value& reply, int* kind, std::string* selection) {
+    if (!reply.isObject() || reply.isMember("exceptionDetails")) return false;
+    const Json::Value& value = reply["result"]["value"];
+    if (!value.isObject() || !value["kind"].isInt() || !value["selection"].isString()) return false;
+    *kind = value["kind"].asInt();
+    *selection = value["selection"].asString();
+    return true;
+}
 
 std::string JsonText(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
@@ -51,11 +90,8 @@ Json::Value PageCallParams(const std::string& uniqueContextId, const std::string
     params["functionDeclaration"] = kCallWrapper;
     params["uniqueContextId"] = uniqueContextId;
     params["returnByValue"] = true;
-    Json::Value nameArg, argsArg;
-    nameArg["value"] = name;
-    argsArg["value"] = args.isArray() ? args : Json::Value(Json::arrayValue);
-    params["arguments"].append(nameArg);
-    params["arguments"].append(argsArg);
+    params["arguments"].append(ValueArg(name));
+    params["arguments"].append(ValueArg(args.isArray() ? args : Json::Value(Json::arrayValue)));
     return params;
 }
 

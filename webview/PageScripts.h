@@ -29,6 +29,13 @@ bool ParseExternalCall(const std::string& payload, ExternalCall* call);
 Json::Value PageCallParams(const std::string& uniqueContextId, const std::string& name,
                            const Json::Value& args);
 
+// Runtime.callFunctionOn parameters that ask the page what is at (x, y) for a context menu:
+// {"kind": 4 selected text, 2 a form control, 1 an image, 5 a link, 0 anything else,
+//  "selection": the selected text}.
+Json::Value MenuTargetParams(const std::string& uniqueContextId, int x, int y);
+// Reads its reply: false when the page did not answer.
+bool ReadMenuTarget(const Json::Value& reply, int* kind, std::string* selection);
+
 enum class PageCallOutcome { Done, Missing, Threw, Failed };
 // Reads the reply to PageCallParams: the function's return value in *value when Done, the
 // exception text in *error when Threw or Failed.

@@ -1,5 +1,7 @@
 #include "widgets/CVrnHtmlView.h"
 
+#include <cstring>
+
 #include "common/Base64.h"
 #include "common/RunLog.h"
 #include "platform/Thread.h"
@@ -50,8 +52,17 @@ BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEWHEEL()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_GETDLGCODE()
     ON_MESSAGE(MSG_WEBVIEW_EVENT, &CVrnHtmlView::OnWebEvent)
 END_MESSAGE_MAP()
+
+const wchar_t CVrnHtmlView::kNoBrowserNotice[] =
+    L"未安装网页浏览组件（chromium-headless-shell），无法显示页面。";
 
 CVrnHtmlView::CVrnHtmlView() = default;
 
@@ -76,10 +87,12 @@ bool CVrnHtmlView::CallPage(const std::string& method, const Json::Value& params
 
 bool CVrnHtmlView::StartBrowser() {
     if (m_session && m_session->Running()) return true;
+    if (m_browserMissing) return false;  // told once; the notice stays
     std::string binary = webview::FindBrowserBinary();
     if (binary.empty()) {
         m_browserMissing = true;
         WriteRunLog("web view: no headless browser installed");
+        if (m_hWnd) Invalidate(FALSE);
         return false;
     }
     m_session = std::make_unique<webview::CdpSession>(m_hWnd, MSG_WEBVIEW_EVENT);
@@ -114,6 +127,12 @@ bool CVrnHtmlView::OpenPage() {
     Json::Value script;
     script["source"] = webview::ExternalBridgeScript(names);
     if (!CallPage("Page.addScriptToEvaluateOnNewDocument", script, nullptr)) return false;
+    constexpr unsigned long kRunScripts = 0x1400;
+    if (OnUrlAction(kRunScripts, sizeof(DWORD)) != htmlhost::UrlAction::Allow) {
+        Json::Value off;
+        off["value"] = true;
+        if (!CallPage("Emulation.setScriptExecutionDisabled", off, nullptr)) return false;
+    }
     ApplySize();
     return true;
 }
@@ -142,6 +161,7 @@ bool CVrnHtmlView::Navigate(const CString& url) {
     if (!StartBrowser()) return false;
     m_loaded = false;
     m_url = url;
+    m_frameUrl.clear();
     Json::Value params, result;
     params["url"] = Utf8(url);
     if (!CallPage("Page.navigate", params, &result)) return false;
@@ -168,13 +188,19 @@ bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& 
         if (result) *result = ValueText(value);
         return true;
     case webview::PageCallOutcome::Missing:
-        OnShowMessage(L"The page has no function " + name + L".", CString(), MB_OK);
-        return false;
+        return ReportFailure(name, L"The page has no function " + name + L".");
     case webview::PageCallOutcome::Threw:
     case webview::PageCallOutcome::Failed:
-        OnShowMessage(name + L": " + FromUtf8(error), CString(), MB_OK);
-        return false;
+        return ReportFailure(name, name + L": " + FromUtf8(error));
     }
+    return false;
+}
+
+bool CVrnHtmlView::ReportFailure(const CString& name, const CString& text) {
+    if (m_failureBoxes.FirstFailure(Utf8(name)))
+        OnShowMessage(text, CString(), MB_OK);
+    else
+        WriteRunLog(L"web view: %s (again)", text.GetString());
     return false;
 }
 
@@ -223,8 +249,12 @@ void CVrnHtmlView::HandleEvent(const Json::Value& event) {
     } else if (method == "Runtime.executionContextsCleared") {
         m_pageContext.clear();
         m_pageContextId = 0;
+    } else if (method == "Page.frameNavigated") {
+        const Json::Value& frame = params["frame"];
+        if (frame["id"].asString() == m_targetId && !frame.isMember("parentId")) m_frameUrl = frame["url"].asString();
     } else if (method == "Page.loadEventFired") {
         m_loaded = true;
+        m_failureBoxes.NewPage();
         OnDocumentComplete(m_url);
     }
 }
@@ -280,6 +310,11 @@ void CVrnHtmlView::RunExternal(const Json::Value& params) {
         WriteRunLog("web view: a call from another frame was ignored");
         return;
     }
+    // Nor a page it went on to from another origin.
+    if (htmlhost::PageOrigin(m_frameUrl) != htmlhost::PageOrigin(Utf8(m_url))) {
+        WriteRunLog("web view: a call from another origin was ignored");
+        return;
+    }
     webview::ExternalCall call;
     if (!webview::ParseExternalCall(params["payload"].asString(), &call)) return;
     auto it = m_externals.find(call.method);
@@ -300,6 +335,14 @@ void CVrnHtmlView::OnPaint() {
         ::ExcludeClipRect(dc.GetSafeHdc(), 0, 0, m_frameSize.cx, m_frameSize.cy);
     }
     ::FillRect(dc.GetSafeHdc(), &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    if (m_browserMissing) {
+        CRect text = client;
+        text.DeflateRect(16, 16);
+        ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
+        ::SetTextColor(dc.GetSafeHdc(), RGB(0x60, 0x60, 0x60));
+        ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        ::DrawTextW(dc.GetSafeHdc(), kNoBrowserNotice, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
 }
 
 BOOL CVrnHtmlView::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -348,3 +391,117 @@ BOOL CVrnHtmlView::OnMouseWheel(UINT, short delta, CPoint point) {
     SendMouse("mouseWheel", point, "none", 0, -delta);
     return TRUE;
 }
+
+void CVrnHtmlView::OnRButtonDown(UINT, CPoint point) {
+    SetFocus();
+    SendMouse("mousePressed", point, "right", 1);
+}
+
+void CVrnHtmlView::OnRButtonUp(UINT, CPoint point) {
+    SendMouse("mouseReleased", point, "right", 1);
+    ShowContextMenu(point);
+}
+
+// The page is asked what lies under the pointer; the mode decides which menu, if any, it gets.
+void CVrnHtmlView::ShowContextMenu(CPoint point) {
+    if (!m_loaded || !m_session || m_pageContext.empty()) return;
+    Json::Value reply;
+    std::string error, selection;
+    int kind = 0;
+    if (!m_session->Call("Runtime.callFunctionOn", webview::MenuTargetParams(m_pageContext, point.x, point.y),
+                         m_sessionId, &reply, kPageCallMs, &error) ||
+        !webview::ReadMenuTarget(reply, &kind, &selection)) {
+        WriteRunLog("web view: context menu target unknown: %s", error.c_str());
+        return;
+    }
+    switch (htmlhost::ChooseContextMenu(m_contextMenuMode, static_cast<htmlhost::MenuKind>(kind))) {
+    case htmlhost::MenuChoice::None:
+        break;
+    case htmlhost::MenuChoice::Browser:
+        ShowBrowserMenu(point, FromUtf8(selection));
+        break;
+    case htmlhost::MenuChoice::Custom:
+        OnShowCustomContextMenu(point);
+        break;
+    }
+}
+
+void CVrnHtmlView::ShowBrowserMenu(CPoint point, const CString& selection) {
+    constexpr UINT kCopy = 1;
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu) return;
+    ::AppendMenuW(menu, MF_STRING | (selection.IsEmpty() ? MF_GRAYED : 0), kCopy, L"复制");
+    ClientToScreen(&point);
+    UINT chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+    if (chosen != kCopy || !::OpenClipboard(m_hWnd)) return;
+    ::EmptyClipboard();
+    size_t bytes = (selection.GetLength() + 1) * sizeof(WCHAR);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory) {
+        memcpy(::GlobalLock(memory), selection.GetString(), bytes);
+        ::GlobalUnlock(memory);
+        if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+    }
+    ::CloseClipboard();
+}
+
+namespace {
+
+// DevTools key names of the keys that edit or move rather than type.
+const char* KeyName(UINT key) {
+    switch (key) {
+    case VK_BACK: return "Backspace";
+    case VK_TAB: return "Tab";
+    case VK_RETURN: return "Enter";
+    case VK_ESCAPE: return "Escape";
+    case VK_DELETE: return "Delete";
+    case VK_HOME: return "Home";
+    case VK_END: return "End";
+    case VK_PRIOR: return "PageUp";
+    case VK_NEXT: return "PageDown";
+    case VK_LEFT: return "ArrowLeft";
+    case VK_RIGHT: return "ArrowRight";
+    case VK_UP: return "ArrowUp";
+    case VK_DOWN: return "ArrowDown";
+    default: return nullptr;
+    }
+}
+
+int KeyModifiers() {
+    int modifiers = 0;
+    if (::GetKeyState(VK_MENU) < 0) modifiers |= 1;
+    if (::GetKeyState(VK_CONTROL) < 0) modifiers |= 2;
+    if (::GetKeyState(VK_SHIFT) < 0) modifiers |= 8;
+    return modifiers;
+}
+
+}  // namespace
+
+void CVrnHtmlView::SendKey(const char* type, UINT key, const std::string& text) {
+    if (!m_session || m_sessionId.empty()) return;
+    Json::Value event;
+    event["type"] = type;
+    event["modifiers"] = KeyModifiers();
+    if (key) {
+        event["windowsVirtualKeyCode"] = (int)key;
+        event["nativeVirtualKeyCode"] = (int)key;
+        if (const char* name = KeyName(key)) event["key"] = event["code"] = name;
+    }
+    if (!text.empty()) event["text"] = event["unmodifiedText"] = text;
+    m_session->Send("Input.dispatchKeyEvent", event, m_sessionId);
+}
+
+void CVrnHtmlView::OnKeyDown(UINT key, UINT, UINT) { SendKey("rawKeyDown", key, std::string()); }
+
+void CVrnHtmlView::OnKeyUp(UINT key, UINT, UINT) { SendKey("keyUp", key, std::string()); }
+
+void CVrnHtmlView::OnChar(UINT ch, UINT, UINT) {
+    // Control characters were sent as their keys already; Enter also types a line break.
+    if (ch < 0x20 && ch != '\r') return;
+    WCHAR unit = (WCHAR)ch;
+    SendKey("char", 0, Utf8(CString(&unit, 1)));
+}
+
+// The page takes every key, Tab and arrows included, as a browser would.
+UINT CVrnHtmlView::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB; }

@@ -12,6 +12,7 @@
 #include "platform/Handles.h"
 #include "platform/mfc/afxwin.h"
 #include "webview/CdpSession.h"
+#include "widgets/HtmlHostRules.h"
 
 class CVrnHtmlView : public CWnd {
 public:
@@ -24,12 +25,14 @@ public:
     // Registers a window.external method for the pages loaded after this call.
     void AddExternal(const CString& name, ExternalMethod method);
     // Starts loading url (a file:// or loopback address); false when the browser is missing or
-    // refused it. OnDocumentComplete follows when the page has loaded.
+    // refused it (a missing browser leaves the notice in the view). OnDocumentComplete follows
+    // when the page has loaded.
     bool Navigate(const CString& url);
 
     // Calls the page's global function name with string arguments; the function's return value
-    // (a text, or JSON for other values) goes to *result. False before a page has loaded, and
-    // after a box when the function is missing or threw.
+    // (a text, or JSON for other values) goes to *result. False (no box) before a page has
+    // loaded or without a browser; false after a box when the function is missing or threw,
+    // one box per function and page load, repeats only logged.
     bool CallJScript(const CString& name, const std::vector<CString>& args, CString* result = nullptr);
     bool CallJScript1(const CString& name, const CString& arg, CString* result = nullptr);
     bool CallJScript2(const CString& name, const CString& arg1, const CString& arg2,
@@ -39,13 +42,25 @@ public:
     // The browser's process id while it runs, else -1.
     int BrowserPid() const;
     int FramesPainted() const { return m_framesPainted; }
+    bool BrowserMissing() const { return m_browserMissing; }
+    // Shown in place of the page when no browser is installed.
+    static const wchar_t kNoBrowserNotice[];
 
     CString m_caption = L"VRN HTMLVIEW";  // caption of the page's boxes; derived views replace it
+    int m_contextMenuMode = 1;            // htmlhost::ChooseContextMenu's mode
 
 protected:
     virtual void OnDocumentComplete(const CString& url);
     // Shows a box of the page (alert, confirm) or of a failed call; returns the button pressed.
     virtual int OnShowMessage(const CString& text, const CString& caption, UINT type);
+    // The browser's own menu for a right click at point (client coordinates): "复制" for the
+    // selected text. The view's custom hook shows nothing.
+    virtual void ShowBrowserMenu(CPoint point, const CString& selection);
+    virtual void OnShowCustomContextMenu(CPoint) {}
+    // Whether pages may run what a URL action stands for (scripts 0x1400...); asked per page.
+    virtual htmlhost::UrlAction OnUrlAction(unsigned long action, unsigned long policyBytes) {
+        return htmlhost::DecideUrlAction(action, policyBytes);
+    }
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
@@ -55,6 +70,12 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+    afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnWebEvent(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -66,6 +87,9 @@ private:
     void AnswerDialog(const Json::Value& params);
     void RunExternal(const Json::Value& params);
     void SendMouse(const char* type, CPoint point, const char* button, int clicks, int wheelY = 0);
+    void SendKey(const char* type, UINT key, const std::string& text);
+    void ShowContextMenu(CPoint point);
+    bool ReportFailure(const CString& name, const CString& text);
     void ApplySize();
     bool CallPage(const std::string& method, const Json::Value& params, Json::Value* result);
 
@@ -77,9 +101,11 @@ private:
     bool m_loaded = false;
     bool m_browserMissing = false;
     CString m_url;
+    std::string m_frameUrl;           // where the main frame is now (a page may navigate itself)
     std::map<std::string, ExternalMethod> m_externals;  // by UTF-8 name
     platform::OwnedGdi<HBITMAP> m_frame;  // the last frame, a top-down 32-bit DIB section
     unsigned char* m_framePixels = nullptr;
     CSize m_frameSize;
     int m_framesPainted = 0;
+    htmlhost::FailureBoxes m_failureBoxes;
 };

@@ -14,17 +14,13 @@ constexpr int kButtonHeightPx = 20;
 constexpr int kButtonTopPx = 13;
 
 // The restore icons, loaded once from the skin folder for the whole program; the strip icons
-// come from the same shared set as the dialogs'. They live until the program ends.
+// come from the same shared set as the dialogs'. They live until the program ends: freeing
+// them from a static destructor, after Wine has let go of the process, crashes the exit.
 struct RestoreIcons {
     HICON icon[2] = {};
     RestoreIcons() {
         icon[0] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
         icon[1] = static_cast<HICON>(::LoadImageW(nullptr, L".\\skin\\restore_ht.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
-    }
-    ~RestoreIcons() {
-        for (HICON i : icon) {
-            if (i) ::DestroyIcon(i);
-        }
     }
     RestoreIcons(const RestoreIcons&) = delete;
     RestoreIcons& operator=(const RestoreIcons&) = delete;

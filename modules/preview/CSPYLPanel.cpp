@@ -85,8 +85,7 @@ int CSPYLPanel::OnCreate(LPCREATESTRUCT cs) {
     m_main.RefreshFromApp();
     m_recordsAtOpen = PanelMessagePool::InUse();
     WriteRunLog("[SPYL] opened, panel records in use %d\n", m_recordsAtOpen);
-    SetTimer(TIMER_SPYL_WATCH, 2000, nullptr);
-    SetTimer(TIMER_SPYL_WATCH2, 2200, nullptr);
+    StartWatch();
     return 0;
 }
 
@@ -205,6 +204,9 @@ BOOL CSPYLPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             node.windowIndex = m_grid->GetViewIndex(nm->view);
             CurrentCaches()->PostDeviceNodeEvent(node, 0);
         }
+        RefreshRightPane();
+    } else if (code == GRID_NM_PTZ) {
+        SubmitPtz(nm->view, static_cast<int>(nm->value & 0xFFFF));
     } else if (code == GRID_NM_SPACE) {
         m_main.SendPlainCommand(CMD_SPYL_PAUSE, 0, 0);
     }
@@ -232,7 +234,9 @@ BOOL CSPYLPanel::PreTranslateMessage(MSG* msg) {
 }
 
 void CSPYLPanel::OnTimer(UINT_PTR id) {
-    if (id != TIMER_SPYL_WATCH && id != TIMER_SPYL_WATCH2)
+    if (id == TIMER_SPYL_WATCH || id == TIMER_SPYL_WATCH2)
+        WatchTick(id);
+    else
         plixMiniFrameWnd::OnTimer(id);
 }
 
@@ -265,6 +269,18 @@ plixVideoView* CSPYLPanel::SelectedPane() const {
 
 plixVideoView* CSPYLPanel::PaneOfWindow(int window) const {
     return m_grid ? m_grid->GetViewByIndex(window) : nullptr;
+}
+
+void CSPYLPanel::SubmitPtz(plixVideoView* pane, int code) {
+    PlayerBinding* b = m_bindings.OfPane(pane);
+    if (b && b->device)
+        m_ptz.Submit(b->device->value, code);
+}
+
+void CSPYLPanel::RefreshRightPane() {
+    if (CWnd* right = m_right.GetWnd())
+        if (right->m_hWnd)
+            right->PostMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
 }
 
 std::vector<bool> CSPYLPanel::PlayingWindows() const {

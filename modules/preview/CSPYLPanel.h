@@ -11,6 +11,8 @@
 
 #include "modules/preview/PlayerBinding.h"
 #include "modules/preview/PlayerEventQueue.h"
+#include "modules/preview/PtzSequencer.h"
+#include "modules/preview/SPYLDlgRight.h"
 #include "modules/preview/SpylRules.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
@@ -37,6 +39,8 @@ public:
     const BindingTable& Bindings() const { return m_bindings; }
     int UrlWaiting() const { return m_urlWait.Count(); }
     bool IsPaneLocked(const plixVideoView* pane) const;
+    // The watchdog's rate and replay periods of panels made after (tests shorten them).
+    static void SetWatchPeriods(UINT rateMs, UINT replayMs);
     // Shows or hides the module (its tab): hidden players pause and resume on showing.
     void ShowPanel(bool show);
 
@@ -53,6 +57,7 @@ protected:
 
 private:
     friend class SpylPanelTest;
+    friend class BindingStream;
 
     bool CreateViews();
     int HandleCommand(int code, PanelMessage* msg);
@@ -64,6 +69,7 @@ private:
     void OnDeviceUrl(Receiver* receiver, uint64_t requestId);
     void OnPlayerEvents();
     void OnPlayerState(PlayerBinding& binding, int result);
+    bool LeaveToWatchdog(PlayerBinding& binding, const CString& name, LPCWSTR text);
     PlayerBinding* ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg);
     bool OpenStream(PlayerBinding& binding);
     void FailPlay(PlayerBinding& binding, int reflectState, LPCWSTR text, bool tearDown);
@@ -88,6 +94,14 @@ private:
     void OnPoolCallbackWnd(PanelMessage* msg);
     void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);
     std::vector<bool> PlayingWindows() const;
+    // The stream watchdog (CSPYLPanel_Watch.cpp).
+    void StartWatch();
+    void WatchTick(UINT_PTR id);
+
+    // A PTZ code for the pane's camera (a pane without a device ignores it).
+    void SubmitPtz(plixVideoView* pane, int code);
+    // The right pane follows the focused window's device.
+    void RefreshRightPane();
 
     CPanelView_SPYL_MAIN m_main;
     CPanelView_SPYL_LEFT m_left;
@@ -106,4 +120,8 @@ private:
     int m_recordsAtOpen = 0;
     std::vector<std::pair<CAVPlayer*, uint32_t>> m_pausedWhileHidden;   // (player, open) paused by hiding
     std::map<const plixVideoView*, bool> m_paneLocks;
+    spyl::PlatformPtzTransport m_ptzTransport;
+    DialogPtzPrompts m_ptzPrompts;
+    spyl::PtzSequencer m_ptz{m_ptzTransport, m_ptzPrompts};
+    spyl::ReplayTicker m_replay;
 };

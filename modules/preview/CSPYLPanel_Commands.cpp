@@ -78,8 +78,13 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
         return LockAll(msg);
     case CMD_SPYL_DEVICE_NAME: {
         if (msg->param == 0) {
+            // The focused window's device, copied into the caller's record: 0, or -1 for none.
             PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-            return Done(msg, static_cast<int>(reinterpret_cast<INT_PTR>(b ? b->device.get() : nullptr)));
+            auto* out = reinterpret_cast<DeviceInfo*>(msg->payload);
+            if (!b || !b->device || !out)
+                return Done(msg, -1);
+            *out = *b->device;
+            return Done(msg, 0);
         }
         auto* named = reinterpret_cast<DeviceInfo*>(msg->payload);
         for (const auto& b : m_bindings.All())
@@ -101,6 +106,9 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
         pane->SetPtzMode(!pane->PtzMode());
         return Done(msg, 0);
     }
+    case CMD_SPYL_PTZ:
+        SubmitPtz(SelectedPane(), static_cast<int>(msg->param));
+        return Done(msg, 0);
     case CMD_SPYL_RECORD:
         return Record(msg, true);
     case CMD_SPYL_RECORD_OFF:

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kAsyncUrlTimeoutSec = 35;
 constexpr int kSyncUrlTimeoutSec = 7;
-constexpr int kReplayAttempts = 10;
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
@@ -109,8 +108,8 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
     b->device = std::move(device);
     b->record = msg;
     b->reflector = msg->reflector;
-    b->stopped = false;
-    b->stoppedByUser = false;
+    b->watch.stopped = false;
+    b->watch.stoppedByUser = false;
     if (!b->player) {
         bool closedLibrary = (phone && voiceReady) || !openFlag;
         b->player = closedLibrary ? static_cast<CAVPlayer*>(AllocPlayerPLIX(pane->m_hWnd, msg))
@@ -129,7 +128,7 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
 
 bool CSPYLPanel::OpenStream(PlayerBinding& b) {
     b.playing = true;
-    b.stopped = false;
+    b.watch.stopped = false;
     CString name = Wide(b.device->name);
     bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
                                      MSG_PLAYER_NOTIFY);
@@ -156,7 +155,8 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
         b.pane->ShowLoadingGif(false);
     // The record, the device copy and the binding's pointers to them end together.
     b.EndPlay();
-    b.stopped = true;
+    spyl::OnStreamStopped(b.watch, false);
+    b.watch.stopped = true;
     if (tearDown)
         TearDown(deviceId, url);
 }
@@ -194,7 +194,7 @@ int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
         WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #526\n");
         old->player->Stop(true, (msg->param & spyl::kParamOpenFlag) != 0);
         WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #529\n");
-        old->replayCounter = 0;
+        spyl::OnStreamStopped(old->watch, false);
     }
     if (old && old->requestId) {
         // An address still asked for this pane: its answer no longer opens anything.
@@ -311,7 +311,6 @@ void CSPYLPanel::StopBinding(PlayerBinding& b, LPARAM param, bool byUser) {
     bool wasPlaying = b.playing;
     std::string deviceId = b.device ? b.device->value : std::string();
     std::string url = b.url;
-    b.stoppedByUser = byUser;
     if (b.requestId) {
         m_urlWait.Answered(b.requestId);
         b.requestId = 0;
@@ -323,10 +322,10 @@ void CSPYLPanel::StopBinding(PlayerBinding& b, LPARAM param, bool byUser) {
         b.pane->SetAVPlayer(nullptr, L"");
     }
     SetNames(b.pane, CString(), L"视频已关闭", 2);
-    b.replayCounter = 0;
+    spyl::OnStreamStopped(b.watch, byUser);
     Reflect(b, 5);
     b.EndPlay();
-    b.stopped = true;
+    b.watch.stopped = true;
     if (wasPlaying)
         TearDown(deviceId, url);
     ApplyLockBits(b.pane, param);
@@ -350,6 +349,16 @@ void CSPYLPanel::OnPlayerEvents() {
     }
 }
 
+bool CSPYLPanel::LeaveToWatchdog(PlayerBinding& b, const CString& name, LPCWSTR text) {
+    // A stream that played and ended by itself (a camera or network hiccup) stays bound: the
+    // watchdog counts it as starved, replays it and gives up with the reconnect failure.
+    if (!b.watch.playing)
+        return false;
+    b.watch.stopped = true;
+    SetNames(b.pane, name, text, 3);
+    return true;
+}
+
 void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     bool talk = (result & spyl::kTalkStream) != 0;
     int state = result & 0xFFFF;
@@ -364,7 +373,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
             SetNames(b.pane, name, L"视频连接中...", 3);
         return;
     case E_AV_State_Playing:
-        b.stopped = b.stoppedByUser = false;
+        b.watch.stopped = b.watch.stoppedByUser = false;
         if (!b.playing || talk)
             return;
         if (!m_visible) {
@@ -376,7 +385,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         b.pane->SetAVPlayer(&b, name);
         b.bound = true;
         SetNames(b.pane, name, L"视频播放中...", 3);
-        b.replayCounter = kReplayAttempts;
+        spyl::OnStreamPlaying(b.watch);
         b.pane->SetSecondBinding((b.param & spyl::kParamFromTree) ? 1 : 0);
         if (CurrentCaches()) {
             DeviceInfo node = *b.device;
@@ -384,23 +393,29 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
             CurrentCaches()->PostDeviceNodeEvent(node, 0);
         }
         Reflect(b, 3);
+        RefreshRightPane();
         return;
     case E_AV_State_Pausing:
         SetNames(b.pane, name, L"视频播放暂停", 3);
         Reflect(b, 4);
         return;
-    case E_AV_State_Stop:
+    case E_AV_State_Stop: {
+        LPCWSTR stopText = b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭";
         if (talk) {
             b.player->HangCall();
             return;
         }
         WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
-        SetNames(b.pane, name, b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭", 3);
+        if (LeaveToWatchdog(b, name, stopText))
+            return;
+        SetNames(b.pane, name, stopText, 3);
         Reflect(b, 5);
         b.pane->SetAVPlayer(nullptr, L"");
         b.EndPlay();
-        b.stopped = true;
+        spyl::OnStreamStopped(b.watch, false);
+        b.watch.stopped = true;
         return;
+    }
     case E_AV_State_End:
     case 11:
     case E_AV_State_Lost:
@@ -408,7 +423,10 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         if (talk)
             return;
         WriteRunLog("(vmsg->result) == E_AV_State_End\n");
-        b.stopped = true;
+        if (LeaveToWatchdog(b, name, L"视频异常终止"))
+            return;
+        spyl::OnStreamStopped(b.watch, false);
+        b.watch.stopped = true;
         SetNames(b.pane, name, L"视频异常终止", 3);
         Reflect(b, 6);
         b.pane->SetAVPlayer(nullptr, L"");

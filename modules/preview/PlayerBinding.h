@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "api/Records_Device.h"
+#include "modules/preview/StreamWatchdog.h"
 #include "video/PaneRecord.h"
 
 class CAVPlayer;
@@ -28,10 +29,8 @@ struct PlayerBinding : public PaneRecord {
     viewMsgCB* reflector = nullptr;    // the play's sender's, borrowed (it outlives the panel's plays)
     int deviceType = 0;
     bool playing = false;
-    bool stopped = false;
-    bool stoppedByUser = false;
     bool bound = false;                // the pane shows this binding's record
-    int replayCounter = 0;
+    spyl::WatchState watch;            // the stream watchdog's counts and marks
     uint32_t generation = 0;           // the player's open whose reports count
     uint64_t requestId = 0;            // pending play-address request, 0 none
     DWORD requestTick = 0;             // when it was sent (logs only)

@@ -7,6 +7,8 @@
 constexpr UINT MSG_SPYL_GET_DEVICE_URL = 1547;   // wParam the AnsyncReceiver, lParam the request id
 constexpr UINT MSG_SPYL_PLAYER_EVENTS = 1548;    // player reports are queued (PlayerEventQueue)
 
+constexpr UINT IDC_SPYL_RIGHT_PANE = 4104;        // the RIGHT view's pane
+
 constexpr UINT_PTR TIMER_SPYL_WATCH = 54000;     // 2000 ms
 constexpr UINT_PTR TIMER_SPYL_WATCH2 = 54002;    // 2200 ms
 constexpr UINT_PTR TIMER_SPYL_PATROL = 55001;

@@ -49,7 +49,11 @@ TEST_CASE("login stores the token and hands over the account and the session tim
     CHECK(account->auth.districtAuth.node.delete_ == 0);
     CHECK(account->auth.alarmAuth.info.setRead == 1);
     CHECK(account->sipServerIp == "127.0.0.1");
-    CHECK(account->sipServerPort == 5060);
+    // The stand-in's own SIP server, on the port it reports.
+    Json::Value voice;
+    Json::Reader().parse(server.Exchange("/standin/voice/log", nullptr), voice);
+    CHECK(voice["data"]["port"].asInt() > 0);
+    CHECK(account->sipServerPort == voice["data"]["port"].asInt());
     CHECK(account->sipServerCode == "34020000002000000001");
     CHECK(std::string(r->GetText()) == "1800");
     const std::string token = GetLoginToken();

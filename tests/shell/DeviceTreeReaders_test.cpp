@@ -3,24 +3,6 @@
 #include "shell/DeviceTreeReaders.h"
 #include "tests/shell/StandInTree.h"
 
-namespace {
-
-std::vector<std::string> Names(const std::vector<DeviceInfo>& devices) {
-    std::vector<std::string> names;
-    for (const DeviceInfo& d : devices)
-        names.push_back(d.name);
-    return names;
-}
-
-std::vector<std::string> AnsiList(std::initializer_list<const wchar_t*> texts) {
-    std::vector<std::string> out;
-    for (const wchar_t* t : texts)
-        out.push_back(Ansi(t));
-    return out;
-}
-
-}  // namespace
-
 TEST_CASE("tree readers: talk accounts by number on the stand-in's tree") {
     std::vector<DistrictInfo> tree = StandInTree();
     const AccountInfo* first = FindTreeAccount(tree, "34020000001370000201");

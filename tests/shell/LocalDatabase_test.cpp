@@ -351,6 +351,29 @@ TEST_CASE("a device's GIF list holds at most 50 rows of every user") {
     CHECK(t.local.LoadGifList(L"none").empty());
 }
 
+TEST_CASE("a new GIF pushes the device's oldest out once it has 50, other devices untouched") {
+    Tables t;
+    REQUIRE(t.db.DirectStatement(L"INSERT INTO gifList VALUES ('bob','dev2','C:\\other.gif','','','')") == 0);
+    std::vector<CString> removed;
+    for (int i = 0; i < 53; ++i) {
+        GifRow gif;
+        gif.devNum = L"dev'1";
+        gif.filePath.Format(L"C:\\gif\\%d.gif", i);
+        gif.startDate = L"2026-12-12";
+        gif.endDate = L"2026-12-13";
+        gif.memo = L"备注";
+        REQUIRE(t.local.InsertGif(i % 2 ? L"alice" : L"o'brien", gif, removed));
+    }
+    CHECK(removed == std::vector<CString>{L"C:\\gif\\0.gif", L"C:\\gif\\1.gif", L"C:\\gif\\2.gif"});
+    std::vector<GifRow> gifs = t.local.LoadGifList(L"dev'1");
+    REQUIRE(gifs.size() == 50);
+    CHECK(gifs[0].filePath == L"C:\\gif\\3.gif");
+    CHECK(gifs[49].filePath == L"C:\\gif\\52.gif");
+    CHECK(gifs[49].startDate == L"2026-12-12");
+    CHECK(gifs[49].endDate == L"2026-12-13");
+    CHECK(t.local.LoadGifList(L"dev2").size() == 1);
+}
+
 TEST_CASE("NULL columns of the helper tables read as empty texts and zeros") {
     Tables t;
     const wchar_t* rows[] = {

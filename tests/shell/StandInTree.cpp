@@ -43,3 +43,17 @@ std::vector<DistrictInfo> StandInTree() {
 }
 
 std::string Ansi(const wchar_t* text) { return WideToAnsi(text); }
+
+std::vector<std::string> AnsiList(std::initializer_list<const wchar_t*> texts) {
+    std::vector<std::string> out;
+    for (const wchar_t* t : texts)
+        out.push_back(Ansi(t));
+    return out;
+}
+
+std::vector<std::string> Names(const std::vector<DeviceInfo>& devices) {
+    std::vector<std::string> names;
+    for (const DeviceInfo& d : devices)
+        names.push_back(d.name);
+    return names;
+}

@@ -26,6 +26,7 @@ bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 # Wine shows a process by its DOS path: the agents started from this program folder.
 agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
 agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }
@@ -143,12 +144,18 @@ dlg=$(login_dialog)
 set_text "$dlg" "$IDC_LOGIN_USER" operator
 set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-$driver click "$(find_box_with "是否继续登录")" 1
+# The talk account registers with the stand-in's SIP server: voice is ready, no question.
+frame=$(find_frame)
 exit_client
 control reset '{}'
 start_client 1
-$driver click "$(find_box_with "是否继续登录")" 1
 frame=$(find_frame)
+curl -s "$base/standin/voice/log" | /usr/bin/python3 -c '
+import json, sys
+log = json.load(sys.stdin)["data"]["log"]
+ok = [e for e in log if e["kind"] == "register" and e["result"] == 200]
+assert ok and ok[-1]["account"] == "34020000001320000042", log
+print("registered with the SIP server")' || fail "the talk account did not register"
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 paths = [r["path"] for r in json.load(sys.stdin) if not r["path"].startswith("/__")]
@@ -208,19 +215,20 @@ for n, line in enumerate(log.split(b"\n"), 1):
     raise AssertionError("line %d is UTF-8: %r" % (n, line))
 print("run log ok")' "$log" || fail "run log"
 
-echo "== modules not built yet answer -1: bar buttons and Ctrl with their letters"
+echo "== bar buttons and Ctrl with their letters open their modules"
 log_text() { iconv -f GBK -t UTF-8 "$log"; }   # the run log is code page 936
 log_text | grep -q "主窗口：已显示" || fail "no main window in the run log"
-opened() { log_text 2>/dev/null | grep -c "打开模块 $1 失败" || true; }
-before=$(opened 2)
-$driver click "$frame" "$IDC_BAR_PLAYBACK"
-$driver ctrlkey "$frame" 0x4C     # Ctrl+L: recording playback
-# Ctrl+J: alarms, whose button is hidden. (Video browsing, opened by the saved layout, takes
-# Ctrl+D for its command bar while it has the focus.)
+failed_opens() { log_text 2>/dev/null | grep -c "打开模块 .* 失败" || true; }
+before=$(failed_opens)
+# Ctrl+J: alarms, whose button is hidden; then the playback button and Ctrl+L. Input is handled
+# in order, so once playback has restored its download list the alarms have been asked for.
+# (Video browsing, opened by the saved layout, takes Ctrl+D for its command bar.)
 $driver ctrlkey "$frame" 0x4A
-for _ in $(seq 120); do [ "$(opened 2)" -ge $((before + 2)) ] && [ "$(opened 3)" -ge 1 ] && break; sleep 0.25; done
-[ "$(opened 2)" -ge $((before + 2)) ] || fail "recording playback was not asked for twice"
-[ "$(opened 3)" -ge 1 ] || fail "Ctrl+J did not reach the alarms"
+$driver click "$frame" "$IDC_BAR_PLAYBACK"
+$driver ctrlkey "$frame" 0x4C
+for _ in $(seq 120); do log_text 2>/dev/null | grep -q "下载列表：恢复" && break; sleep 0.25; done
+log_text | grep -q "下载列表：恢复" || fail "recording playback did not open"
+[ "$(failed_opens)" -eq "$before" ] || fail "a built module did not open: $(log_text | grep "打开模块")"
 kill -0 "$client" 2>/dev/null || fail "the client ended"
 
 echo "== the personal centre's menu opens the settings dialog; saving writes the table and the INI"

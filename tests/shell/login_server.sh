@@ -19,6 +19,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 
 start_standin() {   # start_standin NAME: prints the base address
   /usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/$1.port" --exit-with-parent \
@@ -82,6 +83,8 @@ $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 wait_logins "$first" 1
 wait_status "$dlg" "用户名或密码错误"
 [ "$(logins "$second")" = 1 ] || fail "the retry went to the second server again"
+# Its SIP server refuses the operator, so the voice question shows.
+curl -s -X POST -d '{"sipRefuse": true}' "$second/__standin/state" > /dev/null
 $driver select "$dlg" "$IDC_LOGIN_SERVER" 1
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"

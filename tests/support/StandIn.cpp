@@ -2,6 +2,7 @@
 #include "tests/support/StandIn.h"
 
 #include "common/CurlInclude.h"
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,8 +74,20 @@ StandIn::StandIn(const std::string& dataDir, const std::string& extraArg) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The server writes into its folder, not into the test's output: a server outliving the
+    // test (a shared one is never destroyed) must not hold ctest's pipe open.
+    std::string logFile = m_folder + "/log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // Wine keeps unix copies of the standard handles (ctest's pipe among them) without
+    // close-on-exec: the server must not inherit them.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), envp);
+    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         fprintf(stderr, "stand-in: cannot start %s (%d)\n", argv[1], rc);
@@ -113,6 +126,7 @@ StandIn::~StandIn() {
     }
     if (!m_folder.empty()) {
         remove((m_folder + "/port").c_str());
+        remove((m_folder + "/log").c_str());
         rmdir(m_folder.c_str());
     }
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include <windows.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     doctest::Context context;
@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fflush(stderr);
     // Wine: once a test has made and closed a top-level frame, a normal exit (return or
-    // ExitProcess) ends the process with code 0, so ctest saw failed runs as passed. Ending it
-    // here keeps doctest's verdict.
-    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
-    return result;
+    // ExitProcess) ends the process with code 0, so ctest saw failed runs as passed; and
+    // TerminateProcess on itself, on a loaded machine, once never returned. The plain system
+    // exit keeps doctest's verdict and asks Wine for nothing.
+    _exit(result);
 }

@@ -22,7 +22,7 @@ prepare "$build" "$folder" "$first"
 
 # What the client writes when the operator saves 设置 and logs in remembering the password,
 # and a server the operator typed in for the second entry.
-sed -i -e 's/^localPort=6677/localPort=7000/' -e 's/^AutoLogin=0/AutoLogin=1/' \
+sed -i -e 's/^localPort=.*/localPort=7000/' -e 's/^AutoLogin=0/AutoLogin=1/' \
   -e 's/^SavePassword=0/SavePassword=1/' "$ini"
 sed -i "/^\[Server2\]/,/^\[/ s|^ServerAddress=.*|ServerAddress=http://10.1.2.3:8080|" "$ini"
 echo "saved by the client" > "$folder/lumaris.db"
@@ -44,7 +44,8 @@ grep -q "^ServerAddress=http://10.1.2.3:8080\$" "$ini" || fail "the typed server
 # A clean start: the first start's INI and none of the client's files.
 prepare --clean "$build" "$folder" "$second"
 [ "$(grep -c "^ServerAddress=$second\$" "$ini")" = 2 ] || fail "clean INI: $(cat "$ini")"
-grep -q "^localPort=6677\$" "$ini" && grep -q "^AutoLogin=0\$" "$ini" || fail "clean INI kept settings"
+grep -q "^localPort=[0-9][0-9]*\$" "$ini" && ! grep -q "^localPort=7000\$" "$ini" &&
+  grep -q "^AutoLogin=0\$" "$ini" || fail "clean INI kept settings"
 [ ! -e "$folder/lumaris.db" ] || fail "lumaris.db survived the clean start"
 [ ! -s "$folder/log/appRun.log" ] || fail "the log survived the clean start"
 [ -f "$folder/lumaris.exe" ] || fail "no program after the clean start"

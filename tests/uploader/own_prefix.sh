@@ -9,9 +9,19 @@ export WINEPREFIX=$prefix WINEDEBUG=-all
 case $action in
   start)
     if [ ! -f "$prefix/.lumaris-ready" ]; then
-      rm -rf "$prefix"
+      rm -rf "$prefix" "$prefix.part"
       if [ -n "$shared" ] && [ -f "$shared/.lumaris-ready" ]; then
-        cp -a "$shared" "$prefix"
+        # Wine's own DLLs (nine tenths of a prefix) are only read: they are hard links to the
+        # suite's copies, so a dozen prefixes cost little disk. The rest, registry files
+        # included, is copied. Made aside first: a copy cut short (a full disk) must not pass
+        # for a ready prefix.
+        mkdir -p "$prefix.part"
+        tar -C "$shared" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs -cf - . |
+          tar -C "$prefix.part" -xf -
+        for dlls in system32 winsxs; do
+          cp -al "$shared/drive_c/windows/$dlls" "$prefix.part/drive_c/windows/$dlls"
+        done
+        mv "$prefix.part" "$prefix"
       else
         bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
       fi

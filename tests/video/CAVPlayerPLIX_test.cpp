@@ -2,10 +2,12 @@
 
 #include "plixplay/plixplay.h"
 #include "tests/support/Doctest.h"
+#include "tests/video/SippPeer.h"
 #include "tests/video/VideoTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace videotest;
@@ -13,12 +15,14 @@ using namespace videotest;
 namespace {
 
 void EnsurePlix() {
-    static const char* const lines[] = {"enable-voice", "local-port=5060", "service-addr=127.0.0.1",
-                                        "service-port=5060", "sip-domain=3402000000", "sip-account=1001",
-                                        "sip-passwd=x", "ring-wave=ring.wav", "enable-log=avlive.log", "no-audio"};
-    // No SIP voice agent exists yet: the start says so, and video plays through the instance.
-    CHECK_FALSE(CAVPlayerPLIX::InitPlay(10, lines));
+    static const std::string localPort = "local-port=" + std::to_string(FreeUdpPort());
+    const char* const lines[] = {"enable-voice", localPort.c_str(), "service-addr=127.0.0.1",
+                                 "service-port=5060", "sip-domain=3402000000", "sip-account=1001",
+                                 "sip-passwd=x", "ring-wave=ring.wav", "enable-log=avlive.log", "no-audio"};
+    // The voice agent starts with the library (it registers only when asked).
+    CHECK(CAVPlayerPLIX::InitPlay(10, lines));
     REQUIRE(CAVPlayerPLIX::Instance() != nullptr);
+    CHECK(CAVPlayerPLIX::Agent() != nullptr);
     CHECK(std::strlen(CAVPlayerPLIX::ErrorText()) == 0);
 }
 

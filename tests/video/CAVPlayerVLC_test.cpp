@@ -164,6 +164,19 @@ TEST_CASE("LibVLC player reports failures of the stream as the operator needs th
         CHECK(player->Stop(true, true) == 0);   // would block for ever if LibVLC waited on the camera
         camera.Thaw();
     }
+    // Play again on a stream that plays (a watchdog replay) must not turn the operator's later
+    // stop into a play failure.
+    SUBCASE("a stop after Play on a playing stream is reported as a stop") {
+        StandinProcess camera;
+        REQUIRE(StartCameras(camera, "cam1"));
+        REQUIRE(player->OpenLive("cam", CameraUrl(camera.Port(), "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+        CHECK(player->Play() == 0);
+        CHECK(player->Stop(true, false) == 0);   // at once: no event came between the two
+        REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Stop) || recorder.Saw(E_AV_State_PlayErr); }));
+        CHECK(recorder.Saw(E_AV_State_Stop));
+        CHECK_FALSE(recorder.Saw(E_AV_State_PlayErr));
+    }
     SUBCASE("a snapshot before any picture is a black 800x600 JPEG and stop returns at once") {
         StandinProcess camera;
         REQUIRE(StartCameras(camera, "cam1"));

@@ -56,6 +56,26 @@ bool SippPeer::Start(const std::string& name, int calls) {
     return true;
 }
 
+bool SippPeer::StartClient(const std::string& name, int remotePort, const std::string& localIp,
+                           const std::string& service) {
+    m_port = FreeUdpPort();
+    int mediaPort = FreeUdpPort();
+    if (!m_port || !mediaPort) return false;
+    std::string dir = TempDir("sipp_" + name);
+    m_errorFile = dir + "/errors.log";
+    std::vector<std::string> argv = {
+        "/usr/bin/sipp", "127.0.0.1:" + std::to_string(remotePort), "-sf",
+        SourceDir() + "/tests/data/video/sip/" + name, "-i", localIp, "-p", std::to_string(m_port),
+        "-mi", localIp, "-mp", std::to_string(mediaPort), "-s", service, "-m", "1", "-nostdin",
+        "-timeout", "60s", "-trace_err", "-error_file", m_errorFile, "-trace_msg",
+        "-message_file", dir + "/messages.log", "-trace_screen", "-screen_file",
+        dir + "/screen.log"};
+    int pid = SpawnSilent(argv);
+    if (pid < 0) return false;
+    m_pid = pid;
+    return true;
+}
+
 int SippPeer::Wait(int timeoutMs) {
     if (m_pid <= 0) return -1;
     for (int waited = 0;; waited += 20) {

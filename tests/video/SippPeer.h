@@ -18,6 +18,10 @@ public:
     // Runs the scenario tests/data/video/sip/<name> as a server on 127.0.0.1 at a free port,
     // handling calls calls (one per Call-ID). False when sipp cannot be started.
     bool Start(const std::string& name, int calls);
+    // Runs the scenario as a client (one call) from localIp toward 127.0.0.1:remotePort, its
+    // [service] being service.
+    bool StartClient(const std::string& name, int remotePort, const std::string& localIp,
+                     const std::string& service);
     int Port() const { return m_port; }
     // sipp's exit code (0: every call passed), -1 when it is still running after timeoutMs
     // (it is then killed).

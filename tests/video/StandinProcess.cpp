@@ -34,6 +34,9 @@ int SpawnWith(const std::vector<std::string>& argv, posix_spawn_file_actions_t* 
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
+    // Wine keeps unix copies of the standard handles (ctest's pipe among them) without
+    // close-on-exec: the child must not inherit them.
+    posix_spawn_file_actions_addclosefrom_np(actions, 3);
     int rc = posix_spawn(&pid, args[0], actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(actions);
     posix_spawnattr_destroy(&attr);

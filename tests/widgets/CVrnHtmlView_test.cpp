@@ -18,6 +18,8 @@ public:
     };
     std::vector<Box> boxes;
     int completed = 0;
+    std::vector<CString> browserMenus;  // the selection each browser menu was offered
+    int customMenus = 0;
 
 protected:
     void OnDocumentComplete(const CString&) override { ++completed; }
@@ -25,12 +27,26 @@ protected:
         boxes.push_back({text, caption});
         return IDOK;
     }
+    void ShowBrowserMenu(CPoint, const CString& selection) override { browserMenus.push_back(selection); }
+    void OnShowCustomContextMenu(CPoint) override { ++customMenus; }
 };
 
-CString PageUrl() {
+CString PageUrl(const char* name = "webview_page.html") {
     const char* source = std::getenv("LUMARIS_SOURCE");
-    std::string url = std::string("file://") + (source ? source : ".") + "/tests/data/widgets/webview_page.html";
+    std::string url = std::string("file://") + (source ? source : ".") + "/tests/data/widgets/" + name;
     return CString(url.c_str());
+}
+
+void Click(HWND wnd, UINT down, UINT up, CPoint at) {
+    ::SendMessageW(wnd, down, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageW(wnd, up, 0, MAKELPARAM(at.x, at.y));
+}
+
+// Loads name into view and waits for its load.
+void Load(RecordingView& view, const char* name) {
+    int before = view.completed;
+    REQUIRE(view.Navigate(PageUrl(name)));
+    REQUIRE(widgettest::PumpUntil([&] { return view.completed > before; }, 20000));
 }
 
 std::string Narrow(const CString& text) {
@@ -118,5 +134,125 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
 
     view.DestroyWindow();
     CHECK_FALSE(webview::ProcessExists(pid));
+    HideSharedHost();
+}
+
+TEST_CASE("keys typed into the view reach the page's focused field") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(0, 0, 400, 200), 5003));
+    Load(view, "webview_menu.html");
+    CString result;
+    Click(view.m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONUP, CPoint(50, 70));
+    REQUIRE(widgettest::PumpUntil([&] { return view.CallJScript(L"focused", {}, &result) && result == L"field"; }, 20000));
+    for (UINT ch : {(UINT)'a', (UINT)'b'}) ::SendMessageW(view.m_hWnd, WM_CHAR, ch, 0);
+    ::SendMessageW(view.m_hWnd, WM_KEYDOWN, VK_BACK, 0);
+    ::SendMessageW(view.m_hWnd, WM_KEYUP, VK_BACK, 0);
+    ::SendMessageW(view.m_hWnd, WM_CHAR, 0x4E2D, 0);  // 中
+    CHECK(widgettest::PumpUntil([&] { return view.CallJScript(L"fieldValue", {}, &result) && result == L"a中"; },
+                                20000));
+    CHECK((::SendMessageW(view.m_hWnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0);
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
+TEST_CASE("a right click gets the menu its mode gives for what lies under the pointer") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(0, 0, 400, 200), 5004));
+    Load(view, "webview_menu.html");
+    struct Row {
+        int mode;
+        bool selected;
+        CPoint at;
+        int browserMenus, customMenus;
+    };
+    const CPoint text(20, 20), field(50, 70), picture(30, 120);
+    const Row rows[] = {
+        {3, true, text, 1, 0},     {3, false, picture, 0, 1}, {3, false, field, 0, 1},
+        {2, false, field, 1, 0},   {2, false, picture, 0, 0}, {2, true, text, 1, 0},
+        {0, true, text, 0, 0},     {0, false, field, 0, 0},   {1, false, picture, 1, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.mode);
+        CAPTURE(row.at.x);
+        CAPTURE(row.selected);
+        CString result;
+        REQUIRE(view.CallJScript(row.selected ? L"selectText" : L"clearSelection", {}, &result));
+        view.m_contextMenuMode = row.mode;
+        view.browserMenus.clear();
+        view.customMenus = 0;
+        Click(view.m_hWnd, WM_RBUTTONDOWN, WM_RBUTTONUP, row.at);
+        CHECK(view.browserMenus.size() == (size_t)row.browserMenus);
+        CHECK(view.customMenus == row.customMenus);
+        if (row.selected && !view.browserMenus.empty()) CHECK(Narrow(view.browserMenus[0]) == "some page text");
+    }
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
+TEST_CASE("a missing page function is boxed once per page load, then only logged") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    TestHost& host = SharedHost();
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(0, 0, 300, 200), 5005));
+    Load(view, "webview_menu.html");
+    for (int i = 0; i < 5; ++i) CHECK_FALSE(view.CallJScript2(L"updateMarker", L"dev1", L"3"));
+    CHECK(view.boxes.size() == 1);  // was one modal box per device change
+    CHECK_FALSE(view.CallJScript1(L"centerToPoint", L"dev1"));
+    CHECK(view.boxes.size() == 2);
+    Load(view, "webview_menu.html");
+    CHECK_FALSE(view.CallJScript2(L"updateMarker", L"dev1", L"3"));
+    CHECK(view.boxes.size() == 3);
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
+TEST_CASE("without a browser the view shows the notice and every script call is false without a box") {
+    setenv("LUMARIS_BROWSER", "", 1);
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(0, 0, 560, 120), 5006));
+    CHECK_FALSE(view.Navigate(PageUrl()));
+    unsetenv("LUMARIS_BROWSER");
+    CHECK(view.BrowserMissing());
+    CHECK(view.BrowserPid() == -1);
+    CString result;
+    CHECK_FALSE(view.CallJScript1(L"say", L"x", &result));
+    CHECK_FALSE(view.CallJScript2(L"defaultToPoint", L"dev1", L"6"));
+    CHECK(view.boxes.empty());
+    view.UpdateWindow();
+    // Some of the notice's dark text is on the white view.
+    bool inked = false;
+    for (int x = 0; x < 560 && !inked; x += 2) inked = widgettest::ClientPixel(view.m_hWnd, x, 60) != RGB(255, 255, 255);
+    CHECK(inked);
+    widgettest::Screenshot("webview_no_browser");
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
+TEST_CASE("a page the view went on to at another origin cannot call the host") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    TestHost& host = SharedHost();
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(0, 0, 300, 200), 5007));
+    std::vector<CString> fromPage;
+    view.AddExternal(L"CmdFromJs", [&](const std::vector<CString>& args) { fromPage.push_back(args[0]); });
+    Load(view, "webview_menu.html");
+    CString result;
+    REQUIRE(view.CallJScript(L"callHost", {}, &result));
+    REQUIRE(widgettest::PumpUntil([&] { return fromPage.size() == 1; }, 20000));
+    int loads = view.completed;
+    REQUIRE(view.CallJScript(L"leave", {}, &result));
+    REQUIRE(widgettest::PumpUntil([&] { return view.completed > loads; }, 20000));
+    // The blob: page called on its load; a round trip later nothing more has arrived.
+    view.CallJScript(L"noSuchFunction", {}, &result);
+    CHECK(fromPage.size() == 1);   // any origin reached the host before
+    view.DestroyWindow();
     HideSharedHost();
 }

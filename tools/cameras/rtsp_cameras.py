@@ -3,9 +3,11 @@
 RTP interleaved over the RTSP connection (TCP). Prints "READY <port>" once it listens.
 
     /usr/bin/python3 rtsp_cameras.py [--port N] [--cameras cam1,live/3402...] [--size 320x240]
-                                     [--fps 25] [--exit-with-parent]
+                                     [--fps 25] [--exit-with-parent] [--control-stdin]
 
-A camera's encoder runs only while a client watches it.
+A camera's encoder runs only while a client watches it, one encoder a client. With --control-stdin each line read
+from standard input, "hang|stop|restart <camera>", controls one camera: hang keeps its
+connections and sends nothing, stop ends its sessions and refuses new ones, restart undoes both.
 """
 import argparse
 import os
@@ -30,8 +32,80 @@ def pipeline(index, width, height, fps):
         f"( videotestsrc is-live=true pattern={pattern} horizontal-speed=4 "
         f"! video/x-raw,width={width},height={height},framerate={fps}/1 "
         f"! x264enc tune=zerolatency speed-preset=ultrafast key-int-max={fps} bitrate=400 "
-        f"! video/x-h264,profile=baseline ! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        f"! video/x-h264,profile=baseline ! valve name=gate drop=false ! rtph264pay name=pay0 pt=96 config-interval=1 )"
     )
+
+
+class Control:
+    """Per-camera hang, stop and restart, driven by lines on standard input."""
+
+    def __init__(self, server, factories):
+        self.server = server
+        self.factories = factories        # mount name -> factory
+        self.medias = {}                  # mount name -> the medias now prepared, one a client
+        self.hung = set()
+        self.stopped = set()
+        for name, factory in factories.items():
+            factory.connect("media-configure", self.on_configure, name)
+
+    def on_configure(self, factory, media, name):
+        self.medias.setdefault(name, []).append(media)
+        media.connect("unprepared", self.on_unprepared, name)
+        self.set_gate(name)
+
+    def on_unprepared(self, media, name):
+        if media in self.medias.get(name, []):
+            self.medias[name].remove(media)
+
+    def set_gate(self, name):
+        for media in self.medias.get(name, []):
+            gate = media.get_element().get_by_name("gate")
+            if gate is not None:
+                gate.set_property("drop", name in self.hung or name in self.stopped)
+
+    def command(self, line):
+        parts = line.split()
+        if len(parts) != 2 or parts[1] not in self.factories:
+            return "ERR " + line.strip()
+        action, name = parts
+        mounts = self.server.get_mount_points()
+        if action == "hang":
+            self.hung.add(name)
+        elif action == "stop":
+            self.stopped.add(name)
+            mounts.remove_factory("/" + name)
+            for media in self.medias.pop(name, []):
+                self.set_gate_of(media)
+                media.unprepare()
+        elif action == "restart":
+            if name in self.stopped:
+                mounts.add_factory("/" + name, self.factories[name])
+            self.hung.discard(name)
+            self.stopped.discard(name)
+        else:
+            return "ERR " + line.strip()
+        self.set_gate(name)
+        return "OK " + line.strip()
+
+    @staticmethod
+    def set_gate_of(media):
+        gate = media.get_element().get_by_name("gate")
+        if gate is not None:
+            gate.set_property("drop", True)
+
+    def watch_stdin(self):
+        channel = GLib.IOChannel.unix_new(sys.stdin.fileno())
+
+        def on_line(source, condition):
+            if condition & (GLib.IOCondition.HUP | GLib.IOCondition.ERR):
+                return False
+            line = sys.stdin.readline()
+            if not line:
+                return False
+            print(self.command(line), flush=True)
+            return True
+
+        GLib.io_add_watch(channel, GLib.PRIORITY_DEFAULT, GLib.IOCondition.IN | GLib.IOCondition.HUP, on_line)
 
 
 def main():
@@ -41,6 +115,7 @@ def main():
     parser.add_argument("--size", default="320x240")
     parser.add_argument("--fps", type=int, default=25)
     parser.add_argument("--exit-with-parent", action="store_true")
+    parser.add_argument("--control-stdin", action="store_true")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
 
@@ -49,16 +124,23 @@ def main():
     server.set_address("127.0.0.1")
     server.set_service(str(args.port))
     mounts = server.get_mount_points()
+    factories = {}
     for index, name in enumerate(n for n in args.cameras.split(",") if n):
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch(pipeline(index, width, height, args.fps))
-        factory.set_shared(True)   # every client of one camera shares its encoder
+        # A media of its own for every client: with one shared media, a client's PLAY racing
+        # another's TEARDOWN on a busy machine ends the server on an assertion.
+        factory.set_shared(False)
         factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
         mounts.add_factory("/" + name, factory)
+        factories[name] = factory
+    control = Control(server, factories)
     if server.attach(None) == 0:
         print("cannot listen", file=sys.stderr)
         return 1
     print(f"READY {server.get_bound_port()}", flush=True)
+    if args.control_stdin:
+        control.watch_stdin()
     loop = GLib.MainLoop()
     if args.exit_with_parent:
         parent = os.getppid()

@@ -26,6 +26,20 @@ login_dialog() { dialog_with "$IDC_LOGIN_BUTTON" "登  录" || fail "no login di
 box_text() { $driver text "$1" "$kMessageBoxText" 2>/dev/null || $driver text "$1" "$IDC_MSG_TEXT"; }
 # The visible box, other than the login dialog, whose text contains the words (its caption
 # may be a back-end's error text).
+# The voice question comes only when voice did not start at login: answer it (go on) when it
+# shows, go on at once when the main window comes first.
+answer_voice_question() {
+  local h
+  for _ in $(seq 240); do
+    for h in $(visible_dialogs); do
+      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1; return 0 ;; esac
+    done
+    $driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {f = 1} END {exit !f}' && return 0
+    sleep 0.25
+  done
+  return 0
+}
+
 find_box_with() {
   for _ in $(seq 120); do
     for hwnd in $(visible_dialogs); do
@@ -36,6 +50,25 @@ find_box_with() {
   done
   fail "no box saying $1 appeared"
 }
+# Logs in as the operator (operator / Op@2024), going on when the voice module asks, and prints
+# the main window's handle; prints nothing when no main window appeared.
+log_in_operator() {
+  local login frame h
+  login=$(login_dialog) || true
+  if [ -n "$login" ]; then
+    for _ in $(seq 40); do $driver settext "$login" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+    $driver settext "$login" "$IDC_LOGIN_PASSWORD" "Op@2024"
+    $driver click "$login" "$IDC_LOGIN_BUTTON"
+  fi
+  for _ in $(seq 240); do
+    for h in $(visible_dialogs); do
+      case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
+    done
+    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+    [ -n "$frame" ] && { echo "$frame"; return 0; }
+    sleep 0.25
+  done
+}
 # Video browsing (module 1, opened with Ctrl+S): the grid and tree handles once it shows, and a
 # device played from the tree by its name as Enter (a double-click) on the tree plays it.
 open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl_tree
@@ -45,9 +78,17 @@ open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl
     sleep 0.25
   done
   [ -n "${spyl_grid:-}" ] || { fail "video browsing did not open"; return 1; }
-  spyl_tree=$($driver child "$1" "$IDC_SPYL_TREE")
-  # Other windows use the search box's number too: look for it on the device page only.
-  spyl_search=$($driver child "$($driver parent "$spyl_tree")" "$IDC_SPYL_SEARCH")
+  # The phone-user and class-plan pages carry the device page's tree and search box numbers:
+  # drive the ones on the page with the separator line (the pages follow the grid).
+  local page= separator
+  for _ in $(seq 120); do
+    separator=$($driver child "$1" "$IDC_SPYL_SEPARATOR" 2>/dev/null) &&
+      page=$($driver parent "$separator" 2>/dev/null) && [ -n "$page" ] && break
+    sleep 0.25
+  done
+  [ -n "$page" ] || { fail "the device page did not appear"; return 1; }
+  spyl_tree=$($driver child "$page" "$IDC_SPYL_TREE")
+  spyl_search=$($driver child "$page" "$IDC_SPYL_SEARCH")
 }
 spyl_play() {             # spyl_play FRAME NAME: Enter in the search box selects, on the tree plays
   $driver settext "$spyl_search" 0 "$2"
@@ -61,4 +102,36 @@ spyl_wait_pane() {
     sleep 0.25
   done
   return 1
+}
+# screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
+# the two differ (up to 20 s; a busy machine may hold a frame a while). Fails if nothing moved.
+screen_moves() {
+  import -window root "$1"
+  for _ in $(seq 20); do
+    sleep 1
+    import -window root "$2"
+    local diff
+    diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    [ "${diff%% *}" != "0" ] && return 0
+  done
+  return 1
+}
+# own_display: the script's windows get an X display of their own, so that end-to-end tests
+# running side by side never type into, click on or photograph each other's windows. The
+# prefix's wineserver and services start again on it; the display ends with the script.
+own_display() {
+  local displayfile script=$$
+  displayfile=$(mktemp)
+  ( Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" &
+    xvfb=$!
+    while kill -0 "$script" 2>/dev/null; do sleep 1; done
+    kill "$xvfb" ) >/dev/null 2>&1 </dev/null &
+  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  [ -s "$displayfile" ] || { rm -f "$displayfile"; fail "no X display of its own"; return 1; }
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine wineboot >/dev/null 2>&1 </dev/null || true
 }

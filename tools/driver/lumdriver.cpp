@@ -17,8 +17,12 @@
 //   lumdriver syscommand HWND SC                a system command (61536 SC_CLOSE: the close button)
 //   lumdriver key HWND VK                       presses and releases a virtual key
 //   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
+//   lumdriver ctlkey HWND ID VK                 presses and releases a key in the first visible
+//                                               descendant with that id (a tree, a list)
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
+//   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
+//                                               and clicks there with real input
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
@@ -137,11 +141,12 @@ BOOL CALLBACK DumpProc(HWND hwnd, LPARAM) {
 struct DescendantSearch {
     int id;
     HWND found = nullptr;
+    bool visibleOnly = false;
 };
 
 BOOL CALLBACK DescendantProc(HWND hwnd, LPARAM lp) {
     auto* st = reinterpret_cast<DescendantSearch*>(lp);
-    if (::GetDlgCtrlID(hwnd) != st->id)
+    if (::GetDlgCtrlID(hwnd) != st->id || (st->visibleOnly && !::IsWindowVisible(hwnd)))
         return TRUE;
     st->found = hwnd;
     return FALSE;
@@ -158,8 +163,34 @@ HWND Control(HWND parent, long long id) {
     return st.found;
 }
 
+// Real button input at a client point of ctl: down and up, twice for a double-click.
+bool ClickAt(HWND ctl, int x, int y, const std::u16string& how) {
+    POINT pt = {x, y};
+    ::ClientToScreen(ctl, &pt);
+    if (!::SetCursorPos(pt.x, pt.y))
+        return false;
+    bool right = how == u"right";
+    int clicks = how == u"double" ? 2 : 1;
+    std::vector<INPUT> in;
+    for (int i = 0; i < clicks; ++i)
+        for (DWORD flag : {right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
+                           right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP}) {
+            INPUT one = {};
+            one.type = INPUT_MOUSE;
+            one.mi.dwFlags = flag;
+            in.push_back(one);
+        }
+    return ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT)) == in.size();
+}
+
 bool TypeCtrlKey(HWND hwnd, WORD vk) {
-    ::SetForegroundWindow(hwnd);
+    // The foreground moves through the X server: typed before it has, the keys would reach
+    // the window that had it (a busy machine showed this).
+    HWND top = ::GetAncestor(hwnd, GA_ROOT);
+    for (int waited = 0; waited < 10000 && ::GetForegroundWindow() != top; waited += 50) {
+        ::SetForegroundWindow(hwnd);
+        ::Sleep(50);
+    }
     INPUT in[4] = {};
     WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {
@@ -171,8 +202,8 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|key|"
-               "ctrlkey|gone ...\n", stderr);
+    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
+               "key|ctrlkey|ctlkey|gone|mouse ...\n", stderr);
     return 2;
 }
 
@@ -246,12 +277,18 @@ int Run(const Args& args) {
         std::fputs("no such control\n", stderr);
         return 1;
     }
-    if (cmd == u"text") {
-        PrintLine(ToUtf8(WindowText(ctl)));
-        return 0;
-    }
     if (cmd == u"child") {
         PrintLine(HwndText(ctl));
+        return 0;
+    }
+    if (cmd == u"mouse") {
+        if (args.size() < 6)
+            return Usage();
+        return ClickAt(ctl, (int)ParseNumber(args[4]), (int)ParseNumber(args[5]),
+                       args.size() > 6 ? args[6] : std::u16string()) ? 0 : 1;
+    }
+    if (cmd == u"text") {
+        PrintLine(ToUtf8(WindowText(ctl)));
         return 0;
     }
     if (cmd == u"selection") {
@@ -269,6 +306,16 @@ int Run(const Args& args) {
         HWND parent = ::GetParent(ctl);
         HWND target = parent && parent != ::GetDesktopWindow() && ctl != hwnd ? parent : hwnd;
         return ::PostMessageW(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+    }
+    if (cmd == u"ctlkey") {
+        if (args.size() < 5)
+            return Usage();
+        DescendantSearch st{(int)id, nullptr, true};
+        ::EnumChildWindows(hwnd, DescendantProc, (LPARAM)&st);
+        if (!st.found)
+            return 1;
+        WPARAM vk = (WPARAM)ParseNumber(args[4]);
+        return ::PostMessageW(st.found, WM_KEYDOWN, vk, 1) && ::PostMessageW(st.found, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
     }
     if (cmd == u"select") {
         if (args.size() < 5)

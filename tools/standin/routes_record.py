@@ -1,10 +1,11 @@
 """Cloud recordings, cloud storage start and stop, and files on a device's own storage, from
 data/records*.json. Recording addresses point to this server's file server (/files)."""
 from paging import page_info, with_base
+from routes_playback import recent_records
 
 
 def _cloud(app, req, device, start, end):
-    files = app.data("records")["cloud"].get(device, [])
+    files = app.data("records")["cloud"].get(device, []) + recent_records(app, device)
     hits = [f for f in files if (not end or f["playStartTime"] < end) and (not start or f["playEndTime"] > start)]
     return with_base(req, hits)
 

@@ -7,7 +7,9 @@ def _users(app):
         data = app.data("accounts") or {}
         app.state["users"] = data.get("users", [])
         app.state["sessionTimeout"] = data.get("sessionTimeout", "1800")
-        app.state["sip"] = data.get("sip", {})
+        app.state["sip"] = dict(data.get("sip", {}))
+        if "sipPort" in app.state:   # the stand-in's SIP server runs on a free port
+            app.state["sip"]["sipServerPort"] = app.state["sipPort"]
     return app.state["users"]
 
 

@@ -1,5 +1,5 @@
 """Client version, user profile, today's classes, the supervision report, talk accounts, phone
-play and talk start/stop, and the tenant list; from data/users*.json."""
+play and the tenant list; from data/users*.json. Talk start and stop: routes_voice.py."""
 from paging import with_base
 
 
@@ -20,20 +20,11 @@ def today_class(app, req):
     return app.ok(data=app.data("users")["todayClasses"])
 
 
-def report(app, req):
-    """The report page, padded to the size a test asks for with ?bytes=N (state "reportBytes")."""
-    page = app.data("users")["report"]
-    with app.lock:
-        size = int(app.state.get("reportBytes", 0))
-    if size > len(page.encode("utf-8")):
-        filler = "<p>%s</p>\n" % ("巡查记录" * 64)
-        page += filler * ((size - len(page.encode("utf-8"))) // len(filler.encode("utf-8")) + 1)
-    return app.Reply(page, content_type="text/html;charset=UTF-8")
-
-
 def talk_info(app, req):
     talk = app.data("users")["talk"]
     account = talk.get(req.path_args[0]) if len(req.path_args) == 1 else None
+    if account and "sipPort" in app.state:   # the stand-in's SIP server runs on a free port
+        account = dict(account, sipserverport=str(app.state["sipPort"]))
     return app.ok(data=[account] if account else [])
 
 
@@ -62,12 +53,9 @@ def register(app):
     app.route("POST", "/version/getClientVersion", client_version, auth=True)
     app.prefix_route("GET", "/api/mobrix/userInfo", user_info, auth=True)
     app.route("GET", "/api/mobrix/notOverClassToday", today_class, auth=True)
-    app.route("GET", "/modules/mobrix/supervisionreport", report, auth=True)
     app.prefix_route("GET", "/api/mobrix/talkInfo", talk_info, auth=True)
     app.route("GET", "/api/mobrix/allTalksInfo", all_talks, auth=True)
     app.route("*", "/api/dict/talkPlay", phone_play, auth=True)
-    app.route("POST", "/api/dict/talkStart", done, auth=True)
-    app.route("POST", "/api/dict/talkStop", done, auth=True)
     app.route("POST", "/device/talkStorage", done, auth=True)
     app.route("POST", "/device/stopTalkStorage", done, auth=True)
     app.route("GET", "/api/tenant/tenantaccount/list", tenants)

@@ -28,17 +28,31 @@ def _camera_port(app):
         if not numbers:
             return None
         mounts = ",".join("live/" + n for n in numbers)
-        proc = subprocess.Popen(["/usr/bin/python3", _SCRIPT, "--cameras", mounts, "--exit-with-parent"],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        proc = subprocess.Popen(["/usr/bin/python3", _SCRIPT, "--cameras", mounts, "--exit-with-parent",
+                                 "--control-stdin"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True)
         atexit.register(proc.kill)
         line = proc.stdout.readline()
         if line.startswith("READY "):
             app.state["video_camera_port"] = int(line.split()[1])
+            app.state["video_camera_process"] = proc
         else:
             print("stand-in cameras did not start", file=sys.stderr)
             proc.kill()
         return app.state["video_camera_port"]
+
+
+def control_camera(app, action, camera):
+    """Sends "action camera" to the running cameras; False when they do not run or refuse it."""
+    with app.lock:
+        proc = app.state.get("video_camera_process")
+        if proc is None or proc.poll() is not None:
+            return False
+        proc.stdin.write(f"{action} {camera}\n")
+        proc.stdin.flush()
+        answer = proc.stdout.readline()
+    return answer.startswith("OK ")
 
 
 def media_play(app, req):

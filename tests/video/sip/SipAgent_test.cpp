@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include "tests/support/Deadline.h"
+#include "tests/support/StandIn.h"
 #include "tests/video/SippPeer.h"
 #include "tests/video/StandinProcess.h"
 #include "video/SipAgent.h"
@@ -256,5 +257,205 @@ TEST_CASE("a second registration waits for its own answer") {
     CHECK(agent->Register() == 1);
     int code = peer.Wait();
     CHECK_MESSAGE(code == 0, peer.Errors());
+    agent->Shutdown();
+}
+
+namespace {
+
+// Call events the agent handed over, as the test thread sees them.
+struct CallsSeen {
+    std::mutex lock;
+    std::vector<int> events;
+    std::vector<SipCall> calls;
+    int mediaResult = 0;   // the answer to event 2
+
+    size_t Count() { std::lock_guard<std::mutex> hold(lock); return events.size(); }
+};
+
+struct CallSetup {
+    int port = 0;
+    std::unique_ptr<SipAgent> agent;
+    std::string log;
+};
+
+CallSetup MakeCallAgent(CallsSeen* seen) {
+    CallSetup s;
+    s.port = videotest::FreeUdpPort();
+    s.log = videotest::TempDir("sip_call") + "/sip.log";
+    // The service address is the SIP server: 127.0.0.1; no registration is needed to be called.
+    s.agent = Make(Settings(s.port, 5060), nullptr, s.log);
+    if (s.agent)
+        s.agent->SetCallHandler([seen](SipAgent*, int event, const SipCall& call) {
+            std::lock_guard<std::mutex> hold(seen->lock);
+            seen->events.push_back(event);
+            seen->calls.push_back(call);
+            return seen->mediaResult;
+        });
+    return s;
+}
+
+}  // namespace
+
+TEST_CASE("an expected call from the SIP server is answered with our SDP and ended by the phone") {
+    CallsSeen seen;
+    CallSetup s = MakeCallAgent(&seen);
+    REQUIRE(s.agent);
+    int player = 0;
+    REQUIRE(s.agent->ExpectCall(kPeer, 41000, &player));
+    videotest::SippPeer phone;
+    REQUIRE(phone.StartClient("call_phone_hangs_up.xml", s.port, "127.0.0.1", kAccount));
+    int code = phone.Wait();
+    CHECK_MESSAGE(code == 0, phone.Errors());
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 2; }));
+    std::lock_guard<std::mutex> hold(seen.lock);
+    CHECK(seen.events == std::vector<int>{SipAgent::kEventNewCall, SipAgent::kEventCloseCall});
+    const SipCall& call = seen.calls[0];
+    CHECK(call.deviceId == kPeer);
+    CHECK(call.mediaAddr == "127.0.0.1");
+    CHECK(call.mediaPort > 0);
+    CHECK(call.ssrc == "0100000001");
+    CHECK(call.stream == "1");
+    CHECK(call.localPort == 41000);
+    CHECK(call.player == &player);
+    CHECK(s.agent->Calls().empty());
+}
+
+TEST_CASE("calls the client must not take are refused without media") {
+    struct Case {
+        const char* from;     // the caller's address
+        const char* expect;   // the phone the client called, or null
+    } cases[] = {
+        {"127.0.0.2", kPeer},                    // not the SIP server
+        {"127.0.0.1", nullptr},                  // nobody called that phone
+        {"127.0.0.1", "34020000001110000002"},   // another phone was called
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.from);
+        CAPTURE(c.expect);
+        CallsSeen seen;
+        CallSetup s = MakeCallAgent(&seen);
+        REQUIRE(s.agent);
+        if (c.expect) REQUIRE(s.agent->ExpectCall(c.expect, 41000, nullptr));
+        videotest::SippPeer phone;
+        REQUIRE(phone.StartClient("call_refused.xml", s.port, c.from, kAccount));
+        int code = phone.Wait();
+        CHECK_MESSAGE(code == 0, phone.Errors());
+        CHECK(seen.Count() == 0);
+        CHECK(s.agent->Calls().empty());
+        s.agent->Shutdown();
+        CHECK(ReadAll(s.log).find("refused") != std::string::npos);
+    }
+}
+
+TEST_CASE("the client ends a call: hang-up, failed media start, shut-down") {
+    enum class How { HangUp, MediaFailed, Shutdown };
+    const How cases[] = {How::HangUp, How::MediaFailed, How::Shutdown};
+    for (How how : cases) {
+        CAPTURE((int)how);
+        CallsSeen seen;
+        seen.mediaResult = how == How::MediaFailed ? -1 : 0;
+        CallSetup s = MakeCallAgent(&seen);
+        REQUIRE(s.agent);
+        REQUIRE(s.agent->ExpectCall(kPeer, 41000, nullptr));
+        videotest::SippPeer phone;
+        REQUIRE(phone.StartClient("call_client_hangs_up.xml", s.port, "127.0.0.1", kAccount));
+        REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }));
+        if (how == How::HangUp) CHECK(s.agent->HangUp(kPeer) == 0);
+        if (how == How::Shutdown) s.agent->Shutdown();
+        int code = phone.Wait();
+        CHECK_MESSAGE(code == 0, phone.Errors());
+        CHECK(s.agent->Calls().empty());
+        CHECK(s.agent->HangUp(kPeer) == -1);
+    }
+}
+
+namespace {
+
+// The stand-in's SIP server as its log endpoint shows it.
+Json::Value VoiceLog(const testsupport::StandIn& standin) {
+    bool ok = false;
+    std::string text = standin.Exchange("/standin/voice/log", nullptr, &ok);
+    Json::Value root;
+    Json::Reader().parse(text, root);
+    return root["data"];
+}
+
+int CountLog(const Json::Value& log, const char* kind) {
+    int n = 0;
+    for (const Json::Value& e : log["log"]) n += e["kind"].asString() == kind;
+    return n;
+}
+
+std::vector<std::string> StandinSettings(int sipPort, const char* password) {
+    return {"local-port=" + std::to_string(videotest::FreeUdpPort()), "service-addr=127.0.0.1",
+            "service-port=" + std::to_string(sipPort), "sip-domain=34020000002000000001",
+            "sip-account=34020000001320000042", std::string("sip-passwd=") + password};
+}
+
+// A platform call with the operator's token in its envelope.
+bool Call(const testsupport::StandIn& standin, const std::string& path, Json::Value body) {
+    static std::string token;
+    if (token.empty()) {
+        std::string login = R"({"username":"operator","password":"Op@2024","tenant":"tn-lumaris-01"})";
+        Json::Value root;
+        Json::Reader().parse(standin.Exchange("/s/login", &login), root);
+        token = root["token"].asString();
+    }
+    body["token"] = token;
+    std::string text = Json::FastWriter().write(body);
+    Json::Value root;
+    Json::Reader().parse(standin.Exchange(path, &text), root);
+    return root["code"].asInt() == 1;
+}
+
+}  // namespace
+
+TEST_CASE("the stand-in's SIP server registers the client, keeps it alive and calls it") {
+    testsupport::StandIn standin;
+    REQUIRE(standin.Running());
+    int sipPort = VoiceLog(standin)["port"].asInt();
+    REQUIRE(sipPort > 0);
+    {
+        // A wrong password: one challenge, one refusal, no retry loop.
+        auto wrong = Make(StandinSettings(sipPort, "not-the-password"));
+        REQUIRE(wrong);
+        CHECK(wrong->Register() == 0);
+        wrong->Shutdown();
+        CHECK(CountLog(VoiceLog(standin), "register") == 2);
+    }
+    auto agent = Make(StandinSettings(sipPort, "sip@42"));
+    REQUIRE(agent);
+    agent->SetKeepaliveSeconds(1);
+    REQUIRE(agent->Register() == 1);
+    REQUIRE(testsupport::WaitUntil([&] { return CountLog(VoiceLog(standin), "keepalive") >= 2; }));
+    std::vector<int> sns;
+    Json::Value log = VoiceLog(standin);
+    for (const Json::Value& e : log["log"])
+        if (e["kind"].asString() == "keepalive") sns.push_back(e["sn"].asInt());
+    CHECK(sns[0] == 21);
+    CHECK(sns[1] == 22);
+
+    // The operator calls a phone: the platform's phone calls back and later hangs up.
+    const char* phone = "34020000001370000201";
+    CallsSeen seen;
+    agent->SetCallHandler([&seen](SipAgent*, int event, const SipCall& call) {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        seen.events.push_back(event);
+        seen.calls.push_back(call);
+        return 0;
+    });
+    REQUIRE(agent->ExpectCall(phone, videotest::FreeUdpPort(), nullptr));
+    Json::Value talk;
+    talk["pcid"] = "34020000001320000042";
+    talk["phoneid"] = phone;
+    REQUIRE(Call(standin, "/api/dict/talkStart", talk));
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }));
+    REQUIRE(agent->Calls().size() == 1);
+    CHECK(agent->Calls()[0].mediaAddr == "127.0.0.1");
+    CHECK(agent->Calls()[0].stream == "1");
+    REQUIRE(Call(standin, "/api/dict/talkStop", talk));
+    REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 2; }));
+    CHECK(seen.events[1] == SipAgent::kEventCloseCall);
+    CHECK(agent->Calls().empty());
     agent->Shutdown();
 }

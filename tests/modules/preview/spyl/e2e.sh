@@ -30,6 +30,7 @@ log=$folder/log/appRun.log
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$src/tools/driver/driver_lib.sh"
+own_display
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
@@ -43,6 +44,19 @@ wait_for() {
 pane_text() { $driver text "$spyl_grid" "$1"; }
 log_has() { iconv -f GBK -t UTF-8 -c "$log" | grep -q -- "$1"; }
 play() { spyl_play "$frame" "$1"; }
+# wait_playing WINDOW_ID: the pane shows its play running: the playing text, then the watchdog's
+# rate above zero.
+wait_playing() {
+  for _ in $(seq 120); do
+    case "$(pane_text "$1" 2>/dev/null)" in
+      "视频播放中...") return 0 ;;
+      "0.0(kB/s)") ;;
+      *"(kB/s)") return 0 ;;
+    esac
+    sleep 0.25
+  done
+  return 1
+}
 accept_box() {  # accept_box WORDS: the skinned box whose text holds the words, answered OK
   local box
   box=$(find_box_with "$1") || fail "no box saying $1"
@@ -55,7 +69,7 @@ dlg=$(login_dialog)
 for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-accept_box "是否继续登录"
+answer_voice_question
 frame=
 for _ in $(seq 240); do
   frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
@@ -64,13 +78,14 @@ for _ in $(seq 240); do
 done
 [ -n "$frame" ] || fail "no main window"
 open_video_browsing "$frame"
-log_has "\[SPYL\] opened" || fail "no opening line in the run log"
+# The grid exists before the left pages are built; the opening line follows them.
+wait_for 30 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
 
 echo "== a camera from the tree plays in window 1"
 tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
 wait_for 30 tree_asked
 play "东街口大门"
-spyl_wait_pane 100 "视频播放中..." || fail "window 1: $(pane_text 100)"
+wait_playing 100 || fail "window 1: $(pane_text 100)"
 [ "$(requests_to /api/dict/mediaPlay)" -ge 1 ] || fail "no play-address request"
 log_has "\[SPYL\]:.*,34020000001320000001,.*,rtsp://127.0.0.1:.*/live/34020000001320000001,Start" ||
   fail "no Start line in the run log"
@@ -80,13 +95,8 @@ $driver click "$frame" "$IDC_CMDBAR_GRID4"
 sleep 1
 $driver key "$spyl_grid" 39   # right: the selection goes to window 2
 play "南后街口"
-spyl_wait_pane 101 "视频播放中..." || fail "window 2: $(pane_text 101)"
-sleep 2
-import -window root "$work/a.png"
-sleep 1
-import -window root "$shots/video_browsing.png"
-diff=$(compare -metric AE "$work/a.png" "$shots/video_browsing.png" null: 2>&1 || true)
-[ "${diff%% *}" != "0" ] || fail "the pictures do not move"
+wait_playing 101 || fail "window 2: $(pane_text 101)"
+screen_moves "$work/a.png" "$shots/video_browsing.png" || fail "the pictures do not move"
 
 echo "== snapshot and local recording of window 1 from the pane tool bar"
 snapdir=$work/snap

@@ -1,0 +1,153 @@
+#include "modules/management/DdbgReport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "api/ApiGlobals.h"
+#include "api/httpRequest.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "platform/Thread.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionState.h"
+
+namespace {
+
+constexpr UINT kReportViewId = 1;
+constexpr int kBarButtonWidthPx = 80;
+constexpr int kBarMarginPx = 3;
+
+}  // namespace
+
+std::string DdbgReportAddress(const std::string& apiBase, const std::string& token) {
+    return apiBase + "/modules/mobrix/supervisionreport?token=" + httpRequest::PercentEncode(token, false);
+}
+
+BEGIN_MESSAGE_MAP(DDBGView, CVrnHtmlView)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+DDBGView::DDBGView() {
+    AddExternal(L"WobbleWnd", [this](const std::vector<CString>&) {
+        CWnd* frame = AfxGetMainWnd();
+        if (frame) m_wobble.Start(this, frame->m_hWnd);
+    });
+}
+
+void DDBGView::OnTimer(UINT_PTR id) {
+    if (!m_wobble.OnTimer(id)) CVrnHtmlView::OnTimer(id);
+}
+
+void DDBGView::OnDestroy() {
+    m_wobble.Stop();
+    CVrnHtmlView::OnDestroy();
+}
+
+BEGIN_MESSAGE_MAP(CDDBGDlg, CWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL CDDBGDlg::CreateBar(CWnd* parent) {
+    return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 200, 28), parent, 0);
+}
+
+int CDDBGDlg::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    if (!m_refresh.Create(L"刷  新", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kBarButtonWidthPx, 22), this,
+                          kDdbgRefreshButtonId))
+        return -1;
+    m_refresh.SetText(L"刷  新");
+    return 0;
+}
+
+void CDDBGDlg::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    if (m_refresh.m_hWnd)
+        m_refresh.MoveWindow(kBarMarginPx, kBarMarginPx, kBarButtonWidthPx, std::max(cy - 2 * kBarMarginPx, 1));
+}
+
+void CDDBGDlg::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    ::FillRect(dc.GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+BOOL CDDBGDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kDdbgRefreshButtonId && HIWORD(wParam) == BN_CLICKED) {
+        if (!m_busy && m_view) m_view->SendCommand(kDdbgRefreshCommand, 0, 0, nullptr);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BEGIN_MESSAGE_MAP(CDDBGPanel, plixMiniFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CDDBGPanel::CDDBGPanel() = default;
+
+CDDBGPanel::~CDDBGPanel() { m_dispatcher.Stop(); }
+
+int CDDBGPanel::OnCreate(LPCREATESTRUCT cs) {
+    if (plixMiniFrameWnd::OnCreate(cs) == -1) return -1;
+    m_dispatcher.SetPanelWindow(m_hWnd);
+    if (!m_dispatcher.Start()) ::MessageBoxW(m_hWnd, L"FAIL", L"ViewMsgConsumer", MB_OK);
+    m_top.SetDispatcher(&m_dispatcher);
+    m_main.SetDispatcher(&m_dispatcher);
+
+    auto view = std::make_unique<DDBGView>();
+    if (view->Create(this, CRect(0, 0, 0, 0), kReportViewId)) {
+        m_view = view.get();
+        m_main.Adopt(std::move(view));
+    } else {
+        ::MessageBoxW(m_hWnd, L"FAIL", L"CPanelView_DDBG_MAIN", MB_OK);
+    }
+    auto bar = std::make_unique<CDDBGDlg>(&m_top);
+    if (bar->CreateBar(this)) {
+        m_bar = bar.get();
+        m_top.Adopt(std::move(bar));
+    } else {
+        ::MessageBoxW(m_hWnd, L"FAIL", L"CPanelView_DDBG_TOP", MB_OK);
+    }
+    int barHeight = ::GetSystemMetrics(SM_CYFULLSCREEN) * 28 / 768;
+    if (m_view) SetPane(m_view, 0, 0, 0, 0, FALSE, 2);
+    if (m_bar) SetPane(m_bar, kDockTop, barHeight, barHeight, 0, TRUE, 2);
+    NavigateReport();
+    return 0;
+}
+
+void CDDBGPanel::OnDestroy() {
+    m_dispatcher.Stop();
+    plixMiniFrameWnd::OnDestroy();
+}
+
+bool CDDBGPanel::NavigateReport() {
+    if (!m_view) return false;
+    // The address carries the token: it goes to the view only, never to the log.
+    CString address;
+    return m_view->Navigate(Utf8ToCString(address, DdbgReportAddress(g_apiBaseUrl, SessionToken()).c_str()));
+}
+
+LRESULT CDDBGPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= MSG_LXHF_BASE && message < MSG_LXHF_BASE + 100) {
+        auto* record = reinterpret_cast<PanelMessage*>(wParam);
+        if (PanelMessagePool::Contains(record)) {
+            record->target = m_hWnd;
+            if (message == MSG_LXHF_BASE + kDdbgRefreshCommand) NavigateReport();
+            // Every record goes back: one kept per refresh emptied the pool in hours.
+            PanelMessagePool::Release(record);
+            return 0;
+        }
+    }
+    if (message == WM_NOTIFY) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->idFrom == 4301 && header->code == NM_RCLICK) return 1;
+    }
+    return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
+}

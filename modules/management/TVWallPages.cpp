@@ -1,0 +1,507 @@
+#include "modules/management/TVWallPages.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <commctrl.h>
+
+#include "modules/management/CTVWallPanel.h"
+#include "modules/management/TVWallCalls.h"
+#include "modules/management/TVWallIds.h"
+#include "resources/tvwall_res.h"
+#include "shell/DeviceTreeReaders.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/MessageDlg.h"
+#include "widgets/plixTabPanel.h"
+
+namespace {
+
+constexpr UINT_PTR kTreeRetryTimer = 1;
+constexpr UINT kTreeRetryMs = 500;
+constexpr int kPollBarPx = 30;
+
+const wchar_t* const kHelloLines[] = {
+    L" 电视墙模式下，此面板出现的播放窗口和实际的电视墙布局不匹配",
+    L" 主要是方便使用者关联解码器和推送的IPC设备",
+    L" 操作步骤如下：",
+    L"   1.选择合适的播放窗口布局",
+    L"   2.在解码器面板窗口中，点击或拖动解码器通道到播放窗口中",
+    L"   3.在设备面板窗口中，点击或拖动设备到播放窗口中",
+    L"   4.在设备面板窗口中，输入轮询时间，点击启动轮询按钮",
+};
+
+// The item's own name: its text before a state in brackets.
+CString BaseName(const CString& text) {
+    int at = text.Find(L"  [");
+    return at < 0 ? text : text.Left(at);
+}
+
+CString StateText(int state) {
+    switch (state) {
+    case 1: return L"已设置";
+    case 3: return L"预览中";
+    case 4: return L"预览暂停中";
+    case 7: return L"录像中";
+    case 11: return L"预览失败";
+    default: return L"";
+    }
+}
+
+template <typename Result>
+std::unique_ptr<Result> TakeResult(LPARAM lp) {
+    return std::unique_ptr<Result>(reinterpret_cast<Result*>(lp));
+}
+
+struct ChannelsResult {
+    std::string decoderNum;
+    ChannelListResult list;
+};
+
+void CollectAll(const std::vector<DistrictInfo>& tree, std::vector<DeviceInfo>& out) {
+    for (const DistrictInfo& d : tree) {
+        out.insert(out.end(), d.devices.begin(), d.devices.end());
+        CollectAll(d.children, out);
+    }
+}
+
+template <typename Page>
+std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+    auto page = std::make_unique<Page>(view);
+    if (!page->CreatePage(parent)) return nullptr;
+    return page;
+}
+
+}  // namespace
+
+void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
+    EquipNodeData* node = tree.AllocNodeData();
+    node->kind = EquipNodeKind::District;
+    node->Own(new std::string(district.value));
+    HTREEITEM item = tree.InsertNode(FromAnsi(district.name), node, parent);
+    for (const DistrictInfo& child : district.children) AddDistrictNodes(tree, child, item);
+    for (const DeviceInfo& device : district.devices) {
+        EquipNodeData* d = tree.AllocNodeData();
+        d->kind = EquipNodeKind::Device;
+        d->Own(new DeviceInfo(device));
+        tree.InsertNode(FromAnsi(device.name), d, item);
+    }
+}
+
+// ---- grid ----
+
+int TVWallWndMain::SetLayout(int layout) {
+    if (m_panel && !m_panel->ConfirmLayoutChange()) return Layout();
+    int result = plixGridWnd::SetLayout(layout);
+    if (m_panel) m_panel->OnLayoutChanged();
+    return result;
+}
+
+// ---- right pane ----
+
+BEGIN_MESSAGE_MAP(TVWallDlgRight, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TVWallDlgRight::TVWallDlgRight() : CDialog(IDD_TVWALL_RIGHT, nullptr) {}
+
+BOOL TVWallDlgRight::CreatePane(CWnd* parent) { return Create(IDD_TVWALL_RIGHT, parent); }
+
+BOOL TVWallDlgRight::OnInitDialog() {
+    CDialog::OnInitDialog();
+    HWND list = ::GetDlgItem(m_hWnd, IDC_TVWALL_LOG);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 80;
+    column.pszText = const_cast<LPWSTR>(L"时间段");
+    ListView_InsertColumn(list, 0, &column);
+    column.cx = 160;
+    column.pszText = const_cast<LPWSTR>(L"运行描述");
+    ListView_InsertColumn(list, 1, &column);
+    return TRUE;
+}
+
+void TVWallDlgRight::OnSize(UINT, int cx, int cy) {
+    HWND list = ::GetDlgItem(m_hWnd, IDC_TVWALL_LOG);
+    if (!list) return;
+    ::MoveWindow(list, 0, 0, cx, cy, TRUE);
+    ListView_SetColumnWidth(list, 0, cx / 3);
+    ListView_SetColumnWidth(list, 1, cx - cx / 3);
+}
+
+void TVWallDlgRight::AddStep(int window, const CString& deviceName, bool ok) {
+    HWND list = ::GetDlgItem(m_hWnd, IDC_TVWALL_LOG);
+    if (!list) return;
+    SYSTEMTIME local{};
+    ::GetLocalTime(&local);
+    CString when;
+    when.Format(L"%02d:%02d:%02d", local.wHour, local.wMinute, local.wSecond);
+    CString what;
+    what.Format(L"窗口%d：%s%s", window + 1, deviceName.GetString(), ok ? L"" : L"（失败）");
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 0;
+    item.pszText = const_cast<LPWSTR>(when.GetString());
+    int row = ListView_InsertItem(list, &item);
+    ListView_SetItemText(list, row, 1, const_cast<LPWSTR>(what.GetString()));
+    // A bounded log: the oldest rows go.
+    while (ListView_GetItemCount(list) > kMaxRows) ListView_DeleteItem(list, ListView_GetItemCount(list) - 1);
+}
+
+int TVWallDlgRight::RowCount() { return ListView_GetItemCount(::GetDlgItem(m_hWnd, IDC_TVWALL_LOG)); }
+
+CString TVWallDlgRight::RowText(int row, int column) {
+    wchar_t text[256] = {};
+    ListView_GetItemText(::GetDlgItem(m_hWnd, IDC_TVWALL_LOG), row, column, text, 255);
+    return text;
+}
+
+// ---- help ----
+
+CTVWallPanel_Hello::CTVWallPanel_Hello() : CDialog(IDD_TVWALL_HELLO, nullptr) {}
+
+BOOL CTVWallPanel_Hello::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CString text;
+    for (const wchar_t* line : kHelloLines) text += CString(line) + L"\r\n";
+    SetDlgItemText(IDC_TVWALL_HELLO_TEXT, text);
+    return TRUE;
+}
+
+// ---- tree item texts ----
+
+HTREEITEM TVWallTreeReflect::Find(HTREEITEM first, void* item) {
+    for (HTREEITEM i = first; i; i = m_tree.GetNextSiblingItem(i)) {
+        EquipNodeData* node = m_tree.NodeData(i);
+        if (node) {
+            if (decoderTree) {
+                auto* mine = node->As<DecoderChannelInfo>();
+                auto* theirs = static_cast<DecoderChannelInfo*>(item);
+                if (mine && mine->extraId == theirs->extraId) return i;
+            } else {
+                auto* mine = node->As<DeviceInfo>();
+                if (mine && mine->value == static_cast<DeviceInfo*>(item)->value) return i;
+            }
+        }
+        if (HTREEITEM found = Find(m_tree.GetChildItem(i), item)) return found;
+    }
+    return nullptr;
+}
+
+void TVWallTreeReflect::SetItemText(int, void* item, LPCWSTR text) {
+    if (!item || !m_tree.m_hWnd) return;
+    HTREEITEM found = Find(m_tree.GetRootItem(), item);
+    if (!found) return;
+    CString name = BaseName(m_tree.GetItemText(found));
+    m_tree.SetItemText(found, text && text[0] ? name + L"  [" + text + L"]" : name);
+}
+
+void TVWallTreeReflect::OnCommandResult(int code, void* item, int state) {
+    SetItemText(code, item, StateText(state));
+}
+
+// ---- tree pages ----
+
+BEGIN_MESSAGE_MAP(TVWallTreePage, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TVWallTreePage::TVWallTreePage(UINT templateId, CPanelView* view, bool decoderTree, int bottomPx)
+    : CDialog(templateId, nullptr),
+      m_view(view),
+      m_tree(decoderTree ? std::make_unique<CEquipmentTree_Decoder>()
+                         : std::make_unique<CEquipmentTree>(kTvWallTreeKind)),
+      m_reflect(*m_tree),
+      m_templateId(templateId),
+      m_bottomPx(bottomPx) {}
+
+BOOL TVWallTreePage::CreatePage(CWnd* parent) { return Create(m_templateId, parent); }
+
+BOOL TVWallTreePage::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_tree->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 24, 200, 300), this, IDC_TVWALL_TREE))
+        return FALSE;
+    m_tree->InitImageList();
+    return TRUE;
+}
+
+void TVWallTreePage::OnSize(UINT, int cx, int cy) {
+    if (CWnd* find = GetDlgItem(IDC_TVWALL_FIND)) find->MoveWindow(2, 2, cx - 4, 20);
+    if (m_tree->m_hWnd) m_tree->MoveWindow(0, 24, cx, std::max(0, cy - 24 - m_bottomPx));
+    LayoutBottom(cx, cy);
+}
+
+HTREEITEM TVWallTreePage::Selected() { return m_tree->m_hWnd ? m_tree->GetSelectedItem() : nullptr; }
+
+EquipNodeData* TVWallTreePage::SelectedNode() {
+    HTREEITEM item = Selected();
+    return item ? m_tree->NodeData(item) : nullptr;
+}
+
+// ---- decoders ----
+
+BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Decorder, TVWallTreePage)
+    ON_MESSAGE(MSG_TVWALL_DECODERS, &CTVWallDlgLeft_Decorder::OnDecoders)
+    ON_MESSAGE(MSG_TVWALL_CHANNELS, &CTVWallDlgLeft_Decorder::OnChannels)
+    ON_MESSAGE(MSG_TVWALL_MODE, &CTVWallDlgLeft_Decorder::OnMode)
+    ON_MESSAGE(MSG_TAB_SELECTED, &CTVWallDlgLeft_Decorder::OnTabSelected)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CTVWallDlgLeft_Decorder::CTVWallDlgLeft_Decorder(CPanelView* view)
+    : TVWallTreePage(IDD_TVWALL_DECODER, view, true, 0) {
+    m_reflect.decoderTree = true;
+}
+
+CTVWallDlgLeft_Decorder::~CTVWallDlgLeft_Decorder() { m_calls.Stop(); }
+
+BOOL CTVWallDlgLeft_Decorder::OnInitDialog() {
+    if (!TVWallTreePage::OnInitDialog()) return FALSE;
+    // The tree's own id on this page is the decoder tree's.
+    m_tree->SetDlgCtrlID(IDC_TVWALL_DECODER_TREE);
+    m_calls.Start();
+    m_tree->InsertItem(L"正在准备数据");
+    LoadDecoders();
+    return TRUE;
+}
+
+void CTVWallDlgLeft_Decorder::OnDestroy() {
+    m_calls.Stop();
+    TVWallTreePage::OnDestroy();
+}
+
+void CTVWallDlgLeft_Decorder::LoadDecoders() {
+    HWND self = m_hWnd;
+    m_calls.Push([self] {
+        PostResult(self, MSG_TVWALL_DECODERS, std::make_unique<DecoderListResult>(FetchDecoders()));
+    });
+}
+
+LRESULT CTVWallDlgLeft_Decorder::OnTabSelected(WPARAM, LPARAM) {
+    if (!m_loaded) LoadDecoders();
+    return 0;
+}
+
+LRESULT CTVWallDlgLeft_Decorder::OnDecoders(WPARAM, LPARAM lp) {
+    std::unique_ptr<DecoderListResult> result = TakeResult<DecoderListResult>(lp);
+    if (!result->ok) {
+        m_tree->DeleteAllItems();
+        m_tree->InsertItem(L"获取解码器失败");
+        return 0;
+    }
+    m_loaded = true;
+    m_fetching.clear();
+    m_tree->DeleteAllItems();
+    m_tree->ReleaseNodeData();
+    CString rootText;
+    rootText.Format(L"用户设备(%d/%d)", CountOnline(result->decoders), static_cast<int>(result->decoders.size()));
+    EquipNodeData* rootNode = m_tree->AllocNodeData();
+    rootNode->kind = EquipNodeKind::Root;
+    HTREEITEM root = m_tree->InsertNode(rootText, rootNode);
+    for (const DeviceInfo& decoder : result->decoders) {
+        EquipNodeData* node = m_tree->AllocNodeData();
+        node->kind = EquipNodeKind::RecorderDevice;
+        node->Own(new DeviceInfo(decoder));
+        m_tree->InsertNode(FromAnsi(decoder.name), node, root);
+    }
+    m_tree->Expand(root, TVE_EXPAND);
+    return 0;
+}
+
+HTREEITEM CTVWallDlgLeft_Decorder::FindDecoder(const std::string& number) {
+    HTREEITEM root = m_tree->GetRootItem();
+    for (HTREEITEM i = root ? m_tree->GetChildItem(root) : nullptr; i; i = m_tree->GetNextSiblingItem(i)) {
+        EquipNodeData* node = m_tree->NodeData(i);
+        if (node && node->As<DeviceInfo>() && node->As<DeviceInfo>()->value == number) return i;
+    }
+    return nullptr;
+}
+
+LRESULT CTVWallDlgLeft_Decorder::OnChannels(WPARAM, LPARAM lp) {
+    std::unique_ptr<ChannelsResult> result = TakeResult<ChannelsResult>(lp);
+    m_fetching.erase(std::remove(m_fetching.begin(), m_fetching.end(), result->decoderNum), m_fetching.end());
+    HTREEITEM decoder = FindDecoder(result->decoderNum);
+    // A failure leaves the decoder without children: a later double click tries again.
+    if (!decoder || !result->list.ok || m_tree->GetChildItem(decoder)) return 0;
+    for (const DecoderChannelInfo& channel : result->list.channels) {
+        EquipNodeData* node = m_tree->AllocNodeData();
+        node->kind = EquipNodeKind::KeyedDevice;
+        node->Own(new DecoderChannelInfo(channel));
+        m_tree->InsertNode(ChannelTitle(channel.channelNum), node, decoder);
+    }
+    m_tree->Expand(decoder, TVE_EXPAND);
+    return 0;
+}
+
+LRESULT CTVWallDlgLeft_Decorder::OnMode(WPARAM wp, LPARAM) {
+    m_tree->EnableWindow(wp != 0);
+    return 0;
+}
+
+BOOL CTVWallDlgLeft_Decorder::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (nm->idFrom == IDC_TVWALL_DECODER_TREE &&
+        (nm->code == NM_DBLCLK || static_cast<int>(nm->code) == NM_TREE_DRAG_DONE)) {
+        Choose();
+        *result = 0;
+        return TRUE;
+    }
+    return TVWallTreePage::OnNotify(wp, lp, result);
+}
+
+void CTVWallDlgLeft_Decorder::Choose() {
+    EquipNodeData* node = SelectedNode();
+    if (!node) return;
+    if (node->kind == EquipNodeKind::KeyedDevice) {
+        m_view->SendCommand(kTvCmdBindInWallMode, reinterpret_cast<UINT_PTR>(node->As<DecoderChannelInfo>()),
+                            kBindChannel, &m_reflect);
+        return;
+    }
+    DeviceInfo* decoder = node->As<DeviceInfo>();
+    if (node->kind != EquipNodeKind::RecorderDevice || !decoder || m_tree->GetChildItem(Selected())) return;
+    if (std::find(m_fetching.begin(), m_fetching.end(), decoder->value) != m_fetching.end()) return;
+    m_fetching.push_back(decoder->value);
+    DeviceInfo copy = *decoder;
+    HWND self = m_hWnd;
+    m_calls.Push([self, copy] {
+        auto result = std::make_unique<ChannelsResult>();
+        result->decoderNum = copy.value;
+        result->list = FetchChannels(copy);
+        PostResult(self, MSG_TVWALL_CHANNELS, std::move(result));
+    });
+}
+
+// ---- devices ----
+
+BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Equipment, TVWallTreePage)
+    ON_MESSAGE(MSG_TAB_SELECTED, &CTVWallDlgLeft_Equipment::OnTabSelected)
+    ON_MESSAGE(MSG_TVWALL_POLLING, &CTVWallDlgLeft_Equipment::OnPolling)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CTVWallDlgLeft_Equipment::CTVWallDlgLeft_Equipment(CPanelView* view)
+    : TVWallTreePage(IDD_TVWALL_EQUIPMENT, view, false, kPollBarPx) {}
+
+BOOL CTVWallDlgLeft_Equipment::OnInitDialog() {
+    if (!TVWallTreePage::OnInitDialog()) return FALSE;
+    SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
+    if (!FillTree()) {
+        m_tree->InsertItem(L"正在准备数据");
+        SetTimer(kTreeRetryTimer, kTreeRetryMs, nullptr);
+    }
+    return TRUE;
+}
+
+void CTVWallDlgLeft_Equipment::LayoutBottom(int cx, int cy) {
+    int top = cy - kPollBarPx + 4;
+    if (CWnd* label = GetDlgItem(IDC_TVWALL_POLL_LABEL)) label->MoveWindow(2, top + 3, 80, 18);
+    if (CWnd* edit = GetDlgItem(IDC_TVWALL_POLL_MINUTES)) edit->MoveWindow(84, top, 40, 22);
+    if (CWnd* button = GetDlgItem(IDC_TVWALL_POLL_BUTTON)) button->MoveWindow(130, top, std::max(60, cx - 134), 22);
+}
+
+bool CTVWallDlgLeft_Equipment::FillTree() {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> districts;
+    if (!caches || caches->LockDeviceTree(districts) != 1) return false;
+    m_tree->DeleteAllItems();
+    m_tree->ReleaseNodeData();
+    for (const DistrictInfo& d : districts) AddDistrictNodes(*m_tree, d, TVI_ROOT);
+    if (HTREEITEM root = m_tree->GetRootItem()) m_tree->Expand(root, TVE_EXPAND);
+    m_filled = true;
+    return true;
+}
+
+void CTVWallDlgLeft_Equipment::OnTimer(UINT_PTR id) {
+    if (id != kTreeRetryTimer) return;
+    if (FillTree()) KillTimer(kTreeRetryTimer);
+}
+
+LRESULT CTVWallDlgLeft_Equipment::OnTabSelected(WPARAM, LPARAM) {
+    if (!m_filled && FillTree()) KillTimer(kTreeRetryTimer);
+    return 0;
+}
+
+BOOL CTVWallDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (nm->idFrom == IDC_TVWALL_TREE &&
+        (nm->code == NM_DBLCLK || static_cast<int>(nm->code) == NM_TREE_DRAG_DONE)) {
+        Push();
+        *result = 0;
+        return TRUE;
+    }
+    return TVWallTreePage::OnNotify(wp, lp, result);
+}
+
+BOOL CTVWallDlgLeft_Equipment::OnCommand(WPARAM wp, LPARAM lp) {
+    if (LOWORD(wp) == IDC_TVWALL_POLL_BUTTON && HIWORD(wp) == BN_CLICKED) {
+        TogglePolling();
+        return TRUE;
+    }
+    return TVWallTreePage::OnCommand(wp, lp);
+}
+
+// A device goes to the current window; a district's devices all go to the random list.
+void CTVWallDlgLeft_Equipment::Push() {
+    EquipNodeData* node = SelectedNode();
+    if (!node) return;
+    if (node->kind == EquipNodeKind::Device && node->As<DeviceInfo>()) {
+        m_view->SendCommand(kTvCmdBind, reinterpret_cast<UINT_PTR>(node->As<DeviceInfo>()), kBindDevice, &m_reflect);
+        return;
+    }
+    std::vector<DeviceInfo*> found;
+    m_tree->CollectDevices(Selected(), found, -1);
+    if (found.empty()) {
+        ShowMessageDlg(L"提示", L"未发现设备", true);
+        return;
+    }
+    std::vector<DeviceInfo> devices;
+    for (DeviceInfo* d : found) devices.push_back(*d);
+    m_view->SendCommand(kTvCmdBind, reinterpret_cast<UINT_PTR>(&devices), kBindDeviceList, &m_reflect);
+}
+
+void CTVWallDlgLeft_Equipment::TogglePolling() {
+    CString text;
+    GetDlgItemText(IDC_TVWALL_POLL_MINUTES, text);
+    PollInterval interval = ParsePollInterval(text);
+    if (interval.action == IntervalAction::Refuse) {
+        ShowMessageDlg(L"提示", L"轮询间隔：请输入1到1440之间的整数（0停止轮询）", true);
+        return;
+    }
+    int minutes = interval.action == IntervalAction::Start ? interval.minutes : 0;
+    int running = m_view->SendCommand(kTvCmdPolling, 0, minutes, &m_reflect);
+    ShowPolling(running == 1);
+}
+
+LRESULT CTVWallDlgLeft_Equipment::OnPolling(WPARAM wp, LPARAM) {
+    ShowPolling(wp != 0);
+    return 0;
+}
+
+void CTVWallDlgLeft_Equipment::ShowPolling(bool running) {
+    SetDlgItemText(IDC_TVWALL_POLL_BUTTON, running ? L"停止轮测  " : L"启动轮测  ");
+}
+
+// ---- drafts' devices ----
+
+std::vector<DeviceInfo> DraftNodeDevices(const std::string& nodeId) {
+    std::vector<DeviceInfo> out;
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> districts;
+    if (!caches || caches->LockDeviceTree(districts) != 1) return out;
+    if (const DistrictInfo* district = FindDistrict(districts, nodeId)) {
+        CollectAll({*district}, out);
+        return out;
+    }
+    std::vector<DeviceInfo> all;
+    CollectAll(districts, all);
+    for (const DeviceInfo& d : all)
+        if (d.value == nodeId) out.push_back(d);
+    return out;
+}
+
+void RegisterTvWallPages() {
+    RegisterLeftPage(LeftPageId::TVWall_Decoder, &MakePage<CTVWallDlgLeft_Decorder>);
+    RegisterLeftPage(LeftPageId::TVWall_Equipment, &MakePage<CTVWallDlgLeft_Equipment>);
+    RegisterTvWallDraftPage();
+}

@@ -1,0 +1,226 @@
+#include "modules/management/YwglLeft.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "common/TextConvert.h"
+#include "modules/management/YwglGifStore.h"
+#include "modules/management/YwglRules.h"
+#include "resources/ywgl_res.h"
+#include "shell/AppMessages.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "video/CCreateGifDlg.h"
+#include "widgets/MessageDlg.h"
+
+namespace {
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CYWGLDlgLeft_Equipment, plixDialog)
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_YWGL_MAKE_GIF, &CYWGLDlgLeft_Equipment::OnMakeGif)
+    ON_WM_CONTEXTMENU()
+    ON_WM_DESTROY()
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &CYWGLDlgLeft_Equipment::OnReceiverResult)
+END_MESSAGE_MAP()
+
+CYWGLDlgLeft_Equipment::CYWGLDlgLeft_Equipment(CPanelView* view)
+    : plixDialog(IDD_YWGL_LEFT, nullptr), m_view(view) {}
+
+CYWGLDlgLeft_Equipment::~CYWGLDlgLeft_Equipment() = default;
+
+std::unique_ptr<CWnd> CYWGLDlgLeft_Equipment::Make(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+    auto page = std::make_unique<CYWGLDlgLeft_Equipment>(view);
+    if (!page->Build(parent)) return nullptr;
+    return page;
+}
+
+BOOL CYWGLDlgLeft_Equipment::Build(CWnd* parent) { return Create(IDD_YWGL_LEFT, parent); }
+
+CString CYWGLDlgLeft_Equipment::GifFolder() { return L".\\cache\\gif"; }
+
+BOOL CYWGLDlgLeft_Equipment::OnInitDialog() {
+    plixDialog::OnInitDialog();
+    CRect box(0, 0, 200, 400);
+    if (CWnd* placeholder = GetDlgItem(IDC_YWGL_TREE)) {
+        placeholder->GetWindowRect(&box);
+        ScreenToClient(&box);
+        placeholder->DestroyWindow();
+    }
+    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, box, this, IDC_YWGL_TREE);
+    m_tree.InitImageList();
+    ::SendMessageW(::GetDlgItem(m_hWnd, IDC_YWGL_SEARCH), EM_SETCUEBANNER, TRUE, LPARAM(L"请输入关键字"));
+    m_treeReceiver.SetOwner(m_hWnd);
+    FillFromCaches();
+    return TRUE;
+}
+
+void CYWGLDlgLeft_Equipment::OnSize(UINT type, int cx, int cy) {
+    plixDialog::OnSize(type, cx, cy);
+    if (!m_tree.m_hWnd) return;
+    const int pad = 6, edit = 22, status = 18, button = 26;
+    if (CWnd* w = GetDlgItem(IDC_YWGL_SEARCH)) w->MoveWindow(pad, pad, cx - 2 * pad, edit);
+    if (CWnd* w = GetDlgItem(IDC_YWGL_STATUS)) w->MoveWindow(pad, pad + edit + 2, cx - 2 * pad, status);
+    int treeTop = pad + edit + status + 4;
+    m_tree.MoveWindow(pad, treeTop, cx - 2 * pad, std::max(0, cy - treeTop - button - 2 * pad));
+    if (CWnd* w = GetDlgItem(IDC_YWGL_MAKE_GIF)) w->MoveWindow(pad, cy - button - pad, cx - 2 * pad, button);
+}
+
+void CYWGLDlgLeft_Equipment::FillFromCaches() {
+    SessionCaches* caches = CurrentCaches();
+    if (!caches) return;
+    std::vector<DistrictInfo> districts;
+    int state = caches->LockDeviceTree(districts);
+    if (state == 0 && !m_listening) {
+        // Still loading: the holder tells this page when it is done.
+        m_listening = caches->GetDeviceTree(&m_treeReceiver, true) >= 0;
+        m_treeReceiver.Reset();
+    }
+    SetDlgItemText(IDC_YWGL_STATUS, state == 0 ? L"设备树数据正在获取中" : L"");
+    if (state == 1) FillTree(districts);
+}
+
+void CYWGLDlgLeft_Equipment::FillTree(const std::vector<DistrictInfo>& districts) {
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    AddDistricts(districts, TVI_ROOT);
+    ExpandAll(m_tree.GetRootItem());
+}
+
+void CYWGLDlgLeft_Equipment::ExpandAll(HTREEITEM first) {
+    for (HTREEITEM item = first; item; item = m_tree.GetNextSiblingItem(item)) {
+        m_tree.Expand(item, TVE_EXPAND);
+        ExpandAll(m_tree.GetChildItem(item));
+    }
+}
+
+void CYWGLDlgLeft_Equipment::AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent) {
+    for (const DistrictInfo& district : districts) {
+        EquipNodeData* node = m_tree.AllocNodeData();
+        node->kind = EquipNodeKind::District;
+        node->Own(new std::string(district.value));
+        HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+        AddDistricts(district.children, item);
+        for (const DeviceInfo& device : district.devices) {
+            EquipNodeData* leaf = m_tree.AllocNodeData();
+            leaf->kind = device.deviceType == 118 ? EquipNodeKind::RecorderDevice : EquipNodeKind::Device;
+            leaf->Own(new DeviceInfo(device));
+            m_tree.InsertNode(Wide(device.name), leaf, item);
+        }
+    }
+}
+
+LRESULT CYWGLDlgLeft_Equipment::OnReceiverResult(WPARAM, LPARAM) {
+    m_treeReceiver.Reset();
+    FillFromCaches();
+    return 0;
+}
+
+HTREEITEM CYWGLDlgLeft_Equipment::ItemAtCursor() {
+    DWORD pos = ::GetMessagePos();
+    CPoint pt(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
+    m_tree.ScreenToClient(&pt);
+    UINT flags = 0;
+    HTREEITEM item = m_tree.HitTest(pt, &flags);
+    return item && (flags & TVHT_ONITEM) ? item : nullptr;
+}
+
+void CYWGLDlgLeft_Equipment::ShowDeviceOf(HTREEITEM item) {
+    EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
+    DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+    if (!device) return;
+    if (SessionCaches* caches = CurrentCaches()) caches->NotifyDeviceSelected(device->value.c_str());
+    CString number = Wide(device->value);
+    if (m_view && m_view->Dispatcher() && m_view->Dispatcher()->PanelWindow())
+        ::SendMessageW(m_view->Dispatcher()->PanelWindow(), ywgl::MSG_YWGL_SHOW_GIFS, 0, LPARAM(&number));
+}
+
+BOOL CYWGLDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (nm->idFrom != IDC_YWGL_TREE) return plixDialog::OnNotify(wp, lp, result);
+    switch (int(nm->code)) {
+    case int(NM_CLICK):
+        if (HTREEITEM item = ItemAtCursor()) {
+            m_tree.SelectItem(item);
+            ShowDeviceOf(item);
+        }
+        *result = 0;
+        return TRUE;
+    case int(NM_DBLCLK):
+        OpenGifDialog();
+        *result = 1;
+        return TRUE;
+    case int(TVN_SELCHANGEDW):
+        ShowDeviceOf(reinterpret_cast<NMTREEVIEWW*>(lp)->itemNew.hItem);
+        return plixDialog::OnNotify(wp, lp, result);
+    case int(NM_RCLICK):
+    case -27:
+    case -28:
+        *result = 0;
+        return TRUE;
+    default:
+        return plixDialog::OnNotify(wp, lp, result);
+    }
+}
+
+void CYWGLDlgLeft_Equipment::OnContextMenu(CWnd*, CPoint pt) {
+    HTREEITEM item = ItemAtCursor();
+    EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
+    if (!node || node->kind != EquipNodeKind::Device) return;
+    m_tree.SelectItem(item);
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_YWGL_TREE_MENU)) return;
+    // The entries act on recordings, which this module has none of: shown, never chosen.
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+void CYWGLDlgLeft_Equipment::OnMakeGif() { OpenGifDialog(); }
+
+INT_PTR CYWGLDlgLeft_Equipment::RunGifDialog(CCreateGifDlg& dialog) { return dialog.DoModal(); }
+
+void CYWGLDlgLeft_Equipment::ShowError(LPCWSTR caption, LPCWSTR text) { ShowErrorDlg(caption, text); }
+
+void CYWGLDlgLeft_Equipment::OpenGifDialog() {
+    HTREEITEM item = m_tree.GetSelectedItem();
+    EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
+    DeviceInfo* device = node ? node->As<DeviceInfo>() : nullptr;
+    switch (ywgl::ChooseGifDialog(node != nullptr, node ? node->kind : EquipNodeKind::Root, device != nullptr)) {
+    case ywgl::GifDialogChoice::NoSelection:
+        ShowError(L"错误！", L"请选择设备节点！");
+        return;
+    case ywgl::GifDialogChoice::WrongKind:
+        ShowError(L"错误！", L"请选择设备或者用户节点！");
+        return;
+    case ywgl::GifDialogChoice::Open:
+        break;
+    }
+    DeviceInfo channel = *device;   // the tree may be rebuilt while the dialog runs
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    CString output = ywgl::GifOutputPath(GifFolder(), Wide(channel.name), now);
+    ::CreateDirectoryW(L".\\cache", nullptr);
+    ::CreateDirectoryW(GifFolder(), nullptr);
+    CCreateGifDlg dialog(channel, output, this);
+    if (RunGifDialog(dialog) != IDOK) return;
+    GifRow gif;
+    gif.devNum = Wide(channel.value);
+    gif.filePath = output;
+    gif.startDate = dialog.StartDateText();
+    gif.endDate = dialog.EndDateText();
+    ywgl::AddDeviceGif(CurrentSession().userName, gif, GifFolder());
+    if (m_view && m_view->Dispatcher() && m_view->Dispatcher()->PanelWindow())
+        ::SendMessageW(m_view->Dispatcher()->PanelWindow(), ywgl::MSG_YWGL_SHOW_GIFS, 0, LPARAM(&gif.devNum));
+}
+
+void CYWGLDlgLeft_Equipment::OnDestroy() {
+    if (m_listening)
+        if (SessionCaches* caches = CurrentCaches()) caches->DetachDeviceListeners(&m_treeReceiver);
+    m_listening = false;
+    m_treeReceiver.SetOwner(nullptr);
+    m_treeReceiver.Reset();
+    plixDialog::OnDestroy();
+}

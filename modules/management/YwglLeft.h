@@ -1,0 +1,62 @@
+#pragma once
+// CYWGLDlgLeft_Equipment: the business management module's device page. It lists the cached
+// device tree; a click on a device shows that device's GIFs in the list pane; "GIF制作" or a
+// double-click opens the GIF creation dialog, and a GIF made joins the device's list. The
+// tree menu's entries belong to recording playback and are shown greyed. UI thread only.
+#include <memory>
+#include <vector>
+
+#include "api/Records_District.h"
+#include "shell/CEquipmentTree.h"
+#include "shell/CPanelView.h"
+#include "shell/LeftPanelPages.h"
+#include "shell/PanelReceivers.h"
+#include "widgets/plixDialog.h"
+
+class CCreateGifDlg;
+
+class CYWGLDlgLeft_Equipment : public plixDialog {
+public:
+    explicit CYWGLDlgLeft_Equipment(CPanelView* view);
+    ~CYWGLDlgLeft_Equipment() override;
+
+    BOOL Build(CWnd* parent);
+    CEquipmentTree& Tree() { return m_tree; }
+    // Rebuilds the tree from district records (the cached tree when none are given).
+    void FillTree(const std::vector<DistrictInfo>& districts);
+    void FillFromCaches();
+    // What a click on item does: a device's GIFs go to the list pane.
+    void ShowDeviceOf(HTREEITEM item);
+    void OpenGifDialog();
+    // The folder new GIFs go to (".\cache\gif").
+    static CString GifFolder();
+
+    // The page's factory for its left tab panel; registered by the panel.
+    static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageSpec& page, int mode);
+
+protected:
+    // Runs the modal GIF dialog; tests replace it.
+    virtual INT_PTR RunGifDialog(CCreateGifDlg& dialog);
+    virtual void ShowError(LPCWSTR caption, LPCWSTR text);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnMakeGif();
+    afx_msg void OnContextMenu(CWnd* wnd, CPoint pt);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ExpandAll(HTREEITEM first);
+    void AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent);
+    HTREEITEM ItemAtCursor();
+
+    CPanelView* m_view;                 // the LEFT view; its dispatcher knows the panel window
+    CEquipmentTree m_tree;
+    PanelReceiver m_treeReceiver;       // hears a device tree that was still loading
+    bool m_listening = false;
+};

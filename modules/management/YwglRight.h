@@ -1,0 +1,40 @@
+#pragma once
+// The GIF list of the business management module: the selected device's GIFs from gifList
+// (at most 50), one row each; a double-click or a row dropped on the grid plays it in the
+// focused pane through panel command 63. UI thread only.
+#include <vector>
+
+#include "shell/CPanelView.h"
+#include "shell/LocalDatabase.h"
+#include "widgets/plixReportPage.h"
+
+class YWGLWndRight : public plixReportPage {
+public:
+    // Replaces the rows with the device's GIFs; an empty number empties the list.
+    void ShowGifList(const CString& devNum);
+    int GifCount() const { return int(m_gifs.size()); }
+    const GifRow* Gif(int row) const { return row >= 0 && row < GifCount() ? &m_gifs[row] : nullptr; }
+    const CString& DeviceNumber() const { return m_devNum; }
+
+private:
+    CString m_devNum;
+    std::vector<GifRow> m_gifs;   // the rows' data point into it; replaced only with the rows
+};
+
+class CYWGLDlgRight : public CWnd {
+public:
+    explicit CYWGLDlgRight(CPanelView* view) : m_view(view) {}
+    BOOL Build(CWnd* parent);
+    YWGLWndRight& List() { return m_list; }
+    // Sends the selected row's GIF to the panel; false when no row is selected.
+    bool PlayGifRow();
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CPanelView* m_view;   // the RIGHT view, which owns this pane
+    YWGLWndRight m_list;
+};

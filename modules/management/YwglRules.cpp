@@ -1,0 +1,55 @@
+#include "modules/management/YwglRules.h"
+
+#include <algorithm>
+
+#include "common/SafeFileName.h"
+#include "shell/PanelIds.h"
+
+namespace ywgl {
+
+CString GifFileName(const CString& path) {
+    int slash = path.ReverseFind(L'\\');
+    return slash >= 0 ? path.Mid(slash + 1) : path;
+}
+
+GifDialogChoice ChooseGifDialog(bool hasNode, EquipNodeKind kind, bool hasDevice) {
+    if (!hasNode) return GifDialogChoice::NoSelection;
+    return kind == EquipNodeKind::Device && hasDevice ? GifDialogChoice::Open : GifDialogChoice::WrongKind;
+}
+
+const wchar_t* GifPlayMenuText(bool animating) { return animating ? L"停止播放" : L"开始播放"; }
+
+CString GifOutputPath(const CString& folder, const CString& deviceName, const SYSTEMTIME& now) {
+    CString root = folder;
+    root.TrimRight(L'\\');
+    CString name;
+    name.Format(L"%s_%04d%02d%02d_%02d%02d%02d.gif", SafeFileNameComponent(deviceName, 40).GetString(),
+                now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    return root + L"\\" + name;
+}
+
+bool IsPanelRecordMessage(UINT message) {
+    return (message >= MSG_YWGL_BASE && message < MSG_YWGL_BASE + 100) ||
+           (message >= MSG_LXHF_BASE && message < MSG_LXHF_BASE + 100);
+}
+
+PanelRects LayoutPanel(int width, int height, int screenWidth) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    int w = std::max(screenWidth, 1);
+    int minSide = w / 160, maxSide = w * 500 / 1280;
+    int left = std::clamp(w * 330 / 1280, minSide, maxSide);
+    int right = std::clamp(w * 200 / 1280, minSide, maxSide);
+    // A narrow panel shrinks the sides before the grid disappears.
+    if (left + right > width) {
+        left = width * 330 / 530;
+        right = width - left;
+    }
+    PanelRects r;
+    r.left = {0, 0, left, height};
+    r.main = {left, 0, width - right, height};
+    r.right = {width - right, 0, width, height};
+    return r;
+}
+
+}  // namespace ywgl

@@ -1,0 +1,145 @@
+#include "modules/playback/LxhfSetDlg.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "common/TimeHelpers.h"
+#include "resources/playback_res.h"
+
+namespace {
+
+struct SpanItem {
+    const wchar_t* text;
+    int seconds;
+};
+
+const SpanItem kSpans[] = {
+    {L"30分钟", 1800}, {L"1小时", 3600}, {L"2小时", 7200}, {L"6小时", 21600}, {L"12小时", 43200}, {L"24小时", 86400},
+};
+
+// The picker starts this long before now.
+constexpr int64_t kPickBeforeNowSec = 900;
+
+// The span kept by "保存当前设置" until the program ends (0: none).
+int g_keptSpanSec = 0;
+
+std::string TimeText(int64_t t) {
+    char text[32];
+    return FormatDateTime(t, text);
+}
+
+SYSTEMTIME LocalTimeOf(int64_t t) {
+    SYSTEMTIME st{};
+    std::string text = TimeText(t);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
+        st.wYear = static_cast<WORD>(y);
+        st.wMonth = static_cast<WORD>(mo);
+        st.wDay = static_cast<WORD>(d);
+        st.wHour = static_cast<WORD>(h);
+        st.wMinute = static_cast<WORD>(mi);
+        st.wSecond = static_cast<WORD>(s);
+    }
+    return st;
+}
+
+int64_t TimeOfLocal(const SYSTEMTIME& st) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond);
+    return ParseDateTime(text);
+}
+
+}  // namespace
+
+void FillSpanCombo(CWnd* combo) {
+    if (!combo) return;
+    for (const SpanItem& item : kSpans) {
+        LRESULT at = ::SendMessageW(combo->m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text));
+        ::SendMessageW(combo->m_hWnd, CB_SETITEMDATA, at, item.seconds);
+    }
+    ::SendMessageW(combo->m_hWnd, CB_SETCURSEL, 0, 0);
+}
+
+BEGIN_MESSAGE_MAP(CLXHFSetDlg, plixDialog)
+    ON_CBN_SELCHANGE(IDC_LXHF_SET_SPAN, &CLXHFSetDlg::OnSpanChanged)
+END_MESSAGE_MAP()
+
+CLXHFSetDlg::CLXHFSetDlg(CWnd* parent) : plixDialog(IDD_LXHF_SET, parent) {}
+
+bool CLXHFSetDlg::HasKeptSpan() { return g_keptSpanSec > 0; }
+void CLXHFSetDlg::DropKeptSpan() { g_keptSpanSec = 0; }
+int CLXHFSetDlg::SpanCount() { return static_cast<int>(std::size(kSpans)); }
+int CLXHFSetDlg::SpanSeconds(int index) {
+    return index >= 0 && index < SpanCount() ? kSpans[index].seconds : kSpans[0].seconds;
+}
+
+const wchar_t* CLXHFSetDlg::SpanText(int index) {
+    return index >= 0 && index < SpanCount() ? kSpans[index].text : kSpans[0].text;
+}
+
+INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
+    if (force) DropKeptSpan();
+    int64_t now = time(nullptr);
+    if (HasKeptSpan()) {
+        start = TimeText(now - g_keptSpanSec);
+        end = TimeText(now);
+        return IDOK;
+    }
+    m_picked = now - kPickBeforeNowSec;
+    m_spanSec = kSpans[0].seconds;
+    if (DoModal() != IDOK) return IDCANCEL;
+    start = TimeText(m_span.start);
+    end = TimeText(m_span.end);
+    return IDOK;
+}
+
+BOOL CLXHFSetDlg::OnInitDialog() {
+    plixDialog::OnInitDialog();
+    if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) {
+        ::SendMessageW(picker->m_hWnd, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy-MM-dd HH:mm:ss"));
+        SYSTEMTIME st = LocalTimeOf(m_picked);
+        ::SendMessageW(picker->m_hWnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    }
+    FillSpanCombo(GetDlgItem(IDC_LXHF_SET_SPAN));
+    Recompute();
+    return TRUE;
+}
+
+void CLXHFSetDlg::Recompute() {
+    if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) {
+        SYSTEMTIME st{};
+        if (::SendMessageW(picker->m_hWnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID) {
+            int64_t picked = TimeOfLocal(st);
+            if (picked > 0) m_picked = picked;
+        }
+    }
+    if (CWnd* combo = GetDlgItem(IDC_LXHF_SET_SPAN)) {
+        LRESULT sel = ::SendMessageW(combo->m_hWnd, CB_GETCURSEL, 0, 0);
+        if (sel != CB_ERR) m_spanSec = static_cast<int>(::SendMessageW(combo->m_hWnd, CB_GETITEMDATA, sel, 0));
+    }
+    m_span = SpanAround(m_picked, m_spanSec, time(nullptr));
+    SetDlgItemText(IDC_LXHF_SET_RANGE, m_span.label);
+}
+
+CString CLXHFSetDlg::RangeText() const { return m_span.label; }
+
+void CLXHFSetDlg::OnSpanChanged() { Recompute(); }
+
+BOOL CLXHFSetDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->idFrom == IDC_LXHF_SET_TIME && header->code == static_cast<UINT>(DTN_DATETIMECHANGE)) {
+        Recompute();
+        return TRUE;
+    }
+    return plixDialog::OnNotify(wParam, lParam, result);
+}
+
+void CLXHFSetDlg::OnOK() {
+    Recompute();
+    bool keep = IsDlgButtonChecked(IDC_LXHF_SET_KEEP) == BST_CHECKED;
+    g_keptSpanSec = keep ? m_spanSec : 0;
+    plixDialog::OnOK();
+}

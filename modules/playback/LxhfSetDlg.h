@@ -1,0 +1,45 @@
+#pragma once
+// CLXHFSetDlg ("录像联播", template 392): the span of a quick search, centred on a picked time
+// and ending no later than now. "保存当前设置" keeps the span until the program ends: the dialog
+// then answers at once with the span up to now. UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "video/RecordSearch.h"
+#include "widgets/plixDialog.h"
+
+class CLXHFSetDlg : public plixDialog {
+public:
+    explicit CLXHFSetDlg(CWnd* parent = nullptr);
+
+    // IDOK with start and end texts ("%04d-%02d-%02d %02d:%02d:%02d"), or IDCANCEL. force: the
+    // kept span is dropped first, so the dialog shows.
+    INT_PTR Ask(bool force, std::string& start, std::string& end);
+
+    static bool HasKeptSpan();
+    static void DropKeptSpan();
+    // The span items: text and seconds (the batch download offers the same spans).
+    static int SpanCount();
+    static int SpanSeconds(int index);
+    static const wchar_t* SpanText(int index);
+
+    // The range label as it reads now.
+    CString RangeText() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    afx_msg void OnSpanChanged();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Recompute();
+
+    int64_t m_picked = 0;
+    int m_spanSec = 0;
+    PickedSpan m_span;
+};
+
+// Fills a combo box with the span items (item data: seconds) and selects the first.
+void FillSpanCombo(CWnd* combo);

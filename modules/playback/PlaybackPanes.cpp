@@ -1,0 +1,881 @@
+#include "modules/playback/PlaybackPanes.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "api/Receiver.h"
+#include "api/httpRequest_Record.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+#include "api/PageInfo.h"
+#include "modules/playback/LxhfBatchDlg.h"
+#include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/MediaDuration.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "resources/playback_res.h"
+#include "widgets/plixMenu.h"
+#include "shell/AppMessages.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/LocalDatabase.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DownloadRowTexts.h"
+#include "widgets/MessageDlg.h"
+
+PlaybackPanel* BuildingPlaybackPanel();
+
+namespace {
+
+constexpr UINT kTreeId = 1055;
+constexpr UINT kListId = 1046;
+constexpr UINT kRunningRadio = 1041;
+constexpr UINT kFinishedRadio = 1044;
+constexpr UINT kRecordListId = 50001;
+constexpr UINT kNextPageButton = 50002;
+constexpr UINT kDownloadButton = 50003;
+constexpr UINT kStartEdit = 1177;
+constexpr UINT kEndEdit = 1178;
+constexpr UINT kIgnoreTime = 1189;
+constexpr UINT kSearchButton = 1054;
+constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // wParam the search's receiver, owned
+constexpr int kSpanPageSize = 50;
+constexpr UINT_PTR kFillTimer = 54010;
+constexpr UINT_PTR kMoveTimer = 32868;
+constexpr int kSearchRepeatSec = 10;
+constexpr int kQueryTimeoutSec = 20;
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
+
+std::string TimeText(int64_t t) {
+    char text[32];
+    return FormatDateTime(t, text);
+}
+
+int64_t TodayMidnight() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", now.wYear, now.wMonth, now.wDay);
+    return ParseDateTime(text);
+}
+
+void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
+    EquipNodeData* node = tree.AllocNodeData();
+    node->kind = EquipNodeKind::District;
+    node->Own(new DistrictInfo(district));
+    HTREEITEM item = tree.InsertNode(Wide(district.name), node, parent);
+    for (const DeviceInfo& device : district.devices) {
+        EquipNodeData* d = tree.AllocNodeData();
+        d->kind = EquipNodeKind::Device;
+        d->Own(new DeviceInfo(device));
+        tree.InsertNode(Wide(device.name), d, item);
+    }
+    for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item);
+    tree.Expand(item, TVE_EXPAND);
+}
+
+}  // namespace
+
+// ---- ruler
+
+BEGIN_MESSAGE_MAP(PlaybackRulerPane, CWnd)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+BOOL PlaybackRulerPane::CreatePane(CWnd* parent) {
+    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 100, 60), parent, 0))
+        return FALSE;
+    HWND stat = ::CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 100, 60, m_hWnd,
+                                reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    return stat && m_ruler.SubclassWindow(stat);
+}
+
+void PlaybackRulerPane::Show(timeRulerContext* context) {
+    if (!context) {
+        m_ruler.Reset();
+        m_shown = nullptr;
+        return;
+    }
+    if (context != m_shown) {
+        m_ruler.SetContext(context);
+        m_shown = context;
+    }
+}
+
+void PlaybackRulerPane::OnSize(UINT, int cx, int cy) {
+    if (m_ruler.m_hWnd) m_ruler.MoveWindow(0, 0, cx, cy);
+}
+
+// ---- record list
+
+BEGIN_MESSAGE_MAP(PlaybackRecordList, CWnd)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CString PieceDurationText(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    CString text;
+    text.Format(L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+    return text;
+}
+
+BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
+    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100),
+                  parent, 0))
+        return FALSE;
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, CRect(0, 0, 100, 100),
+                       this, kRecordListId))
+        return FALSE;
+    m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
+    m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
+    m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
+    m_next.Create(L"下一页", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kNextPageButton);
+    m_download.Create(L"下载", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kDownloadButton);
+    return TRUE;
+}
+
+void PlaybackRecordList::SetPager(std::function<int(int page)> request, int page, int pages) {
+    m_pageRequest = std::move(request);
+    m_page = page;
+    m_pages = pages;
+    m_next.ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
+}
+
+int PlaybackRecordList::NextPage() {
+    if (!m_pageRequest || m_page >= m_pages) return -1;
+    int result = m_pageRequest(m_page + 1);
+    if (result == 0) SetPager(m_pageRequest, m_page + 1, m_pages);
+    return result;
+}
+
+void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
+    if (binding == m_binding && m_list.GetItemCount() > 0) return;
+    m_binding = binding;
+    m_list.DeleteAllItems();
+    if (!binding || !binding->context) return;
+    int row = 0;
+    for (const RecordPiece& piece : binding->context->Pieces()) {
+        m_list.InsertItem(row, Wide(piece.record.name));
+        m_list.SetItemText(row, 1, Wide(piece.record.playStartTime));
+        m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
+        ++row;
+    }
+}
+
+CString PlaybackRecordList::RowText(int row, int column) const {
+    return const_cast<CListCtrl&>(m_list).GetItemText(row, column);
+}
+
+int PlaybackRecordList::PlayRow(int row) {
+    if (!m_binding || !m_binding->context) return -1;
+    const auto& pieces = m_binding->context->Pieces();
+    if (row < 0 || row >= static_cast<int>(pieces.size())) return -1;
+    m_binding->current = pieces[row].record;
+    m_binding->hasCurrent = true;
+    return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(m_binding.get()), 0);
+}
+
+void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy > 26 ? cy - 26 : 0);
+    if (m_next.m_hWnd) m_next.MoveWindow(cx > 64 ? cx - 64 : 0, cy > 24 ? cy - 24 : 0, 60, 22);
+    if (m_download.m_hWnd) m_download.MoveWindow(2, cy > 24 ? cy - 24 : 0, 60, 22);
+}
+
+int PlaybackRecordList::DownloadRow(int row) {
+    if (!m_binding || !m_binding->context) return -1;
+    const auto& pieces = m_binding->context->Pieces();
+    if (row < 0) row = 0;
+    if (row >= static_cast<int>(pieces.size())) return -1;
+    NewDownload task = DownloadOfRecord(pieces[row].record);
+    // Sent while the task lives: the list copies what it keeps.
+    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+}
+
+std::unique_ptr<RecordRulerContext> PanelRulerContext(PlaybackPanel& panel, RecordBinding* binding,
+                                                      viewMsgCB* reflector) {
+    RulerCommands commands;
+    commands.open = [&panel, binding, reflector](int offset) {
+        return panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(binding), offset, reflector);
+    };
+    commands.seek = [&panel, binding](int offset) {
+        return panel.Command(kCmdSeek, reinterpret_cast<UINT_PTR>(binding), offset);
+    };
+    return std::make_unique<RecordRulerContext>(binding, commands);
+}
+
+NewDownload DownloadOfRecord(const VideoFileInfo& record) {
+    NewDownload task;
+    task.url = record.httpUri;
+    std::string stamp = record.playStartTime;
+    for (char& c : stamp) {
+        if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+    }
+    task.name = record.deviceName + "_" + stamp + ".mp4";
+    task.fileType = "mp4";
+    task.playStartTime = record.playStartTime;
+    task.playEndTime = record.playEndTime;
+    task.deviceNum = record.deviceNum;
+    return task;
+}
+
+BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kNextPageButton) {
+        NextPage();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == kDownloadButton) {
+        DownloadRow(m_list.GetNextItem(-1, LVNI_SELECTED));
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom == kRecordListId && header->code == static_cast<UINT>(NM_DBLCLK)) {
+        PlayRow(m_list.GetNextItem(-1, LVNI_SELECTED));
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+}
+
+// ---- device tree page
+
+BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
+END_MESSAGE_MAP()
+
+PlaybackTreePage::~PlaybackTreePage() {
+    if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
+}
+
+BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
+    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
+        return FALSE;
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                       CRect(0, 0, 100, 100), this, kTreeId))
+        return FALSE;
+    if (Fill() <= 0) {
+        // The session's tree may still be loading: look again until it is there.
+        m_tree.SelectItem(m_tree.InsertItem(L"正在准备数据"));
+        SetTimer(kFillTimer, 1000, nullptr);
+    }
+    time_t now = time(nullptr);
+    CString start = Wide(TimeText(now - 86400));
+    m_start.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kStartEdit);
+    m_end.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kEndEdit);
+    m_start.SetWindowText(start);
+    m_end.SetWindowText(Wide(TimeText(now)));
+    m_ignore.Create(L"忽略时间", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), this, kIgnoreTime);
+    m_searchButton.Create(m_panel.Family().lxhf ? L"录像查询" : L"查看上传", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                          CRect(0, 0, 80, 22), this, kSearchButton);
+    // Video browsing hands a device over to playback through the session's active device.
+    SessionCaches* caches = CurrentCaches();
+    if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
+        m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
+    }
+    return TRUE;
+}
+
+LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
+    auto* receiver = reinterpret_cast<Receiver*>(wParam);
+    if (!receiver || receiver != m_activeDevice.get()) return 0;
+    const DeviceInfo* device = receiver->Entity<DeviceInfo>();
+    std::string number = device ? device->value : std::string();
+    receiver->Reset();
+    if (!number.empty()) SelectDeviceAndSearch(number);
+    return 0;
+}
+
+HTREEITEM PlaybackTreePage::FindDevice(HTREEITEM item, const std::string& deviceNum) {
+    for (; item; item = m_tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = m_tree.NodeData(item);
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device && device->value == deviceNum) return item;
+        if (HTREEITEM inside = FindDevice(m_tree.GetChildItem(item), deviceNum)) return inside;
+    }
+    return nullptr;
+}
+
+bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
+    if (!m_tree.GetCount() || !m_tree.NodeData(m_tree.GetRootItem())) Fill();
+    HTREEITEM item = FindDevice(m_tree.GetRootItem(), deviceNum);
+    if (!item) return false;
+    m_tree.SelectItem(item);
+    m_tree.EnsureVisible(item);
+    return true;
+}
+
+int PlaybackTreePage::SelectDeviceAndSearch(const std::string& deviceNum) {
+    if (!SelectDevice(deviceNum)) return -1;
+    return QuickSearch(deviceNum);
+}
+
+int PlaybackTreePage::Fill() {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> tree;
+    if (!caches || caches->LockDeviceTree(tree) != 1) return 0;
+    // Built aside from the session's copy; the searched bindings stay with the page.
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, TVI_ROOT);
+    // A tree with a selection takes the keyboard at once.
+    if (HTREEITEM first = m_tree.GetRootItem()) m_tree.SelectItem(first);
+    return static_cast<int>(tree.size());
+}
+
+void PlaybackTreePage::OnTimer(UINT_PTR id) {
+    if (id != kFillTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (Fill() > 0) KillTimer(kFillTimer);
+}
+
+void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
+    const int bottom = 74;
+    if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > bottom ? cy - bottom : 0);
+    if (!m_start.m_hWnd) return;
+    m_start.MoveWindow(2, cy - bottom + 2, cx - 4, 22);
+    m_end.MoveWindow(2, cy - bottom + 26, cx - 4, 22);
+    m_ignore.MoveWindow(2, cy - bottom + 50, 90, 22);
+    m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
+}
+
+const DeviceInfo* PlaybackTreePage::SelectedDevice() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+}
+
+void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
+    CLXHFDlgBatDown batch(m_panel, device, this);
+    batch.DoModal();
+}
+
+CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {
+    if (!SelectedDevice() || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
+    return menu.GetSubMenu(0);
+}
+
+BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_PLAYBACK_TREE_SPAN:
+        if (const DeviceInfo* device = SelectedDevice()) QuickSearch(device->value, true);
+        return TRUE;
+    case ID_PLAYBACK_TREE_CLOSE:
+        if (const DeviceInfo* device = SelectedDevice())
+            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(device), 0);
+        return TRUE;
+    case ID_PLAYBACK_TREE_BATCH:
+        if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
+        return TRUE;
+    default:
+        break;
+    }
+    if (LOWORD(wParam) != kSearchButton) return CWnd::OnCommand(wParam, lParam);
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+    if (!node) {
+        ShowMessageDlg(L"错误！", L"请选择设备节点！", true);
+        return TRUE;
+    }
+    if (!device) {
+        ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
+        return TRUE;
+    }
+    if (!m_panel.Family().lxhf) {
+        // Media management lists no phone accounts here: a device gets its quick search.
+        QuickSearch(device->value);
+        return TRUE;
+    }
+    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
+    CString start, end;
+    m_start.GetWindowText(start);
+    m_end.GetWindowText(end);
+    SpanSearch(device->value, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    return TRUE;
+}
+
+int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
+    SessionCaches* caches = CurrentCaches();
+    DeviceInfo device;
+    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (!start.empty() && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
+        ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
+        return -1;
+    }
+    if (device.deviceType == DeviceInfo::kChannelType && device.cloudStorageType != 1) {
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        return -1;
+    }
+    if (!m_gate.TryTake()) {
+        ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+        return -1;
+    }
+    m_spanDevice = device;
+    m_spanStart = start;
+    m_spanEnd = end;
+    m_spanRecords.clear();
+    m_pages.Reset(0);
+    if (FetchPage(1) != 0) return -1;
+    return 0;
+}
+
+int PlaybackTreePage::FetchPage(int page) {
+    if (page > 1) {
+        if (!m_pages.ShouldFetch(page)) return -1;
+        if (!m_gate.TryTake()) {
+            ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+            return -1;
+        }
+    }
+    auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page);
+    if (ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
+                     kQueryTimeoutSec) < 0) {
+        // Not sent: the receiver never comes back, and the gate must.
+        delete receiver;
+        m_gate.GiveBack();
+        ShowMessageDlg(L"提示", L"获取录像失败", false);
+        return -1;
+    }
+    return 0;
+}
+
+LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<Receiver> receiver(reinterpret_cast<Receiver*>(wParam));
+    m_gate.GiveBack();
+    if (!receiver) return 0;
+    if (!receiver->IsSuccess()) {
+        const std::string& sub = receiver->Result().GetSubMsg();
+        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : Wide(sub));
+        ShowMessageDlg(L"提示", text, false);
+        return 0;
+    }
+    int page = static_cast<int>(lParam);
+    auto* info = receiver->Entity<PageInfo<VideoFileInfo>>();
+    if (page == 1) m_pages.Reset(info ? info->pages : 1);
+    for (VideoFileInfo* item : receiver->ItemsOf<VideoFileInfo>()) m_spanRecords.push_back(*item);
+    if (m_spanRecords.empty()) {
+        ShowMessageDlg(L"提示", L"没有对应的录像数据", false);
+        return 0;
+    }
+    m_spanBinding = std::make_shared<RecordBinding>();
+    m_spanBinding->device = m_spanDevice;
+    m_spanBinding->hasDevice = true;
+    RecordBinding* raw = m_spanBinding.get();
+    auto context = PanelRulerContext(m_panel, raw, this);
+    context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
+    if (!context->Pieces().empty()) {
+        m_spanBinding->current = context->Pieces().front().record;
+        m_spanBinding->hasCurrent = true;
+    }
+    m_spanBinding->context = std::move(context);
+    if (PlaybackRecordList* list = m_panel.RecordList()) {
+        list->ShowPieces(m_spanBinding);
+        list->SetPager([this](int next) { return FetchPage(next); }, page, m_pages.PageCount());
+    }
+    return 0;
+}
+
+BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    bool enter = header->code == static_cast<UINT>(TVN_KEYDOWN) &&
+                 reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey == VK_RETURN;
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(NM_RCLICK)) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        CPoint client = at;
+        m_tree.ScreenToClient(&client);
+        if (HTREEITEM hit = m_tree.HitTest(client)) m_tree.SelectItem(hit);
+        CMenu menu;
+        if (CMenu* sub = BuildTreeMenu(menu)) {
+            plixMenu skinned;
+            skinned.TrackMenu(sub, this);
+        }
+        return TRUE;
+    }
+    if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
+        EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device) QuickSearch(device->value);
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+}
+
+int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
+    SessionCaches* caches = CurrentCaches();
+    DeviceInfo device;
+    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (device.cloudStorageType != 1) {
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        return -1;
+    }
+    Searched& searched = m_searched[deviceNum];
+    int64_t now = time(nullptr);
+    if (searched.binding && searched.binding->busy) {
+        ShowMessageDlg(L"提示", L"系统忙，数据正在获取中！", false);
+        return -1;
+    }
+    if (searched.binding && m_panel.Command(kCmdIsPlaying, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0) == 1) {
+        ShowMessageDlg(L"提示", L"只允许一个窗口播放", false);
+        return -1;
+    }
+    if (!askSpan && searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
+        // A repeat within the short span replays the kept list from its start.
+        RecordRulerContext& context = *searched.binding->context;
+        context.m_viewStart = context.m_rangeStart;
+        searched.binding->current = context.Pieces().front().record;
+        return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0, this);
+    }
+    std::string end = TimeText(now), start = TimeText(now - 24 * 3600);
+    SyncReceiver count;
+    // Both queries wait for their answers themselves (pumping messages).
+    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 ||
+        !count.IsSuccess() || count.GetNumber() <= 0) {
+        ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
+        return -1;
+    }
+    if (askSpan || CLXHFSetDlg::HasKeptSpan()) {
+        CLXHFSetDlg spanDlg(this);
+        if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
+    }
+    auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
+    binding->busy = true;
+    SyncReceiver records;
+    int sent = ApiFileQuery(device.value, start, end, "", "", 0, 100, 1, &records, kQueryTimeoutSec);
+    binding->busy = false;
+    std::vector<VideoFileInfo> list;
+    for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
+    if (sent < 0 || !records.IsSuccess()) {
+        ShowMessageDlg(L"提示", L"没有录像数据", false);
+        return -1;
+    }
+    if (list.empty()) {
+        ShowMessageDlg(L"提示", L"未找到对应时间段的录像文件，请调整时间段", false);
+        return -1;
+    }
+    binding->device = device;
+    binding->hasDevice = true;
+    binding->servedFile = true;
+    RecordBinding* raw = binding.get();
+    auto context = PanelRulerContext(m_panel, raw, this);
+    context->SetPieces(PiecesFromSearch(list, device));
+    if (context->Pieces().empty()) return -1;
+    binding->current = context->Pieces().front().record;
+    binding->hasCurrent = true;
+    binding->context = std::move(context);
+    searched.binding = binding;
+    searched.searchedAt = now;
+    return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(raw), 0x30800000, this);
+}
+
+void PlaybackTreePage::OnCommandResult(int, void* payload, int state) {
+    auto* binding = static_cast<RecordBinding*>(payload);
+    if (!binding || !binding->hasDevice) return;
+    const wchar_t* text = nullptr;
+    switch (state) {
+    case 3: text = L"回放中"; break;
+    case 4: text = L"回放暂停中"; break;
+    case 6: case 8: text = L""; break;
+    case 7: text = L"录像中"; break;
+    case 11: text = L"回放失败"; break;
+    default: return;
+    }
+    m_stateTexts[binding->device.value] = text;
+    m_tree.SetDeviceMark(binding->device.deviceId, state, text);
+}
+
+CString PlaybackTreePage::StateTextOf(const std::string& deviceNum) const {
+    auto it = m_stateTexts.find(deviceNum);
+    return it == m_stateTexts.end() ? CString() : it->second;
+}
+
+// ---- download list page
+
+BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CWnd)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(MSG_MTGL_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
+    ON_MESSAGE(MSG_LXHF_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
+END_MESSAGE_MAP()
+
+PlaybackDownloadPage::PlaybackDownloadPage(PlaybackPanel& panel, bool recordings)
+    : m_panel(panel), m_recordings(recordings) {}
+
+PlaybackDownloadPage::~PlaybackDownloadPage() = default;
+
+BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
+    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
+        return FALSE;
+    m_running.Create(L"正在下载", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, CRect(4, 4, 90, 24), this,
+                     kRunningRadio);
+    m_finished.Create(L"已完成", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(96, 4, 180, 24), this,
+                      kFinishedRadio);
+    m_running.SetCheck(BST_CHECKED);
+    HWND raw = ::CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER,
+                                 0, 28, 100, 70, m_hWnd, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    if (!raw || m_list.SubclassCtrl(raw) != 1) return FALSE;
+    m_list.SetProvider(this);
+    m_list.SetColumns(nullptr, nullptr, 1);
+    m_list.SetDoubleLineRows();
+    // Its own connection to the client's database: the table rows of this user's tasks.
+    if (m_db.Open(L"lumaris.db") && LocalDatabase(m_db).CreateTables()) {
+        m_store = std::make_unique<DownloadTaskStore>(
+            m_db, m_recordings ? DownloadTable::Recordings : DownloadTable::UploadedFiles, CurrentSession().userName);
+        m_tasks = std::make_unique<DownloadTasks>(*m_store);
+        // Recordings restart (resuming from their partial files); uploaded files wait for a start.
+        int stored = m_tasks->LoadStored(m_recordings);
+        WriteRunLog(L"下载列表：恢复 %d 个任务，已完成 %d 个", stored, static_cast<int>(m_tasks->Finished().size()));
+    } else {
+        WriteRunLog(L"下载列表：无法打开 lumaris.db");
+    }
+    Rebuild();
+    SetTimer(kMoveTimer, 5000, nullptr);
+    return TRUE;
+}
+
+void PlaybackDownloadPage::OnDestroy() {
+    KillTimer(kMoveTimer);
+    CWnd::OnDestroy();
+}
+
+void PlaybackDownloadPage::OnSize(UINT, int cx, int cy) {
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 28, cx, cy > 28 ? cy - 28 : 0);
+}
+
+void PlaybackDownloadPage::ShowFinished(bool finished) {
+    m_showFinished = finished;
+    m_running.SetCheck(finished ? BST_UNCHECKED : BST_CHECKED);
+    m_finished.SetCheck(finished ? BST_CHECKED : BST_UNCHECKED);
+    Rebuild();
+}
+
+void PlaybackDownloadPage::Rebuild() {
+    m_list.DeleteAllItems();
+    if (!m_tasks) return;
+    const auto& jobs = m_showFinished ? m_tasks->Finished() : m_tasks->Running();
+    int row = 0;
+    for (const auto& job : jobs) {
+        size_t slash = job->targetPath.find_last_of('\\');
+        std::string name = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
+        m_list.InsertItem(row, Wide(name));
+        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job.get()));
+        ++row;
+    }
+    m_list.Invalidate();
+}
+
+DownloadJob* PlaybackDownloadPage::JobAt(int row) const {
+    if (row < 0 || row >= m_list.GetItemCount()) return nullptr;
+    return reinterpret_cast<DownloadJob*>(m_list.GetItemData(row));
+}
+
+void PlaybackDownloadPage::OnTimer(UINT_PTR id) {
+    if (id != kMoveTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (m_tasks && !m_tasks->MoveFinished().empty()) Rebuild();
+    else m_list.Invalidate();
+}
+
+LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
+    auto* task = reinterpret_cast<const NewDownload*>(lParam);
+    if (!task || !m_tasks) return -1;
+    DownloadTasks::Found found = DownloadTasks::Found::None;
+    auto choose = [](CString& folder) {
+        CSaveCfmDlg ask;
+        folder = ask.AskSavePath(2);
+        return !folder.IsEmpty();
+    };
+    uint32_t batch = static_cast<uint32_t>(wParam);
+    int result = m_tasks->Add(*task, batch, choose, &found);
+    if (result == DownloadTasks::kDuplicate && batch == 0) {
+        if (found == DownloadTasks::Found::Finished) {
+            if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES) {
+                CSaveCfmDlg ask;
+                CString folder = ask.AskSavePath(2);
+                if (!folder.IsEmpty()) m_tasks->Restart(task->url, folder);
+            }
+        } else {
+            ShowMessageDlg(L"重复下载", L"该任务已在正在下载列表中", false);
+        }
+        result = 0;
+    }
+    Rebuild();
+    return result;
+}
+
+int PlaybackDownloadPage::GetState(int, DWORD_PTR data) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    return job ? job->status.load() : -1;
+}
+
+bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = widgets::DownloadSizeText(static_cast<double>(job->totalSize.load())) + L"  ";
+    text += m_recordings ? Wide(job->playStartTime) + L"  "
+                         : widgets::DownloadInfoText(Wide(job->accountName), Wide(job->uploadTime));
+    return true;
+}
+
+bool PlaybackDownloadPage::GetTimeText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = Wide(job->finishTime);
+    text.TrimRight(L"\n");
+    return true;
+}
+
+bool PlaybackDownloadPage::GetProgressText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = widgets::DownloadRatioText(job->progress.load());
+    return true;
+}
+
+BOOL PlaybackDownloadPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    UINT id = LOWORD(wParam);
+    if (id == kRunningRadio || id == kFinishedRadio) {
+        ShowFinished(id == kFinishedRadio);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom != kListId || !m_tasks) return CWnd::OnNotify(wParam, lParam, result);
+    int code = static_cast<int>(header->code);
+    constexpr int kDoubleClick = -3;
+    int row = code == kDoubleClick ? m_list.GetNextItem(-1, LVNI_SELECTED)
+                                : reinterpret_cast<NMDOWNLOADLIST*>(lParam)->row;
+    DownloadJob* job = JobAt(row);
+    if (!job) return TRUE;
+    switch (code) {
+    case kDoubleClick:
+    case widgets::kDownloadCodePlay:
+        PlayJob(job);
+        break;
+    case widgets::kDownloadCodeDelete: {
+        CDeleteCfmDlg ask;
+        INT_PTR answer = ask.DoModal();
+        if (answer == 2 || answer == IDCANCEL) break;
+        m_tasks->Remove(job, answer == 6);
+        Rebuild();
+        break;
+    }
+    case widgets::kDownloadCodeStart:
+        m_tasks->Start(job);
+        break;
+    case widgets::kDownloadCodeStop:
+        m_tasks->Stop(job);
+        break;
+    default:
+        break;
+    }
+    m_list.Invalidate();
+    return TRUE;
+}
+
+void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
+    std::string path = job->finalPath.empty() ? job->targetPath : job->finalPath;
+    if (job->status.load() != DownloadJob::kDone) return;
+    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
+        if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) {
+            CSaveCfmDlg ask;
+            CString folder = ask.AskSavePath(2);
+            if (!folder.IsEmpty() && m_tasks->Restart(job->url, folder)) ShowFinished(false);
+        }
+        return;
+    }
+    const std::string& type = job->fileType;
+    bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
+    bool picture = type == "jpg" || type == "png" || type == "bmp";
+    if (picture) {
+        ::ShellExecuteW(m_hWnd, L"open", Wide(path), nullptr, nullptr, SW_SHOW);
+        return;
+    }
+    if (!video) {
+        ShowMessageDlg(L"提示", L"不支持的文件类型", false);
+        return;
+    }
+    m_localBinding = std::make_shared<RecordBinding>();
+    m_localBinding->current.httpUri = path;
+    m_localBinding->current.name = m_recordings ? RecordingOwnerName(job->deviceNum) : job->accountName;
+    m_localBinding->current.isCloudFile = false;
+    m_localBinding->current.playStartTime = job->playStartTime;
+    m_localBinding->current.playEndTime = job->playEndTime;
+    m_localBinding->hasCurrent = true;
+    m_localBinding->servedFile = true;
+    // A downloaded recording spans its own times on the ruler, one piece; an uploaded file
+    // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
+    int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
+    if (!m_recordings || start <= 0 || end <= start) {
+        int64_t length = MediaDurationSec(Wide(path));
+        start = TodayMidnight();
+        end = length > 0 ? start + length : 0;
+        m_localBinding->current.playStartTime = TimeText(start);
+        m_localBinding->current.playEndTime = length > 0 ? TimeText(end) : std::string();
+    }
+    if (start > 0 && end > start) {
+        RecordPiece piece;
+        piece.start = start;
+        piece.end = end;
+        piece.record = m_localBinding->current;
+        auto context = PanelRulerContext(m_panel, m_localBinding.get(), nullptr);
+        context->SetPieces({piece});
+        m_localBinding->context = std::move(context);
+        m_localBinding->filled = true;
+    }
+    m_panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(m_localBinding.get()), kPlayNoContinuous);
+}
+
+std::string RecordingOwnerName(const std::string& deviceNum) {
+    DeviceInfo device;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && caches->FindDevice(deviceNum, device) && !device.name.empty()) return device.name;
+    return std::string(WideToAnsi(L"未知设备(")) + deviceNum + ")";
+}
+
+// ---- page registration
+
+namespace {
+
+std::unique_ptr<CWnd> MakeTreePage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+    PlaybackPanel* panel = BuildingPlaybackPanel();
+    if (!panel) return nullptr;
+    auto page = std::make_unique<PlaybackTreePage>(*panel, view);
+    if (!page->CreatePage(parent)) return nullptr;
+    return page;
+}
+
+std::unique_ptr<CWnd> MakeDownloadPage(CPanelView*, CWnd* parent, const LeftPageSpec& spec, int) {
+    PlaybackPanel* panel = BuildingPlaybackPanel();
+    if (!panel) return nullptr;
+    auto page = std::make_unique<PlaybackDownloadPage>(*panel, spec.id == LeftPageId::LXHF_DownList);
+    if (!page->CreatePage(parent)) return nullptr;
+    return page;
+}
+
+}  // namespace
+
+void RegisterPlaybackPages() {
+    RegisterLeftPage(LeftPageId::MTGL_Equipment, &MakeTreePage);
+    RegisterLeftPage(LeftPageId::LXHF_Equipment, &MakeTreePage);
+    RegisterLeftPage(LeftPageId::MTGL_DownList, &MakeDownloadPage);
+    RegisterLeftPage(LeftPageId::LXHF_DownList, &MakeDownloadPage);
+}

@@ -1,0 +1,93 @@
+// The stream watchdog of the video browsing panel: the rate tick and the replay tick over the
+// panel's bindings, each binding lent to the watchdog through BindingStream.
+#include "modules/preview/CSPYLPanel.h"
+
+#include "common/RunLog.h"
+#include "modules/preview/PlayAddressRefetch.h"
+#include "modules/preview/SpylIds.h"
+#include "video/CAVPlayer.h"
+#include "video/plixVideoView.h"
+
+namespace {
+
+UINT g_rateMs = spyl::kRateTimerMs;
+UINT g_replayMs = spyl::kReplayTimerMs;
+
+}  // namespace
+
+// One binding as the watchdog sees it during a tick. Reaches the panel's play path for what a
+// replay or a give-up changes.
+class BindingStream : public spyl::WatchedStream {
+public:
+    BindingStream(CSPYLPanel& panel, PlayerBinding& binding) : m_panel(panel), m_b(binding) {}
+
+    // Only a play in progress is watched: a stopped binding keeps its player but no device.
+    bool HasPlayer() const override { return m_b.player && m_b.device; }
+    bool HasPane() const override { return m_b.pane && m_b.pane->m_hWnd && m_b.bound; }
+    bool IsPhone() const override { return m_b.deviceType == DeviceInfo::kPhoneType; }
+    std::string DeviceId() const override { return m_b.DeviceId(); }
+    bool ReadReceivedBytes(int64_t& bytes) override {
+        int delta = 0;
+        AVStats block = {};
+        if (!m_b.player->GetStats(true, &delta, nullptr, &block))
+            return false;
+        bytes = delta;
+        return true;
+    }
+    void ShowSecondName(const CString& text) override { m_panel.SetNames(m_b.pane, CString(), text, 2); }
+    void LogStreamEvent(const char* event) override { m_panel.LogEvent(m_b, event); }
+    bool Replay() override { return m_b.player->Replay(); }
+    bool ReopenWith(const std::string& url) override {
+        m_b.url = url;
+        return m_panel.OpenStream(m_b);
+    }
+    int FetchNewAddress(std::string& url) override {
+        DeviceInfo device = *m_b.device;   // the wait pumps messages: the binding may change
+        return spyl::FetchNewPlayAddress(device, url);
+    }
+    int CheckPhoneStream() override { return spyl::CheckPhoneStreamValid(m_b.DeviceId()); }
+    // The panel hosts no voice call of its own: nothing to hang up.
+    void HangUpVoiceCall() override {}
+    void StopPlayer() override { m_b.player->Stop(true, false); }
+    void GiveUp() override {
+        m_panel.Reflect(m_b, 5);
+        m_panel.TearDown(m_b.DeviceId(), m_b.url);
+        if (m_b.pane && m_b.pane->m_hWnd)
+            m_b.pane->SetAVPlayer(nullptr, L"");
+        m_b.player->Stop(true, false);
+        m_b.EndPlay();
+        m_b.watch.stopped = true;
+    }
+
+private:
+    CSPYLPanel& m_panel;
+    PlayerBinding& m_b;
+};
+
+void CSPYLPanel::SetWatchPeriods(UINT rateMs, UINT replayMs) {
+    g_rateMs = rateMs;
+    g_replayMs = replayMs;
+}
+
+void CSPYLPanel::StartWatch() {
+    SetTimer(TIMER_SPYL_WATCH, g_rateMs, nullptr);
+    SetTimer(TIMER_SPYL_WATCH2, g_replayMs, nullptr);
+}
+
+void CSPYLPanel::WatchTick(UINT_PTR id) {
+    if (id == TIMER_SPYL_WATCH && !m_visible)
+        return;
+    // The streams are lent for this tick only; the bindings outlive it (the table only grows
+    // while a tick pumps messages).
+    std::vector<std::unique_ptr<BindingStream>> streams;
+    std::vector<spyl::WatchEntry> entries;
+    for (const auto& b : m_bindings.All()) {
+        streams.push_back(std::make_unique<BindingStream>(*this, *b));
+        entries.push_back({&b->watch, streams.back().get()});
+    }
+    int64_t now = ::GetTickCount64();
+    if (id == TIMER_SPYL_WATCH)
+        spyl::RateTick(entries, now);
+    else
+        m_replay.Tick(entries, now);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The right pane as the video browsing panel hosts it: the pane reaches the panel through the
+// commands of its RIGHT view (15 the focused device, 30 PTZ, the phone buttons), and the
+// panel makes it through its right pane factory. UI thread only.
+#include "modules/preview/SpylCloudActions.h"
+
+class CPanelView;
+
+namespace spyl {
+
+class ViewPaneHost : public SpylPaneHost {
+public:
+    explicit ViewPaneHost(CPanelView* view) : m_view(view) {}   // the panel's view, outlives the pane
+    bool FocusedDevice(DeviceInfo& out) override;
+    void SendPtz(int code) override;
+    void SendPhoneCommand(int command) override;
+    // The panel keeps no talk state (phone voice calls are not hosted): the pad stays shown.
+    const TalkState* Talk() override { return nullptr; }
+    bool ForcePtzMode() override { return false; }
+    void PostDeviceNodeEvent(const DeviceInfo& device, int action) override;
+
+private:
+    CPanelView* m_view;
+};
+
+}  // namespace spyl
+
+// Makes the video browsing panel build its right pane (SPYLDlgRight) in every panel made after.
+void RegisterSpylRightPane();

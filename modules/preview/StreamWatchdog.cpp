@@ -1,0 +1,161 @@
+#include "modules/preview/StreamWatchdog.h"
+
+#include "common/RunLog.h"
+
+namespace spyl {
+
+int ReplayCounter::Step(int64_t nowMs) {
+    if (m_left <= 0)
+        return 0;
+    if (nowMs - m_stampMs > kCounterStepMs) {
+        m_stampMs = nowMs;
+        --m_left;
+    }
+    int attempt = kReplayAttempts - m_left;
+    return attempt > 0 ? attempt : 1;
+}
+
+CString RateText(int64_t bytes) {
+    CString text;
+    text.Format(L"%0.1f(kB/s)", static_cast<double>(bytes) / 2000.0);
+    return text;
+}
+
+CString StarvedText(bool phone) {
+    return phone ? CString(L"视频无法正常播放，可能当前网络差或对方手机网络差")
+                 : CString(L"视频无法正常播放,请检查网络是否正常");
+}
+
+CString ReconnectingText(int attempt) {
+    CString text;
+    text.Format(L"视频重连中_%d", attempt);
+    return text;
+}
+
+CString ReconnectFailedText(bool phone) {
+    return phone ? CString(L"手机视频再连接失败") : CString(L"视频再连接失败");
+}
+
+namespace {
+
+// Returns false when the tick ends here (a binding without a pane record).
+bool RateTickOne(WatchState& state, WatchedStream& stream, int64_t nowMs) {
+    int64_t bytes = 0;
+    if (!stream.ReadReceivedBytes(bytes)) {
+        WriteRunLog("bGetSpeed false\n");
+        bytes = 0;
+    }
+    if (bytes < 0)
+        bytes = 0;
+    if (!(state.stopped && bytes == 0))
+        stream.ShowSecondName(RateText(bytes));
+    if (bytes <= kStarvedBytes) {
+        ++state.lowRateCount;
+        WriteRunLog(L"速度小于5，dev = %S,第 %d 次, rbytes = %d\n", stream.DeviceId().c_str(), state.lowRateCount,
+                    static_cast<int>(bytes));
+        if (state.lowRateCount >= kWarnAfterIntervals)
+            stream.ShowSecondName(StarvedText(stream.IsPhone()));
+        if (state.lowRateCount == kReplayAfterIntervals) {
+            stream.LogStreamEvent("零K Replay");
+            state.replayNeeded = true;
+        }
+        if (!stream.HasPane())
+            return false;
+    } else {
+        state.lowRateCount = 0;
+        state.stopped = false;
+        state.replayNeeded = false;
+    }
+    if (state.playing && !state.replayNeeded && state.counter.StampMs() != 0 &&
+        nowMs - state.counter.StampMs() >= kStampForgetMs)
+        state.counter.ClearStamp();
+    return true;
+}
+
+void ClearReplayMarks(WatchState& state) {
+    state.replayNeeded = false;
+    state.lowRateCount = 0;
+}
+
+}  // namespace
+
+void RateTick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
+    for (const WatchEntry& e : entries) {
+        if (!e.stream->HasPlayer())
+            continue;
+        if (!RateTickOne(*e.state, *e.stream, nowMs))
+            return;
+    }
+}
+
+void ReplayTicker::Tick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
+    if (m_running)
+        return;
+    m_running = true;
+    for (const WatchEntry& e : entries) {
+        WatchState& state = *e.state;
+        if (!e.stream->HasPlayer() || !state.replayNeeded || state.stoppedByUser || state.replayRunning)
+            continue;
+        int attempt = state.counter.Step(nowMs);
+        if (!e.stream->HasPane())
+            continue;
+        state.replayRunning = true;
+        if (attempt > 0) {
+            ReplayOne(state, *e.stream, attempt);
+        } else {
+            e.stream->ShowSecondName(ReconnectFailedText(e.stream->IsPhone()));
+            e.stream->GiveUp();
+            ClearReplayMarks(state);
+            state.playing = false;
+        }
+        state.replayRunning = false;
+    }
+    m_running = false;
+}
+
+void ReplayTicker::ReplayOne(WatchState& state, WatchedStream& stream, int attempt) {
+    stream.ShowSecondName(ReconnectingText(attempt));
+    stream.LogStreamEvent("OnTimer Replay()");
+    std::string newUrl;
+    if (stream.IsPhone()) {
+        stream.HangUpVoiceCall();
+        int check = stream.CheckPhoneStream();
+        std::string id = stream.DeviceId();
+        if (check == 1)
+            WriteRunLog(L"%S 流还存在，手机视频重新连接中_%d\n", id.c_str(), attempt);
+        else if (check == 0)
+            WriteRunLog(L"%S 流不存在，手机视频重新连接中_%d\n", id.c_str(), attempt);
+        else
+            WriteRunLog(L"%S CheckPhoneStreamValid接口执行失败，手机视频重新连接中E_%d\n", id.c_str(), attempt);
+        if (check == 0 || attempt % 3 == 0) {
+            int got = stream.FetchNewAddress(newUrl);
+            if (got != 1) {
+                stream.ShowSecondName(got == -2 ? CString(L"对方手机已离线") : CString(L"重新获取播放地址失败"));
+                stream.StopPlayer();
+                ClearReplayMarks(state);
+                return;
+            }
+        }
+    }
+    // A fetched address replaces the stored one: replaying the old one would reopen a stream
+    // the platform just tore down.
+    bool ok = newUrl.empty() ? stream.Replay() : stream.ReopenWith(newUrl);
+    if (ok)
+        ClearReplayMarks(state);
+}
+
+void OnStreamPlaying(WatchState& state) {
+    state.counter.Reset(kReplayAttempts);
+    state.playing = true;
+    state.stopped = false;
+    state.stoppedByUser = false;
+}
+
+void OnStreamStopped(WatchState& state, bool byUser) {
+    state.counter.Reset(0);
+    state.playing = false;
+    state.stoppedByUser = byUser;
+    ClearReplayMarks(state);
+}
+
+}  // namespace spyl

@@ -1,0 +1,62 @@
+#pragma once
+// Ids of the alarm and operation-log modules' windows.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// Operation logs.
+#define IDD_RZGL 403
+#define IDC_RZGL_REFRESH 1125
+#define IDC_RZGL_SEARCH 1058
+#define IDC_RZGL_FROM 1211
+#define IDC_RZGL_TO 1217
+#define IDC_RZGL_PAGE 5501
+
+// Alarm module: device pane, query bar.
+#define IDD_JBGL_EQUIPMENT 410
+#define IDC_JBGL_LOOKUP 1043
+#define IDC_JBGL_TREE 1176
+#define IDC_JBGL_TREE_NOTE 1094
+#define IDD_JBGL_TOP 412
+#define IDC_JBGL_READ 1179
+#define IDC_JBGL_START 1177
+#define IDC_JBGL_END 1178
+#define IDC_JBGL_IGNORE_TIME 1189
+#define IDC_JBGL_ONLINE 1191
+#define IDC_JBGL_OFFLINE 1192
+#define IDC_JBGL_TRIPWIRE 1193
+#define IDC_JBGL_ONE_KEY 1195
+#define IDC_JBGL_QUERY 1180
+#define IDC_JBGL_QUERY_ALL 1185
+#define IDC_JBGL_TARGET 1186
+#define IDC_JBGL_CONFIRM_SELECTED 1187
+#define IDC_JBGL_CONFIRM_PAGE 1190
+#define IDC_JBGL_CONFIRM_ALL 1194
+#define IDC_JBGL_LIST 5501
+#define ID_JBGL_VIEW_ALARMS 32979
+#define ID_JBGL_SUBSCRIBE 32980
+
+// Alarm module: the alarm type list.
+#define IDD_JBGL_RIGHT 414
+#define IDC_JBGL_TYPES 1046
+#define IDC_JBGL_TYPES_ALL 1198
+
+// Device alarm dialog.
+#define IDD_DEVICE_ALARM 415
+#define IDC_DEVALARM_REFRESH 1191
+#define IDC_DEVALARM_CONFIRM 1141
+#define IDC_DEVALARM_CONFIRM_PAGE 1142
+#define IDC_DEVALARM_LIST 5501
+
+// Alarm subscription dialog.
+#define IDD_ALARM_SUBSCRIBE 416
+#define IDC_SUB_DEVICES 1046
+#define IDC_SUB_ALARM 1081
+#define IDC_SUB_ABNORMAL 1082
+#define IDC_SUB_ONLINE 1085
+#define IDC_SUB_WECHAT 1083
+#define IDC_SUB_APP 1084
+#define IDC_SUB_SMS 1086
+#define IDC_SUB_CLIENT 1087
+#define IDC_SUB_OK 1193
+#define IDC_SUB_APPLY 1194

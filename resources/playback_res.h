@@ -1,0 +1,43 @@
+// Resource ids of the recording playback and media management modules (playback.rc): the
+// window menus of their grids. Included by the script and by C++ code.
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// 345 is the frame's menu already: the grids' window menus take a number of their own.
+#define IDR_PLAYBACK_VIDEO_MENU 348
+
+#define ID_PLAYBACK_SNAPSHOT 32788
+#define ID_PLAYBACK_RECORD 32791
+#define ID_PLAYBACK_RECORD_STOP 32792
+#define ID_PLAYBACK_CLOSE 32809
+#define ID_PLAYBACK_LOCK 32810
+#define ID_PLAYBACK_UNLOCK 32811
+#define ID_PLAYBACK_MEDIA_INFO 32888
+#define ID_PLAYBACK_FASTER 32926
+#define ID_PLAYBACK_NORMAL 32927
+#define ID_PLAYBACK_SLOWER 32928
+#define ID_PLAYBACK_NEXT_PIECE 32929
+#define ID_PLAYBACK_PREV_PIECE 32930
+#define ID_PLAYBACK_CONTINUOUS 32955
+
+// The quick search's span dialog.
+#define IDD_LXHF_SET 392
+#define IDC_LXHF_SET_KEEP 1081
+#define IDC_LXHF_SET_TIME 1115
+#define IDC_LXHF_SET_SPAN 1116
+#define IDC_LXHF_SET_RANGE 1117
+
+// The device tree's menu of the playback page.
+#define IDR_PLAYBACK_TREE_MENU 349
+#define ID_PLAYBACK_TREE_SPAN 32916
+#define ID_PLAYBACK_TREE_BATCH 32917
+#define ID_PLAYBACK_TREE_CLOSE 32958
+
+// The batch download dialog of a device's recent recordings.
+#define IDD_LXHF_BATCH 395
+#define IDC_LXHF_BATCH_QUERY 1018
+#define IDC_LXHF_BATCH_LIST 1046
+#define IDC_LXHF_BATCH_SPAN 1057

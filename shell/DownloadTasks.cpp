@@ -1,0 +1,291 @@
+#include "shell/DownloadTasks.h"
+
+#include <algorithm>
+
+#include "common/FileHelpers.h"
+#include "common/PathSafety.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "sqlite/CDbSQLite.h"
+#include "sqlite/CSqlStatement.h"
+
+namespace {
+
+using Statement = std::unique_ptr<CSqlStatement>;
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+std::string Ansi(const wchar_t* wide) { return std::string(WideToAnsi(wide)); }
+
+bool Run(CSqlStatement& statement, const wchar_t* table, const char* what) {
+    int code = statement.Execute();
+    if (code == 0) return true;
+    WriteRunLog(L"本地数据库：%s %S 失败，错误码 %d", table, what, code);
+    return false;
+}
+
+}  // namespace
+
+const wchar_t* DownloadTaskStore::TableName() const {
+    return m_table == DownloadTable::UploadedFiles ? L"ftpDownloadMgr" : L"downloadList";
+}
+
+bool DownloadTaskStore::Insert(const DownloadJob& job) {
+    CString sql;
+    sql.Format(L"INSERT INTO %s VALUES (?,?,?,?,?,?,?,?,?,?,?)", TableName());
+    Statement insert(m_db.Statement(sql));
+    insert->BindText(0, m_user);
+    insert->BindText(1, Wide(job.url));
+    insert->BindText(2, Wide(job.targetPath));
+    insert->BindInt(3, job.status.load());
+    insert->BindInt64(4, job.totalSize.load());
+    insert->BindDouble(5, job.progress.load());
+    insert->BindText(6, Wide(job.finishTime));
+    insert->BindText(7, Wide(job.createTime));
+    bool files = m_table == DownloadTable::UploadedFiles;
+    insert->BindText(8, Wide(files ? job.uploadTime : job.playStartTime));
+    insert->BindText(9, Wide(files ? job.accountName : job.playEndTime));
+    insert->BindText(10, Wide(files ? job.fileType : job.deviceNum));
+    return Run(*insert, TableName(), "insert");
+}
+
+bool DownloadTaskStore::MarkFinished(const DownloadJob& job) {
+    CString sql;
+    sql.Format(L"UPDATE %s SET status=?, ratio=?, endDate=?, totalFileSize=? "
+               L"WHERE downloadUrl=? AND startDate=? AND userName=?", TableName());
+    Statement update(m_db.Statement(sql));
+    update->BindInt(0, DownloadJob::kDone);
+    update->BindDouble(1, 100.0);
+    update->BindText(2, Wide(job.finishTime));
+    update->BindInt64(3, job.totalSize.load());
+    update->BindText(4, Wide(job.url));
+    update->BindText(5, Wide(job.createTime));
+    update->BindText(6, m_user);
+    return Run(*update, TableName(), "update");
+}
+
+bool DownloadTaskStore::MarkRestarted(const DownloadJob& job) {
+    CString sql;
+    sql.Format(L"UPDATE %s SET status=?, ratio=0, endDate='', totalFileSize=?, localPath=? "
+               L"WHERE downloadUrl=? AND userName=?", TableName());
+    Statement update(m_db.Statement(sql));
+    update->BindInt(0, job.status.load());
+    update->BindInt64(1, job.totalSize.load());
+    update->BindText(2, Wide(job.targetPath));
+    update->BindText(3, Wide(job.url));
+    update->BindText(4, m_user);
+    return Run(*update, TableName(), "update");
+}
+
+bool DownloadTaskStore::SetStatus(const DownloadJob& job, int status) {
+    CString sql;
+    sql.Format(L"UPDATE %s SET status=? WHERE downloadUrl=? AND startDate=? AND userName=?", TableName());
+    Statement update(m_db.Statement(sql));
+    update->BindInt(0, status);
+    update->BindText(1, Wide(job.url));
+    update->BindText(2, Wide(job.createTime));
+    update->BindText(3, m_user);
+    return Run(*update, TableName(), "update");
+}
+
+bool DownloadTaskStore::Remove(const DownloadJob& job) {
+    CString sql;
+    sql.Format(L"DELETE FROM %s WHERE downloadUrl=? AND userName=? AND startDate=?", TableName());
+    Statement remove(m_db.Statement(sql));
+    remove->BindText(0, Wide(job.url));
+    remove->BindText(1, m_user);
+    remove->BindText(2, Wide(job.createTime));
+    return Run(*remove, TableName(), "delete");
+}
+
+std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
+    bool files = m_table == DownloadTable::UploadedFiles;
+    CString sql;
+    sql.Format(L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, %s "
+               L"FROM %s WHERE userName=?",
+               files ? L"uploadTime, uploadName, fileType" : L"playStartTime, playEndTime, deviceNum",
+               TableName());
+    Statement select(m_db.Statement(sql));
+    select->BindText(0, m_user);
+    std::vector<std::unique_ptr<DownloadJob>> jobs;
+    while (select->NextRow()) {
+        auto job = std::make_unique<DownloadJob>();
+        job->url = Ansi(select->ColumnText(0));
+        job->targetPath = Ansi(select->ColumnText(1));
+        job->status = select->ColumnInt(2);
+        job->totalSize = select->ColumnInt64(3);
+        job->progress = select->ColumnDouble(4);
+        job->finishTime = Ansi(select->ColumnText(5));
+        job->createTime = Ansi(select->ColumnText(6));
+        (files ? job->uploadTime : job->playStartTime) = Ansi(select->ColumnText(7));
+        (files ? job->accountName : job->playEndTime) = Ansi(select->ColumnText(8));
+        (files ? job->fileType : job->deviceNum) = Ansi(select->ColumnText(9));
+        size_t slash = job->targetPath.find_last_of('\\');
+        job->fileName = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
+        if (job->status.load() == DownloadJob::kDone) job->finalPath = job->targetPath;
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+std::string DownloadTargetPath(const CString& folder, const std::string& name) {
+    CString path = PathInFolder(folder, Wide(name));
+    if (path.IsEmpty()) return std::string();
+    return MakeUniqueFileName(Ansi(path));
+}
+
+DownloadTasks::~DownloadTasks() {
+    // A job still transferring is told to stop and deletes itself; the partial file stays
+    // for the next start.
+    for (auto& job : m_running) {
+        if (job->IsRunning() && job->Cancel(false)) job.release();
+    }
+}
+
+DownloadJob* DownloadTasks::FindRunning(const std::string& url) const {
+    for (const auto& job : m_running) {
+        if (job->url == url) return job.get();
+    }
+    return nullptr;
+}
+
+DownloadJob* DownloadTasks::FindFinished(const std::string& url) const {
+    for (const auto& job : m_finished) {
+        if (job->url == url) return job.get();
+    }
+    return nullptr;
+}
+
+int DownloadTasks::Add(const NewDownload& task, uint32_t batchId, const FolderChoice& choose, Found* found) {
+    Found where = FindFinished(task.url) ? Found::Finished : FindRunning(task.url) ? Found::Running : Found::None;
+    if (found) *found = where;
+    if (where != Found::None) return kDuplicate;
+    CString folder;
+    if (batchId != 0 && batchId == m_batchId && !m_batchFolder.IsEmpty()) {
+        folder = m_batchFolder;
+    } else {
+        if (!choose(folder)) return kCancelled;
+        m_batchId = batchId;
+        m_batchFolder = folder;
+    }
+    std::string path = DownloadTargetPath(folder, task.name);
+    if (path.empty()) {
+        WriteRunLog(L"下载：文件名无法放入所选目录");
+        return kCancelled;
+    }
+    auto job = std::make_unique<DownloadJob>();
+    job->url = task.url;
+    job->targetPath = path;
+    job->fileName = task.name;
+    job->totalSize = task.sizeBytes;
+    job->uploadTime = task.uploadTime;
+    job->accountName = task.accountName;
+    job->fileType = task.fileType;
+    job->playStartTime = task.playStartTime;
+    job->playEndTime = task.playEndTime;
+    job->deviceNum = task.deviceNum;
+    job->useCredential = 0;
+    job->status = DownloadJob::kRunning;
+    m_store.Insert(*job);
+    job->Start();
+    m_running.push_back(std::move(job));
+    return kAdded;
+}
+
+int DownloadTasks::LoadStored(bool restart) {
+    int count = 0;
+    for (auto& job : m_store.Load()) {
+        ++count;
+        if (job->status.load() == DownloadJob::kDone) {
+            m_finished.push_back(std::move(job));
+            continue;
+        }
+        if (restart) {
+            job->status = DownloadJob::kRunning;
+            job->Start();
+        } else if (job->status.load() != DownloadJob::kWaiting) {
+            job->status = DownloadJob::kWaiting;
+            m_store.SetStatus(*job, DownloadJob::kWaiting);
+        }
+        m_running.push_back(std::move(job));
+    }
+    return count;
+}
+
+std::vector<DownloadJob*> DownloadTasks::MoveFinished() {
+    std::vector<DownloadJob*> moved;
+    for (size_t i = 0; i < m_running.size();) {
+        DownloadJob* job = m_running[i].get();
+        if (job->status.load() != DownloadJob::kDone || job->IsRunning()) {
+            ++i;
+            continue;
+        }
+        job->progress = 100.0;
+        if (!job->finalPath.empty()) job->targetPath = job->finalPath;
+        m_store.MarkFinished(*job);
+        moved.push_back(job);
+        m_finished.push_back(std::move(m_running[i]));
+        m_running.erase(m_running.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return moved;
+}
+
+bool DownloadTasks::Start(DownloadJob* job) {
+    if (!job || job->status.load() == DownloadJob::kDone || !FindRunning(job->url)) return false;
+    job->status = DownloadJob::kRunning;
+    return job->Start();
+}
+
+bool DownloadTasks::Stop(DownloadJob* job) {
+    if (!job || job->status.load() == DownloadJob::kDone || !job->IsRunning()) return false;
+    job->stopped = true;
+    job->status = DownloadJob::kWaiting;
+    return true;
+}
+
+std::unique_ptr<DownloadJob> DownloadTasks::Take(DownloadJob* job) {
+    for (auto* list : {&m_running, &m_finished}) {
+        auto it = std::find_if(list->begin(), list->end(), [job](const auto& j) { return j.get() == job; });
+        if (it == list->end()) continue;
+        std::unique_ptr<DownloadJob> owned = std::move(*it);
+        list->erase(it);
+        return owned;
+    }
+    return nullptr;
+}
+
+bool DownloadTasks::Remove(DownloadJob* job, bool deleteFile) {
+    std::unique_ptr<DownloadJob> owned = Take(job);
+    if (!owned) return false;
+    m_store.Remove(*owned);
+    // One owner at a time: while the transfer runs the job's thread takes it over.
+    if (owned->Cancel(deleteFile)) {
+        owned.release();
+        return true;
+    }
+    if (deleteFile) {
+        const std::string& path = owned->status.load() == DownloadJob::kDone && !owned->finalPath.empty()
+                                      ? owned->finalPath : owned->targetPath;
+        DeleteFileW(Wide(path));
+        DeleteFileW(Wide(owned->PartialPath()));
+    }
+    return true;
+}
+
+bool DownloadTasks::Restart(const std::string& url, const CString& folder) {
+    DownloadJob* finished = FindFinished(url);
+    if (!finished) return false;
+    size_t slash = url.find_last_of('/');
+    std::string path = DownloadTargetPath(folder, slash == std::string::npos ? url : url.substr(slash + 1));
+    if (path.empty()) return false;
+    std::unique_ptr<DownloadJob> job = Take(finished);
+    job->targetPath = path;
+    job->finalPath.clear();
+    job->finishTime.clear();
+    job->progress = 0;
+    job->status = DownloadJob::kRunning;
+    m_store.MarkRestarted(*job);
+    job->owner = nullptr;
+    job->Start();
+    m_running.push_back(std::move(job));
+    return true;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The tasks of a download list without its window: the running and the finished jobs, their
+// rows in the local table (ftpDownloadMgr for uploaded files, downloadList for recordings),
+// duplicates, the folder of a batch, safe target paths and the hand-over of a job whose
+// transfer still runs when its task is deleted. Every SQL value is bound. UI thread only; the
+// jobs' own threads write only the jobs' atomics.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/DownloadJob.h"
+#include "platform/CString.h"
+
+class CDbSQLite;
+
+enum class DownloadTable { UploadedFiles, Recordings };
+
+// One task's row in its table; the job carries every column.
+class DownloadTaskStore {
+public:
+    DownloadTaskStore(CDbSQLite& db, DownloadTable table, const CString& user)
+        : m_db(db), m_table(table), m_user(user) {}
+
+    bool Insert(const DownloadJob& job);
+    // status 2, ratio 100, endDate and size, keyed by address, start date and user.
+    bool MarkFinished(const DownloadJob& job);
+    // status, ratio 0, no endDate, size and local path, keyed by address and user.
+    bool MarkRestarted(const DownloadJob& job);
+    bool SetStatus(const DownloadJob& job, int status);
+    bool Remove(const DownloadJob& job);
+    // The user's rows as idle jobs, in stored order.
+    std::vector<std::unique_ptr<DownloadJob>> Load();
+
+private:
+    const wchar_t* TableName() const;
+
+    CDbSQLite& m_db;
+    DownloadTable m_table;
+    CString m_user;
+};
+
+// What a new task is made of (names and addresses in the ANSI code page, as the API keeps them).
+struct NewDownload {
+    std::string url;
+    std::string name;            // becomes the file name, made safe
+    std::string fileType;
+    std::string accountName;
+    std::string uploadTime;
+    std::string playStartTime;
+    std::string playEndTime;
+    std::string deviceNum;
+    int64_t sizeBytes = 0;
+};
+
+class DownloadTasks {
+public:
+    static constexpr int kAdded = 0;
+    static constexpr int kDuplicate = 1;
+    static constexpr int kCancelled = -1;
+    enum class Found { None, Running, Finished };
+    // Asks the operator for a folder (ending in "\" or not); false when cancelled.
+    using FolderChoice = std::function<bool(CString& folder)>;
+
+    explicit DownloadTasks(DownloadTaskStore& store) : m_store(store) {}
+    ~DownloadTasks();
+    DownloadTasks(const DownloadTasks&) = delete;
+    DownloadTasks& operator=(const DownloadTasks&) = delete;
+
+    // Adds and starts a task. A known address is never added twice: kDuplicate, with found
+    // telling where it is (the caller asks its question when the add was not part of a batch).
+    // A batch (non-zero id) asks for its folder once; kCancelled when the choice is cancelled.
+    int Add(const NewDownload& task, uint32_t batchId, const FolderChoice& choose, Found* found = nullptr);
+    // Reads the stored tasks: finished ones to the finished list, the others to the running
+    // list. Unfinished ones were cut off by the last exit: with restart they start again (the
+    // job resumes from its partial file when the server answers the range), else they wait
+    // for "开始下载" with status 0, stored as such.
+    int LoadStored(bool restart);
+    // Finished jobs move to the finished list and their rows are updated; the jobs moved.
+    std::vector<DownloadJob*> MoveFinished();
+    bool Start(DownloadJob* job);
+    bool Stop(DownloadJob* job);
+    // Deletes a task: its row goes; a job whose transfer still runs is cancelled and deletes
+    // itself (and, when asked, its partial file) once the transfer has stopped.
+    bool Remove(DownloadJob* job, bool deleteFile);
+    // A finished task downloads again to a new unique path in folder; false when unknown.
+    bool Restart(const std::string& url, const CString& folder);
+
+    DownloadJob* FindRunning(const std::string& url) const;
+    DownloadJob* FindFinished(const std::string& url) const;
+    const std::vector<std::unique_ptr<DownloadJob>>& Running() const { return m_running; }
+    const std::vector<std::unique_ptr<DownloadJob>>& Finished() const { return m_finished; }
+    uint32_t BatchId() const { return m_batchId; }
+
+private:
+    std::unique_ptr<DownloadJob> Take(DownloadJob* job);
+
+    DownloadTaskStore& m_store;
+    std::vector<std::unique_ptr<DownloadJob>> m_running;
+    std::vector<std::unique_ptr<DownloadJob>> m_finished;
+    uint32_t m_batchId = 0;
+    CString m_batchFolder;
+};
+
+// folder + the safe form of name, made unique on disk, in the ANSI code page; empty when the
+// name cannot be placed inside folder.
+std::string DownloadTargetPath(const CString& folder, const std::string& name);

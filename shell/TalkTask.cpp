@@ -1,0 +1,140 @@
+#include "shell/TalkTask.h"
+
+#include <cstdio>
+#include <climits>
+#include <cstdlib>
+
+#include "common/RunLog.h"
+#include "platform/Handles.h"
+
+namespace {
+
+constexpr DWORD kTaskReadBytes = 512;
+const char kRecording[] = "recording";
+const char kRecorded[] = "recorded";
+
+bool ReadTask(const CString& folder, std::string* text) {
+    platform::OwnedHandle file(::CreateFileW(folder + L"\\task", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
+    char buf[kTaskReadBytes];
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), buf, sizeof buf, &got, nullptr)) return false;
+    text->assign(buf, got);
+    return true;
+}
+
+bool WriteTask(const CString& folder, const std::string& text) {
+    platform::OwnedHandle file(::CreateFileW(folder + L"\\task", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (!file || !::WriteFile(file.Get(), text.data(), (DWORD)text.size(), &written, nullptr) ||
+        written != text.size()) {
+        WriteRunLog(L"对讲存储：写任务文件失败 %s", folder.GetString());
+        return false;
+    }
+    return true;
+}
+
+int Count(const std::string& text, const char* word) {
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+long long FileSize(const CString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+CString TalkStorageName(const SYSTEMTIME& t) {
+    CString name;
+    name.Format(L"%04d-%02d-%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return name;
+}
+
+std::string TalkTaskText(int choice) {
+    return std::to_string(choice) + "\nmp4:recording\nwav:recording\n";
+}
+
+bool WriteTalkTask(const CString& folder, int choice) {
+    return WriteTask(folder, TalkTaskText(choice));
+}
+
+bool MarkTalkTaskRecorded(const CString& folder) {
+    std::string text;
+    if (!ReadTask(folder, &text)) return false;
+    for (size_t at = text.find(kRecording); at != std::string::npos; at = text.find(kRecording, at))
+        text.replace(at, sizeof kRecording - 1, kRecorded);
+    return WriteTask(folder, text);
+}
+
+bool ReadFinishedTalkTask(const std::string& text, int* choice) {
+    std::string head = text.substr(0, kTaskReadBytes);
+    if (Count(head, kRecorded) < 2 || Count(head, kRecording) > 0) return false;
+    char* end = nullptr;
+    long value = strtol(head.c_str(), &end, 10);
+    if (end == head.c_str() || value == 0 || value < INT_MIN || value > INT_MAX) return false;
+    *choice = (int)value;
+    return true;
+}
+
+std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root) {
+    std::vector<PendingTalkUpload> found;
+    WIN32_FIND_DATAW entry;
+    platform::OwnedFind find(::FindFirstFileW(root + L"\\*", &entry));
+    if (!find) return found;
+    do {
+        CString name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
+        PendingTalkUpload upload;
+        upload.folder = root + L"\\" + name;
+        std::string task;
+        if (!ReadTask(upload.folder, &task) || !ReadFinishedTalkTask(task, &upload.choice)) continue;
+        for (const wchar_t* ext : {L".mp4", L".wav"}) {
+            PendingTalkFile file;
+            file.fileName = name + ext;
+            file.path = upload.folder + L"\\" + file.fileName;
+            file.sizeBytes = FileSize(file.path);
+            if (file.sizeBytes > 0) upload.files.push_back(file);
+            else if (upload.files.empty()) break;   // no video with data: nothing to send
+        }
+        if (!upload.files.empty()) found.push_back(upload);
+    } while (::FindNextFileW(find.Get(), &entry));
+    return found;
+}
+
+bool TalkHandOffMemory::ShouldHand(const CString& path, DWORD agentProcessId) const {
+    for (const auto& [handed, agent] : m_handed)
+        if (handed == path) return agent != agentProcessId || agentProcessId == 0;
+    return true;
+}
+
+void TalkHandOffMemory::Handed(const CString& path, DWORD agentProcessId) {
+    for (auto& entry : m_handed)
+        if (entry.first == path) {
+            entry.second = agentProcessId;
+            return;
+        }
+    m_handed.emplace_back(path, agentProcessId);
+}
+
+int HandPendingTalkUploads(const CString& root, const TalkAddressAsk& ask, const TalkHandOff& handOff) {
+    int handed = 0;
+    for (const PendingTalkUpload& upload : FindPendingTalkUploads(root)) {
+        for (const PendingTalkFile& file : upload.files) {
+            CString address = ask(file, upload.choice);
+            if (address.IsEmpty()) {
+                WriteRunLog(L"对讲存储：未取得上传地址 %s", file.path.GetString());
+                continue;
+            }
+            if (handOff(file.path, address)) ++handed;
+        }
+    }
+    return handed;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Talk storage folders under "cache\tmp\upload\": one per stored phone call, named by the local
+// time, holding the call's ".mp4" and ".wav" and a "task" file (the storage choice, then one
+// line per file, "recording" until its storage stopped, then "recorded"). The live preview
+// writes them; the main frame's scan hands the finished ones that are still there to the
+// upload agent again (the agent deletes a file once it is sent). No windows here.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+
+constexpr UINT kPendingTalkScanTimer = 10001;
+// Modest: a folder whose upload failed waits at most this long for another attempt.
+constexpr UINT kPendingTalkScanMs = 5 * 60 * 1000;
+
+// "%Y-%m-%d_%H%M%S" of t: the folder's and the files' name.
+CString TalkStorageName(const SYSTEMTIME& t);
+// The task file's text when the storage starts.
+std::string TalkTaskText(int choice);
+// folder ends without a separator. False when the file cannot be written.
+bool WriteTalkTask(const CString& folder, int choice);
+// Turns every "recording" into "recorded". False when the file cannot be read or written.
+bool MarkTalkTaskRecorded(const CString& folder);
+// The storage choice of a finished task (both files "recorded", none still "recording", the
+// choice not 0) from the file's first 512 bytes; false for any other text.
+bool ReadFinishedTalkTask(const std::string& text, int* choice);
+
+struct PendingTalkFile {
+    CString path;        // full path of the .mp4 or .wav
+    CString fileName;    // name + extension, as the upload address is asked for
+    long long sizeBytes = 0;
+};
+
+struct PendingTalkUpload {
+    CString folder;
+    int choice = 0;
+    std::vector<PendingTalkFile> files;   // the .mp4 first; empty files are left out
+};
+
+// Every finished storage under root (no trailing separator) whose video file is still there
+// with data; a folder still being recorded is never taken.
+std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root);
+
+// Asks an address per file (empty: none) and hands each file with its address on; the number
+// of files handed on.
+using TalkAddressAsk = std::function<CString(const PendingTalkFile& file, int choice)>;
+using TalkHandOff = std::function<bool(const CString& localPath, const CString& address)>;
+int HandPendingTalkUploads(const CString& root, const TalkAddressAsk& ask, const TalkHandOff& handOff);
+
+// Which files the scan hands over again. A file handed to the running agent is left to it (it
+// keeps its jobs across its own restarts); when the agent process changed since, the hand-off
+// may have been lost with the old one and the file goes again. UI thread only.
+class TalkHandOffMemory {
+public:
+    bool ShouldHand(const CString& path, DWORD agentProcessId) const;
+    void Handed(const CString& path, DWORD agentProcessId);
+
+private:
+    std::vector<std::pair<CString, DWORD>> m_handed;
+};

@@ -1,0 +1,263 @@
+#include "modules/management/MapEquipmentPane.h"
+#include "modules/management/MapPanel.h"
+
+#include "shell/PanelMessage.h"
+#include "tests/shell/StandInTree.h"
+#include "tests/support/Doctest.h"
+#include "tests/widgets/WindowTestKit.h"
+#include "webview/BrowserProcess.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const CString& text) {
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out((size_t)std::max(n, 0), '\0');
+    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// Records what the panel did outside itself; the tree is the stand-in's.
+struct Recorded {
+    std::vector<std::string> notices;
+    std::vector<int> modules;
+    std::vector<std::pair<std::string, int>> nodes;   // device number, action
+    std::vector<std::string> alarms;
+    std::vector<std::pair<std::string, int>> saved;
+    CString defaultNum;
+    int defaultLevel = 0;
+};
+
+class FakeActions : public MapPanelActions {
+public:
+    explicit FakeActions(Recorded& r) : m_r(r) {}
+    void ShowNotice(const CString&, const CString& text, bool) override { m_r.notices.push_back(Narrow(text)); }
+    bool OpenModule(int module) override {
+        m_r.modules.push_back(module);
+        return true;
+    }
+    bool PostDeviceNode(const DeviceInfo& node, int action) override {
+        m_r.nodes.push_back({node.value, action});
+        return true;
+    }
+    void ShowDeviceAlarms(CWnd*, const CString& number) override { m_r.alarms.push_back(Narrow(number)); }
+    bool LoadDefaultPoint(CString& number, int& level) override {
+        number = m_r.defaultNum;
+        level = m_r.defaultLevel;
+        return !number.IsEmpty();
+    }
+    bool SaveDefaultPoint(const CString& number, int level) override {
+        m_r.saved.push_back({Narrow(number), level});
+        return true;
+    }
+    bool FindNode(int type, const std::string& number, DeviceInfo& node) override {
+        std::vector<DistrictInfo> tree = StandInTree();
+        std::vector<DistrictInfo*> roots;
+        for (DistrictInfo& d : tree) roots.push_back(&d);
+        if (type == 114 || type == 118) {
+            std::function<bool(const std::vector<DistrictInfo>&)> walk = [&](const std::vector<DistrictInfo>& list) {
+                for (const DistrictInfo& d : list) {
+                    for (const DeviceInfo& dev : d.devices)
+                        for (const DeviceCatalogInfo& c : dev.deviceCatalogs)
+                            if (c.deviceNum == number) {
+                                node.FromCatalog(c);
+                                return true;
+                            }
+                    if (walk(d.children)) return true;
+                }
+                return false;
+            };
+            return walk(tree);
+        }
+        std::function<bool(const std::vector<DistrictInfo>&)> find = [&](const std::vector<DistrictInfo>& list) {
+            for (const DistrictInfo& d : list) {
+                for (const DeviceInfo& dev : d.devices)
+                    if (dev.value == number) {
+                        node = dev;
+                        return true;
+                    }
+                if (find(d.children)) return true;
+            }
+            return false;
+        };
+        return find(tree);
+    }
+
+private:
+    Recorded& m_r;
+};
+
+struct MapFixture {
+    TestHost host;
+    CMapPanel* panel = nullptr;
+    Recorded recorded;
+
+    MapFixture() {
+        REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+        REQUIRE(host.CreateHost(0, 0, 1000, 700));
+        host.ShowWindow(SW_SHOW);
+    }
+    ~MapFixture() {
+        if (panel) {
+            panel->DestroyWindow();
+            delete panel;
+        }
+        host.DestroyWindow();
+    }
+    void Open() {
+        panel = new CMapPanel;
+        panel->SetActions(std::make_unique<FakeActions>(recorded));
+        REQUIRE(panel->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), &host, 4005));
+    }
+    CString Call(const wchar_t* name, std::vector<CString> args = {}) {
+        CString result;
+        panel->MapView()->CallJScript(name, args, &result);
+        return result;
+    }
+    bool WaitLoaded() { return widgettest::PumpUntil([&] { return panel->PageLoaded(); }, 30000); }
+};
+
+int SendMap(CPanelView& view, int code, const void* payload, LPARAM param = 0) {
+    return view.SendCommand(code, (UINT_PTR)payload, param, nullptr);
+}
+
+}  // namespace
+
+TEST_CASE("the map page draws the stand-in's markers from the panel's own copy, then updates and centres them") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    int pool = PanelMessagePool::InUse();
+    {
+        // The pane's list goes away after the command: the panel keeps its own copy.
+        std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(StandInTree());
+        REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+        markers.assign(1, mapmarkers::MapPoint());
+    }
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+    // An offline alarmed ball camera is sent as state 8.
+    DeviceInfo camera = StandInTree()[0].children[0].devices[0];
+    camera.online = 0;
+    camera.alarmStatus = 1;
+    camera.equipType = "D";
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kUpdateMarker, &camera, 0) == 0);
+    CHECK(f.Call(L"markerState", {CString(camera.value.c_str())}) == L"8");
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kLocateDevice, &camera) == 0);
+    CString centre = f.Call(L"mapCenter");
+    CHECK(Narrow(centre).find("26.0850,119.2990") == 0);
+    CHECK(PanelMessagePool::InUse() == pool);   // every command's record went back
+    widgettest::Screenshot("map_markers");
+}
+
+TEST_CASE("a page that loads before the markers gets them once on a timer tick, then the default point") {
+    MapFixture f;
+    f.recorded.defaultNum = L"34020000001320000002";
+    f.recorded.defaultLevel = 12;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    CHECK(f.Call(L"markerCount") == L"0");
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(StandInTree());
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+    REQUIRE(widgettest::PumpUntil([&] { return Narrow(f.Call(L"mapCenter")).find(",12") != std::string::npos; }, 20000));
+}
+
+TEST_CASE("locating before the page has loaded answers -1 with the notice and no script call") {
+    MapFixture f;
+    f.Open();
+    DeviceInfo camera = StandInTree()[0].children[0].devices[0];
+    if (!f.panel->PageLoaded()) {
+        CHECK(SendMap(f.panel->LeftView(), mapcmd::kLocateDevice, &camera) == -1);
+        REQUIRE(f.recorded.notices.size() == 1);
+        CHECK(f.recorded.notices[0] == "地图未加载完毕！");
+    }
+}
+
+TEST_CASE("page commands open modules, show alarms and store the default point; bad input is only logged") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    struct Row {
+        const char* json;
+        std::vector<int> modules;
+        std::vector<std::pair<std::string, int>> nodes;
+        std::vector<std::string> alarms;
+        std::vector<std::pair<std::string, int>> saved;
+        std::vector<std::string> notices;
+    };
+    const Row rows[] = {
+        {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":131}", {1},
+         {{"34020000001320000001", 4}}, {}, {}, {}},
+        {"{\"cmd\":2,\"device_num\":\"34020000001110000001\",\"dev_child_num\":\"34020000001310000002\","
+         "\"device_type\":118,\"nvrChecked\":1}", {2}, {{"34020000001310000002", 1}}, {}, {}, {}},
+        {"{\"cmd\":3,\"device_num\":\"34020000001320000002\",\"device_type\":131}", {}, {},
+         {"34020000001320000002"}, {}, {}},
+        {"{\"cmd\":3,\"device_num\":\"N\",\"dev_child_num\":\"34020000001310000003\",\"device_type\":114}", {}, {},
+         {"34020000001310000003"}, {}, {}},
+        {"{\"cmd\":4,\"device_num\":\"34020000001320000001\",\"device_type\":131,\"level\":0}", {}, {}, {},
+         {{"34020000001320000001", 6}}, {"设置成功"}},
+        {"{\"cmd\":4,\"device_num\":\"34020000001320000001\",\"level\":14}", {}, {}, {},
+         {{"34020000001320000001", 14}}, {"设置成功"}},
+        {"{\"cmd\":1,\"device_num\":\"99999\",\"device_type\":131}", {}, {}, {}, {}, {"设备数据异常，请刷新后重试！"}},
+        {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":\"abc\"}", {}, {}, {}, {}, {}},
+        {"not json at all", {}, {}, {}, {}, {}},
+        {"{\"cmd\":\"1\",\"device_type\":[1]}", {}, {}, {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.json);
+        f.recorded = Recorded();
+        std::string json = row.json;
+        CHECK(SendMap(f.panel->MainView(), mapcmd::kPageCommand, &json) == 0);
+        CHECK(f.recorded.modules == row.modules);
+        CHECK(f.recorded.nodes == row.nodes);
+        CHECK(f.recorded.alarms == row.alarms);
+        CHECK(f.recorded.saved == row.saved);
+        CHECK(f.recorded.notices == row.notices);
+    }
+}
+
+TEST_CASE("the page's own buttons reach the panel through CmdFromJs with a recorder's chosen channel") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    // The stand-in's recorder has no position; this one is placed beside its cameras.
+    std::vector<DistrictInfo> tree = StandInTree();
+    DeviceInfo& recorder = tree[0].children[0].devices[2];
+    REQUIRE(recorder.deviceCatalogs.size() == 4);
+    recorder.longitude = "119.3001";
+    recorder.latitude = "26.0861";
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(tree);
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"7"; }, 20000));
+    CHECK(f.Call(L"centerToPoint", {L"34020000001110000001"}) == L"true");
+    CHECK(f.Call(L"chooseChannel", {L"34020000001310000004"}) == L"true");
+    CHECK(f.Call(L"pressPopupButton", {L"2"}) == L"true");
+    REQUIRE(widgettest::PumpUntil([&] { return !f.recorded.nodes.empty(); }, 20000));
+    CHECK(f.recorded.modules == std::vector<int>{2});
+    CHECK(f.recorded.nodes[0] == std::make_pair(std::string("34020000001310000004"), 1));
+    widgettest::Screenshot("map_recorder_popup");
+}
+
+TEST_CASE("five thousand markers load and one of them changes state") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    std::vector<mapmarkers::MapPoint> markers;
+    for (int i = 0; i < 5000; ++i) {
+        mapmarkers::MapPoint p;
+        p.id = "dev" + std::to_string(i);
+        p.name = p.id;
+        p.type = 131;
+        p.alarmStatus = 1 + i % 8;
+        p.lng = std::to_string(119.0 + (i % 100) * 0.004);
+        p.lat = std::to_string(26.0 + (i / 100) * 0.004);
+        markers.push_back(p);
+    }
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"5000"; }, 30000));
+    CHECK(f.Call(L"updateMarker", {L"dev4999", L"3"}) == L"true");
+    CHECK(f.Call(L"markerState", {L"dev4999"}) == L"3");
+    widgettest::Screenshot("map_thousands");
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The map and the supervision report in the real client under Xvfb against the stand-in:
+# e2e_map.sh SOURCE_DIR BUILD_DIR OUT_DIR. Own Wine prefix (WINEPREFIX, made by the fixture).
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/e2e_map.XXXXXX")
+portfile=$work/port
+/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
+  >"$work/standin.log" 2>&1 &
+standin=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$standin" 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+base="http://127.0.0.1:$(cat "$portfile")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+[ -s "$folder/geodemo.html" ] && [ -s "$folder/leaflet/leaflet.js" ] && [ -s "$folder/geodemo_basemap.js" ] \
+  || { echo "FAIL: the map page is not in the program folder" >&2; exit 1; }
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tools/driver/driver_lib.sh"
+own_display
+log=$folder/log/appRun.log
+log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
+shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window root "$dir/$1.png"; }
+# waits (up to 60 s) until the command succeeds
+await() { for _ in $(seq 240); do "$@" && return 0; sleep 0.25; done; return 1; }
+
+(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+frame=$(log_in_operator)
+[ -n "$frame" ] || fail "no main window"
+
+echo "== the map tab loads geodemo.html and gets the markers"
+$driver click "$frame" "$IDC_BAR_MAP"       # hidden for this user; its command still opens it
+await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '^.*json_str = \['" || fail "initMarkerFun was not sent"
+log_text | grep -q '"id":"34020000001320000001"' || fail "the camera's marker is not in the sent JSON"
+sleep 3   # the page draws its markers
+shot map_client
+
+echo "== the supervision report with the current token"
+$driver click "$frame" "$IDC_BAR_REPORT"
+seen_report() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+print(sum(1 for r in json.load(sys.stdin) if r["path"] == "/modules/mobrix/supervisionreport" and r["queryArgs"].get("token")))'; }
+await sh -c "[ \"\$(curl -s '$base/__standin/requests' | grep -c supervisionreport)\" -ge 1 ]" || fail "no report request"
+[ "$(seen_report)" -ge 1 ] || fail "the report request had no token"
+sleep 3
+shot report_client
+token=$(curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
+import json, sys
+print([r for r in json.load(sys.stdin) if r["path"] == "/modules/mobrix/supervisionreport"][-1]["queryArgs"]["token"])')
+grep -a -q -- "$token" "$log" && fail "the token is in the run log"
+
+echo "== no browser outlives the client"
+pids=$(log_text | sed -n 's/.*web view: browser \([0-9]*\) started.*/\1/p')
+[ -n "$pids" ] || fail "no browser start in the run log"
+kill -9 "$client"
+for p in $pids; do
+  await sh -c "! kill -0 $p 2>/dev/null" || fail "browser $p outlived the client"
+done
+echo "e2e map ok"

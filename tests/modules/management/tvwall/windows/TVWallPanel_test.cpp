@@ -1,0 +1,316 @@
+// The TV wall panel on real windows under Xvfb against the stand-in and its cameras: the decoder
+// tree, channel fetches that do not freeze the window, binding, polling pushes, big-screen play,
+// drafts and the mode switch. Screenshots of each mode go to $LUMARIS_SCREENSHOTS.
+#include "tests/support/Doctest.h"
+
+#include <json/json.h>
+
+#include "modules/management/CTVWallPanel.h"
+#include "modules/management/TVWallDraftPage.h"
+#include "modules/management/TVWallIds.h"
+#include "modules/management/TVWallPages.h"
+#include "shell/AppWorker.h"
+#include "shell/LocalDatabase.h"
+#include "shell/MainFrameHost.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "shell/SessionState.h"
+#include "sqlite/CDbSQLite.h"
+#include "tests/api/ApiFixture.h"
+#include "tests/modules/management/tvwall/TVWallTestSupport.h"
+#include "tests/video/VideoTestSupport.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/CAVPlayerVLC.h"
+#include "video/plixVideoView.h"
+#include "resources/tvwall_res.h"
+#include "resources/widgets_res.h"
+
+using widgettest::ModalDriver;
+
+using tvwalltest::Fault;
+using tvwalltest::Pushes;
+
+namespace {
+
+constexpr const char* kDecoderA = "34020000001180000001";
+
+bool Wait(const std::function<bool()>& done) { return widgettest::PumpUntil(done, 20000); }
+
+// Runs action, which opens a skinned box or question; the box is answered (OK or Cancel) and
+// its text returned.
+CString Answer(const std::function<void()>& action, bool ok = true) {
+    CString text;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog) return true;
+        if (HWND label = ::GetDlgItem(dialog, IDC_MSG_TEXT)) text = widgettest::WindowText(label);
+        ::PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        return false;
+    });
+    action();
+    return text;
+}
+
+HTREEITEM FindText(CTreeCtrl& tree, const CString& prefix, HTREEITEM first) {
+    for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i)) {
+        if (tree.GetItemText(i).Find(prefix) == 0) return i;
+        if (HTREEITEM found = FindText(tree, prefix, tree.GetChildItem(i))) return found;
+    }
+    return nullptr;
+}
+
+struct Session {
+    SessionState state;
+    AppWorker worker;
+    std::unique_ptr<SessionCaches> caches;
+    Session() {
+        state.userName = L"operator";
+        REQUIRE(worker.Start());
+        caches = std::make_unique<SessionCaches>(state, worker);
+        caches->RefreshDeviceTree(nullptr);
+        std::vector<DistrictInfo> tree;
+        REQUIRE(Wait([&] { return caches->LockDeviceTree(tree) == 1; }));
+        SetCurrentSession(&state, caches.get());
+    }
+    ~Session() {
+        SetCurrentSession(nullptr, nullptr);
+        caches->End();
+        worker.Stop();
+    }
+};
+
+struct Stage {
+    CWnd window;
+    CTVWallPanel* panel = nullptr;
+    Stage() {
+        widgettest::EnsureSkin();
+        REQUIRE(window.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(RGB(30, 34, 41))), L"stage",
+                                WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1280, 800), nullptr, 0));
+        panel = static_cast<CTVWallPanel*>(CreateModulePanel<CTVWallPanel>(&window, 4009));
+        REQUIRE(panel);
+        panel->MoveWindow(0, 0, 1280, 800);
+        widgettest::Pump();
+    }
+    ~Stage() {
+        if (panel) panel->DestroyWindow();
+        delete panel;
+        window.DestroyWindow();
+    }
+    template <typename Page>
+    Page* PageOf(LeftPageId id) {
+        return dynamic_cast<Page*>(panel->LeftView().TabPanel().Page(id));
+    }
+};
+
+// Double-clicks an item as the tree reports it: selected, then NM_DBLCLK to the page.
+void DoubleClick(CWnd* page, CTreeCtrl& tree, HTREEITEM item) {
+    tree.SelectItem(item);
+    NMHDR nm{tree.m_hWnd, static_cast<UINT_PTR>(tree.GetDlgCtrlID()), NM_DBLCLK};
+    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+}  // namespace
+
+TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play and drafts") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    static const char* const vlcArgs[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
+    REQUIRE(CAVPlayerVLC::InitPlay(5, vlcArgs));
+    ::DeleteFileW(L"lumaris.db");
+    {
+        CDbSQLite db;
+        REQUIRE(db.Open(L"lumaris.db"));
+        REQUIRE(LocalDatabase(db).CreateTables());
+    }
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+    Session session;
+    Stage stage;
+    CTVWallPanel& panel = *stage.panel;
+
+    auto* decoders = stage.PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
+    auto* devices = stage.PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
+    auto* drafts = stage.PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
+    REQUIRE(decoders);
+    REQUIRE(devices);
+    REQUIRE(drafts);
+    auto& decoderTree = static_cast<CTreeCtrl&>(*decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
+    auto& deviceTree = static_cast<CTreeCtrl&>(*devices->GetDlgItem(IDC_TVWALL_TREE));
+    auto* grid = dynamic_cast<plixGridWnd*>(panel.GetDlgItem(4301));
+    REQUIRE(grid);
+
+    // The decoder list: two of five online.
+    REQUIRE(Wait([&] { return FindText(decoderTree, L"用户设备(2/5)", decoderTree.GetRootItem()) != nullptr; }));
+    HTREEITEM decoderA = FindText(decoderTree, L"指挥中心解码器", decoderTree.GetRootItem());
+    REQUIRE(decoderA);
+
+    // A channel fetch that hangs leaves the window working; a failure leaves the decoder retryable.
+    server.Fault(Fault("hang", "/device/decoder/getChannel"));
+    DoubleClick(decoders, decoderTree, decoderA);
+    REQUIRE(Wait([&] { return server.CountRequests("/device/decoder/getChannel") == 1; }));
+    CHECK(decoders->Fetching());
+    CHECK(panel.SendMessage(WM_NULL) == 0);   // the UI thread answers while the call waits
+    server.Release();
+    REQUIRE(Wait([&] { return !decoders->Fetching(); }));
+    CHECK(decoderTree.GetChildItem(decoderA) == nullptr);
+    server.Fault(Fault("delay", "/device/decoder/getChannel"));
+    DoubleClick(decoders, decoderTree, decoderA);
+    REQUIRE(Wait([&] { return decoderTree.GetChildItem(decoderA) != nullptr; }));
+
+    // Binding channels 1 and 2 to windows 1 and 2 of four.
+    grid->SetLayout(1);
+    CHECK(panel.Plan().WindowCount() == 4);
+    grid->SetFocusCell(0, 0);
+    HTREEITEM channel1 = FindText(decoderTree, L"通道1", decoderA);
+    REQUIRE(channel1);
+    DoubleClick(decoders, decoderTree, channel1);
+    CHECK(grid->GetViewByIndex(0)->Caption() == L"解码器通道:通道1");
+    CHECK(decoderTree.GetItemText(channel1).Find(L"窗口1") >= 0);
+    // Rebinding asks first; No keeps the binding.
+    CString question = Answer([&] { DoubleClick(decoders, decoderTree, FindText(decoderTree, L"通道3", decoderA)); },
+                              false);
+    CHECK(question == L"此窗口已配置解码通道，是否覆盖");
+    CHECK(panel.Plan().Channel(0).channelNum == "1");
+    grid->SetFocusCell(0, 1);
+    DoubleClick(decoders, decoderTree, FindText(decoderTree, L"通道2", decoderA));
+    CHECK(grid->GetViewByIndex(1)->Caption() == L"解码器通道:通道2");
+
+    // A device onto a window without a channel is refused.
+    grid->SetFocusCell(1, 0);
+    HTREEITEM camera1 = FindText(deviceTree, L"东街口大门", deviceTree.GetRootItem());
+    HTREEITEM camera2 = FindText(deviceTree, L"东街停车场", deviceTree.GetRootItem());
+    HTREEITEM camera4 = FindText(deviceTree, L"南后街口", deviceTree.GetRootItem());
+    REQUIRE(camera1);
+    REQUIRE(camera2);
+    REQUIRE(camera4);
+    CHECK(Answer([&] { DoubleClick(devices, deviceTree, camera1); }) == L"请先设置解码器通道");
+
+    // Devices onto windows 1 (two) and 2 (one), then polling with a short minute.
+    grid->SetFocusCell(0, 0);
+    DoubleClick(devices, deviceTree, camera1);
+    DoubleClick(devices, deviceTree, camera2);
+    grid->SetFocusCell(0, 1);
+    DoubleClick(devices, deviceTree, camera4);
+    CHECK(deviceTree.GetItemText(camera4).Find(L"窗口2") >= 0);
+
+    // The interval table: refusals leave polling off, a number starts it, 0 stops it.
+    for (const wchar_t* bad : {L"-3", L"abc", L"99999"}) {
+        devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, bad);
+        CHECK(Answer([&] { devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0); })
+                  .Find(L"轮询间隔") == 0);
+        CHECK_FALSE(panel.Polling());
+    }
+    server.Fault(Fault("delay", "/device/decoder/addDevice", 2));
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    CHECK(panel.Polling());
+    REQUIRE(Wait([&] { return Pushes(server).size() >= 6; }));
+    widgettest::Screenshot("tvwall_wall_mode");
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    CHECK_FALSE(panel.Polling());
+    CHECK(devices->GetDlgItem(IDC_TVWALL_POLL_BUTTON) != nullptr);
+    Json::Value pushes = Pushes(server);
+    // Steps never overlap: each step's two pushes (window 1, then 2), rotating window 1's list.
+    const char* expected[][2] = {{"1", "34020000001320000001"}, {"2", "34020000001320000004"},
+                                 {"1", "34020000001320000002"}, {"2", "34020000001320000004"},
+                                 {"1", "34020000001320000001"}, {"2", "34020000001320000004"}};
+    for (int i = 0; i < 6; ++i) {
+        CAPTURE(i);
+        CHECK(pushes[i]["decoderNum"].asString() == kDecoderA);
+        CHECK(pushes[i]["channelNum"].asString() == expected[i][0]);
+        CHECK(pushes[i]["deviceNum"].asString() == expected[i][1]);
+    }
+    CHECK(grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0);
+    // The right pane logs each step's pushes, newest first.
+    TVWallDlgRight* log = panel.LogPane();
+    REQUIRE(log);
+    CHECK(log->RowCount() >= 6);
+    CHECK(log->RowText(0, 1).Find(L"窗口") == 0);
+
+    // Only the polling timer makes a step: with a day's interval, foreign timer ids push nothing
+    // and the polling timer's own tick pushes once per bound window.
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+    const Json::ArrayIndex before = Pushes(server).size();
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"1440");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    REQUIRE(Wait([&] { return Pushes(server).size() == before + 2 && !panel.StepRunning(); }));
+    for (UINT_PTR id : {UINT_PTR(1), UINT_PTR(57000), UINT_PTR(57002), UINT_PTR(55001), kPollTimerId})
+        panel.SendMessage(WM_TIMER, id, 0);
+    REQUIRE(Wait([&] { return Pushes(server).size() >= before + 4 && !panel.StepRunning(); }));
+    CHECK(Pushes(server).size() == before + 4);
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+
+    // Big-screen mode: asked because windows are bound; the decoder tree is disabled.
+    int cameraPort = videotest::SharedCameraPort();
+    REQUIRE(cameraPort > 0);
+    Json::Value play = Fault("reply", "/api/dict/mediaPlay", -1);
+    play["reply"]["code"] = 1;
+    play["reply"]["result"]["rtspuri"] = videotest::CameraUrl(cameraPort, "cam1");
+    server.Fault(play);
+    CHECK(Answer([&] { panel.SendMessage(MSG_TVWALL_BASE + kTvCmdModeSwitch,
+                                         reinterpret_cast<WPARAM>(MakePanelMessage(0, 0)), 0); })
+              == L"切换到别的模式将导致原先设置失效,是否继续");
+    CHECK_FALSE(panel.WallMode());
+    CHECK_FALSE(decoderTree.IsWindowEnabled());
+
+    // A draft over the district of camera 1, two windows, run at once.
+    bool saved = false;
+    ModalDriver draftDriver([&](HWND dialog) {
+        if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
+        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, L"东街'夜间");
+        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, L"3");
+        ::SendDlgItemMessageW(dialog, IDC_TVWALL_DRAFT_COUNT, CB_SETCURSEL, 1, 0);
+        auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
+        HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
+        if (!node) return true;
+        tree->SelectItem(node);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        saved = true;
+        return false;
+    });
+    drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
+    REQUIRE(saved);
+    REQUIRE(drafts->Drafts().size() == 1);
+    CHECK(drafts->Drafts()[0].name == L"东街'夜间");
+    drafts->SelectRow(0);
+    CHECK(drafts->RunSelected() == 1);
+    CHECK(panel.Plan().WindowCount() == 2);
+    CHECK(panel.Polling());
+
+    // The polled cameras play in the panes: the picture moves.
+    HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
+    std::vector<uint32_t> first;
+    REQUIRE(Wait([&] {
+        first = videotest::CaptureWindow(pane);
+        return grid->GetViewByIndex(0)->Caption().GetLength() > 0 && !first.empty();
+    }));
+    // Stopped after its first step, so the players keep playing for the pictures.
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+    first = videotest::CaptureWindow(pane);
+    REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
+    widgettest::Screenshot("tvwall_big_screen_mode");
+    drafts->DeleteSelected();
+    CHECK(drafts->Drafts().empty());
+
+    // Back to wall mode: the help dialog appears and the decoder tree is enabled again.
+    CString helpText;
+    ModalDriver helpDriver([&](HWND dialog) {
+        if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_HELLO_TEXT)) return true;
+        helpText = widgettest::WindowText(::GetDlgItem(dialog, IDC_TVWALL_HELLO_TEXT));
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return false;
+    });
+    panel.SendMessage(MSG_TVWALL_BASE + kTvCmdModeSwitch, reinterpret_cast<WPARAM>(MakePanelMessage(0, 0)), 0);
+    CHECK(helpText.Find(L"操作步骤如下") >= 0);
+    CHECK(panel.WallMode());
+    CHECK(decoderTree.IsWindowEnabled());
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+
+    // The log keeps its newest rows only.
+    for (int i = 0; i < TVWallDlgRight::kMaxRows + 20; ++i) log->AddStep(i % 4, L"东街口大门", true);
+    CHECK(log->RowCount() == TVWallDlgRight::kMaxRows);
+}

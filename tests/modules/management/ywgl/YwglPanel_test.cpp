@@ -1,0 +1,225 @@
+#include "modules/management/YwglPanel.h"
+
+#include "common/TextConvert.h"
+#include "modules/management/YwglGifStore.h"
+#include "modules/management/YwglLeft.h"
+#include "modules/management/YwglMain.h"
+#include "modules/management/YwglRight.h"
+#include "modules/management/YwglRules.h"
+#include "resources/ywgl_res.h"
+#include "shell/LocalDatabase.h"
+#include "shell/PanelIds.h"
+#include "sqlite/CDbSQLite.h"
+#include "tests/shell/StandInTree.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/CCreateGifDlg.h"
+#include "video/CDlgForGridWnd.h"
+#include "video/plixVideoView.h"
+#include "widgets/PictureEx.h"
+
+using widgettest::Pump;
+using widgettest::Screenshot;
+
+namespace {
+
+const wchar_t kGateNumber[] = L"34020000001320000001";    // 东街口大门
+const wchar_t kLaneNumber[] = L"34020000001320000004";    // 南后街口
+
+HTREEITEM FindText(CTreeCtrl& tree, const wchar_t* text, HTREEITEM first) {
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == text) return item;
+        if (HTREEITEM found = FindText(tree, text, tree.GetChildItem(item))) return found;
+    }
+    return nullptr;
+}
+
+CString MenuText(HMENU menu, int position) {
+    wchar_t text[64] = {};
+    ::GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+    return text;
+}
+
+class TestLeftPage : public CYWGLDlgLeft_Equipment {
+public:
+    using CYWGLDlgLeft_Equipment::CYWGLDlgLeft_Equipment;
+    std::vector<CString> errors;
+    std::vector<CString> dialogTitles;
+
+protected:
+    INT_PTR RunGifDialog(CCreateGifDlg& dialog) override {
+        // The dialog is not run: the test stands in for an operator who made a GIF.
+        (void)dialog;
+        dialogTitles.push_back(L"run");
+        return IDOK;
+    }
+    void ShowError(LPCWSTR caption, LPCWSTR text) override { errors.push_back(CString(caption) + text); }
+};
+
+// The panel over a stage window, its gifList in a fresh database: 60 GIFs of the gate camera
+// (only the newest three have files: copies of the skin's animation) and one of the lane.
+struct PanelFixture {
+    TempDir folder;
+    CWnd stage;
+    CYWGLPanel panel;
+    CYWGLDlgLeft_Equipment* page = nullptr;
+
+    PanelFixture() {
+        widgettest::EnsureSkin();
+        CString db = folder.File(L"lumaris.db");
+        {
+            CDbSQLite file;
+            REQUIRE(file.Open(db));
+            LocalDatabase local(file);
+            REQUIRE(local.CreateUserInfoTable());
+            REQUIRE(local.CreateTables());
+            std::vector<CString> removed;
+            for (int i = 0; i < 60; ++i) {
+                GifRow gif;
+                gif.devNum = kGateNumber;
+                gif.filePath.Format(L"%s\\gate_%02d.gif", folder.Path().GetString(), i);
+                if (i >= 57) REQUIRE(::CopyFileW(L"skin\\loading.gif", gif.filePath, FALSE));
+                gif.startDate = L"2026-12-12";
+                gif.endDate = L"2026-12-12";
+                REQUIRE(local.InsertGif(L"operator", gif, removed));
+            }
+            GifRow lane;
+            lane.devNum = kLaneNumber;
+            lane.filePath = folder.File(L"lane.gif");
+            REQUIRE(local.InsertGif(L"operator", lane, removed));
+        }
+        ywgl::SetGifDatabasePath(db);
+        REQUIRE(stage.CreateEx(0, AfxRegisterWndClass(0, nullptr, HBRUSH(::GetStockObject(BLACK_BRUSH))), L"stage",
+                               WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1280, 720), nullptr, 0));
+        REQUIRE(panel.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 720), &stage, 4007));
+        page = static_cast<CYWGLDlgLeft_Equipment*>(panel.LeftView().TabPanel().Page(LeftPageId::YWGL_Equipment));
+        REQUIRE(page);
+        page->FillTree(StandInTree());
+        Pump();
+    }
+    ~PanelFixture() {
+        stage.DestroyWindow();
+        ywgl::SetGifDatabasePath(L"lumaris.db");
+    }
+    HTREEITEM Item(const wchar_t* text) {
+        HTREEITEM item = FindText(page->Tree(), text, page->Tree().GetRootItem());
+        REQUIRE(item);
+        return item;
+    }
+    YWGLWndRight& List() { return panel.GifList()->List(); }
+};
+
+}  // namespace
+
+TEST_CASE("business management: a device's GIFs, at most fifty, replaced by another device's") {
+    PanelFixture f;
+    CHECK(f.List().GifCount() == 0);
+    f.page->ShowDeviceOf(f.Item(L"东街口大门"));
+    REQUIRE(f.List().GifCount() == 50);
+    CHECK(f.List().DeviceNumber() == kGateNumber);
+    // The newest fifty: the first ten were let go when the later ones came.
+    CHECK(f.List().GetItemText(0, 0) == L"gate_10.gif");
+    CHECK(f.List().GetItemText(49, 0) == L"gate_59.gif");
+    CHECK(f.List().GetItemText(0, 2) == L"开始时间：2026-12-12");
+    f.page->ShowDeviceOf(f.Item(L"南后街口"));
+    CHECK(f.List().GifCount() == 1);
+    CHECK(f.List().GetItemText(0, 0) == L"lane.gif");
+    f.page->ShowDeviceOf(f.Item(L"东街街道"));      // a district changes nothing
+    CHECK(f.List().DeviceNumber() == kLaneNumber);
+}
+
+TEST_CASE("business management: a row plays in the focused pane; the pane menu stops, starts and pops out") {
+    PanelFixture f;
+    // Only the rows whose files exist stay.
+    {
+        CDbSQLite file;
+        REQUIRE(file.Open(f.folder.File(L"lumaris.db")));
+        REQUIRE(file.DirectStatement(L"DELETE FROM gifList WHERE rowid NOT IN "
+                                     L"(SELECT rowid FROM gifList ORDER BY rowid DESC LIMIT 4)") == 0);
+    }
+    f.page->ShowDeviceOf(f.Item(L"东街口大门"));
+    REQUIRE(f.List().GifCount() == 3);
+    int inUse = PanelMessagePool::InUse();
+    f.List().SelectRow(1);
+    REQUIRE(f.panel.GifList()->PlayGifRow());
+    CHECK(PanelMessagePool::InUse() == inUse);
+    plixVideoView* view = f.panel.FocusedView();
+    REQUIRE(view);
+    CPictureEx* picture = view->ShownPicture();
+    REQUIRE(picture);
+    CHECK(picture->FrameCount() > 1);
+    CHECK(picture->IsAnimating());
+    int first = picture->CurrentFrame();
+    CHECK(testsupport::WaitUntil([&] { return picture->CurrentFrame() != first; }, 10000));   // it moves
+    Screenshot("ywgl_panel_playing");
+
+    HMENU menu = f.panel.BuildPaneMenu(view);
+    REQUIRE(menu);
+    CHECK(MenuText(menu, 0) == L"停止播放");
+    CHECK(MenuText(menu, 1) == L"全屏");
+    ::DestroyMenu(menu);
+    f.panel.SendMessage(WM_COMMAND, ID_YWGL_GIF_PLAY);
+    CHECK_FALSE(picture->IsAnimating());
+    menu = f.panel.BuildPaneMenu(view);
+    CHECK(MenuText(menu, 0) == L"开始播放");
+    ::DestroyMenu(menu);
+    f.panel.SendMessage(WM_COMMAND, ID_YWGL_GIF_PLAY);
+    CHECK(picture->IsAnimating());
+    // A pane without a picture has no menu.
+    CHECK(f.panel.BuildPaneMenu(f.panel.Grid()->GetViewByIndex(1)) == nullptr);
+
+    YWGLWndMain* grid = f.panel.Grid();
+    f.panel.SendMessage(WM_COMMAND, ID_YWGL_GIF_FULLSCREEN);
+    REQUIRE(grid->IsPoppedOut());
+    CHECK(grid->GetParent() != &f.panel);
+    Pump();
+    Screenshot("ywgl_fullscreen");
+    f.panel.SendMessage(WM_COMMAND, ID_YWGL_GIF_FULLSCREEN);
+    CHECK_FALSE(grid->IsPoppedOut());
+    CHECK(grid->GetParent() == &f.panel);
+    CHECK(grid->GetDlgCtrlID() == int(ywgl::kGridId));
+    // Esc in the pop-out brings the grid back as well.
+    f.panel.ToggleFullScreen();
+    REQUIRE(grid->PopOut());
+    grid->PopOut()->SendMessage(WM_COMMAND, IDCANCEL);
+    CHECK_FALSE(grid->IsPoppedOut());
+    CHECK(grid->GetParent() == &f.panel);
+    CHECK(view->ShownPicture() == picture);
+}
+
+TEST_CASE("business management: every record that reaches the panel goes back to the pool") {
+    PanelFixture f;
+    int inUse = PanelMessagePool::InUse();
+    DeviceInfo device;
+    for (int code = 0; code < 100; ++code) {
+        f.panel.RightView().SendCommand(code, 0, 0, nullptr);
+        f.panel.LeftView().SendCommand(code, reinterpret_cast<UINT_PTR>(&device), 0, nullptr);
+    }
+    f.panel.RightView().SendCommand(ywgl::kCmdPlayGif, 0, ywgl::kPlayGifParam, nullptr);   // no row given
+    CHECK(PanelMessagePool::InUse() == inUse);
+    // A bare code 20 is WM_ERASEBKGND, never taken for a record.
+    f.panel.SendMessage(WM_ERASEBKGND, 0, 0);
+    CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+TEST_CASE("business management: GIF制作 needs a device; a GIF made joins the device's list") {
+    PanelFixture f;
+    TestLeftPage page(&f.panel.LeftView());
+    REQUIRE(page.Build(&f.stage));
+    page.FillTree(StandInTree());
+    page.OpenGifDialog();
+    CHECK(page.errors == std::vector<CString>{L"错误！请选择设备节点！"});
+    page.Tree().SelectItem(FindText(page.Tree(), L"东街街道", page.Tree().GetRootItem()));
+    page.OpenGifDialog();
+    CHECK(page.errors.back() == L"错误！请选择设备或者用户节点！");
+    CHECK(page.dialogTitles.empty());
+    page.Tree().SelectItem(FindText(page.Tree(), L"南后街口", page.Tree().GetRootItem()));
+    page.OpenGifDialog();
+    CHECK(page.dialogTitles.size() == 1);
+    REQUIRE(f.List().GifCount() == 2);                        // the new one, listed at once
+    CHECK(f.List().GetItemText(1, 0).Left(5) == L"南后街口_");
+    CHECK(ywgl::LoadDeviceGifs(kLaneNumber).size() == 2);
+    page.DestroyWindow();
+}

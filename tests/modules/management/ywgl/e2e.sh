@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The business management module in the real client under Xvfb against the stand-in, driven
+# by lumdriver: e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR. A device of the tree, a GIF made from its
+# pictures with the GIF dialog, the GIF played in the grid, its pane menu and the full screen.
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/ywgl.XXXXXX")
+shots=${LUMARIS_SCREENSHOTS:-$out}
+# The GIF dialog asks for today's pictures: the stand-in's GIF pictures are moved to today.
+cp -r "$src/tools/standin/data" "$work/data"
+sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
+/usr/bin/python3 "$src/tools/standin/server.py" --data "$work/data" --port 0 --port-file "$work/port" \
+  --exit-with-parent >"$work/standin.log" 2>&1 &
+standin=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$standin" 2>/dev/null || true' EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+base="http://127.0.0.1:$(cat "$work/port")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tools/driver/driver_lib.sh"
+own_display
+log="$folder/log/appRun.log"
+# Waits until the run log has a line matching the pattern.
+logged() {
+  for _ in $(seq 160); do grep -aq "$1" "$log" 2>/dev/null && return 0; sleep 0.25; done
+  fail "the run log never said: $1"
+}
+# The visible top-level window of a class, or fails.
+top_of_class() {
+  for _ in $(seq 120); do
+    w=$($driver list | awk -F'\t' -v c="$1" '$3 == 1 && $4 == c {print $1; exit}')
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.25
+  done
+  fail "no window of class $1"
+}
+shot() { sleep 1; import -window root "$shots/$1.png"; }
+
+echo "== log in and open business management"
+(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+dlg=$(login_dialog)
+for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+$driver click "$dlg" "$IDC_LOGIN_BUTTON"
+frame=
+for _ in $(seq 240); do
+  # The talk account's question may come first.
+  for box in $(visible_dialogs); do
+    case "$(box_text "$box" 2>/dev/null)" in *是否继续登录*) $driver click "$box" 1 ;; esac
+  done
+  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1; exit}')
+  [ -n "$frame" ] && $driver child "$frame" "$IDC_BAR_USER" >/dev/null 2>&1 && break
+  frame=
+  sleep 0.25
+done
+[ -n "$frame" ] || fail "no main window"
+$driver click "$frame" "$IDC_BAR_BUSINESS"      # hidden after start; its command still opens it
+for _ in $(seq 120); do $driver child "$frame" "$IDC_YWGL_MAKE_GIF" >/dev/null 2>&1 && break; sleep 0.25; done
+[ "$($driver text "$frame" "$IDC_YWGL_MAKE_GIF")" = "GIF制作" ] || fail "no business management panel"
+
+echo "== pick 衣锦坊 in the tree: its (empty) GIF list"
+tree=$($driver child "$frame" "$IDC_YWGL_TREE")
+$driver mouse "$frame" "$IDC_YWGL_TREE" 40 8
+target=34020000001320000005
+# One Down at a time, each given its answer: a busy machine fills the tree late and answers
+# slowly, and keys sent ahead would run past the node.
+for _ in $(seq 60); do
+  grep -aq "GIFs of device $target" "$log" && break
+  before=$(grep -ac "GIFs of device" "$log" || true)
+  $driver key "$tree" 0x28     # Down: the next node
+  for _ in $(seq 8); do [ "$(grep -ac "GIFs of device" "$log")" != "$before" ] && break; sleep 0.25; done
+done
+logged "0 GIFs of device $target"
+
+echo "== GIF制作: query the day, tick every picture, make the GIF"
+$driver click "$frame" "$IDC_YWGL_MAKE_GIF"
+gif=$($driver find --title "Gif保存" --timeout 30000 | awk '{print $1}')
+[ "$($driver text "$gif" 0)" = "Gif保存（衣锦坊）" ] || fail "dialog title: $($driver text "$gif" 0)"
+$driver click "$gif" "$IDC_GIF_QUERY"
+for _ in $(seq 80); do
+  curl -s "$base/__standin/requests" | grep -q deviceVideoImage && break; sleep 0.25
+done
+sleep 1
+# Tick each row's box: below an 18-pixel header, rows of 15 pixels, the box at the left.
+for i in $(seq 0 13); do $driver mouse "$gif" 4002 6 $((25 + 15 * i)); sleep 0.1; done
+shot ywgl_gif_dialog
+$driver click "$gif" 1
+$driver gone "$gif" --timeout 120000 || fail "the GIF dialog stayed open"
+logged "1 GIFs of device $target"
+ls "$folder"/cache/gif/*.gif >/dev/null || fail "no GIF file"
+/usr/bin/python3 - "$folder" <<'PY' || fail "gifList"
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1] + "/lumaris.db").execute(
+    "select devNum, filePath, startDate, endDate from gifList").fetchall()
+assert len(rows) == 1 and rows[0][0] == "34020000001320000005" and rows[0][2] == rows[0][3], rows
+print("gifList row", rows[0])
+PY
+# What the maker says it wrote is what an independent decoder reads back.
+said=$(LC_ALL=C grep -a "GIF: .*written, .* frames" "$log" | LC_ALL=C sed 's/.*written, \([0-9]*\) frames.*/\1/' | tail -1)
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
+         "$folder"/cache/gif/*.gif)
+[ -n "$said" ] && [ "$frames" = "$said" ] && [ "$frames" -ge 1 ] || fail "the GIF has $frames frames, the log says $said"
+
+echo "== double-click the row: it plays in the focused pane"
+list=$($driver child "$frame" 50001)              # the GIF list; 4002 is its rows
+$driver mouse "$list" 4002 40 25 double        # the first row, below the header
+logged "GIF shown in pane 0"
+shot ywgl_module
+
+echo "== the pane menu: 停止播放, then 全屏"
+cell_click() { $driver mouse "$frame" 4701 "$1" "$2" right; }
+cell_click 60 60
+menu=$(top_of_class "#32768")
+shot ywgl_pane_menu
+$driver key "$menu" 0x28; $driver key "$menu" 0x0D   # the first item
+logged "GIF in pane 0 stopped"
+cell_click 60 60
+menu=$(top_of_class "#32768")
+$driver key "$menu" 0x28; $driver key "$menu" 0x28; $driver key "$menu" 0x0D   # 全屏
+logged "full screen on"
+popout=$($driver find --title "视频窗口" --timeout 20000 | awk '{print $1}')
+shot ywgl_full_screen
+$driver key "$popout" 0x1B                            # Esc: the grid comes back
+$driver gone "$popout" --timeout 20000 || fail "the pop-out stayed"
+kill -0 "$client" 2>/dev/null || fail "the client ended"
+echo "business management end to end: ok"

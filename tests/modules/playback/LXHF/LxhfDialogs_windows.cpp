@@ -1,0 +1,143 @@
+// The playback dialogs on real windows: the quick search's span dialog (span around the picked
+// time, "到现在", a kept span answering at once until dropped) and the batch download of a
+// device's recent recordings against the stand-in (span query, ticked rows added as one batch
+// with one folder question, known ones named afterwards).
+#include "modules/playback/LxhfBatchDlg.h"
+#include "modules/playback/LxhfSetDlg.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "api/ApiGlobals.h"
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+#include "resources/playback_res.h"
+#include "resources/widgets_res.h"
+#include "tests/api/ApiFixture.h"
+#include "tests/modules/playback/LXHF/RecordingServer.h"
+#include "tests/modules/playback/PlaybackStage.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/TempDir.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "widgets/CommonDialogs.h"
+
+using namespace widgettest;
+
+namespace {
+
+long long Seconds(const std::string& text) { return ParseDateTime(text.c_str()); }
+
+bool IsSpanDialog(HWND dlg) { return dlg && ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN) && ::GetDlgItem(dlg, IDC_LXHF_SET_RANGE); }
+
+}  // namespace
+
+TEST_CASE("the span dialog centres the span on the picked time and can keep it") {
+    EnsureSkin();
+    CLXHFSetDlg::DropKeptSpan();
+    CString range;
+    int shown = 0;
+    std::string start, end;
+    {
+        // 1 hour around now - 15 min ends in the future: it ends now. Kept for later searches.
+        ModalDriver pick([&](HWND dlg) {
+            if (!IsSpanDialog(dlg)) return true;
+            ++shown;
+            HWND combo = ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN);
+            ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
+            ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_SET_SPAN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+            range = WindowText(::GetDlgItem(dlg, IDC_LXHF_SET_RANGE));
+            ::SendMessageW(::GetDlgItem(dlg, IDC_LXHF_SET_KEEP), BM_SETCHECK, BST_CHECKED, 0);
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            return false;
+        });
+        CLXHFSetDlg dlg;
+        CHECK(dlg.Ask(false, start, end) == IDOK);
+    }
+    CHECK(shown == 1);
+    CHECK(range.Right(3) == L"到现在");
+    long long span = Seconds(end) - Seconds(start);
+    CHECK(span >= 2699);
+    CHECK(span <= 2701);
+    CHECK(CLXHFSetDlg::HasKeptSpan());
+
+    // Kept: no dialog, the whole span up to now.
+    {
+        CLXHFSetDlg dlg;
+        CHECK(dlg.Ask(false, start, end) == IDOK);
+        CHECK(Seconds(end) - Seconds(start) == 3600);
+    }
+
+    // Forced: the kept span is dropped and the dialog shows; Cancel searches nothing.
+    {
+        ModalDriver cancel([&](HWND dlg) {
+            if (!IsSpanDialog(dlg)) return true;
+            ++shown;
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        });
+        CLXHFSetDlg dlg;
+        CHECK(dlg.Ask(true, start, end) == IDCANCEL);
+    }
+    CHECK(shown == 2);
+    CHECK_FALSE(CLXHFSetDlg::HasKeptSpan());
+}
+
+TEST_CASE("the batch download lists a span's recordings and adds the ticked ones as one batch") {
+    playbacktest::RecordingServer recordings("testsrc");
+    TempDir& dir = recordings.dir;
+    GetSaveFolderSettings() = SaveFolderSettings{};
+
+    playbacktest::Stage<CLXHFPanel> stage;
+    DeviceInfo device;
+    device.value = "34020000001320000001";
+    device.name = std::string(WideToAnsi(L"东街口大门"));
+    CLXHFDlgBatDown batch(*stage.panel, device);
+    REQUIRE(batch.Create(IDD_LXHF_BATCH, &stage.host));
+    CHECK(batch.Query(0) == 2);                   // the last 30 minutes
+    CHECK(batch.Query(1) == 3);                   // the last hour
+    CHECK(batch.RowText(0) == L"东街口大门 片段-1");
+    int asked = 0;
+    // A cancelled folder question ends the whole batch at once: asked once, nothing added.
+    for (int row = 0; row < 3; ++row) batch.CheckRow(row, true);
+    {
+        ModalDriver cancel([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
+            ++asked;
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        CHECK(batch.AddChecked() == -1);
+    }
+    CHECK(asked == 1);
+    asked = 0;
+    batch.CheckRow(1, false);
+
+    CString downloads = dir.File(L"down\\");
+    {
+        ModalDriver folder([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
+            ++asked;
+            ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), downloads);
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        CHECK(batch.AddChecked() == 2);
+    }
+    CHECK(asked == 1);
+    CHECK(batch.Existing().empty());
+    // Both files arrive whole in the one folder.
+    CHECK(PumpUntil([&] { return playbacktest::CountFiles(downloads, L".mp4") == 2; }, playbacktest::kPlayMs));
+    // Ticked again: both are known, named afterwards, and no folder is asked.
+    {
+        ModalDriver folder([&](HWND dlg) {
+            if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH)) ++asked;
+            return true;
+        });
+        CHECK(batch.AddChecked() == 0);
+    }
+    CHECK(asked == 1);
+    CHECK(batch.Existing().size() == 2);
+    batch.DestroyWindow();
+}

@@ -1,0 +1,192 @@
+#include "shell/DownloadTasks.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "common/PathSafety.h"
+#include "common/TextConvert.h"
+#include "platform/Path.h"
+#include "shell/LocalDatabase.h"
+#include "sqlite/CDbSQLite.h"
+#include "sqlite/CSqlStatement.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Fixture {
+    testsupport::StandIn standin;
+    TempDir dir;
+    CDbSQLite db;
+    LocalDatabase local{db};
+    Fixture() {
+        REQUIRE(standin.Running());
+        REQUIRE(db.Open(dir.File(L"lumaris.db")));
+        REQUIRE(local.CreateTables());
+    }
+    std::string File(int bytes, const std::string& name, const std::string& query = "") const {
+        return standin.BaseUrl() + "/files/" + std::to_string(bytes) + "/" + name + query;
+    }
+    DownloadTasks::FolderChoice Folder(int* asked) const {
+        CString folder = dir.Path();
+        return [folder, asked](CString& out) {
+            ++*asked;
+            out = folder;
+            return true;
+        };
+    }
+    int Rows(const wchar_t* where) {
+        std::unique_ptr<CSqlStatement> s(db.Statement(CString(L"SELECT count(*) FROM ftpDownloadMgr ") + where));
+        return s->NextRow() ? s->ColumnInt(0) : -1;
+    }
+};
+
+NewDownload Task(const std::string& url, const std::string& name) {
+    NewDownload task;
+    task.url = url;
+    task.name = name;
+    task.fileType = "mp4";
+    task.accountName = "phone01";
+    task.uploadTime = "2026-12-11 09:00:00";
+    return task;
+}
+
+// The stand-in file server's bytes.
+bool MatchesSource(const std::string& path, int bytes) {
+    std::ifstream in(platform::UnixPath(CString(AnsiToWide(path.c_str()))), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (static_cast<int>(data.size()) != bytes) return false;
+    for (int i = 0; i < bytes; ++i) {
+        int k = i % 65521;
+        if (static_cast<unsigned char>(data[i]) != ((k * 7919 + (k >> 7) * 31) & 0xFF)) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(AnsiToWide(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool SawRange(const testsupport::StandIn& standin) {
+    Json::Value requests = standin.Requests();
+    for (const Json::Value& r : requests) {
+        if (r["headers"].isMember("Range") || r["headers"].isMember("range")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_CASE("a batch asks for its folder once and a known address is never added twice") {
+    Fixture f;
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    int asked = 0;
+    CHECK(tasks.Add(Task(f.File(2048, "a.mp4"), "a.mp4"), 7, f.Folder(&asked)) == DownloadTasks::kAdded);
+    CHECK(tasks.Add(Task(f.File(4096, "b.mp4"), "b.mp4"), 7, f.Folder(&asked)) == DownloadTasks::kAdded);
+    CHECK(asked == 1);
+    DownloadTasks::Found found = DownloadTasks::Found::None;
+    CHECK(tasks.Add(Task(f.File(2048, "a.mp4"), "a.mp4"), 7, f.Folder(&asked), &found) == DownloadTasks::kDuplicate);
+    CHECK(found == DownloadTasks::Found::Running);
+    CHECK(tasks.Running().size() == 2);
+    // A cancelled choice ends a batch with -1 and adds nothing.
+    auto cancel = [](CString&) { return false; };
+    CHECK(tasks.Add(Task(f.File(10, "c.mp4"), "c.mp4"), 9, cancel) == DownloadTasks::kCancelled);
+    CHECK(tasks.Running().size() == 2);
+    REQUIRE(testsupport::WaitUntil([&] {
+        for (const auto& job : tasks.Running())
+            if (job->status.load() != DownloadJob::kDone || job->IsRunning()) return false;
+        return true;
+    }));
+    CHECK(tasks.MoveFinished().size() == 2);
+    CHECK(tasks.Finished().size() == 2);
+    CHECK(f.Rows(L"WHERE status=2 AND ratio=100") == 2);
+    CHECK(MatchesSource(tasks.Finished()[1]->targetPath, 4096));
+    CHECK(tasks.Add(Task(f.File(2048, "a.mp4"), "a.mp4"), 0, f.Folder(&asked), &found) == DownloadTasks::kDuplicate);
+    CHECK(found == DownloadTasks::Found::Finished);
+}
+
+TEST_CASE("names with quotes and parent steps are stored and written inside the folder") {
+    Fixture f;
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"o'brien");
+    DownloadTasks tasks(store);
+    int asked = 0;
+    REQUIRE(tasks.Add(Task(f.File(1000, "q.mp4"), "..\\..\\it's.mp4"), 0, f.Folder(&asked)) == DownloadTasks::kAdded);
+    DownloadJob* job = tasks.Running().front().get();
+    REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
+    CString path(AnsiToWide(job->finalPath.c_str()));
+    CHECK(PathInsideFolder(f.dir.Path(), path));
+    CHECK(path.Right(15) == L"\\.._.._it's.mp4");
+    CHECK(MatchesSource(job->finalPath, 1000));
+    CHECK(f.Rows(L"WHERE userName='o''brien'") == 1);
+}
+
+TEST_CASE("a stopped transfer resumes with a range and the file equals the source") {
+    Fixture f;
+    DownloadTaskStore store(f.db, DownloadTable::Recordings, L"operator");
+    DownloadTasks tasks(store);
+    int asked = 0;
+    const int size = 300000;
+    REQUIRE(tasks.Add(Task(f.File(size, "r.mp4", "?stall=100000"), "r.mp4"), 0, f.Folder(&asked)) == 0);
+    DownloadJob* job = tasks.Running().front().get();
+    REQUIRE(testsupport::WaitUntil([&] { return job->GetPartialFileSize() >= 100000; }));
+    CHECK(tasks.Stop(job));
+    f.standin.Release();
+    REQUIRE(testsupport::WaitUntil([&] { return !job->IsRunning(); }));
+    CHECK(job->status.load() == DownloadJob::kWaiting);
+    CHECK(tasks.Start(job));
+    REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
+    CHECK(SawRange(f.standin));
+    CHECK(MatchesSource(job->finalPath, size));
+}
+
+TEST_CASE("tasks cut off by an exit come back waiting, or restart and resume") {
+    Fixture f;
+    const int size = 200000;
+    std::string url = f.File(size, "cut.mp4", "?stall=50000");
+    {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        int asked = 0;
+        REQUIRE(tasks.Add(Task(url, "cut.mp4"), 0, f.Folder(&asked)) == 0);
+        DownloadJob* job = tasks.Running().front().get();
+        REQUIRE(testsupport::WaitUntil([&] { return job->GetPartialFileSize() >= 50000; }));
+        CHECK(f.Rows(L"WHERE status=1") == 1);
+    }   // the list goes as at an exit; its job stops by itself
+    f.standin.Release();
+    {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        CHECK(tasks.LoadStored(false) == 1);
+        REQUIRE(tasks.Running().size() == 1);
+        CHECK(tasks.Running().front()->status.load() == DownloadJob::kWaiting);
+        CHECK_FALSE(tasks.Running().front()->IsRunning());
+        CHECK(f.Rows(L"WHERE status=0") == 1);
+    }
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    CHECK(tasks.LoadStored(true) == 1);
+    DownloadJob* job = tasks.Running().front().get();
+    REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
+    CHECK(SawRange(f.standin));
+    CHECK(MatchesSource(job->finalPath, size));
+}
+
+TEST_CASE("deleting a running task with its file removes the partial file once the worker stops") {
+    Fixture f;
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    int asked = 0;
+    REQUIRE(tasks.Add(Task(f.File(200000, "d.mp4", "?stall=30000"), "d.mp4"), 0, f.Folder(&asked)) == 0);
+    DownloadJob* job = tasks.Running().front().get();
+    REQUIRE(testsupport::WaitUntil([&] { return job->GetPartialFileSize() >= 30000; }));
+    std::string partial = job->PartialPath();
+    CHECK(tasks.Remove(job, true));
+    CHECK(tasks.Running().empty());
+    CHECK(f.Rows(L"") == 0);
+    f.standin.Release();
+    CHECK(testsupport::WaitUntil([&] { return !Exists(partial); }));
+}

@@ -1,0 +1,109 @@
+// The playback panel on real windows: local recordings play in the first idle window, hiding
+// the module pauses only the players that play and showing it resumes exactly those, a full
+// player pool refuses with a message, and every panel message goes back to the pool.
+#include "modules/playback/PlaybackPanel.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+
+#include "common/TextConvert.h"
+#include "platform/Path.h"
+#include "resources/widgets_res.h"
+#include "shell/MainFrameHost.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+#include "tests/modules/playback/PlaybackStage.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/CAVPlayerVLC.h"
+
+using namespace widgettest;
+
+using playbacktest::EnsureVlc;
+using playbacktest::LocalBinding;
+using playbacktest::MakeClip;
+using playbacktest::kPlayMs;
+using Stage = playbacktest::Stage<CMTGLPanel>;
+
+TEST_CASE("recordings go to the first idle window; hiding pauses only the playing ones") {
+    TempDir dir;
+    std::string first = MakeClip(dir, "clip1.mp4", "testsrc");
+    std::string second = MakeClip(dir, "clip2.mp4", "smptebars");
+    int inUse = PanelMessagePool::InUse();
+    {
+        Stage stage;
+        PlaybackPanel& panel = *stage.panel;
+        RecordBindingRef one = LocalBinding(first, "clip1");
+        RecordBindingRef two = LocalBinding(second, "clip2");
+        REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
+        // The focused window plays: the next recording takes the first idle one.
+        REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(1); }, kPlayMs));
+        CHECK(panel.FocusedWindow() == 1);
+        Screenshot("playback_panel_two_windows");
+
+        // Window 2 paused by the operator stays paused across hide and show.
+        panel.Command(kCmdPause, 0, 0);
+        REQUIRE(PumpUntil([&] { return stage.State(1) == E_AV_State_Pausing; }, kPlayMs));
+        panel.ShowWindow(SW_HIDE);
+        REQUIRE(PumpUntil([&] { return stage.State(0) == E_AV_State_Pausing; }, kPlayMs));
+        panel.ShowWindow(SW_SHOW);
+        REQUIRE(PumpUntil([&] { return stage.State(0) == E_AV_State_Playing; }, kPlayMs));
+        Pump();
+        CHECK(stage.State(1) == E_AV_State_Pausing);
+
+        // Stop all: nothing plays, and the tree binding still lives after its windows let go.
+        std::weak_ptr<RecordBinding> watch = one;
+        panel.Command(kCmdStopAll, 0, 0);
+        CHECK_FALSE(panel.WindowPlays(0));
+        CHECK_FALSE(panel.WindowPlays(1));
+        one.reset();
+        CHECK(watch.expired() == false);      // window 1's slot keeps it until its next open
+    }
+    CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+TEST_CASE("a full player pool refuses with a message and builds nothing") {
+    TempDir dir;
+    std::string clip = MakeClip(dir, "clip3.mp4", "testsrc2");
+    Stage stage;
+    std::vector<CAVPlayerVLC*> taken;
+    while (CAVPlayerVLC* p = AllocPlayerVLC(stage.host.m_hWnd, nullptr)) taken.push_back(p);
+    CString text;
+    {
+        ModalDriver answer([&](HWND dlg) {
+            if (!dlg || !::GetDlgItem(dlg, IDC_MSG_TEXT)) return true;
+            text = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            return false;
+        });
+        RecordBindingRef binding = LocalBinding(clip, "clip3");
+        CHECK(stage.panel->Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(binding.get()), kPlayNoContinuous) == -1);
+        Pump();
+    }
+    CHECK(text == L"没有空闲的播放器，请关闭其他视频后重试");
+    CHECK(stage.panel->PlayerOf(0) == nullptr);
+    for (CAVPlayerVLC* p : taken) delete p;
+}
+
+namespace {
+BOOL CALLBACK FindVisibleTree(HWND w, LPARAM lp) {
+    if (::GetDlgCtrlID(w) != 1055 || !::IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+}  // namespace
+
+TEST_CASE("keys reach the device tree") {
+    Stage stage;
+    HWND tree = nullptr;
+    ::EnumChildWindows(stage.panel->m_hWnd, FindVisibleTree, reinterpret_cast<LPARAM>(&tree));
+    REQUIRE(tree);
+    ::PostMessageW(tree, WM_KEYDOWN, VK_HOME, 1);
+    ::PostMessageW(tree, WM_KEYUP, VK_HOME, 0xC0000001);
+    Pump();
+    CHECK(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != 0);
+}

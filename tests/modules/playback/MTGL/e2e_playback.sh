@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End to end under Xvfb against the stand-in: e2e_playback.sh SOURCE_DIR BUILD_DIR OUT_DIR.
+# Media management (Ctrl+K) and recording playback (Ctrl+L): a device's quick search asks the
+# count of the last day and the recordings, plays the first one in a window with the ruler
+# below, the end of a recording moves to the next; the screenshots go to docs/screenshots.
+set -euo pipefail
+src=$1
+build=$2
+out=$3
+export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+driver="wine $build/tools/driver/lumdriver.exe"
+work=$(mktemp -d "$out/e2e.XXXXXX")
+portfile=$work/port
+/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
+  >"$work/standin.log" 2>&1 &
+standin=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$standin" 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+base="http://127.0.0.1:$(cat "$portfile")"
+folder=$work/program
+bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/e2e_failure.png" 2>/dev/null || true
+  cp "$log" "$out/e2e_failure_appRun.log" 2>/dev/null || true
+  exit 1
+}
+source "$src/tools/driver/driver_lib.sh"
+own_display
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+requests() { curl -s "$base/__standin/requests"; }
+log="$folder/log/appRun.log"
+log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
+wait_for() {   # wait_for SECONDS WHAT COMMAND...: the command succeeds within the time
+  local seconds=$1 what=$2; shift 2
+  for _ in $(seq $((seconds * 4))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
+  fail "$what"
+}
+
+echo "== three short recordings the stand-in serves"
+mkdir -p "$work/rec"
+i=0
+for source in testsrc testsrc2 smptebars; do
+  i=$((i + 1))
+  ffmpeg -loglevel error -y -f lavfi -i "$source=size=320x240:rate=25" -t 6 -c:v libx264 -preset ultrafast \
+    -profile:v baseline -g 25 -pix_fmt yuv420p -movflags +faststart "$work/rec/record$i.mp4"
+done
+control state "{\"recordingsDir\": \"$work/rec\"}"
+
+log_in() {
+  (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+  dlg=$(login_dialog)
+  for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
+  $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
+  $driver click "$dlg" "$IDC_LOGIN_BUTTON"
+  answer_voice_question
+  frame=
+  for _ in $(seq 240); do
+    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
+    [ -n "$frame" ] && [ "$($driver text "$frame" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && return 0
+    sleep 0.25
+  done
+  fail "no main window"
+}
+echo "== log in"
+log_in
+wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/requests' | grep -q cameraTree"
+# A first start opens video browsing a second after the frame; the modules open after it, so
+# that it does not come to the front over them.
+wait_for 30 "video browsing did not open at start" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q '^\[SPYL\] opened'"
+
+tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
+# Home, two steps down to 东街口大门 (its district and street are expanded), Enter searches.
+search_first_camera() {
+  $driver ctlkey "$frame" 1055 0x24
+  $driver ctlkey "$frame" 1055 0x28
+  $driver ctlkey "$frame" 1055 0x28
+  $driver ctlkey "$frame" 1055 0x0D
+}
+played() { log_text | grep -c "^\[LXHF\]:.*,34020000001320000001,.*$1.*,Playing" || true; }
+
+for module in playback media; do
+  if [ $module = media ]; then key=0x4B; else key=0x4C; fi
+  echo "== $module: open, quick search on a camera, play on the ruler"
+  control reset '{}'
+  control state "{\"recordingsDir\": \"$work/rec\"}"
+  before=$(played record1.mp4)
+  $driver ctrlkey "$frame" $key
+  wait_for 30 "$module: no device tree" tree_shown
+  sleep 1
+  search_first_camera
+  wait_for 30 "$module: no count query" sh -c "curl -s '$base/__standin/requests' | grep -q fileQtyQuery"
+  wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
+  wait_for 60 "$module: the first recording did not play" sh -c "[ \$(iconv -f GBK -t UTF-8 '$log' | grep -c 'record1.mp4,Playing') -gt $before ]"
+  screen_moves "$work/${module}_1.png" "$work/${module}_2.png" || fail "$module: the picture does not move"
+  cp "$work/${module}_2.png" "$out/${module}_playing.png"
+  echo "== $module: the end of a recording moves to the next"
+  wait_for 60 "$module: the second recording did not follow" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q 'record2.mp4,Playing'"
+  requests | /usr/bin/python3 -c '
+import json, sys
+reqs = json.load(sys.stdin)
+count = [r for r in reqs if r["path"] == "/device/fileQtyQuery"]
+assert count and count[0]["json"]["deviceNum"] == "34020000001320000001", count
+spans = [r for r in reqs if r["path"] == "/api/dict/storageFindVideorecord"]
+assert spans[0]["queryArgs"]["deviceid"] == "34020000001320000001", spans[0]
+assert spans[0]["queryArgs"]["pagenum"] == "1", spans[0]
+assert any(r["path"] == "/recordings/record1.mp4" for r in reqs)
+print("queries ok")' || fail "$module: queries"
+  if [ $module = playback ]; then
+    echo "== playback: the span search of the two time fields, page 1 into the record list"
+    control reset '{}'
+    $driver click "$frame" 1054
+    wait_for 30 "playback: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
+    requests | /usr/bin/python3 -c '
+import json, sys
+spans = [r for r in json.load(sys.stdin) if r["path"] == "/api/dict/storageFindVideorecord"]
+assert len(spans) == 1, spans
+q = spans[0]["queryArgs"]
+assert q["pagenum"] == "1" and q["pagesize"] == "50" and q["deviceid"] == "34020000001320000001", q
+assert q["starttime"] and q["endtime"] > q["starttime"], q
+print("span search ok")' || fail "playback: span search"
+    sleep 1
+    import -window root "$work/playback_span.png"
+
+    echo "== playback: a recording downloads into the chosen folder, equal to the source"
+    mkdir -p "$work/dl"
+    $driver click "$frame" 50003
+    save=
+    for _ in $(seq 120); do
+      for hwnd in $(visible_dialogs); do
+        $driver text "$hwnd" "$IDC_SAVE_PATH" >/dev/null 2>&1 && { save=$hwnd; break 2; }
+      done
+      sleep 0.25
+    done
+    [ -n "$save" ] || fail "playback: no folder question"
+    $driver settext "$save" "$IDC_SAVE_PATH" "Z:$(echo "$work/dl" | tr / '\\')"
+    $driver click "$save" 1
+    wait_for 60 "playback: the download did not finish" sh -c "ls '$work/dl'/*.mp4 >/dev/null 2>&1"
+    got=$(ls "$work/dl"/*.mp4 | head -n1)
+    [ "$(sha256sum < "$got")" = "$(sha256sum < "$work/rec/record1.mp4")" ] || fail "playback: the download differs"
+    finished() {
+      /usr/bin/python3 -c 'import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute("select status, ratio from downloadList").fetchall()
+sys.exit(0 if rows == [(2, 100.0)] else 1)' "$folder/lumaris.db"
+    }
+    wait_for 30 "playback: the finished task was not recorded" finished
+  fi
+done
+echo "== a restart of the client restores the download list"
+$driver syscommand "$frame" 61536
+$driver click "$(dialog_with "$IDC_EXIT_CAPTION" " 退出系统" || fail "no exit question")" 1
+for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+log_in
+$driver ctrlkey "$frame" 0x4C
+wait_for 30 "the download list was not restored" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q '下载列表：恢复 1 个任务，已完成 1 个'"
+echo "PASS"

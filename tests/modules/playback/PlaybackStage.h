@@ -1,0 +1,85 @@
+#pragma once
+// The playback panels on real windows for the family tests: a panel inside a host window,
+// LibVLC started once, short clips made with Debian's ffmpeg and bindings of local files.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/TextConvert.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "platform/Path.h"
+#include "shell/MainFrameHost.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/CAVPlayerVLC.h"
+
+namespace playbacktest {
+
+constexpr DWORD kPlayMs = 30000;
+
+inline void EnsureVlc() {
+    static const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
+    REQUIRE(CAVPlayerVLC::InitPlay(5, args));
+}
+
+// A short H.264 clip; its Windows path in the ANSI code page.
+inline std::string MakeClip(const TempDir& dir, const char* name, const char* source) {
+    CString path = dir.File(CString(AnsiToWide(name)));
+    std::string unix = platform::UnixPath(path);
+    std::string cmd = std::string("ffmpeg -loglevel error -y -f lavfi -i '") + source +
+                      "=size=320x240:rate=25' -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + unix + "'";
+    REQUIRE(std::system(cmd.c_str()) == 0);
+    return std::string(WideToAnsi(path));
+}
+
+inline RecordBindingRef LocalBinding(const std::string& path, const char* name) {
+    auto binding = std::make_shared<RecordBinding>();
+    binding->current.httpUri = path;
+    binding->current.name = name;
+    binding->hasCurrent = true;
+    binding->servedFile = true;
+    return binding;
+}
+
+// Non-empty files in folder (ending in "\\") whose names end with suffix.
+inline int CountFiles(const CString& folder, LPCWSTR suffix) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(folder + L"*" + suffix, &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do {
+        if (found.nFileSizeLow > 0) ++count;
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
+// Panel: CMTGLPanel or CLXHFPanel.
+template <class Panel>
+struct Stage {
+    CWnd host;
+    PlaybackPanel* panel = nullptr;
+    Stage() {
+        widgettest::EnsureSkin();
+        EnsureVlc();
+        REQUIRE(host.CreateEx(0, AfxRegisterWndClass(0), L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(0, 0, 1280, 800), nullptr, 0));
+        panel = static_cast<PlaybackPanel*>(CreateModulePanel<Panel>(&host, 4006));
+        REQUIRE(panel);
+        panel->MoveWindow(0, 0, 1280, 800);
+        widgettest::Pump();
+    }
+    ~Stage() {
+        panel->DestroyWindow();
+        delete panel;
+        host.DestroyWindow();
+        widgettest::Pump();
+    }
+    int State(int window) const {
+        CAVPlayer* player = panel->PlayerOf(window);
+        return player ? player->GetState() : -1;
+    }
+};
+
+}  // namespace playbacktest

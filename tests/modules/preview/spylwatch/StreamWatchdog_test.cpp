@@ -1,0 +1,284 @@
+#include "tests/support/Doctest.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+#include "modules/preview/StreamWatchdog.h"
+
+using namespace spyl;
+
+namespace {
+
+// A binding whose readings, answers and calls the test scripts and records.
+class FakeStream : public WatchedStream {
+public:
+    bool HasPlayer() const override { return player; }
+    bool HasPane() const override { return pane; }
+    bool IsPhone() const override { return phone; }
+    std::string DeviceId() const override { return "34020000001320000001"; }
+    bool ReadReceivedBytes(int64_t& bytes) override {
+        if (readings.empty()) {
+            bytes = 0;
+            return true;
+        }
+        int64_t next = readings.front();
+        readings.pop_front();
+        if (next < 0) {
+            bytes = 123456;   // what a failed read leaves behind
+            return false;
+        }
+        bytes = next;
+        return true;
+    }
+    void ShowSecondName(const CString& text) override { names.push_back(text); }
+    void LogStreamEvent(const char* event) override { events.push_back(event); }
+    bool Replay() override {
+        calls.push_back("replay");
+        if (onReplay)
+            onReplay();
+        return replayOk;
+    }
+    bool ReopenWith(const std::string& url) override {
+        calls.push_back("reopen " + url);
+        return true;
+    }
+    int FetchNewAddress(std::string& url) override {
+        calls.push_back("fetch");
+        url = fetchedUrl;
+        return fetchResult;
+    }
+    int CheckPhoneStream() override {
+        calls.push_back("check");
+        return check;
+    }
+    void HangUpVoiceCall() override { calls.push_back("hangup"); }
+    void StopPlayer() override { calls.push_back("stop"); }
+    void GiveUp() override { calls.push_back("giveup"); }
+
+    bool player = true;
+    bool pane = true;
+    bool phone = false;
+    bool replayOk = true;
+    int check = 1;
+    int fetchResult = 1;
+    std::string fetchedUrl = "rtsp://127.0.0.1:9/live/new";
+    std::deque<int64_t> readings;     // -1: the read fails
+    std::vector<CString> names;
+    std::vector<std::string> events;
+    std::vector<std::string> calls;
+    std::function<void()> onReplay;
+};
+
+CString Last(const FakeStream& s) {
+    return s.names.empty() ? CString() : s.names.back();
+}
+
+}  // namespace
+
+TEST_CASE("watchdog: the replay counter steps at most once a second and runs out after ten") {
+    ReplayCounter c;
+    CHECK(c.Step(5000) == 0);   // never reset: no attempts
+    c.Reset(kReplayAttempts);
+    CHECK(c.Step(5000) == 1);
+    CHECK(c.Step(5500) == 1);   // within the second: same count
+    CHECK(c.Step(6001) == 2);
+    int64_t now = 6001;
+    int last = 0;
+    for (int i = 0; i < 20; ++i) {
+        now += 1001;
+        int a = c.Step(now);
+        if (a == 0)
+            break;
+        last = a;
+    }
+    CHECK(last == kReplayAttempts);
+    CHECK(c.Step(now + 5000) == 0);
+}
+
+TEST_CASE("watchdog: rate tick texts, warnings and the replay mark by readings") {
+    struct Row {
+        const char* name;
+        std::vector<int64_t> readings;
+        bool phone;
+        bool stopped;
+        const wchar_t* lastText;
+        int lowRate;
+        bool replayNeeded;
+    };
+    const std::vector<int64_t> fifteenStarved(15, 0);
+    std::vector<int64_t> fourteen(14, 4000);
+    const Row rows[] = {
+        {"healthy stream", {200000, 200000}, false, false, L"100.0(kB/s)", 0, false},
+        {"4 KB a tick shows 2.0 kB/s twice", {4000, 4000}, false, false, L"2.0(kB/s)", 2, false},
+        {"third starved tick warns", {4000, 4000, 4000}, false, false, L"视频无法正常播放,请检查网络是否正常", 3, false},
+        {"phone warning", {0, 0, 0}, true, false, L"视频无法正常播放，可能当前网络差或对方手机网络差", 3, false},
+        {"recovery clears the count", {0, 0, 0, 9000}, false, false, L"4.5(kB/s)", 0, false},
+        {"exactly 5000 is starved", {5000}, false, false, L"2.5(kB/s)", 1, false},
+        {"fourteen starved: not yet marked", fourteen, false, false, L"视频无法正常播放,请检查网络是否正常", 14, false},
+        {"fifteenth starved: marked", fifteenStarved, false, false, L"视频无法正常播放,请检查网络是否正常", 15, true},
+        {"failed reads count as starved", {-1, -1, -1}, false, false, L"视频无法正常播放,请检查网络是否正常", 3, false},
+        {"failed read shows zero rate", {-1}, false, false, L"0.0(kB/s)", 1, false},
+        {"stopped and silent: no rate text", {0}, false, true, nullptr, 1, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        FakeStream s;
+        s.phone = row.phone;
+        s.readings.assign(row.readings.begin(), row.readings.end());
+        WatchState st;
+        OnStreamPlaying(st);
+        st.stopped = row.stopped;
+        int64_t now = 0;
+        for (size_t i = 0; i < row.readings.size(); ++i)
+            RateTick({{&st, &s}}, now += 2000);
+        if (row.lastText)
+            CHECK(Last(s) == CString(row.lastText));
+        else
+            CHECK(s.names.empty());
+        CHECK(st.lowRateCount == row.lowRate);
+        CHECK(st.replayNeeded == row.replayNeeded);
+    }
+}
+
+TEST_CASE("watchdog: a starved stream is marked once, at its fifteenth interval") {
+    FakeStream s;
+    s.readings.assign(30, 0);
+    WatchState st;
+    OnStreamPlaying(st);
+    int64_t now = 0;
+    for (int i = 0; i < 30; ++i)
+        RateTick({{&st, &s}}, now += 2000);
+    CHECK(s.events.size() == 1);
+    CHECK(s.events[0] == "零K Replay");
+}
+
+TEST_CASE("watchdog: replay tick attempts, texts and giving up") {
+    FakeStream s;
+    s.replayOk = false;   // the camera stays down
+    WatchState st;
+    OnStreamPlaying(st);
+    int64_t now = 100000;
+    ReplayTicker ticker;
+    std::vector<CString> attempts;
+    for (int i = 0; i < 30; ++i) {
+        st.replayNeeded = true;
+        ticker.Tick({{&st, &s}}, now += 2200);
+        attempts.push_back(Last(s));
+        if (!s.calls.empty() && s.calls.back() == "giveup")
+            break;
+    }
+    REQUIRE(attempts.size() == kReplayAttempts + 1);
+    for (int i = 0; i < kReplayAttempts; ++i)
+        CHECK(attempts[i] == ReconnectingText(i + 1));
+    CHECK(attempts.back() == CString(L"视频再连接失败"));
+    CHECK(std::count(s.calls.begin(), s.calls.end(), "replay") == kReplayAttempts);
+    CHECK_FALSE(st.replayNeeded);
+    CHECK(st.lowRateCount == 0);
+}
+
+TEST_CASE("watchdog: the replay tick skips what it must not touch") {
+    struct Row {
+        const char* name;
+        bool player, pane, needed, byUser, running;
+        bool replayed;
+    };
+    const Row rows[] = {
+        {"marked", true, true, true, false, false, true},
+        {"not marked", true, true, false, false, false, false},
+        {"no player", false, true, true, false, false, false},
+        {"no pane record", true, false, true, false, false, false},
+        {"stopped by the operator", true, true, true, true, false, false},
+        {"already replaying", true, true, true, false, true, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        FakeStream s;
+        s.player = row.player;
+        s.pane = row.pane;
+        WatchState st;
+        OnStreamPlaying(st);
+        st.replayNeeded = row.needed;
+        st.stoppedByUser = row.byUser;
+        st.replayRunning = row.running;
+        ReplayTicker ticker;
+        ticker.Tick({{&st, &s}}, 50000);
+        CHECK((std::count(s.calls.begin(), s.calls.end(), "replay") == 1) == row.replayed);
+    }
+}
+
+TEST_CASE("watchdog: a phone replay reopens with the newly fetched address, never the old one") {
+    struct Row {
+        const char* name;
+        int check;
+        int attemptsBefore;     // earlier attempts this play
+        int fetchResult;
+        std::vector<std::string> calls;
+        const wchar_t* text;
+    };
+    const Row rows[] = {
+        {"stream still there, attempt 1", 1, 0, 1, {"hangup", "check", "replay"}, L"视频重连中_1"},
+        {"stream gone: new address", 0, 0, 1, {"hangup", "check", "fetch", "reopen rtsp://127.0.0.1:9/live/new"},
+         L"视频重连中_1"},
+        {"every third attempt fetches", 1, 2, 1, {"hangup", "check", "fetch", "reopen rtsp://127.0.0.1:9/live/new"},
+         L"视频重连中_3"},
+        {"check failed, attempt 2", -1, 1, 1, {"hangup", "check", "replay"}, L"视频重连中_2"},
+        {"phone offline", 0, 0, -2, {"hangup", "check", "fetch", "stop"}, L"对方手机已离线"},
+        {"address failed", 0, 0, -3, {"hangup", "check", "fetch", "stop"}, L"重新获取播放地址失败"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        FakeStream s;
+        s.phone = true;
+        s.check = row.check;
+        s.fetchResult = row.fetchResult;
+        WatchState st;
+        OnStreamPlaying(st);
+        int64_t now = 100000;
+        for (int i = 0; i < row.attemptsBefore; ++i)
+            st.counter.Step(now += 1500);
+        st.replayNeeded = true;
+        ReplayTicker ticker;
+        ticker.Tick({{&st, &s}}, now += 1500);
+        CHECK(s.calls == row.calls);
+        CHECK(Last(s) == CString(row.text));
+        CHECK_FALSE(st.replayNeeded);
+    }
+}
+
+TEST_CASE("watchdog: a replay tick arriving inside a running one does nothing") {
+    FakeStream a;
+    FakeStream b;
+    WatchState sa;
+    WatchState sb;
+    OnStreamPlaying(sa);
+    OnStreamPlaying(sb);
+    sa.replayNeeded = sb.replayNeeded = true;
+    ReplayTicker ticker;
+    std::vector<WatchEntry> entries = {{&sa, &a}, {&sb, &b}};
+    int nestedRuns = 0;
+    // The replay pumps messages, and the timer fires again meanwhile.
+    a.onReplay = [&] {
+        CHECK(ticker.Running());
+        ticker.Tick(entries, 200000);
+        ++nestedRuns;
+    };
+    ticker.Tick(entries, 100000);
+    CHECK(nestedRuns == 1);
+    CHECK(a.calls == std::vector<std::string>{"replay"});
+    CHECK(b.calls == std::vector<std::string>{"replay"});   // once, by the outer tick
+    CHECK_FALSE(ticker.Running());
+}
+
+TEST_CASE("watchdog: a quiet playing stream forgets its replay stamp after ten seconds") {
+    FakeStream s;
+    s.readings.assign(10, 100000);
+    WatchState st;
+    OnStreamPlaying(st);
+    st.counter.Step(10000);
+    REQUIRE(st.counter.StampMs() == 10000);
+    RateTick({{&st, &s}}, 15000);
+    CHECK(st.counter.StampMs() == 10000);
+    RateTick({{&st, &s}}, 20000);
+    CHECK(st.counter.StampMs() == 0);
+}

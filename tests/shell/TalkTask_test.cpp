@@ -1,0 +1,114 @@
+// Talk storage task files and the scan that hands finished storages to the upload agent again.
+#include "shell/TalkTask.h"
+
+#include <fstream>
+#include <map>
+
+#include "tests/support/Doctest.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// One storage folder as a test lays it out: task text and file sizes (-1: no file).
+struct Storage {
+    const wchar_t* name;
+    std::string task;
+    int mp4Bytes;
+    int wavBytes;
+};
+
+std::string Ascii(const wchar_t* text) {
+    std::string out;
+    for (; *text; ++text) out += (char)*text;
+    return out;
+}
+
+void Lay(const TempDir& root, const Storage& s) {
+    CString folder = root.File(s.name);
+    REQUIRE(::CreateDirectoryW(folder, nullptr));
+    std::string unixFolder = root.UnixPath() + "/" + Ascii(s.name);
+    if (!s.task.empty()) std::ofstream(unixFolder + "/task", std::ios::binary) << s.task;
+    if (s.mp4Bytes >= 0)
+        std::ofstream(unixFolder + "/" + Ascii(s.name) + ".mp4", std::ios::binary)
+            << std::string(s.mp4Bytes, 'v');
+    if (s.wavBytes >= 0)
+        std::ofstream(unixFolder + "/" + Ascii(s.name) + ".wav", std::ios::binary)
+            << std::string(s.wavBytes, 'a');
+}
+
+}  // namespace
+
+TEST_CASE("talk task texts: only a finished task with a choice is taken") {
+    struct Case {
+        std::string text;
+        bool finished;
+        int choice;
+    } cases[] = {
+        {TalkTaskText(7), false, 0},                                   // just started
+        {"7\nmp4:recorded\nwav:recording\n", false, 0},                // half stopped
+        {"7\nmp4:recorded\nwav:recorded\n", true, 7},
+        {"-3\nmp4:recorded\nwav:recorded\n", true, -3},
+        {"0\nmp4:recorded\nwav:recorded\n", false, 0},                 // no choice
+        {"x\nmp4:recorded\nwav:recorded\n", false, 0},
+        {"7\nmp4:recorded\n", false, 0},
+        {"7\n" + std::string(600, ' ') + "mp4:recorded\nwav:recorded\n", false, 0},   // past 512 bytes
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        int choice = 0;
+        CHECK(ReadFinishedTalkTask(c.text, &choice) == c.finished);
+        if (c.finished) CHECK(choice == c.choice);
+    }
+}
+
+TEST_CASE("a task file is written recording and marked recorded") {
+    TempDir root;
+    SYSTEMTIME t = {2026, 12, 6, 12, 9, 5, 3, 0};
+    CString name = TalkStorageName(t);
+    CHECK(name == L"2026-12-12_090503");
+    CString folder = root.File(name);
+    REQUIRE(::CreateDirectoryW(folder, nullptr));
+    REQUIRE(WriteTalkTask(folder, 12));
+    std::ifstream in(root.UnixPath() + "/2026-12-12_090503/task", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CHECK(text == "12\nmp4:recording\nwav:recording\n");
+    REQUIRE(MarkTalkTaskRecorded(folder));
+    std::ifstream again(root.UnixPath() + "/2026-12-12_090503/task", std::ios::binary);
+    text.assign((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    CHECK(text == "12\nmp4:recorded\nwav:recorded\n");
+    CHECK_FALSE(MarkTalkTaskRecorded(root.File(L"missing")));
+}
+
+TEST_CASE("the scan hands over finished storages whose files remain, never one still recording") {
+    TempDir root;
+    const Storage storages[] = {
+        {L"2026-12-12_080000", "5\nmp4:recorded\nwav:recorded\n", 100, 50},   // both files
+        {L"2026-12-12_081000", "5\nmp4:recorded\nwav:recorded\n", 100, -1},   // .wav already sent
+        {L"2026-12-12_082000", "5\nmp4:recorded\nwav:recorded\n", -1, 50},    // .mp4 sent: done
+        {L"2026-12-12_083000", "5\nmp4:recorded\nwav:recorded\n", 0, 50},     // no video data
+        {L"2026-12-12_084000", TalkTaskText(5), 100, 50},                     // still recording
+        {L"2026-12-12_085000", "", 100, 50},                                  // no task file
+    };
+    for (const Storage& s : storages) Lay(root, s);
+    std::map<CString, int> asked;
+    std::vector<CString> handed;
+    auto ask = [&](const PendingTalkFile& file, int choice) {
+        CHECK(choice == 5);
+        asked[file.fileName] = (int)file.sizeBytes;
+        // The platform has no address for one of them: that file waits for the next scan.
+        return file.fileName == L"2026-12-12_081000.mp4" ? CString() : CString(L"http://127.0.0.1/up");
+    };
+    auto handOff = [&](const CString& path, const CString&) {
+        handed.push_back(path);
+        return true;
+    };
+    CHECK(HandPendingTalkUploads(root.Path(), ask, handOff) == 2);
+    CHECK(asked == std::map<CString, int>{{L"2026-12-12_080000.mp4", 100},
+                                          {L"2026-12-12_080000.wav", 50},
+                                          {L"2026-12-12_081000.mp4", 100}});
+    CHECK(handed == std::vector<CString>{root.File(L"2026-12-12_080000\\2026-12-12_080000.mp4"),
+                                         root.File(L"2026-12-12_080000\\2026-12-12_080000.wav")});
+    // A folder that does not exist scans as empty.
+    CHECK(HandPendingTalkUploads(root.File(L"none"), ask, handOff) == 0);
+}

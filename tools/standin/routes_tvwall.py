@@ -1,0 +1,34 @@
+"""TV wall: the user's decoders (the device list asked for decoder type 114), from
+data/tvwall*.json, and a record of every camera pushed to a decoder channel (state
+"tvwallPushes": decoder, channel, device and arrival time), which tests read through
+POST /__standin/state. Slow or failing calls: the ordinary faults on each path."""
+import time
+
+from paging import listing
+
+DECODER_TYPE = "114"
+
+
+def _types(req):
+    return [t.strip() for t in str(req.params.get("deviceTypes", "")).split(",") if t.strip()]
+
+
+def register(app):
+    devices = app.routes.get(("POST", "/device/list"))
+
+    def device_list(app, req):
+        # Decoders are not in the camera tree: they are listed only when their type is asked.
+        if DECODER_TYPE in _types(req):
+            decoders = app.data("tvwall")["decoders"]
+            return app.ok(**listing(req.params, decoders))
+        return devices[0](app, req)
+
+    def add_device(app, req):
+        push = {"decoderNum": req.params.get("decoderNum", ""), "channelNum": req.params.get("channelNum", ""),
+                "deviceNum": req.params.get("deviceNum", ""), "time": time.time()}
+        with app.lock:
+            app.state.setdefault("tvwallPushes", []).append(push)
+        return app.ok()
+
+    app.route("POST", "/device/list", device_list, auth=True)
+    app.route("POST", "/device/decoder/addDevice", add_device, auth=True)
