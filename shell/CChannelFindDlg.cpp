@@ -283,7 +283,7 @@ LRESULT CChannelFindDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
 
 namespace {
 
-std::unique_ptr<CWnd> MakeChannelFindPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int mode) {
+std::unique_ptr<CWnd> MakeChannelFindPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int mode) {
     auto page = std::make_unique<CChannelFindDlg>(view, mode);
     if (!page->CreatePage(parent))
         return nullptr;

@@ -7,7 +7,7 @@ namespace {
 using Id = LeftPageId;
 
 // id, template, title, account role, device page, account page, download list
-const LeftPanelSpec kPanels[] = {
+const LeftPanelLayout kPanels[] = {
     {LeftPanelKind::SPYL,
      {{Id::SPYL_Equipment, 101, L"设  备", false, true, false, false},
       {Id::SPYL_Account, 420, L"移动用户", true, false, true, false},
@@ -42,14 +42,14 @@ const LeftPanelSpec kPanels[] = {
 
 }  // namespace
 
-const LeftPanelSpec& LeftPanelSpecOf(LeftPanelKind kind) {
-    for (const LeftPanelSpec& p : kPanels)
+const LeftPanelLayout& LeftPanelLayoutOf(LeftPanelKind kind) {
+    for (const LeftPanelLayout& p : kPanels)
         if (p.kind == kind)
             return p;
     return kPanels[0];
 }
 
-RefreshAction RefreshActionFor(const LeftPanelSpec& panel, const LeftPageSpec* current) {
+RefreshAction RefreshActionFor(const LeftPanelLayout& panel, const LeftPageEntry* current) {
     if (panel.toolBarId == 0)
         return RefreshAction::None;
     if (panel.refreshScope == RefreshScope::AnyPage)

@@ -20,7 +20,7 @@ enum class LeftPageId {
     Count
 };
 
-struct LeftPageSpec {
+struct LeftPageEntry {
     LeftPageId id;
     UINT templateId;
     const wchar_t* title;
@@ -32,9 +32,9 @@ struct LeftPageSpec {
 
 enum class RefreshScope { DevicePage, AnyPage };
 
-struct LeftPanelSpec {
+struct LeftPanelLayout {
     LeftPanelKind kind;
-    std::vector<LeftPageSpec> pages;   // in tab order, the channel search not included
+    std::vector<LeftPageEntry> pages;   // in tab order, the channel search not included
     int channelSearchMode;             // -1: no channel search page
     UINT toolBarId;                    // 0: no tool bar
     bool findButton;
@@ -45,8 +45,8 @@ struct LeftPanelSpec {
     bool tabFonts;                     // the strip takes the theme's three fonts
 };
 
-const LeftPanelSpec& LeftPanelSpecOf(LeftPanelKind kind);
+const LeftPanelLayout& LeftPanelLayoutOf(LeftPanelKind kind);
 
 enum class RefreshAction { None, DeviceTree, TalkInfo };
 // What the refresh button does with the given page current.
-RefreshAction RefreshActionFor(const LeftPanelSpec& panel, const LeftPageSpec* current);
+RefreshAction RefreshActionFor(const LeftPanelLayout& panel, const LeftPageEntry* current);

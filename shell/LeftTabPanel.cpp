@@ -17,7 +17,7 @@ constexpr int kToolButtonPx = 24;
 constexpr int kToolPadPx = 4;
 constexpr int kInitialHeightPx = 30;
 
-const LeftPageSpec kChannelFind = {LeftPageId::ChannelFind, 0, L"", false, false, false, false};
+const LeftPageEntry kChannelFind = {LeftPageId::ChannelFind, 0, L"", false, false, false, false};
 
 }  // namespace
 
@@ -45,7 +45,7 @@ BEGIN_MESSAGE_MAP(LeftTabPanel, plixTabPanel)
 END_MESSAGE_MAP()
 
 LeftTabPanel::LeftTabPanel(LeftPanelKind kind, CPanelView* view)
-    : m_spec(LeftPanelSpecOf(kind)), m_view(view), m_flush(std::make_unique<flushRecver>(L"设备树数据获取失败")) {
+    : m_layout(LeftPanelLayoutOf(kind)), m_view(view), m_flush(std::make_unique<flushRecver>(L"设备树数据获取失败")) {
     const wchar_t* files[4] = {L"skin\\find.png", L"skin\\find_on.png", L"skin\\flush.png", L"skin\\flush_on.png"};
     for (int i = 0; i < 4; ++i)
         m_images[i].reset(LoadGdiPlusImage(files[i]));
@@ -77,33 +77,33 @@ int LeftTabPanel::OnCreate(LPCREATESTRUCT cs) {
     // The strip is made zero wide: give it its width before the tabs go in, or it scrolls them away.
     plixTabPanel::RecalcLayout(cs->cx, cs->cy);
     SetSkinBitmaps(SkinTheme.hbmToolBg, SkinTheme.hbmWndBg);
-    if (m_spec.tabFonts)
+    if (m_layout.tabFonts)
         Strip().SetFonts(SkinTheme.lfNormal, SkinTheme.lfNormalBold, SkinTheme.lfNormal);
     bool accounts = g_host && g_host->ShowsAccountPage();
-    for (const LeftPageSpec& page : m_spec.pages) {
+    for (const LeftPageEntry& page : m_layout.pages) {
         if (page.needsAccountRole && !accounts)
             continue;
         LeftPageFactory make = FindLeftPage(page.id);
         if (!make)
             continue;   // the module that owns the page is not part of this build
-        std::unique_ptr<CWnd> window = make(m_view, this, page, m_spec.channelSearchMode);
+        std::unique_ptr<CWnd> window = make(m_view, this, page, m_layout.channelSearchMode);
         if (window)
             AddPage(&page, page.id, std::move(window), page.title, false);
         else
             WriteRunLog("left tab panel: page %u could not be created\n", page.templateId);
     }
-    if (m_spec.channelSearchMode >= 0)
+    if (m_layout.channelSearchMode >= 0)
         if (LeftPageFactory make = FindLeftPage(LeftPageId::ChannelFind))
-            if (std::unique_ptr<CWnd> window = make(m_view, this, kChannelFind, m_spec.channelSearchMode))
+            if (std::unique_ptr<CWnd> window = make(m_view, this, kChannelFind, m_layout.channelSearchMode))
                 AddPage(nullptr, LeftPageId::ChannelFind, std::move(window), L"", true);
     if (GetPageCount() > 0)
         SetActivePage(0);
-    if (m_spec.toolBarId && !CreateToolBar())
+    if (m_layout.toolBarId && !CreateToolBar())
         WriteRunLog("left tab panel: the tool bar could not be created\n");
     return 0;
 }
 
-void LeftTabPanel::AddPage(const LeftPageSpec* pageSpec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
+void LeftTabPanel::AddPage(const LeftPageEntry* pageEntry, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
                            bool hideStrip) {
     auto* record = static_cast<TabPageRecord*>(std::malloc(sizeof(TabPageRecord)));
     if (!record)
@@ -116,18 +116,18 @@ void LeftTabPanel::AddPage(const LeftPageSpec* pageSpec, LeftPageId id, std::uni
     record->pageData = window.get();
     if (Strip().InsertItem(Strip().GetItemCount(), title, -1, reinterpret_cast<LPARAM>(record)) < 0) {
         std::free(record);
-        WriteRunLog("left tab panel: page %u could not be added\n", pageSpec ? pageSpec->templateId : 0u);
+        WriteRunLog("left tab panel: page %u could not be added\n", pageEntry ? pageEntry->templateId : 0u);
         return;
     }
     window->SetParent(this);
-    m_pages.push_back({pageSpec, id, std::move(window)});
+    m_pages.push_back({pageEntry, id, std::move(window)});
 }
 
 bool LeftTabPanel::CreateToolBar() {
     CRect strip;
     Strip().GetClientRect(&strip);
     if (!m_toolBar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kToolButtonPx * 2, strip.Height()), this,
-                          m_spec.toolBarId))
+                          m_layout.toolBarId))
         return false;
     m_toolBar.SetBkBitmap(SkinTheme.hbmToolBg);
     auto add = [&](UINT id, int image, LPCWSTR tip) {
@@ -140,8 +140,8 @@ bool LeftTabPanel::CreateToolBar() {
         button.height = kToolButtonPx;
         m_toolBar.AddImageButton(button);
     };
-    add(ID_LEFT_REFRESH, 2, m_spec.refreshTip);
-    if (m_spec.findButton)
+    add(ID_LEFT_REFRESH, 2, m_layout.refreshTip);
+    if (m_layout.findButton)
         add(ID_LEFT_FIND, 0, L"查找设备");
     m_toolBar.SetCommandCallback([this](int id, int) {
         if (id == static_cast<int>(ID_LEFT_FIND))
@@ -211,7 +211,7 @@ void LeftTabPanel::RefreshDeviceTree() {
 
 void LeftTabPanel::Refresh() {
     const BuiltPage* current = CurrentPage();
-    switch (RefreshActionFor(m_spec, current ? current->pageSpec : nullptr)) {
+    switch (RefreshActionFor(m_layout, current ? current->pageEntry : nullptr)) {
     case RefreshAction::DeviceTree:
         if (current) {
             auto* devices = dynamic_cast<LeftDevicePage*>(current->window.get());
@@ -238,10 +238,10 @@ LRESULT LeftTabPanel::OnRefreshFailed(WPARAM, LPARAM lp) {
 }
 
 LRESULT LeftTabPanel::OnDownloadAdd(WPARAM wp, LPARAM lp) {
-    if (GetCurrentMessage()->message != m_spec.downloadAddMessage)
+    if (GetCurrentMessage()->message != m_layout.downloadAddMessage)
         return 0;   // the other family's list
     for (const BuiltPage& p : m_pages)
-        if (p.pageSpec && p.pageSpec->downloadList && p.window->m_hWnd)
+        if (p.pageEntry && p.pageEntry->downloadList && p.window->m_hWnd)
             return p.window->SendMessage(GetCurrentMessage()->message, wp, lp);
     WriteRunLog("left tab panel: a download task without a download list page\n");
     return 0;
@@ -249,10 +249,10 @@ LRESULT LeftTabPanel::OnDownloadAdd(WPARAM wp, LPARAM lp) {
 
 LRESULT LeftTabPanel::OnDownloadText(WPARAM wp, LPARAM lp) {
     std::unique_ptr<CString> text(reinterpret_cast<CString*>(lp));
-    if (GetCurrentMessage()->message != m_spec.downloadTextMessage)
+    if (GetCurrentMessage()->message != m_layout.downloadTextMessage)
         return 0;
     for (const BuiltPage& p : m_pages)
-        if (p.pageSpec && p.pageSpec->downloadList && p.window->m_hWnd)
+        if (p.pageEntry && p.pageEntry->downloadList && p.window->m_hWnd)
             return p.window->SendMessage(GetCurrentMessage()->message, wp, lp);
     return 0;
 }

@@ -17,7 +17,7 @@ class CPanelView;
 class LeftPanelHost;
 
 // Builds one page as a child of parent; null when it cannot (the page is then left out).
-using LeftPageFactory = std::unique_ptr<CWnd> (*)(CPanelView* view, CWnd* parent, const LeftPageSpec& page,
+using LeftPageFactory = std::unique_ptr<CWnd> (*)(CPanelView* view, CWnd* parent, const LeftPageEntry& page,
                                                   int channelSearchMode);
 void RegisterLeftPage(LeftPageId id, LeftPageFactory factory);
 LeftPageFactory FindLeftPage(LeftPageId id);
@@ -38,7 +38,7 @@ public:
     ~LeftTabPanel() override;
 
     BOOL CreatePanel(const RECT& rect, CWnd* parent, UINT id);
-    const LeftPanelSpec& Spec() const { return m_spec; }
+    const LeftPanelLayout& Layout() const { return m_layout; }
     CPanelView* View() const { return m_view; }
     flushRecver& RefreshReceiver() { return *m_flush; }
     // The page built for id, or null.
@@ -62,17 +62,17 @@ protected:
 
 private:
     struct BuiltPage {
-        const LeftPageSpec* pageSpec;     // null for the channel search page
+        const LeftPageEntry* pageEntry;     // null for the channel search page
         LeftPageId id;
         std::unique_ptr<CWnd> window;
     };
-    void AddPage(const LeftPageSpec* pageSpec, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
+    void AddPage(const LeftPageEntry* pageEntry, LeftPageId id, std::unique_ptr<CWnd> window, LPCWSTR title,
                  bool hideStrip);
     bool CreateToolBar();
     const BuiltPage* CurrentPage() const;
     void RefreshDeviceTree();
 
-    const LeftPanelSpec& m_spec;
+    const LeftPanelLayout& m_layout;
     CPanelView* m_view;                        // the LEFT view that embeds this panel
     std::unique_ptr<flushRecver> m_flush;
     std::vector<BuiltPage> m_pages;            // in tab order

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-const PadButtonSpec kPadButtons[kPadButtonCount] = {
+const PadButtonPlace kPadButtons[kPadButtonCount] = {
     {0, L" "},          {1, L"云台向上"},  {0, L" "},
     {3, L"云台向左"},   {0, L" "},         {7, L"云台向右"},
     {10, L"云台放大"},  {4, L"云台向下"},  {12, L"云台缩小"},

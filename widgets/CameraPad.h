@@ -19,12 +19,12 @@ struct NMCAMERAPAD {
     int key;
 };
 
-struct PadButtonSpec {
+struct PadButtonPlace {
     int key;            // command code; 0 for a blank cell
     const WCHAR* tip;   // " " for blank cells
 };
 // Row by row, three to a row.
-extern const PadButtonSpec kPadButtons[kPadButtonCount];
+extern const PadButtonPlace kPadButtons[kPadButtonCount];
 
 enum class PadButtonState { Normal = 0, Hover = 1, Pressed = 2 };
 

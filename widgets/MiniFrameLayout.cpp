@@ -5,7 +5,7 @@
 
 namespace {
 
-void Share(int extent, DockBarSpec& a, DockBarSpec& b, int* sa, int* sb) {
+void Share(int extent, DockBarPlace& a, DockBarPlace& b, int* sa, int* sb) {
     *sa = a.present ? std::max(0, a.size) : 0;
     *sb = b.present ? std::max(0, b.size) : 0;
     if (*sa + *sb <= extent) return;
@@ -19,21 +19,21 @@ void Share(int extent, DockBarSpec& a, DockBarSpec& b, int* sa, int* sb) {
 }
 
 // True when the horizontal bar owns the corner it shares with the vertical one.
-bool HorizontalOwns(const DockBarSpec& h, const DockBarSpec& v) {
+bool HorizontalOwns(const DockBarPlace& h, const DockBarPlace& v) {
     if (!h.present) return false;
     return !v.present || h.corner >= v.corner;
 }
 
 }  // namespace
 
-MiniFrameRects LayoutMiniFrame(const CRect& client, const DockBarSpec (&input)[5]) {
-    DockBarSpec bars[5];
+MiniFrameRects LayoutMiniFrame(const CRect& client, const DockBarPlace (&input)[5]) {
+    DockBarPlace bars[5];
     std::copy(std::begin(input), std::end(input), bars);
     int W = client.Width(), H = client.Height();
     int L, R, T, B;
     Share(W, bars[kDockLeft], bars[kDockRight], &L, &R);
     Share(H, bars[kDockTop], bars[kDockBottom], &T, &B);
-    const DockBarSpec &left = bars[kDockLeft], &right = bars[kDockRight], &top = bars[kDockTop],
+    const DockBarPlace &left = bars[kDockLeft], &right = bars[kDockRight], &top = bars[kDockTop],
                       &bottom = bars[kDockBottom];
     bool topLeft = HorizontalOwns(top, left), topRight = HorizontalOwns(top, right);
     bool bottomLeft = HorizontalOwns(bottom, left), bottomRight = HorizontalOwns(bottom, right);
@@ -56,7 +56,7 @@ MiniFrameRects LayoutMiniFrame(const CRect& client, const DockBarSpec (&input)[5
     return out;
 }
 
-void ApplyLayoutKind(int kind, DockBarSpec (&bars)[5]) {
+void ApplyLayoutKind(int kind, DockBarPlace (&bars)[5]) {
     auto set = [&](int side, int flag) {
         if (!bars[side].present) return 0;
         bars[side].corner = flag;

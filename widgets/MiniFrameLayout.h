@@ -4,7 +4,7 @@
 
 enum DockSide { kDockLeft = 1, kDockTop = 2, kDockRight = 3, kDockBottom = 4 };
 
-struct DockBarSpec {
+struct DockBarPlace {
     bool present = false;
     int size = 0;        // width (left, right) or height (top, bottom)
     int corner = 0;      // +1 owns both corners, -1 lies between its neighbours, 0 in between
@@ -18,11 +18,11 @@ struct MiniFrameRects {
 // Sizes that do not fit share the room: left and right (or top and bottom) together wider
 // than the client get half each, one alone gets all of it. A corner belongs to the bar with
 // the higher corner flag, the top or bottom bar on a tie. Bars never overlap.
-MiniFrameRects LayoutMiniFrame(const CRect& client, const DockBarSpec (&bars)[5]);
+MiniFrameRects LayoutMiniFrame(const CRect& client, const DockBarPlace (&bars)[5]);
 
 // The corner flags that layout kind 1-7 gives the bars that exist (index = side); kind 0
 // and kinds above 7 leave them as they are.
-void ApplyLayoutKind(int kind, DockBarSpec (&bars)[5]);
+void ApplyLayoutKind(int kind, DockBarPlace (&bars)[5]);
 
 // A splitter drag of a side bar (proposed size): accepted while the client stays strictly
 // wider than it plus the reserve (40 for a centre window, plus the opposite bar), else clamped.

@@ -393,14 +393,14 @@ void plixMiniFrameWnd::SetPane(CWnd* pane, int side, int size, int minSize, int 
     }
     if (pane) m_bars[side]->TakePane(pane);
     if (layoutKind > 0 && layoutKind <= 7) {
-        DockBarSpec specs[5];
+        DockBarPlace places[5];
         for (int s = 1; s <= 4; ++s) {
-            specs[s].present = m_bars[s] != nullptr;
-            if (m_bars[s]) specs[s].corner = m_bars[s]->m_corner;
+            places[s].present = m_bars[s] != nullptr;
+            if (m_bars[s]) places[s].corner = m_bars[s]->m_corner;
         }
-        ApplyLayoutKind(layoutKind, specs);
+        ApplyLayoutKind(layoutKind, places);
         for (int s = 1; s <= 4; ++s)
-            if (m_bars[s]) m_bars[s]->m_corner = specs[s].corner;
+            if (m_bars[s]) m_bars[s]->m_corner = places[s].corner;
     }
     if (layoutKind != 0) RecalcLayout();
 }
@@ -410,19 +410,19 @@ void plixMiniFrameWnd::RecalcLayout() {
     CRect client;
     GetClientRect(&client);
     if (client.IsRectEmpty()) return;
-    DockBarSpec specs[5];
+    DockBarPlace places[5];
     int windows = 0;
     for (int s = 1; s <= 4; ++s) {
         plixDockBar* bar = m_bars[s].get();
         if (!bar || !::IsWindow(bar->m_hWnd)) continue;
-        specs[s] = {true, bar->m_size, bar->m_corner};
+        places[s] = {true, bar->m_size, bar->m_corner};
         ++windows;
     }
-    MiniFrameRects rects = LayoutMiniFrame(client, specs);
+    MiniFrameRects rects = LayoutMiniFrame(client, places);
     bool centre = m_centre && ::IsWindow(m_centre->m_hWnd);
     HDWP batch = ::BeginDeferWindowPos(windows + (centre ? 1 : 0));
     for (int s = 1; s <= 4 && batch; ++s) {
-        if (!specs[s].present) continue;
+        if (!places[s].present) continue;
         const CRect& r = rects.bars[s];
         batch = ::DeferWindowPos(batch, m_bars[s]->m_hWnd, nullptr, r.left, r.top, r.Width(), r.Height(),
                                  SWP_SHOWWINDOW | SWP_NOZORDER);

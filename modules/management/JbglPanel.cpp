@@ -245,7 +245,7 @@ END_MESSAGE_MAP()
 
 CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view) : m_view(view) {}
 
-std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     if (!view) return nullptr;
     auto page = std::make_unique<CJBGLDlgLeft_Equipent>(*view);
     if (!page->Create(IDD_JBGL_EQUIPMENT, parent)) {

@@ -90,7 +90,7 @@ private:
 class CJBGLDlgLeft_Equipent : public CDialog {
 public:
     explicit CJBGLDlgLeft_Equipent(CPanelView& view);
-    static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageSpec& page, int);
+    static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageEntry& page, int);
 
     // Builds the tree from the cached device tree; false while it loads.
     bool FillTree();

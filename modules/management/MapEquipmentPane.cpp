@@ -20,7 +20,7 @@ constexpr int kMapTreeKind = 5;
 
 CString Wide(const std::string& text) { return maptext::Wide(text, CP_ACP); }
 
-std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto pane = std::make_unique<CMapDlgLeft_Equipment>(view);
     if (!pane->CreatePane(parent, 0)) return nullptr;
     return pane;

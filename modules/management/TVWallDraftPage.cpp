@@ -15,7 +15,7 @@ namespace {
 constexpr wchar_t kDatabaseFile[] = L"lumaris.db";
 constexpr int kDraftCounts = 5;
 
-std::unique_ptr<CWnd> MakeDraftPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakeDraftPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<CTVWallDlgLeft_Draft>(view);
     if (!page->CreatePage(parent)) return nullptr;
     return page;

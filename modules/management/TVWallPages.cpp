@@ -67,7 +67,7 @@ void CollectAll(const std::vector<DistrictInfo>& tree, std::vector<DeviceInfo>& 
 }
 
 template <typename Page>
-std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<Page>(view);
     if (!page->CreatePage(parent)) return nullptr;
     return page;

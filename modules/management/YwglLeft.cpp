@@ -33,7 +33,7 @@ CYWGLDlgLeft_Equipment::CYWGLDlgLeft_Equipment(CPanelView* view)
 
 CYWGLDlgLeft_Equipment::~CYWGLDlgLeft_Equipment() = default;
 
-std::unique_ptr<CWnd> CYWGLDlgLeft_Equipment::Make(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> CYWGLDlgLeft_Equipment::Make(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<CYWGLDlgLeft_Equipment>(view);
     if (!page->Build(parent)) return nullptr;
     return page;

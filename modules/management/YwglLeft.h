@@ -32,7 +32,7 @@ public:
     static CString GifFolder();
 
     // The page's factory for its left tab panel; registered by the panel.
-    static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageSpec& page, int mode);
+    static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageEntry& page, int mode);
 
 protected:
     // Runs the modal GIF dialog; tests replace it.

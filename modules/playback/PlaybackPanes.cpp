@@ -855,7 +855,7 @@ std::string RecordingOwnerName(const std::string& deviceNum) {
 
 namespace {
 
-std::unique_ptr<CWnd> MakeTreePage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakeTreePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     PlaybackPanel* panel = BuildingPlaybackPanel();
     if (!panel) return nullptr;
     auto page = std::make_unique<PlaybackTreePage>(*panel, view);
@@ -863,10 +863,10 @@ std::unique_ptr<CWnd> MakeTreePage(CPanelView* view, CWnd* parent, const LeftPag
     return page;
 }
 
-std::unique_ptr<CWnd> MakeDownloadPage(CPanelView*, CWnd* parent, const LeftPageSpec& spec, int) {
+std::unique_ptr<CWnd> MakeDownloadPage(CPanelView*, CWnd* parent, const LeftPageEntry& entry, int) {
     PlaybackPanel* panel = BuildingPlaybackPanel();
     if (!panel) return nullptr;
-    auto page = std::make_unique<PlaybackDownloadPage>(*panel, spec.id == LeftPageId::LXHF_DownList);
+    auto page = std::make_unique<PlaybackDownloadPage>(*panel, entry.id == LeftPageId::LXHF_DownList);
     if (!page->CreatePage(parent)) return nullptr;
     return page;
 }

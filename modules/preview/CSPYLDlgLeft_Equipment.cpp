@@ -38,7 +38,7 @@ UINT PatrolMinuteMs() {
     return 60000;
 }
 
-std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<CSPYLDlgLeft_Equipment>(view);
     if (!page->CreatePage(parent))
         return nullptr;

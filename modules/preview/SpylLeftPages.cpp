@@ -287,7 +287,7 @@ LRESULT CSPYLDlgLeft_ClassPlan::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
 namespace {
 
 template <typename Page>
-std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<Page>(view);
     if (!page->CreatePage(parent))
         return nullptr;

@@ -17,7 +17,7 @@ using namespace widgettest;
 
 namespace {
 
-struct FrameSpec {
+struct GifFrameShape {
     int delay;       // -1: no graphic control extension
     int disposal;
     int left, top;
@@ -25,10 +25,10 @@ struct FrameSpec {
 };
 
 // A GIF of 2 x 2 pixels with a two-colour table and one 1 x 1 frame, as the format lays it out.
-std::vector<uint8_t> MakeGif(const std::vector<FrameSpec>& frames) {
+std::vector<uint8_t> MakeGif(const std::vector<GifFrameShape>& frames) {
     std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0,
                               0x10, 0x20, 0x30, 0xF0, 0xE0, 0xD0};
-    for (const FrameSpec& f : frames) {
+    for (const GifFrameShape& f : frames) {
         if (f.delay >= 0) {
             g.insert(g.end(), {'!', 0xF9, 4, (uint8_t)(f.disposal << 2), (uint8_t)(f.delay & 0xFF),
                                (uint8_t)(f.delay >> 8), 0, 0});
@@ -77,7 +77,7 @@ HGLOBAL ToGlobal(const std::vector<uint8_t>& bytes) {
     return mem;
 }
 
-const std::vector<FrameSpec> kThree = {{3, 2, 0, 0, 1}, {20, 3, 1, 0, 0}, {-1, 0, 1, 1, 1}};
+const std::vector<GifFrameShape> kThree = {{3, 2, 0, 0, 1}, {20, 3, 1, 0, 0}, {-1, 0, 1, 1, 1}};
 
 }  // namespace
 

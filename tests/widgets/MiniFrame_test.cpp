@@ -19,7 +19,7 @@ TEST_CASE("mini-frame layouts never overlap and leave the centre between the bar
                 CAPTURE(kind);
                 CAPTURE(present);
                 CAPTURE(size[0]);
-                DockBarSpec bars[5];
+                DockBarPlace bars[5];
                 for (int side = 1; side <= 4; ++side) {
                     bars[side].present = (present >> (side - 1)) & 1;
                     bars[side].size = size[side - 1];
@@ -47,7 +47,7 @@ TEST_CASE("mini-frame layouts never overlap and leave the centre between the bar
 }
 
 TEST_CASE("layout kinds give the bars their corners") {
-    DockBarSpec bars[5];
+    DockBarPlace bars[5];
     for (int side = 1; side <= 4; ++side) bars[side] = {true, 100, 0};
     ApplyLayoutKind(1, bars);   // top and bottom full width
     MiniFrameRects r = LayoutMiniFrame(CRect(0, 0, 800, 600), bars);

@@ -115,14 +115,14 @@ protected:
     }
 };
 
-std::unique_ptr<CWnd> MakeDevicePage(CPanelView*, CWnd* parent, const LeftPageSpec&, int) {
+std::unique_ptr<CWnd> MakeDevicePage(CPanelView*, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<DevicePage>();
     return page->Build(parent) ? std::move(page) : nullptr;
 }
 
-std::unique_ptr<CWnd> MakePlainPage(CPanelView*, CWnd* parent, const LeftPageSpec& pageSpec, int) {
+std::unique_ptr<CWnd> MakePlainPage(CPanelView*, CWnd* parent, const LeftPageEntry& pageEntry, int) {
     auto page = std::make_unique<CWnd>();
-    if (!page->CreateEx(0, AfxRegisterWndClass(0), pageSpec.title, WS_CHILD, CRect(0, 0, 10, 10), parent, 0))
+    if (!page->CreateEx(0, AfxRegisterWndClass(0), pageEntry.title, WS_CHILD, CRect(0, 0, 10, 10), parent, 0))
         return nullptr;
     return page;
 }
