@@ -54,7 +54,8 @@ function(lumaris_test name)
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${T_DEPS} ${LUMARIS_WIN_LIBS})
   _lumaris_exe(${name} TRUE)
-  add_test(NAME ${name} COMMAND wine $<TARGET_FILE:${name}>
+  add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/own_output.sh
+                                 wine $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
