@@ -60,19 +60,23 @@ int RequestsTo(const char* path) {
     return n;
 }
 
-// Picks the choice whose name (indentation aside) is the given one.
-void Choose(HWND dialog, const wchar_t* name) {
-    HWND combo = ::GetDlgItem(dialog, IDC_EQUIP_CBOX_LIST);
-    int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[128] = {};
-        ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        if (CString(text).Trim() == name) {
-            ::SendMessageW(combo, CB_SETCURSEL, i, 0);
-            return;
+// Answers a choice dialog with the district of that (narrow) name.
+std::function<bool(HWND)> Pick(const std::string& name) {
+    return [=](HWND d) {
+        HWND combo = ::GetDlgItem(d, IDC_EQUIP_CBOX_LIST);
+        if (!combo)
+            return false;
+        CString wanted = AnsiToWide(name.c_str());
+        int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[128] = {};
+            ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            if (CString(text).Trim() == wanted)
+                ::SendMessageW(combo, CB_SETCURSEL, i, 0);
         }
-    }
-    FAIL("no choice named so");
+        PostClick(d, IDOK);
+        return true;
+    };
 }
 
 // Answers a name dialog with the text.
@@ -152,24 +156,13 @@ TEST_CASE("tree edits: a device renamed and moved, a point added, renamed, moved
         std::string from;
         REQUIRE(FindDevice(tree, kCamera, &from));
         CString caption, text;
-        Script same({[&](HWND d) {
-                         if (!::GetDlgItem(d, IDC_EQUIP_CBOX_LIST)) return false;
-                         Choose(d, AnsiToWide(FindDistrict(tree, from)->name.c_str()));
-                         PostClick(d, IDOK);
-                         return true;
-                     },
-                     Box(&caption, &text)});
+        Script same({Pick(FindDistrict(tree, from)->name), Box(&caption, &text)});
         CHECK_FALSE(MoveDevice(kCamera, from, tree));
         CHECK(text == L"设备移动位置跟当前一致");
         CHECK(RequestsTo("/district/moveDevice") == 0);
 
         const DistrictInfo& top = tree.front();
-        Script other({[&](HWND d) {
-            if (!::GetDlgItem(d, IDC_EQUIP_CBOX_LIST)) return false;
-            Choose(d, AnsiToWide(top.name.c_str()));
-            PostClick(d, IDOK);
-            return true;
-        }});
+        Script other({Pick(top.name)});
         CHECK(MoveDevice(kCamera, from, tree));
         std::string now;
         REQUIRE(FindDevice(LiveTree(), kCamera, &now));
@@ -237,12 +230,7 @@ TEST_CASE("tree edits: a device renamed and moved, a point added, renamed, moved
         REQUIRE(east);
         REQUIRE(tree.front().children.size() >= 2);
         const DistrictInfo& sibling = tree.front().children[1];
-        Script move({[&](HWND d) {
-            if (!::GetDlgItem(d, IDC_EQUIP_CBOX_LIST)) return false;
-            Choose(d, AnsiToWide(sibling.name.c_str()));
-            PostClick(d, IDOK);
-            return true;
-        }});
+        Script move({Pick(sibling.name)});
         CHECK(MovePoint(kEastStreet, false, tree));
         tree = LiveTree();
         REQUIRE(FindDistrict(tree, kEastStreet));
