@@ -470,21 +470,42 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     CHECK(::GetParent(grid->m_hWnd) == panel.m_hWnd);
     CHECK(panel.Plan().Channel(0).channelNum == "1");
 
-    // The draft rows: the choice button toggles, the run button runs the draft and shows the decoder page.
-    ModalDriver draftDriver([&](HWND dialog) {
-        if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, L"东街巡检");
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, L"5");
-        auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
-        HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
-        if (!node) return true;
-        tree->SelectItem(node);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        return false;
-    });
+    // Drafts through the dialog: saved; the same name again and "05" are refused with the dialog open.
+    auto submit = [&](const wchar_t* name, const wchar_t* interval) {
+        CString refusal;
+        bool sent = false;
+        ModalDriver driver([&](HWND dialog) {
+            if (!dialog) return true;
+            if (HWND text = ::GetDlgItem(dialog, IDC_MSG_TEXT)) {   // the refusal over the dialog
+                refusal = widgettest::WindowText(text);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            if (!::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
+            if (sent) {   // refused: the dialog stayed open
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return false;
+            }
+            ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, name);
+            ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, interval);
+            auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
+            HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
+            if (!node) return true;
+            tree->SelectItem(node);
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            sent = true;
+            return true;
+        });
+        drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
+        return refusal;
+    };
     tabs.SetActivePage(tabs.GetPageIndex(drafts));
-    drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
+    CHECK(submit(L"东街巡检", L"5").IsEmpty());
+    CHECK(submit(L"东街巡检", L"7") == L"该方案名称已存在");
+    CHECK(submit(L"夜间", L"05") == L"随机间隔：请输入大于0的数字");
     REQUIRE(drafts->Drafts().size() == 1);
+
+    // The draft rows: the choice button toggles, the run button runs the draft and shows the decoder page.
     Draft_List& list = drafts->List();
     CRect row;
     REQUIRE(list.GetItemRect(0, &row, LVIR_BOUNDS));
