@@ -523,9 +523,15 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     widgettest::Screenshot("tvwall_draft_rows");
     CHECK(list.ClickAt(choice) == kDraftChoiceButton);
     CHECK_FALSE(list.Pressed(0, kDraftChoiceButton));
+    const Json::ArrayIndex pushedBefore = Pushes(server).size();
     list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(run.x, run.y));
     list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(run.x, run.y));
     CHECK(panel.Polling());
+    // The draft's count (1) caps the windows: its first step fills window 1 (channel 1) only.
+    REQUIRE(Wait([&] { return Pushes(server).size() > pushedBefore && !panel.StepRunning(); }));
+    Json::Value pushed = Pushes(server);
+    CHECK(pushed.size() == pushedBefore + 1);
+    CHECK(pushed[pushedBefore]["channelNum"].asString() == "1");
     CHECK(list.Pressed(0, kDraftRunButton));
     CHECK(tabs.GetCurrentPage() == tabs.GetPageIndex(decoders));
     CHECK(panel.Plan().RandomList().size() >= 2);
@@ -544,5 +550,4 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     CHECK_FALSE(::IsWindow(popOut));
     delete stage.panel;
     stage.panel = nullptr;
-    (void)server;
 }
