@@ -93,7 +93,20 @@ struct Stage {
         REQUIRE(panel);
         panel->MoveWindow(0, 0, 1280, 800);
         widgettest::Pump();
+        decoders = PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
+        devices = PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
+        drafts = PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
+        REQUIRE(decoders);
+        REQUIRE(devices);
+        REQUIRE(drafts);
+        decoderTree = static_cast<CTreeCtrl*>(decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
+        deviceTree = static_cast<CTreeCtrl*>(devices->GetDlgItem(IDC_TVWALL_TREE));
     }
+    CTVWallDlgLeft_Decorder* decoders = nullptr;
+    CTVWallDlgLeft_Equipment* devices = nullptr;
+    CTVWallDlgLeft_Draft* drafts = nullptr;
+    CTreeCtrl* decoderTree = nullptr;
+    CTreeCtrl* deviceTree = nullptr;
     ~Stage() {
         if (panel) panel->DestroyWindow();
         delete panel;
@@ -105,11 +118,37 @@ struct Stage {
     }
 };
 
+// An empty local database in the working folder, as the draft page opens it.
+void FreshDatabase() {
+    ::DeleteFileW(L"lumaris.db");
+    CDbSQLite db;
+    REQUIRE(db.Open(L"lumaris.db"));
+    REQUIRE(LocalDatabase(db).CreateTables());
+}
+
+// Fills the draft dialog (the district 东街街道 as its node) and saves; false while its tree is not filled.
+bool SubmitDraftDialog(HWND dialog, const wchar_t* name, const wchar_t* interval, int countIndex) {
+    ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, name);
+    ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, interval);
+    ::SendDlgItemMessageW(dialog, IDC_TVWALL_DRAFT_COUNT, CB_SETCURSEL, countIndex, 0);
+    auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
+    HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
+    if (!node) return false;
+    tree->SelectItem(node);
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return true;
+}
+
+// A control's notification to its page, as the control sends it.
+void Notify(CWnd* page, CWnd& from, UINT code) {
+    NMHDR nm{from.m_hWnd, static_cast<UINT_PTR>(from.GetDlgCtrlID()), code};
+    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
 // Double-clicks an item as the tree reports it: selected, then NM_DBLCLK to the page.
 void DoubleClick(CWnd* page, CTreeCtrl& tree, HTREEITEM item) {
     tree.SelectItem(item);
-    NMHDR nm{tree.m_hWnd, static_cast<UINT_PTR>(tree.GetDlgCtrlID()), NM_DBLCLK};
-    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    Notify(page, tree, NM_DBLCLK);
 }
 
 }  // namespace
@@ -119,25 +158,17 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(apitest::LoginOperator());
     static const char* const vlcArgs[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
     REQUIRE(CAVPlayerVLC::InitPlay(5, vlcArgs));
-    ::DeleteFileW(L"lumaris.db");
-    {
-        CDbSQLite db;
-        REQUIRE(db.Open(L"lumaris.db"));
-        REQUIRE(LocalDatabase(db).CreateTables());
-    }
+    FreshDatabase();
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
     Session session;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
 
-    auto* decoders = stage.PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
-    auto* devices = stage.PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
-    auto* drafts = stage.PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
-    REQUIRE(decoders);
-    REQUIRE(devices);
-    REQUIRE(drafts);
-    auto& decoderTree = static_cast<CTreeCtrl&>(*decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
-    auto& deviceTree = static_cast<CTreeCtrl&>(*devices->GetDlgItem(IDC_TVWALL_TREE));
+    auto* decoders = stage.decoders;
+    auto* devices = stage.devices;
+    auto* drafts = stage.drafts;
+    CTreeCtrl& decoderTree = *stage.decoderTree;
+    CTreeCtrl& deviceTree = *stage.deviceTree;
     auto* grid = dynamic_cast<plixGridWnd*>(panel.GetDlgItem(4301));
     REQUIRE(grid);
 
@@ -262,14 +293,7 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     bool saved = false;
     ModalDriver draftDriver([&](HWND dialog) {
         if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, L"东街'夜间");
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, L"3");
-        ::SendDlgItemMessageW(dialog, IDC_TVWALL_DRAFT_COUNT, CB_SETCURSEL, 1, 0);
-        auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
-        HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
-        if (!node) return true;
-        tree->SelectItem(node);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        if (!SubmitDraftDialog(dialog, L"东街'夜间", L"3", 1)) return true;
         saved = true;
         return false;
     });
@@ -338,34 +362,21 @@ CPoint ItemCentre(CTreeCtrl& tree, HTREEITEM item) {
     return pt;
 }
 
-void Notify(CWnd* page, CWnd& from, UINT code) {
-    NMHDR nm{from.m_hWnd, static_cast<UINT_PTR>(from.GetDlgCtrlID()), code};
-    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
-}
-
 }  // namespace
 
 TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the draft rows' buttons") {
     testsupport::StandIn& server = apitest::FreshServer();
     REQUIRE(apitest::LoginOperator());
-    ::DeleteFileW(L"lumaris.db");
-    {
-        CDbSQLite db;
-        REQUIRE(db.Open(L"lumaris.db"));
-        REQUIRE(LocalDatabase(db).CreateTables());
-    }
+    FreshDatabase();
     InstallMenuHook();
     Session session;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
-    auto* decoders = stage.PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
-    auto* devices = stage.PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
-    auto* drafts = stage.PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
-    REQUIRE(decoders);
-    REQUIRE(devices);
-    REQUIRE(drafts);
-    auto& decoderTree = static_cast<CTreeCtrl&>(*decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
-    auto& deviceTree = static_cast<CTreeCtrl&>(*devices->GetDlgItem(IDC_TVWALL_TREE));
+    auto* decoders = stage.decoders;
+    auto* devices = stage.devices;
+    auto* drafts = stage.drafts;
+    CTreeCtrl& decoderTree = *stage.decoderTree;
+    CTreeCtrl& deviceTree = *stage.deviceTree;
     TVWallWndMain* grid = panel.Grid();
     REQUIRE(grid);
     auto& tabs = panel.LeftView().TabPanel();
@@ -486,14 +497,7 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                 return false;
             }
-            ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, name);
-            ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, interval);
-            auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
-            HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
-            if (!node) return true;
-            tree->SelectItem(node);
-            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-            sent = true;
+            sent = SubmitDraftDialog(dialog, name, interval, 0);
             return true;
         });
         drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
