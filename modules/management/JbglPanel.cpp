@@ -1,5 +1,6 @@
 #include "modules/management/JbglPanel.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "common/RunLog.h"
@@ -129,9 +130,9 @@ HBRUSH CJBGLDlgTop::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next, then 1194.
+    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next.
     int right = cx - 10;
-    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_ALL}) {
+    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL}) {
         CWnd* b = GetDlgItem(id);
         if (!b) continue;
         CRect r;
@@ -140,12 +141,30 @@ void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
         b->MoveWindow(right - r.Width(), r.top, r.Width(), r.Height());
         right -= r.Width() + 10;
     }
-    // The search object's label ends before the buttons: its background would hide them.
-    if (CWnd* label = GetDlgItem(IDC_JBGL_TARGET)) {
-        CRect r;
+    // "确认所有警报" at the right end of the first row: on the second it left the search
+    // object's label no room in a narrow bar.
+    CWnd* all = GetDlgItem(IDC_JBGL_CONFIRM_ALL);
+    CWnd* query = GetDlgItem(IDC_JBGL_QUERY);
+    if (all && query) {
+        CRect a, q;
+        all->GetWindowRect(&a);
+        query->GetWindowRect(&q);
+        ScreenToClient(&a);
+        ScreenToClient(&q);
+        all->MoveWindow(std::max<int>(q.right + 10, cx - 10 - a.Width()), q.top, a.Width(), a.Height());
+    }
+    // The search object's label runs from the last type box to the buttons: its background
+    // would hide them.
+    CWnd* label = GetDlgItem(IDC_JBGL_TARGET);
+    CWnd* lastBox = GetDlgItem(IDC_JBGL_TRIPWIRE);
+    if (label && lastBox) {
+        CRect r, box;
         label->GetWindowRect(&r);
+        lastBox->GetWindowRect(&box);
         ScreenToClient(&r);
-        label->MoveWindow(r.left, r.top, right > r.left ? right - r.left : 0, r.Height());
+        ScreenToClient(&box);
+        int left = box.right + 10;
+        label->MoveWindow(left, r.top, right > left ? right - left : 0, r.Height());
     }
 }
 

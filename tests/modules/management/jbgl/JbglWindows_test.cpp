@@ -674,6 +674,31 @@ TEST_CASE("alarm module: the type list is handed to the bar, narrows the query a
     types.GetWindowRect(&pane);
     CHECK(pane.Width() == bar->Size() - bar->m_stripWidth);
     widgettest::Screenshot("alarm_module_type_list_open");
+    // The bar keeps its width, and the search object's label has room beside its buttons.
+    CRect label, barRect;
+    panel.Top().GetDlgItem(IDC_JBGL_TARGET)->GetWindowRect(&label);
+    panel.Top().GetWindowRect(&barRect);
+    CHECK(barRect.right > listOpen.right + open / 2);       // over the type list too
+    {
+        // Its text fits: "查找对象：所有设备" in the bar's font.
+        HWND target = panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd;
+        HDC dc = ::GetDC(target);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)::SendMessageW(target, WM_GETFONT, 0, 0));
+        CString text = WindowText(target);
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(target, dc);
+        CHECK(text == L"查找对象：所有设备");
+        CHECK(label.Width() >= extent.cx);
+    }
+    for (UINT id : {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
+                    IDC_JBGL_CONFIRM_ALL}) {
+        CAPTURE(id);
+        CRect button, overlap;
+        panel.Top().GetDlgItem(id)->GetWindowRect(&button);
+        CHECK_FALSE(overlap.IntersectRect(&label, &button));
+    }
 
     // The ticked rows become the query's type string, in list order; the bar's boxes narrow
     // it further; "查找全部警报" ticks every type again.
