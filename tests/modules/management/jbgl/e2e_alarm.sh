@@ -36,13 +36,33 @@ popup=$(dialog_with "$IDC_ALARM_NUMBER" "9101") || fail "the pop-up did not show
 sleep 1
 import -window root "$shots/alarm_popup_client.png"
 
-echo "== the alarm and log modules open with their keys"
-$driver ctrlkey "$frame" 74   # J
-sleep 3
+# The module panels are the frame's windows 4000 + module index; other windows share those
+# numbers (side bars, pager items), so a panel is told by its class too.
+alarm_panel=plixMiniFrameWnd
+log_panel='#32770'
+module_shown() {   # module_shown FRAME ID CLASS
+  for _ in $(seq 200); do
+    $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== 查看更多 opens the alarm module, whose bar button is hidden"
+$driver click "$popup" "$IDC_ALARM_MORE"
+module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring up the alarm module"
 import -window root "$shots/alarm_module_client.png"
+
+echo "== the log module opens with its key; 查看更多 brings the open alarm module back"
 $driver ctrlkey "$frame" 82   # R
-sleep 3
+module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring up the log module"
 import -window root "$shots/log_module_client.png"
+$driver click "$popup" "$IDC_ALARM_MORE"
+module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring the alarm module back"
+$driver dump "$frame" | awk -F'\t' -v cls="$log_panel" '$1 == 4004 && $2 == cls && $3 == 1 {exit 1}' ||
+  fail "the log module stayed in front"
+$driver ctrlkey "$frame" 74   # J: the same module by its key
+module_shown "$frame" 4003 "$alarm_panel" || fail "Ctrl+J did not keep the alarm module"
 
 echo "== a disabled user is logged out: the notice, the main window goes, polling stops"
 control fault '{"kind": "code0", "path": "/alarm/getAlarm", "subCode": "-5", "message": "disabled"}'
