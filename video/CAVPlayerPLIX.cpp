@@ -211,11 +211,9 @@ int CAVPlayerPLIX::OnAgentCall(SipAgent*, int event, const SipCall& call) {
         if (!player)
             return -1;   // the agent hangs up
         log.Write("%s %s", player->m_peerName, url.c_str());
-        bool made = false;
-        Pool().WithTakenSlot(player, [&](CAVPlayerPLIX* p) {
-            if (!p->m_released)
-                made = p->MakeCall("localAudio", url.c_str(), 1, kTalkAnnounce, 0);
-        });
+        // Not under the slot's lock: the library's event thread takes its own lock, then the
+        // slot's, and the call below takes the library's.
+        bool made = !player->m_released && player->MakeCall("localAudio", url.c_str(), 1, kTalkAnnounce, 0);
         if (!made)
             log.Write("Hangup delay!");
         return made ? 0 : -1;
@@ -303,10 +301,11 @@ void CAVPlayerPLIX::InternStop(int stopValue, bool libraryFlag, bool passStopTex
     }
 }
 
-void CAVPlayerPLIX::ReleaseTalk() {
+void CAVPlayerPLIX::ReleaseTalk(bool hangUpCall) {
     if (!m_talk)
         return;
-    if (SipAgent* agent = Agent()) {
+    SipAgent* agent = hangUpCall ? Agent() : nullptr;
+    if (agent) {
         agent->HangUp(m_peerName);
         if (m_video) {
             plixplay_media_player_mark(m_video, nullptr, m_drawMode);
@@ -385,7 +384,8 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
     Plix().log.Write("makeCall %s", url ? url : "");
     if (!Plix().instance || !video::IsStreamAddressAllowed(url, true))
         return false;
-    ReleaseTalk();
+    // An old talk goes without its SIP call: the call now being opened is the peer's too.
+    ReleaseTalk(false);
     m_talkRecord = false;
     m_stopRequested[1] = 0;
     m_played[1] = 0;
@@ -395,12 +395,12 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
         return false;
     if (plixplay_media_announce(m_talk, url, 1, announce) != 0) {
         Plix().log.Write("MakeCall announce error");
-        ReleaseTalk();
+        ReleaseTalk(false);
         return false;
     }
     if (plixplay_media_player_play(m_talk, 0, 0) != 0) {
         Plix().log.Write("MakeCall play error");
-        ReleaseTalk();
+        ReleaseTalk(false);
         return false;
     }
     Plix().log.Write("MakeCall OK");

@@ -89,7 +89,8 @@ private:
     bool OpenStream(const char* name, const char* url, int64_t start, int64_t end, HWND view, void* context,
                     bool reset, int flags, UINT messageId, bool live);
     void InternStop(int stopValue, bool libraryFlag, bool passStopText);
-    void ReleaseTalk();
+    // Ends the talk handle; hangUpCall also ends the peer's SIP call (and tells it the talk ended).
+    void ReleaseTalk(bool hangUpCall = true);
     bool SetStreamRate(float rate) override;
     void HandleEvent(bool video, int event, void* data);
     void OnStreamStopped(bool video);

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <json/json.h>
 
 #include "plixplay/TalkStream.h"
@@ -49,8 +55,8 @@ TEST_CASE("A-law codes of G.711") {
         uint8_t code;
         int16_t back;
     } cases[] = {
-        {0, 0xD5, 8},          {-1, 0x55, -8},          {8, 0xD5, 8},          {100, 0xDE, 104},
-        {-100, 0x5E, -104},    {1000, 0xFA, 1008},      {4096, 0x95, 4224},    {32767, 0xAA, 32256},
+        {0, 0xD5, 8},          {-1, 0x55, -8},          {8, 0xD5, 8},          {100, 0xD3, 104},
+        {-100, 0x53, -104},    {1000, 0xFA, 1008},      {4096, 0x85, 4224},    {32767, 0xAA, 32256},
         {-32768, 0x2A, -32256},
     };
     for (const Case& c : cases) {
@@ -190,6 +196,64 @@ TEST_CASE("the talk's WAV file: written with right sizes, read back as 8 kHz sam
     remove(path.c_str());
 }
 
+TEST_CASE("a talk sends 20 ms A-law packets with its SSRC, plain or in a program stream, and takes the peer's") {
+    int peer = socket(AF_INET, SOCK_DGRAM, 0);
+    REQUIRE(peer >= 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    REQUIRE(bind(peer, (sockaddr*)&at, sizeof at) == 0);
+    REQUIRE(getsockname(peer, (sockaddr*)&at, &len) == 0);
+    for (bool ps : {false, true}) {
+        CAPTURE(ps);
+        TalkTarget target;
+        std::string url = "rtp://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/1?ssrc=0100000001";
+        REQUIRE(ParseTalkUrl(url.c_str(), &target));
+        TalkSource source;
+        source.wavePath = SourceDir() + "/tests/data/video/sip/talk_tone.wav";
+        TalkSession talk;
+        std::string error;
+        REQUIRE(talk.Start(target, ps, source, {}, &error));
+        int got = 0;
+        std::vector<uint8_t> alaw;
+        sockaddr_in from = {};
+        for (int i = 0; i < 200 && got < 10; ++i) {
+            pollfd p = {peer, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            uint8_t buffer[2048];
+            len = sizeof from;
+            ssize_t n = recvfrom(peer, buffer, sizeof buffer, 0, (sockaddr*)&from, &len);
+            RtpPacket packet;
+            REQUIRE(ParseRtp(buffer, size_t(n), &packet));
+            CHECK(packet.ssrc == 100000001u);
+            CHECK(packet.payloadType == (ps ? kPayloadPs : kPayloadAlaw));
+            alaw.clear();
+            if (ps)
+                REQUIRE(PsUnwrapAudio(packet.payload, packet.size, &alaw));
+            else
+                alaw.assign(packet.payload, packet.payload + packet.size);
+            CHECK(alaw.size() == 160);
+            ++got;
+        }
+        REQUIRE(got == 10);
+        CHECK(ntohs(from.sin_port) == talk.LocalPort());   // sent from the port our answer named
+        // The peer's packets come back to that port and are counted.
+        uint8_t silence[160];
+        memset(silence, 0xD5, sizeof silence);
+        std::vector<uint8_t> back = BuildRtp(8, 1, 0, 7, silence, sizeof silence);
+        for (int i = 0; i < 5; ++i)
+            sendto(peer, back.data(), back.size(), 0, (sockaddr*)&from, sizeof from);
+        REQUIRE(testsupport::WaitUntil([&] { return talk.Counters().packetsReceived == 5; }));
+        talk.Stop();
+        CHECK_FALSE(talk.Running());
+        // Drain what is left before the next round.
+        uint8_t buffer[2048];
+        while (recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {}
+    }
+    close(peer);
+}
+
 namespace {
 
 Json::Value VoiceLog(const testsupport::StandIn& standin) {
@@ -202,7 +266,8 @@ Json::Value VoiceLog(const testsupport::StandIn& standin) {
 // The stand-in's latest call with phone.
 Json::Value StandinCall(const testsupport::StandIn& standin, const char* phone) {
     Json::Value found;
-    for (const Json::Value& c : VoiceLog(standin)["calls"])
+    Json::Value log = VoiceLog(standin);
+    for (const Json::Value& c : log["calls"])
         if (c["phone"].asString() == phone) found = c;
     return found;
 }
@@ -277,7 +342,8 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
         REQUIRE(testsupport::WaitUntil([&] {
             return player->TalkCounters(&sent, &received) && sent >= 25 && received >= 25;
         }));
-        REQUIRE(testsupport::WaitUntil([&] { return StandinCall(standin, phone)["received"].asInt() >= 25; }));
+        bool reached = testsupport::WaitUntil([&] { return StandinCall(standin, phone)["received"].asInt() >= 25; });
+        REQUIRE_MESSAGE(reached, Json::FastWriter().write(VoiceLog(standin)));
         Json::Value ssrcs = StandinCall(standin, phone)["ssrcs"];
         REQUIRE(ssrcs.size() == 1);
         CHECK(ssrcs[0].asUInt() == 100000001u);   // the call's "y=" SSRC
