@@ -3,6 +3,7 @@
 #include "media/EventBridge.h"
 #include "media/PlaySession.h"
 #include "platform/Handles.h"
+#include "plixplay/TalkStream.h"
 
 #include <pthread.h>
 #include <cstdint>
@@ -19,6 +20,8 @@ struct libplix_engine_t {
     CRITICAL_SECTION delivery;   // held while an event is delivered; release takes it too
     libplix_instance_t* instance = nullptr;
     FILE* log = nullptr;
+    bool audio = true;          // the system's sound input and output may be used
+    std::string talkWave;       // our talk's sound without a sound input; empty: silence
 };
 
 namespace {
@@ -39,12 +42,18 @@ struct Handle {
     bool played = false;
     bool finished = false;
     std::unique_ptr<PlaySession> session;   // made by play, on the caller's (UI) thread
+    // A talk handle (announced): where our sound goes and the running talk.
+    bool announced = false;
+    plixtalk::TalkTarget target;
+    bool programStream = false;
+    std::unique_ptr<plixtalk::TalkSession> talk;
 };
 
 // Handles are never reused, so an event for a released handle finds nothing.
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 std::map<int, std::shared_ptr<Handle>> g_handles;
 int g_nextHandle = 0;
+int g_lastTalk = 0;   // the talk that started last: the one local audio recording records
 
 std::shared_ptr<Handle> Find(int handle) {
     platform::MutexLock hold(g_lock);
@@ -89,7 +98,7 @@ int LibraryEvent(Handle& h, SessionEvent event) {
 void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
     platform::CsLock delivering(engine->delivery);
     std::shared_ptr<Handle> h = Find(int(event.generation));
-    if (h && h->session) {
+    if (h && (h->session || h->talk)) {
         auto kind = SessionEvent(event.kind);
         if (kind == SessionEvent::Frame) {
             h->session->RequestPaint();
@@ -145,12 +154,15 @@ libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char
             engine->log = fopen(path.c_str(), "w+");
         } else if (strcmp(argv[i], "no-audio") == 0) {
             audio = false;
+        } else if (StartsWith(argv[i], "talk-wave=")) {
+            engine->talkWave = argv[i] + 10;
         }
     }
     // Pictures go to memory: a hardware decoder's surfaces have no converter to RV32. The
     // colour conversion takes its fast path (the default bicubic mode does not, even unscaled).
     const char* vlcArgs[] = {"-I", "dummy", "--ignore-config", "--verbose=0", "--avcodec-hw=none", "--swscale-mode=0",
                              "--no-audio"};
+    engine->audio = audio;
     engine->vlc = libvlc_new(audio ? 6 : 7, vlcArgs);
     const char* failure = nullptr;
     if (!engine->vlc)
@@ -184,8 +196,10 @@ void libplix_delete(libplix_instance_t* instance) {
             }
         }
     }
-    for (auto& entry : mine)
+    for (auto& entry : mine) {
         entry.second->session.reset();
+        entry.second->talk.reset();
+    }
     engine->bridge.Stop();
     if (engine->vlc)
         libvlc_release(engine->vlc);
@@ -230,8 +244,19 @@ int plixplay_media_location(int handle, const char* url, int tcp, int64_t start,
     return 0;
 }
 
-int plixplay_media_announce(int, const char*, int, const char*) {
-    return -1;   // the talk stream comes with the voice agent
+int plixplay_media_announce(int handle, const char* url, int, const char* text) {
+    std::shared_ptr<Handle> h = Find(handle);
+    plixtalk::TalkTarget target;
+    if (!h || h->session || h->talk || !plixtalk::ParseTalkUrl(url, &target)) {
+        if (h)
+            Log(h->engine, "announce: refused talk address %s", url ? url : "");
+        return -1;
+    }
+    h->announced = true;
+    h->target = target;
+    // {"encodingPackString":"ps",...} asks for our sound wrapped in a program stream.
+    h->programStream = text && strstr(text, "\"encodingPackString\":\"ps\"") != nullptr;
+    return 0;
 }
 
 int plixplay_media_player_set_hwnd(int handle, HWND window, UINT messageId) {
@@ -255,8 +280,43 @@ int plixplay_media_player_unset_hwnd(int handle) {
     return 0;
 }
 
+namespace {
+
+int PlayTalk(int handle, Handle& h) {
+    if (h.talk)
+        return h.talk->Running() ? 0 : -1;
+    plixtalk::TalkSource source;
+    source.useSoundInput = h.engine->audio;
+    source.playPeer = h.engine->audio;
+    source.wavePath = h.engine->talkWave;
+    libplix_engine_t* engine = h.engine;
+    {
+        // In place before its thread's first event: the event thread looks for it.
+        platform::CsLock delivering(engine->delivery);
+        h.talk = std::make_unique<plixtalk::TalkSession>();
+    }
+    std::string error;
+    bool started = h.talk->Start(h.target, h.programStream, source, [engine, handle](plixtalk::TalkSession::Event e) {
+        SessionEvent kind = e == plixtalk::TalkSession::Started ? SessionEvent::Playing : SessionEvent::Stopped;
+        engine->bridge.Push({engine, uint32_t(handle), int(kind), 0});
+    }, &error);
+    if (!started) {
+        Log(h.engine, "talk failed: %s", error.c_str());
+        platform::CsLock delivering(engine->delivery);
+        h.talk.reset();
+        return -1;
+    }
+    platform::MutexLock hold(g_lock);
+    g_lastTalk = handle;
+    return 0;
+}
+
+}  // namespace
+
 int plixplay_media_player_play(int handle, int, int) {
     std::shared_ptr<Handle> h = Find(handle);
+    if (h && h->announced)
+        return PlayTalk(handle, *h);
     if (!h || h->url.empty())
         return -1;
     if (!h->session) {
@@ -292,6 +352,8 @@ int plixplay_media_player_stop(int handle, int, const char*) {
         return -1;
     if (h->session)
         h->session->Stop();
+    if (h->talk)
+        h->talk->Stop();
     return 0;
 }
 
@@ -307,6 +369,7 @@ int plixplay_media_player_release(int handle) {
         g_handles.erase(handle);
     }
     h->session.reset();
+    h->talk.reset();
     return 0;
 }
 
@@ -344,12 +407,35 @@ int plixplay_media_player_recorder_stop(int handle) {
     return h && h->session && h->session->StopRecording() ? 0 : -1;
 }
 
-int plixplay_media_player_local_audio_record(const char*) {
-    return -1;
+namespace {
+
+std::shared_ptr<Handle> LastTalk() {
+    int handle;
+    {
+        platform::MutexLock hold(g_lock);
+        handle = g_lastTalk;
+    }
+    std::shared_ptr<Handle> h = Find(handle);
+    return h && h->talk && h->talk->Running() ? h : nullptr;
+}
+
+}  // namespace
+
+int plixplay_media_player_local_audio_record(const char* path) {
+    // The talk's sound, ours and the peer's mixed, as 8 kHz 16-bit WAV; null ends it.
+    std::shared_ptr<Handle> h = LastTalk();
+    if (!h)
+        return -1;
+    if (!path) {
+        h->talk->StopRecord();
+        return 0;
+    }
+    return h->talk->StartRecord(path) ? 0 : -1;
 }
 
 int plixplay_media_player_local_audio_is_record(void) {
-    return 0;
+    std::shared_ptr<Handle> h = LastTalk();
+    return h && h->talk->Recording() ? 1 : 0;
 }
 
 int plixplay_media_player_demuxer_start(int, int, int) {
@@ -376,6 +462,10 @@ int plixplay_media_player_set_time(int handle, int64_t ms) {
     return 0;
 }
 
+int plixplay_talk_free_port(void) {
+    return plixtalk::FreeUdpPort();
+}
+
 int plixplay_media_player_set_draw(int, int* out, int) {
     if (out)
         *out = -1;
@@ -388,6 +478,8 @@ int plixplay_media_player_mark(int, const RECT*, int) {
 
 int plixplay_media_player_is_playing(int handle) {
     std::shared_ptr<Handle> h = Find(handle);
+    if (h && h->talk)
+        return h->talk->Running() ? 1 : -1;
     if (!h || !h->session)
         return 0;
     switch (libvlc_media_player_get_state(h->session->Player())) {
@@ -504,6 +596,14 @@ int plixplay_media_get_info(int handle, plixplay_media_info_t* info) {
 
 int plixplay_media_get_stats(int handle, plixplay_media_stats_t* block) {
     std::shared_ptr<Handle> h = Find(handle);
+    if (h && h->talk && block) {
+        plixtalk::TalkCounters c = h->talk->Counters();
+        *block = {};
+        block->readBytes = c.bytesReceived;
+        block->talkPacketsSent = c.packetsSent;
+        block->talkPacketsReceived = c.packetsReceived;
+        return 0;
+    }
     if (!h || !h->session || !block)
         return -1;
     *block = {};

@@ -4,9 +4,14 @@
 // through the project's media engine. One instance holds one Win32 event thread that
 // delivers every handle's events, in order, to the callback stored in the instance.
 //
+// Talk handles: plixplay_media_announce gives a handle the peer's address as
+// "rtp://<IPv4>:<port>/<stream>[?ssrc=<digits>&local=<port>]"; play then sends our sound (the
+// system's sound input, else the "talk-wave=<file>" setting's 8 kHz WAV looped, else silence)
+// as G.711 A-law RTP, wrapped in a program stream when the announce text asks "ps", and plays
+// what the peer sends to the local port; local audio recording writes the talk as WAV.
+//
 // Not supported here (each fails cleanly with -1): picture marking and drawing, the
-// demuxer, stepping back, and until the voice agent exists the talk calls (announce, local
-// audio recording).
+// demuxer, stepping back.
 #include <windows.h>
 #include <cstdint>
 
@@ -48,7 +53,9 @@ struct plixplay_media_stats_t {
     uint32_t demuxReadBytes;
     uint32_t displayedPictures;
     uint32_t lostPictures;
-    uint32_t reserved[25];
+    uint32_t talkPacketsSent;       // talk handles: RTP packets sent and received
+    uint32_t talkPacketsReceived;
+    uint32_t reserved[23];
 };
 
 struct plixplay_media_info_t {
@@ -86,6 +93,8 @@ int plixplay_media_player_demuxer_start(int handle, int value1, int value2);
 int plixplay_media_player_demuxer_stop(int handle);
 int plixplay_media_player_take_snapshot(int handle, int number, const char* path, int width, int height);
 int plixplay_media_player_set_time(int handle, int64_t ms);
+// A UDP port free right now, for the answer of a call whose talk starts later.
+int plixplay_talk_free_port(void);
 int plixplay_media_player_set_draw(int handle, int* out, int mode);
 int plixplay_media_player_mark(int handle, const RECT* rect, int value);
 int plixplay_media_player_is_playing(int handle);

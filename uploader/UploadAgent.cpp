@@ -93,19 +93,49 @@ void UploadAgent::ResumePending() {
         AddUploadTask(std::make_unique<UploadJob>(pending), true);
 }
 
+bool UploadAgent::Claim(const wchar_t* localPath) {
+    std::lock_guard<std::mutex> hold(m_claimLock);
+    for (const CString& path : m_claimed)
+        if (path.CompareNoCase(localPath) == 0)
+            return false;
+    m_claimed.push_back(CString(localPath));
+    return true;
+}
+
+void UploadAgent::Unclaim(const wchar_t* localPath) {
+    std::lock_guard<std::mutex> hold(m_claimLock);
+    for (auto it = m_claimed.begin(); it != m_claimed.end(); ++it) {
+        if (it->CompareNoCase(localPath) == 0) {
+            m_claimed.erase(it);
+            return;
+        }
+    }
+}
+
 bool UploadAgent::AddUploadTask(std::unique_ptr<UploadJob> job, bool fromDB) {
+    if (!Claim(job->info.localPath)) {
+        AgentWrite("AddUploadTask %s is already queued: job ignored\n", Utf8(job->info.localPath).c_str());
+        return true;
+    }
     if (fromDB) {
         AgentWrite("AddUploadTask fromDB localPath = %s\n", Utf8(job->info.localPath).c_str());
     } else {
         AgentWrite("AddUploadTask new localPath = %s\n", Utf8(job->info.localPath).c_str());
-        job->rowId = m_queue.Insert(job->info);
+        // A file given up on in this run keeps its row: it runs again on that row.
+        job->rowId = m_queue.Requeue(job->info);
+        if (job->rowId == 0)
+            job->rowId = m_queue.Insert(job->info);
     }
     // Shared with the thread's function object: freed by whichever of them ends last, also when
     // the thread never starts.
     std::shared_ptr<UploadJob> shared(std::move(job));
-    if (!platform::StartDetachedThread([this, shared] { f_func_execute(*shared); })) {
+    if (!platform::StartDetachedThread([this, shared] {
+            f_func_execute(*shared);
+            Unclaim(shared->info.localPath);
+        })) {
         AgentWrite("cannot start the upload thread for %s (error %u); it stays queued\n",
                    Utf8(shared->info.localPath).c_str(), ::GetLastError());
+        Unclaim(shared->info.localPath);
         return false;
     }
     return true;

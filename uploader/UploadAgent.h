@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "platform/CString.h"
 #include "uploader/UploadQueue.h"
 #include "uploader/UploadTiming.h"
 
@@ -29,7 +32,9 @@ public:
     bool OpenQueue(const wchar_t* path) { return m_queue.Open(path); }
     // Starts a worker for every job the table still holds as unsent.
     void ResumePending();
-    // Queues one job: records it unless it came from the table, then starts its worker.
+    // Queues one job: records it unless it came from the table, then starts its worker. A job
+    // whose file is already queued is ignored (true): one file is never sent twice through the
+    // agent, and the client may hand a pending file over again.
     bool AddUploadTask(std::unique_ptr<UploadJob> job, bool fromDB);
     // One UPLOAD_INFO_MSG: read the block from the client and queue it, or drop it with a line.
     void OnUploadInfoMessage(LPARAM address);
@@ -38,9 +43,13 @@ public:
 
 private:
     void f_func_execute(UploadJob& job);  // the worker of one job
+    bool Claim(const wchar_t* localPath);    // false when a worker already has the file
+    void Unclaim(const wchar_t* localPath);
 
     UploadTiming m_timing;
     UploadQueue m_queue;
+    std::mutex m_claimLock;           // guards m_claimed
+    std::vector<CString> m_claimed;   // local paths whose worker runs
 };
 
 // The program: single instance, table, resumed jobs, message loop. Returns only when another

@@ -31,6 +31,21 @@ long long UploadQueue::Insert(const UploadInfo& info) {
     return m_db.LastInsertRowId();
 }
 
+long long UploadQueue::Requeue(const UploadInfo& info) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_open)
+        return 0;
+    std::unique_ptr<CSqlStatement> select(
+        m_db.Statement(L"SELECT rowid FROM uploadInfo WHERE status = 0 AND localPath = ? ORDER BY rowid LIMIT 1"));
+    if (!select->BindText(0, info.localPath) || !select->NextRow())
+        return 0;
+    long long rowId = select->ColumnInt64(0);
+    std::unique_ptr<CSqlStatement> update(m_db.Statement(L"UPDATE uploadInfo SET serverPath = ? WHERE rowid = ?"));
+    if (!update->BindText(0, info.uploadPath) || !update->BindInt64(1, rowId) || update->Execute() != 0)
+        AgentWrite("cannot change the address of job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
+    return rowId;
+}
+
 bool UploadQueue::MarkSent(long long rowId) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_open || rowId <= 0)

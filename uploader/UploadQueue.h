@@ -20,6 +20,9 @@ public:
     bool Open(const wchar_t* path);
     // Records a new pending job; its row id, or 0 when it could not be written.
     long long Insert(const UploadInfo& info);
+    // The pending row of localPath, its upload address changed to the new one (the client asked
+    // a fresh address); 0 when the file has no pending row.
+    long long Requeue(const UploadInfo& info);
     // Marks one job sent. Keyed on the row: two jobs for one file are two rows.
     bool MarkSent(long long rowId);
     // Deletes one job's row: a job that can never be sent must not come back at every start.

@@ -87,6 +87,8 @@ public:
     virtual int StopEx(bool libraryFlag, bool quiet);
     virtual int SleepStop(bool libraryFlag, bool quiet);
     virtual int HangCall();
+    // Readies the player for the call of the phone it shows (true when one can come).
+    virtual bool ExpectCall() { return false; }
     virtual void Release();
     virtual int Record(const char* path, bool videoStream);
     virtual int Demux(bool videoStream, int value1, int value2);

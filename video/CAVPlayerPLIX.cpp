@@ -1,11 +1,14 @@
 #include "video/CAVPlayerPLIX.h"
 
 #include "platform/PumpWait.h"
+#include "platform/Thread.h"
 #include "plixplay/plixplay.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
 #include "video/PlayerRules.h"
 #include "video/SipAgent.h"
+
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +27,11 @@ struct Backend {
     char errorText[256] = {};
     std::atomic<bool> exiting{false};
     std::unique_ptr<SipAgent> agent;   // the one voice agent; made by the first start with settings
+    // Ring signalling ("ring-wave=" setting): start, stop and quit events, the looping thread.
+    platform::OwnedHandle ringStart, ringStop, ringQuit, ringThread;
+    std::string ringFile;
+    std::atomic<bool> ringing{false};
+    std::atomic<int> rings{0};
     Backend() { InitializeCriticalSection(&lock); }
 };
 
@@ -37,6 +45,56 @@ video::PlayerPool<CAVPlayerPLIX, kPoolSize>& Pool() {
     return pool;
 }
 
+
+constexpr const char* kTalkAnnounce = "{\"encodingPackString\":\"ps\",\"streamName\":\"localAudio\"},";
+
+// The ring thread: plays the ring file looped between a ring start and a ring stop.
+void RingLoop() {
+    Backend& b = Plix();
+    WCHAR file[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, b.ringFile.c_str(), -1, file, MAX_PATH - 1);
+    HANDLE startOrQuit[] = {b.ringStart.Get(), b.ringQuit.Get()};
+    HANDLE stopOrQuit[] = {b.ringStop.Get(), b.ringQuit.Get()};
+    while (WaitForMultipleObjects(2, startOrQuit, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        b.ringing = true;
+        b.rings++;
+        if (!PlaySoundW(file, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP | SND_NODEFAULT))
+            b.log.Write("ring %s not played", b.ringFile.c_str());
+        DWORD why = WaitForMultipleObjects(2, stopOrQuit, FALSE, INFINITE);
+        PlaySoundW(nullptr, nullptr, 0);
+        b.ringing = false;
+        if (why != WAIT_OBJECT_0)
+            break;
+    }
+}
+
+void StartRing(const char* file) {
+    Backend& b = Plix();
+    if (b.ringThread)
+        return;
+    b.ringFile = file;
+    b.ringStart.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    b.ringStop.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    b.ringQuit.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (b.ringStart && b.ringStop && b.ringQuit)
+        b.ringThread = platform::StartThread(&RingLoop);
+}
+
+void StopRinging() {
+    Backend& b = Plix();
+    if (!b.ringThread)
+        return;
+    ResetEvent(b.ringStart.Get());
+    SetEvent(b.ringStop.Get());
+}
+
+// "ring-wave=<file>" of the settings, or null.
+const char* RingSetting(int argc, const char* const* argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && strncmp(argv[i], "ring-wave=", 10) == 0 && argv[i][10])
+            return argv[i] + 10;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -82,8 +140,11 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
     if (!b.instance) {
         // The SIP voice agent is not built yet: the start reports failure, video still plays.
         b.instance = libplix_new(GetModuleHandleW(nullptr), argc, argv, b.errorText[0] ? nullptr : b.errorText);
-        if (b.instance)
+        if (b.instance) {
             b.instance->eventCallback = &CAVPlayerPLIX::OnLibraryEvent;
+            if (const char* ring = RingSetting(argc, argv))
+                StartRing(ring);
+        }
         if (!b.log.IsOpen()) {
             const char* folder = b.instance ? b.instance->config->logFolder : "log";
             CreateDirectoryW(L"log", nullptr);
@@ -99,6 +160,8 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
     if (!b.agent && argc > 0) {
         b.agent = SipAgent::Create(argc, argv, &CAVPlayerPLIX::OnAgentEvent, "log/sip.log");
         b.log.Write(b.agent ? "SipAgent start OK" : "SipAgent start error");
+        if (b.agent)
+            b.agent->SetCallHandler(&CAVPlayerPLIX::OnAgentCall);
         if (!b.agent && b.instance && !b.instance->errorText[0])
             snprintf(b.instance->errorText, sizeof b.instance->errorText, "%s", "SIP init error");
     }
@@ -120,7 +183,64 @@ void CAVPlayerPLIX::ShutdownPlay() {
         libplix_delete(b.instance);
         b.instance = nullptr;
     }
+    if (b.ringThread) {
+        SetEvent(b.ringQuit.Get());
+        platform::JoinThread(b.ringThread, 5000);
+    }
     b.exiting = true;
+}
+
+bool CAVPlayerPLIX::Ringing() {
+    return Plix().ringing;
+}
+
+int CAVPlayerPLIX::RingCount() {
+    return Plix().rings;
+}
+
+int CAVPlayerPLIX::OnAgentCall(SipAgent*, int event, const SipCall& call) {
+    video::PlayerLog& log = Plix().log;
+    auto* pending = static_cast<CAVPlayerPLIX*>(call.player);
+    if (event == SipAgent::kEventNewCall) {
+        log.Write("avPlayer E_CALL_INCOMING");
+        // The library's talk address: the call's media address, port and stream number, with
+        // the SSRC our packets carry and the port our answer named.
+        std::string url = "rtp://" + call.mediaAddr + ":" + std::to_string(call.mediaPort) + "/" + call.stream +
+                          "?ssrc=" + call.ssrc + "&local=" + std::to_string(call.localPort);
+        CAVPlayerPLIX* player = FindPlayerByPeer(call.deviceId.c_str(), pending);
+        if (!player)
+            return -1;   // the agent hangs up
+        log.Write("%s %s", player->m_peerName, url.c_str());
+        // Not under the slot's lock: the library's event thread takes its own lock, then the
+        // slot's, and the call below takes the library's.
+        bool made = !player->m_released && player->MakeCall("localAudio", url.c_str(), 1, kTalkAnnounce, 0);
+        if (!made)
+            log.Write("Hangup delay!");
+        return made ? 0 : -1;
+    }
+    if (event == SipAgent::kEventCloseCall) {
+        log.Write("avPlayer E_CALL_CLOSED");
+        CAVPlayerPLIX* player = FindPlayerByPeer(call.deviceId.c_str(), pending);
+        if (!player)
+            return 0;
+        log.Write("%s", player->m_peerName);
+        Pool().WithTakenSlot(player, [&](CAVPlayerPLIX* p) {
+            if (p->m_released)
+                return;
+            p->m_state = E_AV_State_End;
+            if (p->OnFailure)
+                p->OnFailure(p, false, nullptr);
+        });
+    }
+    return 0;
+}
+
+bool CAVPlayerPLIX::ExpectCall() {
+    SipAgent* agent = Agent();
+    int port = plixplay_talk_free_port();
+    if (!agent || port <= 0)
+        return false;
+    return agent->ExpectCall(m_peerName, port, this);
 }
 
 libplix_instance_t* CAVPlayerPLIX::Instance() {
@@ -181,9 +301,17 @@ void CAVPlayerPLIX::InternStop(int stopValue, bool libraryFlag, bool passStopTex
     }
 }
 
-void CAVPlayerPLIX::ReleaseTalk() {
+void CAVPlayerPLIX::ReleaseTalk(bool hangUpCall) {
     if (!m_talk)
         return;
+    SipAgent* agent = hangUpCall ? Agent() : nullptr;
+    if (agent) {
+        agent->HangUp(m_peerName);
+        if (m_video) {
+            plixplay_media_player_mark(m_video, nullptr, m_drawMode);
+            agent->SendTalkEnd(m_peerName, this);
+        }
+    }
     int out = 0;
     plixplay_media_player_set_draw(m_talk, &out, -1);
     plixplay_media_player_stop(m_talk, 0, nullptr);
@@ -256,7 +384,8 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
     Plix().log.Write("makeCall %s", url ? url : "");
     if (!Plix().instance || !video::IsStreamAddressAllowed(url, true))
         return false;
-    ReleaseTalk();
+    // An old talk goes without its SIP call: the call now being opened is the peer's too.
+    ReleaseTalk(false);
     m_talkRecord = false;
     m_stopRequested[1] = 0;
     m_played[1] = 0;
@@ -266,12 +395,12 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
         return false;
     if (plixplay_media_announce(m_talk, url, 1, announce) != 0) {
         Plix().log.Write("MakeCall announce error");
-        ReleaseTalk();
+        ReleaseTalk(false);
         return false;
     }
     if (plixplay_media_player_play(m_talk, 0, 0) != 0) {
         Plix().log.Write("MakeCall play error");
-        ReleaseTalk();
+        ReleaseTalk(false);
         return false;
     }
     Plix().log.Write("MakeCall OK");
@@ -279,6 +408,11 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
 }
 
 bool CAVPlayerPLIX::ArmOpenedEvent() {
+    Backend& b = Plix();
+    if (b.ringThread) {
+        ResetEvent(b.ringStop.Get());
+        SetEvent(b.ringStart.Get());
+    }
     if (!m_openedEvent)
         m_openedEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     else
@@ -364,13 +498,27 @@ int CAVPlayerPLIX::SleepStop(bool libraryFlag, bool quiet) {
 }
 
 int CAVPlayerPLIX::HangCall() {
-    if (!m_talk)
+    StopRinging();
+    if (!m_talk) {
+        // A call asked for but not come yet: it must not be answered any more.
+        if (SipAgent* agent = Agent())
+            agent->HangUp(m_peerName);
         return 0;
+    }
     m_talkRecord = false;
     m_stopRequested[1] = 1;
     Plix().log.Write("HangCall");
     ReleaseTalk();
     return 0;
+}
+
+bool CAVPlayerPLIX::TalkCounters(uint32_t* sent, uint32_t* received) {
+    plixplay_media_stats_t stats = {};
+    if (!m_talk || plixplay_media_get_stats(m_talk, &stats) != 0)
+        return false;
+    *sent = stats.talkPacketsSent;
+    *received = stats.talkPacketsReceived;
+    return true;
 }
 
 void CAVPlayerPLIX::Release() {
@@ -632,6 +780,7 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
             m_watchdogStamp = GetTickCount();
         } else {
             m_talkStart = time(nullptr);
+            StopRinging();
         }
         m_played[stream] = 1;
         if (!video && m_openedEvent)   // a call is open when its talk stream plays, not the camera

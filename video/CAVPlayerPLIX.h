@@ -7,6 +7,7 @@
 
 struct libplix_instance_t;
 class SipAgent;
+struct SipCall;
 struct SipIncomingMessage;
 
 class CAVPlayerPLIX : public CAVPlayer {
@@ -27,6 +28,15 @@ public:
     static bool SipRegister();
     // The voice agent (null until a start with voice settings succeeded).
     static SipAgent* Agent();
+    // The ring sound is playing; how many times it started (for the talk's tests).
+    static bool Ringing();
+    static int RingCount();
+
+    // The operator calls this player's phone: its call (from the SIP server only) will be
+    // answered on a free local port and its talk opened in this player.
+    bool ExpectCall() override;
+    // RTP packets of the running talk; false without one.
+    bool TalkCounters(uint32_t* sent, uint32_t* received);
 
     int GetType() const override { return 2; }
     bool OpenLive(const char* name, const char* url, HWND view, void* context, bool reset, int flags, int mode,
@@ -79,12 +89,15 @@ private:
     bool OpenStream(const char* name, const char* url, int64_t start, int64_t end, HWND view, void* context,
                     bool reset, int flags, UINT messageId, bool live);
     void InternStop(int stopValue, bool libraryFlag, bool passStopText);
-    void ReleaseTalk();
+    // Ends the talk handle; hangUpCall also ends the peer's SIP call (and tells it the talk ended).
+    void ReleaseTalk(bool hangUpCall = true);
     bool SetStreamRate(float rate) override;
     void HandleEvent(bool video, int event, void* data);
     void OnStreamStopped(bool video);
     static void OnLibraryEvent(int handle, int event, void* data);
     // The agent's events, on its thread: incoming talk text to the peer's player.
+    // Call events 2 (accepted: open the talk) and 4 (closed by the phone), on its thread.
+    static int OnAgentCall(SipAgent* agent, int event, const SipCall& call);
     static void OnAgentEvent(SipAgent* agent, int event, int result, void* pending, const char* text,
                              const SipIncomingMessage* msg);
 

@@ -322,24 +322,47 @@ TEST_CASE("a job survives the agent being killed in the middle of its upload") {
     }));
 }
 
-TEST_CASE("two jobs for one file are marked sent one by one") {
+TEST_CASE("two jobs for one file: the second is ignored while the first is queued") {
     UploadHost host;
     REQUIRE(host.Running());
     TempDir dir;
     CString file = dir.File(L"twice.mp4");
     REQUIRE(WriteTestFile(file, "twice"));
+    REQUIRE(host.Script("first", {"stall"}));
+    AgentProcess agent(dir.Path(), kQuick);
+    REQUIRE(agent.Start());
+    // The client hands a pending file over again (its scan of unsent talk recordings): one
+    // row, one upload, never the same file twice.
+    ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("first")),
+                                            Job(file, host.UploadUrl("second"))});
+    REQUIRE(WaitFor([&] { return agent.CountInOutput(L"is already queued: job ignored") == 1; }));
+    REQUIRE(WaitFor([&] { return !FileExists(file); }));
+    CHECK(host.Received("second").size() == 0);
+    auto queue = ReadQueue(dir.Path());
+    REQUIRE(queue.size() == 1);
+    CHECK(queue[0].serverPath == Wide(host.UploadUrl("first")));
+    CHECK(queue[0].status == 1);
+}
+
+TEST_CASE("a file given up on in this run goes again on its own row") {
+    UploadHost host;
+    REQUIRE(host.Running());
+    TempDir dir;
+    CString file = dir.File(L"again.mp4");
+    REQUIRE(WriteTestFile(file, "again"));
     REQUIRE(host.Script("refused", std::vector<std::string>(60, "500")));
     AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
-    // The sent-mark was keyed on the local path: the job that never got through was marked too.
-    ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("refused")),
-                                            Job(file, host.UploadUrl("stored"))});
-    REQUIRE(WaitFor([&] { return agent.CountInOutput(L"not sent after 60 attempts") == 1; }, 120000));
+    {
+        ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("refused"))});
+        REQUIRE(WaitFor([&] { return agent.CountInOutput(L"not sent after 60 attempts") == 1; }, 120000));
+    }
+    ClientProcess again(agent.ThreadId(), {Job(file, host.UploadUrl("stored"))});
+    REQUIRE(WaitFor([&] { return !FileExists(file); }));
     auto queue = ReadQueue(dir.Path());
-    REQUIRE(queue.size() == 2);
-    CHECK(queue[0].serverPath == Wide(host.UploadUrl("refused")));
-    CHECK(queue[0].status == 0);
-    CHECK(queue[1].status == 1);
+    REQUIRE(queue.size() == 1);
+    CHECK(queue[0].serverPath == Wide(host.UploadUrl("stored")));
+    CHECK(queue[0].status == 1);
 }
 
 TEST_CASE("a file of several hundred megabytes is streamed, not read whole into memory") {

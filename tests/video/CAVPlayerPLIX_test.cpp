@@ -94,7 +94,8 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
         RECT rect = {0, 0, 10, 10};
         CHECK(player->Mark(true, &rect, 1) == -1);
         CHECK(player->SendTalkMessage("hello") == -1);
-        CHECK_FALSE(player->MakeCall("localAudio", "rtp://127.0.0.1:5004/1", 1, "{}", 0));
+        // The stand-in talks now (test_talk_path); a talk address it cannot use fails cleanly.
+        CHECK_FALSE(player->MakeCall("localAudio", "rtp://phone.example:5004/1", 1, "{}", 0));
         CHECK(player->TalkHandle() == 0);
         CHECK(player->IsPlayingNow(true));   // the video went on through all of it
     }
