@@ -3,6 +3,7 @@
 // that would carry the commands to the panel records them.
 #include "modules/management/MapEquipmentPane.h"
 #include "modules/management/MapPanel.h"
+#include "modules/management/MapText.h"
 
 #include "shell/CPanelView.h"
 #include "tests/shell/StandInTree.h"
@@ -16,10 +17,7 @@
 namespace {
 
 std::string Utf8(const CString& text) {
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)std::max(n, 0), '\0');
-    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
+    return maptext::Narrow(text, CP_UTF8);
 }
 
 struct Sent {
@@ -188,6 +186,14 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
     // The pane's own markers follow, so the next "initMarkerFun" draws the same states.
     for (const mapmarkers::MapPoint& p : f.pane.Markers())
         if (p.id == kGateCamera) CHECK(p.alarmStatus == 6);
+    // Double-clicking the camera (wherever it moved to) asks the panel to centre it.
+    f.view.sent.clear();
+    f.tree().SelectItem(f.FindDevice(kGateCamera));
+    NMHDR nm = {f.tree().m_hWnd, CMapTreePane::kTreeId, (UINT)NM_DBLCLK};
+    f.pane.SendMessage(WM_NOTIFY, CMapTreePane::kTreeId, (LPARAM)&nm);
+    REQUIRE(f.view.sent.size() == 1);
+    CHECK(f.view.sent[0].code == mapcmd::kLocateDevice);
+    CHECK(f.view.sent[0].id == kGateCamera);
     // The recorder moved with its channels.
     HTREEITEM recorder = f.FindDevice("34020000001110000001");
     REQUIRE(recorder);
