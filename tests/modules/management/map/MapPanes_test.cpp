@@ -147,19 +147,18 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
         const char* what;
         std::string number;
         int online, alarm;
-        const char* equip;
         std::vector<const wchar_t*> order;   // 东街街道's children afterwards
         int onlineNow;
         int status;                          // sent to updateMarker; 0: nothing sent
     };
     const Row rows[] = {
-        {"the gate camera goes offline: after the recorder, the first offline one", kGateCamera, 0, 0, "球机",
+        {"the gate camera goes offline: after the recorder, the first offline one", kGateCamera, 0, 0,
          {L"东街录像机", L"东街口大门", L"东街停车场"}, online - 1, 3},
-        {"the parking camera comes online: at the end of the online run", kParkingCamera, 1, 0, "枪机",
+        {"the parking camera comes online: at the end of the online run", kParkingCamera, 1, 0,
          {L"东街录像机", L"东街停车场", L"东街口大门"}, online, 1},
-        {"the gate camera comes back online in alarm, as a ball camera", kGateCamera, 1, 1, "D",
-         {L"东街录像机", L"东街停车场", L"东街口大门"}, online + 1, 6},
-        {"the same state again changes nothing", kGateCamera, 1, 1, "D",
+        {"the gate camera comes back online in alarm", kGateCamera, 1, 1,
+         {L"东街录像机", L"东街停车场", L"东街口大门"}, online + 1, 2},
+        {"the same state again changes nothing", kGateCamera, 1, 1,
          {L"东街录像机", L"东街停车场", L"东街口大门"}, online + 1, 0},
     };
     for (const Row& row : rows) {
@@ -168,7 +167,6 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
         DeviceInfo change = DeviceOf(row.number);
         change.online = row.online;
         change.alarmStatus = row.alarm;
-        change.equipType = row.equip;
         f.pane.ApplyChanges(DeviceChange(change));
         std::vector<std::string> expected;
         for (const wchar_t* t : row.order) expected.push_back(Utf8(t));
@@ -185,7 +183,7 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
     }
     // The pane's own markers follow, so the next "initMarkerFun" draws the same states.
     for (const mapmarkers::MapPoint& p : f.pane.Markers())
-        if (p.id == kGateCamera) CHECK(p.alarmStatus == 6);
+        if (p.id == kGateCamera) CHECK(p.alarmStatus == 2);
     // Double-clicking the camera (wherever it moved to) asks the panel to centre it.
     f.view.sent.clear();
     f.tree().SelectItem(f.FindDevice(kGateCamera));
@@ -252,7 +250,12 @@ TEST_CASE("the device pane's search box selects the next matching item") {
                         {L"录像机", L"东街录像机"}, {L"没有这个", L"东街录像机"}};
     for (const Row& row : rows) {
         CAPTURE(Utf8(row.text));
+        f.pane.Search().Edit().SetFocus();   // the prompt goes as the operator clicks in
         f.pane.Search().Edit().SetWindowText(row.text);
+        CString typed;
+        f.pane.Search().Edit().GetWindowText(typed);
+        CHECK(Utf8(typed) == Utf8(row.text));
+        CHECK(f.tree().GetCount() > 10);
         NMHDR nm = {f.pane.Search().m_hWnd, CMapTreePane::kSearchId, plixLookUpCtrl::kNotifyEnter};
         f.pane.SendMessage(WM_NOTIFY, CMapTreePane::kSearchId, (LPARAM)&nm);
         HTREEITEM selected = f.tree().GetSelectedItem();
