@@ -20,7 +20,8 @@ namespace {
 constexpr int kMapTreeKind = 5;
 constexpr int kSearchTop = 4;
 constexpr int kSearchHeight = 28;
-constexpr int kTreeTop = kSearchTop + kSearchHeight + 4;
+constexpr int kTreeTop = CMapTreePane::kTreeTop;
+static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
 constexpr int kShowOnMapAction = 6;   // another module asked to show a device on the map
 const wchar_t kRootTitle[] = L"设备列表";
 

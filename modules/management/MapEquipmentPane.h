@@ -29,6 +29,7 @@ class CMapTreePane : public SkinnedPage {
 public:
     static constexpr UINT kSearchId = 1043;
     static constexpr UINT kTreeId = 1054;
+    static constexpr int kTreeTop = 36;   // below the search box
 
     explicit CMapTreePane(CPanelView* view);
     ~CMapTreePane() override;

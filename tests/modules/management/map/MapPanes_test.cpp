@@ -61,6 +61,9 @@ struct PaneFixture {
         host.ShowWindow(SW_SHOW);
         REQUIRE(pane.CreatePane(&host, 77));
         pane.MoveWindow(0, 0, 360, 700);
+        CRect tree;
+        pane.Tree().GetWindowRect(&tree);
+        CHECK(tree.Height() == 700 - CMapTreePane::kTreeTop - 6);   // the tree follows the pane
     }
     ~PaneFixture() {
         pane.DestroyWindow();
@@ -196,7 +199,7 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
     HTREEITEM recorder = f.FindDevice("34020000001110000001");
     REQUIRE(recorder);
     CHECK(f.Children(recorder).size() == DeviceOf("34020000001110000001").deviceCatalogs.size());
-    SaveWindowImage(f.pane.m_hWnd, "map_device_pane_changed");
+    widgettest::Screenshot("map_device_pane_changed");
 }
 
 TEST_CASE("the device pane renames devices and districts, and moves phone users by their online state") {
@@ -262,7 +265,7 @@ TEST_CASE("the device pane's search box selects the next matching item") {
         REQUIRE(selected);
         CHECK(Utf8(f.tree().GetItemText(selected)) == Utf8(row.selected));
     }
-    SaveWindowImage(f.pane.m_hWnd, "map_device_pane_search");
+    widgettest::Screenshot("map_device_pane_search");
 }
 
 TEST_CASE("the alarm pane holds only the devices in alarm under their districts and locates them") {
@@ -290,5 +293,5 @@ TEST_CASE("the alarm pane holds only the devices in alarm under their districts 
     f.tree().SelectItem(community);
     f.pane.SendMessage(WM_NOTIFY, CMapTreePane::kTreeId, (LPARAM)&nm);
     CHECK(f.view.sent.size() == 1);
-    SaveWindowImage(f.pane.m_hWnd, "map_alarm_pane");
+    widgettest::Screenshot("map_alarm_pane");
 }
