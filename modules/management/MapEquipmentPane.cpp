@@ -108,9 +108,9 @@ CMapTreePane::~CMapTreePane() {
 }
 
 BOOL CMapTreePane::CreatePane(CWnd* parent, UINT id) {
+    // Created hidden: the left tab panel shows the page whose tab is current.
     if (!CreatePage(parent)) return FALSE;
     if (id) SetDlgCtrlID(id);
-    ShowWindow(SW_SHOW);
     return TRUE;
 }
 

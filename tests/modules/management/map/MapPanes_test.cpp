@@ -60,6 +60,8 @@ struct PaneFixture {
         TestHost& host = SharedHost();
         host.ShowWindow(SW_SHOW);
         REQUIRE(pane.CreatePane(&host, 77));
+        CHECK_FALSE(pane.IsWindowVisible());   // the tab panel shows the current page only
+        pane.ShowWindow(SW_SHOW);
         pane.MoveWindow(0, 0, 360, 700);
         CRect tree;
         pane.Tree().GetWindowRect(&tree);
