@@ -7,6 +7,7 @@
 
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
+#include "modules/management/JbglDialogs.h"
 #include "modules/management/JbglPanel.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/RzglModule.h"
@@ -15,6 +16,7 @@
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
+#include "common/TextConvert.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -43,4 +45,9 @@ void InstallModulePanels() {
     RegisterSpylRightPane();
     // The video browsing pages of its left tab panel.
     RegisterSpylLeftPages();
+    // The map's "告警" opens the alarm module's device alarm dialog.
+    SetDeviceAlarmOpener([](CWnd* owner, const CString& deviceNum) {
+        CDeviceAlarmDlg dialog(WideToAnsi(deviceNum.GetString()), owner);
+        dialog.DoModal();
+    });
 }

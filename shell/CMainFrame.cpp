@@ -14,6 +14,8 @@
 #include "shell/ExitWatchdog.h"
 #include "shell/LogOff.h"
 #include "shell/PlayerSyncDraw.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
 #include "shell/SessionContext.h"
 #include "shell/SessionTimer.h"
 #include "widgets/MessageDlg.h"
@@ -34,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
     ON_MESSAGE(1129, &CMainFrame::OnTabIgnored)
     ON_MESSAGE(MSG_TAB_CLOSED, &CMainFrame::OnTabClosed)
     ON_MESSAGE(MSG_TALK_UPLOADS_FOUND, &CMainFrame::OnTalkUploadsFound)
+    ON_MESSAGE(MSG_DEVICE_TREE_POLLED, &CMainFrame::OnDeviceTreePolled)
     ON_MESSAGE(MSG_FORCED_LOGOUT, &CMainFrame::OnForcedLogout)
     ON_MESSAGE(MSG_SELECT_BAR_POSITION, &CMainFrame::OnSelectBarPosition)
 END_MESSAGE_MAP()
@@ -128,6 +131,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (m_sessionTimerMs) SetTimer(kTimerSession, m_sessionTimerMs);
     SetTimer(kTimerRestoreLayout, 1000);
     if (!TheMainFrameHost().talkUploadRoot.IsEmpty()) SetTimer(kPendingTalkScanTimer, kPendingTalkScanMs);
+    if (DWORD pollMs = TheMainFrameHost().deviceChangePollMs) SetTimer(kTimerDeviceChanges, pollMs);
 
     m_alarmNotice = std::make_unique<CAlarmNtcDlg>();
     if (!m_alarmNotice->Create(this)) {
@@ -320,6 +324,16 @@ void CMainFrame::OnClose() {
     plixSkinFrame::OnClose();
 }
 
+namespace {
+
+void FreePolledTree(Receiver* polled) {
+    if (!polled) return;
+    polled->ReleaseAll();
+    delete polled;
+}
+
+}  // namespace
+
 void CMainFrame::OnTimer(UINT_PTR id) {
     switch (id) {
     case kTimerSession:
@@ -330,6 +344,11 @@ void CMainFrame::OnTimer(UINT_PTR id) {
         break;
     case kPendingTalkScanTimer:
         StartPendingTalkScan();
+        break;
+    case kTimerDeviceChanges:
+        // One poll at a time: a tree slower than the period is not asked for twice.
+        if (SessionCaches* caches = CurrentCaches(); caches && !m_devicePollRunning && !caches->Ended())
+            m_devicePollRunning = caches->PollDeviceTree(m_hWnd, MSG_DEVICE_TREE_POLLED);
         break;
     default:
         Default();
@@ -375,16 +394,28 @@ void CMainFrame::RestoreLayout() {
     for (int position : PlanContextRestoreFromFile()) m_bar.SelectPosition(position);
 }
 
+LRESULT CMainFrame::OnDeviceTreePolled(WPARAM wParam, LPARAM) {
+    auto* polled = reinterpret_cast<Receiver*>(wParam);
+    m_devicePollRunning = false;
+    SessionCaches* caches = CurrentCaches();
+    if (polled && polled->IsSuccess() && caches && !caches->Ended()) caches->ApplyPolledTree(*polled);
+    FreePolledTree(polled);
+    return 0;
+}
+
 void CMainFrame::OnDestroy() {
     // From here on the process ends through the exit steps, or the watchdog ends it.
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
     KillTimer(kTimerSession);
     KillTimer(kTimerRestoreLayout);
     KillTimer(kPendingTalkScanTimer);
+    KillTimer(kTimerDeviceChanges);
     // A scan that ends now posts to a window that is going: free what it found.
     MSG queued;
     while (::PeekMessageW(&queued, m_hWnd, MSG_TALK_UPLOADS_FOUND, MSG_TALK_UPLOADS_FOUND, PM_REMOVE))
         delete reinterpret_cast<TalkUploadsFound*>(queued.lParam);
+    while (::PeekMessageW(&queued, m_hWnd, MSG_DEVICE_TREE_POLLED, MSG_DEVICE_TREE_POLLED, PM_REMOVE))
+        FreePolledTree(reinterpret_cast<Receiver*>(queued.wParam));
     if (m_alarmNotice && ::IsWindow(m_alarmNotice->m_hWnd)) m_alarmNotice->DestroyWindow();
     m_alarmNotice.reset();
     // The view only destroys the page windows; the entries delete their panels.

@@ -20,6 +20,9 @@ constexpr UINT_PTR kTimerSession = 9999;
 constexpr UINT_PTR kTimerRestoreLayout = 55001;
 // The pending talk scan's worker to the frame: lParam a TalkUploadsFound it hands over.
 constexpr UINT MSG_TALK_UPLOADS_FOUND = WM_APP + 24;
+// The device-change poll: the whole tree fetched again and compared with the cache.
+constexpr UINT_PTR kTimerDeviceChanges = 9998;
+constexpr UINT MSG_DEVICE_TREE_POLLED = 1546;   // wParam the poll's AnsyncReceiver
 
 constexpr UINT kMainViewId = 0xE900;
 constexpr UINT kMainBarId = 0xE805;
@@ -87,6 +90,7 @@ protected:
     afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTabClosed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTalkUploadsFound(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeviceTreePolled(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnForcedLogout(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSelectBarPosition(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -110,5 +114,6 @@ private:
     std::unique_ptr<CMessageDlg, TimedNoticeCloser> m_exitNotice;
     DWORD m_sessionTimerMs = 0;
     bool m_talkScanRunning = false;
+    bool m_devicePollRunning = false;
     TalkHandOffMemory m_talkHandOffs;
 };

@@ -14,6 +14,7 @@ struct MainFrameHost {
     CString leftTopLogo;               // the operator's own logo file; empty for the skin's
     bool reportAllowed = false;        // the account's roles allow the supervision report
     long long sessionIntervalSec = 0;  // from the login result; the session timer's base
+    DWORD deviceChangePollMs = 0;      // how often device changes are fetched; 0: never
     // Sends the logout and waits a bounded time for it; run while the frame is destroyed.
     std::function<void()> logout;
     // The exit question's "是否保存用户场景" was ticked: the saved layout is kept at exit.

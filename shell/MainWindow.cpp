@@ -8,6 +8,7 @@
 #include "shell/CAppParamSetDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPasswordDlg.h"
+#include "shell/StartupConfig.h"
 
 bool CLumarisApp::CreateMainWindow() {
     MainFrameHost& host = TheMainFrameHost();
@@ -16,6 +17,7 @@ bool CLumarisApp::CreateMainWindow() {
     host.leftTopLogo = m_logos.leftTopLogo;
     host.reportAllowed = m_state.isAdministrator;
     host.sessionIntervalSec = m_state.sessionIntervalSec;
+    host.deviceChangePollMs = ReadDeviceChangePollMs(kIniPath);
     host.logout = [this] { m_session.LogOut(kExitLogoutMs); };
     host.keepScene = [this] { m_saveUserScene = true; };
     host.openSettings = [this](CWnd* owner) {

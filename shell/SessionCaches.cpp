@@ -334,6 +334,41 @@ int SessionCaches::CompareDeviceTree(const std::vector<DistrictInfo>& polled, st
     return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), devices, accounts, withAccounts);
 }
 
+bool SessionCaches::PollDeviceTree(HWND window, UINT message) {
+    if (!m_deviceTree || m_deviceTree->IsLoading())
+        return false;                             // the load under way brings the new state
+    auto* request = static_cast<httpRequest_GetDeviceTreeList*>(CreateRequest(kDeviceTreeCode));
+    if (!request)
+        return false;
+    request->districtId = -1;
+    // Queue 1: a slow tree must not hold the first queue's calls of the modules.
+    return SendRequest(3, request, new AnsyncReceiver(window, message, 0), 60) == 1;
+}
+
+int SessionCaches::ApplyPolledTree(const Receiver& polled) {
+    std::vector<DistrictInfo> districts;
+    for (DistrictInfo* d : polled.ItemsOf<DistrictInfo>())
+        districts.push_back(*d);
+    if (districts.empty())
+        return 1;
+    DeviceChanges devices, accounts;
+    devices.kind = DeviceChangeKind::Device;
+    accounts.kind = DeviceChangeKind::Account;
+    DWORD started = ::GetTickCount();
+    int compared = CompareDeviceTree(districts, devices.devices, accounts.accounts, true);
+    WriteRunLog("#### device changes compared in %u ms: %d devices, %d users", (unsigned)(::GetTickCount() - started),
+                (int)devices.devices.size(), (int)accounts.accounts.size());
+    if (compared == -1) {
+        RefreshDeviceTree(nullptr);
+        return -1;
+    }
+    if (!devices.devices.empty() && MergeDeviceChanges(devices) == -1)
+        return -1;
+    if (!accounts.accounts.empty() && MergeDeviceChanges(accounts) == -1)
+        return -1;
+    return 1;
+}
+
 int SessionCaches::MergeDeviceChanges(const DeviceChanges& changes) {
     if (!m_deviceTree || !m_deviceChanges)
         return 0;

@@ -69,6 +69,12 @@ public:
     // Compares polled districts with the cache (see CompareDeviceTree).
     int CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
                           std::vector<AccountInfo>& accounts, bool withAccounts);
+    // Asks the platform for the whole tree again without touching the cache; window gets
+    // message with wParam an AnsyncReceiver (freed by the window). False when not sent.
+    bool PollDeviceTree(HWND window, UINT message);
+    // Compares a polled tree with the cache and merges the changed devices and talk users
+    // (the change listeners hear them); 1 merged or nothing changed, -1 a reload was started.
+    int ApplyPolledTree(const Receiver& polled);
     // Writes the changes into the cached tree and hands them to the change listeners;
     // 1 merged, -1 something unknown (a full reload was started instead), 0 a load runs.
     int MergeDeviceChanges(const DeviceChanges& changes);

@@ -1,5 +1,6 @@
 #include "shell/StartupConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "api/AccountInfo.h"
@@ -46,6 +47,12 @@ int ReadSipLocalPort(const wchar_t* iniPath) {
     CString text = ReadIni(iniPath, L"Sip", L"localPort", 16);
     int port = ToInt(text);
     return port < 1 ? 6677 : port;
+}
+
+unsigned ReadDeviceChangePollMs(const wchar_t* iniPath) {
+    int sec = (int)::GetPrivateProfileIntW(L"Device", L"changePollSec", 30, iniPath);
+    if (sec <= 0) return 0;
+    return (unsigned)std::min(std::max(sec, 2), 3600) * 1000u;
 }
 
 LogoPaths ReadLogoPaths(const wchar_t* iniPath) {

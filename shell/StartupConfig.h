@@ -35,6 +35,9 @@ int ReadSipLocalPort(const wchar_t* iniPath);
 // first empty one; entry i names level i + 1.
 std::vector<CString> ReadAlarmLevelNames(const wchar_t* iniPath);
 LogoPaths ReadLogoPaths(const wchar_t* iniPath);
+// [Device] "changePollSec": how often device changes are fetched, 30 s when missing, 0 never,
+// at least 2 s.
+unsigned ReadDeviceChangePollMs(const wchar_t* iniPath);
 // [Server1]..[Server10] up to the first entry without a name or an address.
 std::vector<ServerEntry> ReadServerList(const wchar_t* iniPath);
 LoginChoices ReadLoginChoices(const wchar_t* iniPath);

@@ -9,6 +9,7 @@
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "platform/Thread.h"
+#include "resources/map_res.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionState.h"
 
@@ -45,36 +46,30 @@ void DDBGView::OnDestroy() {
     CVrnHtmlView::OnDestroy();
 }
 
-BEGIN_MESSAGE_MAP(CDDBGDlg, CWnd)
-    ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(CDDBGDlg, SkinnedPage)
     ON_WM_SIZE()
-    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+CDDBGDlg::CDDBGDlg(CPanelView* view) : SkinnedPage(IDD_DDBG_BAR), m_view(view) {}
+
 BOOL CDDBGDlg::CreateBar(CWnd* parent) {
-    return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 200, 28), parent, 0);
+    if (!CreatePage(parent)) return FALSE;
+    ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
-int CDDBGDlg::OnCreate(LPCREATESTRUCT cs) {
-    if (CWnd::OnCreate(cs) == -1) return -1;
-    if (!m_refresh.Create(L"刷  新", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kBarButtonWidthPx, 22), this,
-                          kDdbgRefreshButtonId))
-        return -1;
+BOOL CDDBGDlg::OnInitDialog() {
+    SkinnedPage::OnInitDialog();
+    static_assert(kDdbgRefreshButtonId == IDC_DDBG_REFRESH, "the button is the template's");
+    if (!m_refresh.SubclassDlgItem(kDdbgRefreshButtonId, this)) return FALSE;
     m_refresh.SetText(L"刷  新");
-    return 0;
+    return TRUE;
 }
 
 void CDDBGDlg::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
+    SkinnedPage::OnSize(type, cx, cy);
     if (m_refresh.m_hWnd)
         m_refresh.MoveWindow(kBarMarginPx, kBarMarginPx, kBarButtonWidthPx, std::max(cy - 2 * kBarMarginPx, 1));
-}
-
-void CDDBGDlg::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    ::FillRect(dc.GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 BOOL CDDBGDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -82,7 +77,7 @@ BOOL CDDBGDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (!m_busy && m_view) m_view->SendCommand(kDdbgRefreshCommand, 0, 0, nullptr);
         return TRUE;
     }
-    return CWnd::OnCommand(wParam, lParam);
+    return SkinnedPage::OnCommand(wParam, lParam);
 }
 
 BEGIN_MESSAGE_MAP(CDDBGPanel, plixMiniFrameWnd)

@@ -6,6 +6,7 @@
 
 #include "modules/management/MapWobble.h"
 #include "shell/CPanelView.h"
+#include "shell/SkinnedPage.h"
 #include "widgets/CVrnHtmlView.h"
 #include "widgets/plixButton.h"
 #include "widgets/plixMiniFrameWnd.h"
@@ -29,16 +30,16 @@ private:
     MapWobble m_wobble;
 };
 
-class CDDBGDlg : public CWnd {
+// The bar (dialog 444).
+class CDDBGDlg : public SkinnedPage {
 public:
-    explicit CDDBGDlg(CPanelView* view) : m_view(view) {}
+    explicit CDDBGDlg(CPanelView* view);
     BOOL CreateBar(CWnd* parent);
     plixButton& RefreshButton() { return m_refresh; }
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    BOOL OnInitDialog() override;
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnPaint();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -115,6 +115,16 @@ bool HasMarker(const std::vector<MapPoint>& markers, const std::string& id) {
     return std::any_of(markers.begin(), markers.end(), [&](const MapPoint& p) { return p.id == id; });
 }
 
+bool SetMarkerStatus(std::vector<MapPoint>& markers, const std::string& id, int status) {
+    bool found = false;
+    for (MapPoint& p : markers)
+        if (!id.empty() && p.id == id) {
+            p.alarmStatus = status;
+            found = true;
+        }
+    return found;
+}
+
 std::string MarkersJson(const std::vector<MapPoint>& markers) {
     // jsoncpp keeps object members sorted by name, which is the order the page expects.
     Json::Value array(Json::arrayValue);

@@ -37,6 +37,8 @@ int MarkerStatus(const DeviceInfo& device);
 // both coordinate texts. Ids longer than kMaxIdBytes are left out and counted in *refused.
 std::vector<MapPoint> BuildMarkers(const std::vector<DistrictInfo>& tree, int* refused = nullptr);
 bool HasMarker(const std::vector<MapPoint>& markers, const std::string& id);
+// Sets the state of the markers whose id is id; false when there is none.
+bool SetMarkerStatus(std::vector<MapPoint>& markers, const std::string& id, int status);
 
 // One compact array, members in name order, one line feed at the end; "child" only when
 // childSize is above 0.

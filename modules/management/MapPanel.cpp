@@ -30,6 +30,11 @@ const wchar_t kTipCaption[] = L"提示";
 
 DeviceAlarmOpener g_alarmOpener = nullptr;
 
+void LogMarkerUpdate(const std::string& id, const CString& status, bool called) {
+    WriteRunLog(L"电子地图：标记 %s 状态 %s：%s", Wide(id, CP_ACP).GetString(), status.GetString(),
+                called ? L"已更新" : L"页面未更新");
+}
+
 // Depth first through the districts: the channel whose number is number, as a device node.
 bool FindChannel(const std::vector<DistrictInfo>& tree, const std::string& number, DeviceInfo& node) {
     for (const DistrictInfo& district : tree) {
@@ -307,14 +312,18 @@ void CMapPanel::UpdateMarker(const PanelMessage& record) {
     if (record.param == 0) {
         const auto* device = reinterpret_cast<const DeviceInfo*>(record.payload);
         if (!device) return;
+        int state = mapmarkers::MarkerStatus(*device);
+        mapmarkers::SetMarkerStatus(m_markers, device->value, state);   // a later resend keeps it
         CString status;
-        status.Format(L"%d", mapmarkers::MarkerStatus(*device));
-        m_view->CallJScript2(L"updateMarker", Wide(device->value, CP_ACP), status);
+        status.Format(L"%d", state);
+        LogMarkerUpdate(device->value, status, m_view->CallJScript2(L"updateMarker", Wide(device->value, CP_ACP), status));
         return;
     }
     const auto* user = reinterpret_cast<const AccountInfo*>(record.payload);
     if (!user || user->accountNum.empty()) return;
-    m_view->CallJScript2(L"updateMarker", Wide(user->accountNum, CP_ACP), user->online ? L"1" : L"2");
+    mapmarkers::SetMarkerStatus(m_markers, user->accountNum, user->online ? 1 : 2);
+    const wchar_t* status = user->online ? L"1" : L"2";
+    LogMarkerUpdate(user->accountNum, status, m_view->CallJScript2(L"updateMarker", Wide(user->accountNum, CP_ACP), status));
 }
 
 void CMapPanel::RunPageCommand(const std::string& json) {

@@ -2,6 +2,8 @@
 from data/devices*.json."""
 import itertools
 
+import routes_map
+
 from paging import listing
 
 _ids = itertools.count(9001)
@@ -86,7 +88,7 @@ def device_list(app, req):
 
 def camera_tree(app, req):
     data = _devices(app)
-    return app.ok(onlineNum=data["onlineNum"], data=data["tree"])
+    return app.ok(onlineNum=data["onlineNum"], data=routes_map.apply_device_state(app, data["tree"]))
 
 
 def group_list(app, req):

@@ -1,5 +1,6 @@
 #include "modules/management/MapEquipmentPane.h"
 #include "modules/management/MapPanel.h"
+#include "modules/management/MapText.h"
 
 #include "shell/PanelMessage.h"
 #include "tests/shell/StandInTree.h"
@@ -13,10 +14,7 @@
 namespace {
 
 std::string Narrow(const CString& text) {
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)std::max(n, 0), '\0');
-    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
+    return maptext::Narrow(text, CP_UTF8);
 }
 
 // Records what the panel did outside itself; the tree is the stand-in's.

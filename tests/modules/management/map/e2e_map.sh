@@ -12,6 +12,7 @@ shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window
 # waits (up to 60 s) until the command succeeds
 await() { for _ in $(seq 240); do "$@" && return 0; sleep 0.25; done; return 1; }
 
+printf '\r\n[Device]\r\nchangePollSec=2\r\n' >>"$folder/Corvane.ini"   # device changes fetched every 2 s
 start_client
 frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
@@ -22,6 +23,14 @@ await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '^.*json_str = \
 log_text | grep -q '"id":"34020000001320000001"' || fail "the camera's marker is not in the sent JSON"
 sleep 3   # the page draws its markers
 shot map_client
+
+echo "== a device going offline at the stand-in changes its marker on the page"
+curl -s -X POST -H 'Content-Type: application/json' -d '{"deviceNum":"34020000001320000001","online":0}' \
+  "$base/standin/deviceState" | grep -q '"code": *1' || fail "the stand-in did not take the device state"
+await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '标记 34020000001320000001 状态 3：已更新'" \
+  || fail "the offline camera's marker was not updated on the page"
+sleep 2   # the page redraws the marker
+shot map_client_offline
 
 echo "== the supervision report with the current token"
 $driver click "$frame" "$IDC_BAR_REPORT"
