@@ -31,6 +31,8 @@ std::mutex g_idleLock;
 std::vector<std::unique_ptr<CurlHandle>>* g_idle = new std::vector<std::unique_ptr<CurlHandle>>;
 constexpr size_t kMaxIdleHandles = 4;
 
+std::atomic<int64_t> g_transferMicros{0};
+
 void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
     pthread_mutex_lock(&g_shareLocks[data]);
 }
@@ -154,6 +156,10 @@ const char* CurlErrorText(int code) {
     return curl_easy_strerror(static_cast<CURLcode>(code));
 }
 
+int64_t CurlTransferMicros() {
+    return g_transferMicros.load(std::memory_order_relaxed);
+}
+
 CurlHandle::CurlHandle() : m_curl(curl_easy_init()) {}
 
 std::unique_ptr<CurlHandle> TakeCurlHandle() {
@@ -222,6 +228,9 @@ int CurlHandle::Perform(const CurlRequest& request) {
         curl_easy_setopt(h, CURLOPT_COOKIEJAR, kCookieFile);
 
     CURLcode rc = curl_easy_perform(h);
+    curl_off_t micros = 0;
+    if (curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &micros) == CURLE_OK)
+        g_transferMicros.fetch_add(static_cast<int64_t>(micros), std::memory_order_relaxed);
     if (request.cookies == CookieUse::SendAndStore)
         curl_easy_setopt(h, CURLOPT_COOKIELIST, "FLUSH");  // the file is current at once
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);

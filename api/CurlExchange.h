@@ -67,6 +67,11 @@ bool FollowSameOrigin(void* curl, const std::string& url, RedirectGuard& guard);
 // base resolves a relative url (a Location header).
 std::string AddressOrigin(const std::string& url, const std::string& base = std::string());
 
+// The time libcurl itself counted for every exchange of this process (its total time, from
+// the start of the transfer to its end), in microseconds: what plain curl's own clock would
+// show for the same calls.
+int64_t CurlTransferMicros();
+
 // curl_global_init, once per process.
 void CurlGlobalInit();
 const char* CurlErrorText(int code);

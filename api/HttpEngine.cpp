@@ -121,7 +121,9 @@ const Failure kFailures[] = {
 
 // Body and address of a call. BuildBody runs first: some requests extend their path there.
 struct PreparedCall {
-    std::vector<char> body;
+    // Not cleared: BuildBody writes a terminated text (filling 128 KB with zeros for a body of
+    // a few hundred bytes cost more than building it).
+    std::unique_ptr<char[]> body;
     std::string url;
 };
 
@@ -130,14 +132,15 @@ struct PreparedCall {
 template <typename LogFn>
 bool PrepareCall(httpRequest& request, const RequestRule& rule, int bodyBytes, PreparedCall& call,
                  LogFn logRequest) {
-    call.body.assign(static_cast<size_t>(bodyBytes), '\0');
-    if (!request.BuildBody(call.body.data(), bodyBytes)) {
+    call.body.reset(new char[static_cast<size_t>(bodyBytes)]);
+    call.body[0] = '\0';
+    if (!request.BuildBody(call.body.get(), bodyBytes)) {
         ApiLog("curl request %d: body does not fit in %d bytes\n", request.GetRequestId(), bodyBytes);
         return false;
     }
     call.url = rule.address == AddressKind::Tenant ? TenantAddress(request) : g_apiBaseUrl + request.GetRestPath();
-    logRequest(call.url, call.body.data());
-    if (!AddToAddress(call.url, rule, request, call.body.data())) {
+    logRequest(call.url, call.body.get());
+    if (!AddToAddress(call.url, rule, request, call.body.get())) {
         ApiLog("curl request %d: address longer than %zu bytes\n", request.GetRequestId(), kMaxUrlBytes);
         return false;
     }
@@ -148,7 +151,7 @@ CurlRequest Exchange(const PreparedCall& call, const RequestRule& rule, int requ
     CurlRequest exchange;
     exchange.url = call.url;
     exchange.post = !rule.get;
-    exchange.postFields = call.body.data();
+    exchange.postFields = call.body.get();
     exchange.headers = Headers(rule);
     if (requestId == kLoginRequestId)
         exchange.cookies = CookieUse::SendAndStore;

@@ -7,13 +7,20 @@
 
 namespace {
 
+Json::CharReaderBuilder* ReaderSettings(bool rejectDupKeys) {
+    auto* builder = new Json::CharReaderBuilder;
+    (*builder)["collectComments"] = false;
+    (*builder)["rejectDupKeys"] = rejectDupKeys;
+    return builder;
+}
+
 bool Parse(const char* text, size_t length, Json::Value& root, bool rejectDupKeys) {
     if (!text)
         return false;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["rejectDupKeys"] = rejectDupKeys;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // Made once rather than for every reply; only read afterwards, so any thread may use them.
+    static const Json::CharReaderBuilder* strict = ReaderSettings(true);
+    static const Json::CharReaderBuilder* lenient = ReaderSettings(false);
+    std::unique_ptr<Json::CharReader> reader((rejectDupKeys ? strict : lenient)->newCharReader());
     Json::Value parsed;
     std::string errors;
     try {

@@ -145,10 +145,14 @@ bool httpRequest::buildQuery(const Json::Value& object, char* buffer, int size) 
 }
 
 bool httpRequest::WriteJson(const Json::Value& body, char* buffer, int size) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "\t";
-    writer["emitUTF8"] = true;
-    return CopyText(Json::writeString(writer, body) + "\n", buffer, size);
+    // Made once (only read afterwards, so any thread may use it).
+    static const Json::StreamWriterBuilder* writer = [] {
+        auto* settings = new Json::StreamWriterBuilder;
+        (*settings)["indentation"] = "\t";
+        (*settings)["emitUTF8"] = true;
+        return settings;
+    }();
+    return CopyText(Json::writeString(*writer, body) + "\n", buffer, size);
 }
 
 void httpRequest::PutText(Json::Value& body, const char* key, const std::string& ansi) {

@@ -11,6 +11,13 @@ engine batch on queue 0 (A B A B). Each engine batch is divided by the curl batc
 it; the figures are the medians over the rounds (ms per call and the pair ratios, target at
 most 1.1). The engine stays one process (timed inside it, as curl's transfers are timed by
 curl's own clock), so neither side pays for starting a process in its figure.
+
+curl's %{time_total} leaves out what curl does between its transfers (and the server finishes
+the last exchange meanwhile), while the engine's clock runs through its calls back to back. So
+two more figures measure both sides alike: libcurl's own clock inside the engine ("in curl",
+the same %{time_total} over the engine's transfers), and the stand-in's clock ("at server"):
+the median gap between the arrivals of two consecutive calls, the whole cycle of one call as
+the server sees it, for the curl batch and the engine batch alike.
 """
 import json
 import os
@@ -61,12 +68,12 @@ class Engine:
         self.proc.stdin.write("%d %d\n" % (mode, calls))
         self.proc.stdin.flush()
         line = self.proc.stdout.readline()
-        m = re.search(r"calls=(\d+) ok=(\d+) seconds=([\d.]+) peak_kb=(-?\d+)", line)
+        m = re.search(r"calls=(\d+) ok=(\d+) seconds=([\d.]+) curl_seconds=([\d.]+) peak_kb=(-?\d+)", line)
         if not m:
             raise SystemExit("rest_call failed: " + line)
         if int(m.group(2)) != calls:
             raise SystemExit("rest_call: %s of %d calls failed" % (calls - int(m.group(2)), calls))
-        return float(m.group(3)), int(m.group(4))
+        return float(m.group(3)), float(m.group(4)), int(m.group(5))
 
     def close(self):
         self.proc.stdin.write("\n")
@@ -100,6 +107,24 @@ class Curl:
         return sum(float(t) for t in out.stdout.split())
 
 
+CONTROL = "/__standin/"
+
+
+def arrival_gaps(base):
+    """Seconds between consecutive heartbeat arrivals since the last call; empties the record."""
+    def control(what):
+        with urllib.request.urlopen(urllib.request.Request(base + CONTROL + what, data=b"{}")) as reply:
+            return json.load(reply)
+    times = [r["time"] for r in control("requests") if r["path"] == "/heartBeat"]
+    control("reset")
+    return [b - a for a, b in zip(times, times[1:])]
+
+
+def quartiles(values):
+    r = sorted(values)
+    return statistics.median(r), r[len(r) // 4], r[(3 * len(r)) // 4]
+
+
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
     calls = int(sys.argv[2]) if len(sys.argv) > 2 else 100
@@ -114,24 +139,32 @@ def main():
             for mode, _ in paths:  # warm both up once
                 engine.batch(mode, calls)
             curl.batch()
-            curl_ms = {mode: [] for mode, _ in paths}
-            engine_ms = {mode: [] for mode, _ in paths}
-            ratios = {mode: [] for mode, _ in paths}
+            arrival_gaps(base)
+            figures = {mode: {k: [] for k in ("curl", "engine", "in_curl", "ratio", "gap_curl", "gap_engine",
+                                              "gap_ratio")} for mode, _ in paths}
             peak_kb = 0
             for _ in range(rounds):
                 for mode, _ in paths:
+                    f = figures[mode]
                     a = curl.batch()
-                    b, peak_kb = engine.batch(mode, calls)
-                    curl_ms[mode].append(a * 1000 / calls)
-                    engine_ms[mode].append(b * 1000 / calls)
-                    ratios[mode].append(b / a)
+                    gap_a = statistics.median(arrival_gaps(base))
+                    b, inside, peak_kb = engine.batch(mode, calls)
+                    gap_b = statistics.median(arrival_gaps(base))
+                    f["curl"].append(a * 1000 / calls)
+                    f["engine"].append(b * 1000 / calls)
+                    f["in_curl"].append(inside * 1000 / calls)
+                    f["ratio"].append(b / a)
+                    f["gap_curl"].append(gap_a * 1000)
+                    f["gap_engine"].append(gap_b * 1000)
+                    f["gap_ratio"].append(gap_b / gap_a)
             print("%d rounds of %d calls, medians (ratios pair by pair; quartiles in brackets)" % (rounds, calls))
             for mode, name in paths:
-                r = sorted(ratios[mode])
-                q1, q3 = r[len(r) // 4], r[(3 * len(r)) // 4]
-                print("%-16s: %.3f ms/call, curl %.3f ms/call, ratio %.2f [%.2f-%.2f]"
-                      % (name, statistics.median(engine_ms[mode]), statistics.median(curl_ms[mode]),
-                         statistics.median(r), q1, q3))
+                f = figures[mode]
+                m = {k: statistics.median(v) for k, v in f.items()}
+                print("%-16s: %.3f ms/call (in curl %.3f), curl %.3f ms/call, ratio %.2f [%.2f-%.2f]"
+                      % ((name, m["engine"], m["in_curl"], m["curl"]) + quartiles(f["ratio"])))
+                print("%-16s  at server: %.3f ms/call, curl %.3f ms/call, ratio %.2f [%.2f-%.2f]"
+                      % (("", m["gap_engine"], m["gap_curl"]) + quartiles(f["gap_ratio"])))
             print("engine peak %d kB (with Wine)" % peak_kb)
         finally:
             if engine:

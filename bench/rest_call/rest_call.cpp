@@ -3,9 +3,12 @@
 //   rest_call.exe <base url>
 // Logs in, prints "ready", then for each line "<mode> <calls>" on stdin (mode 0: queue 0 and
 // wait, 2: synchronous) performs the calls and prints one line:
-//   calls=<n> ok=<n> seconds=<s> peak_kb=<VmHWM of this process>
+//   calls=<n> ok=<n> seconds=<s> curl_seconds=<s> peak_kb=<VmHWM of this process>
+// curl_seconds is libcurl's own clock over the same calls (its total time per transfer, as
+// plain curl's %{time_total} shows it): seconds minus curl_seconds is the engine's own part.
 // An empty line or end of input ends it.
 #include "api/ApiGlobals.h"
+#include "api/CurlExchange.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Session.h"
 
@@ -30,8 +33,10 @@ long PeakKb() {
     return kb;
 }
 
-// One batch of heartbeat calls; returns the successful ones and the seconds taken.
-int RunBatch(int mode, int calls, double& seconds) {
+// One batch of heartbeat calls; returns the successful ones, the seconds taken and the seconds
+// libcurl counted inside its transfers.
+int RunBatch(int mode, int calls, double& seconds, double& curlSeconds) {
+    const int64_t curlStart = CurlTransferMicros();
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&start);
@@ -45,6 +50,7 @@ int RunBatch(int mode, int calls, double& seconds) {
     }
     ::QueryPerformanceCounter(&end);
     seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    curlSeconds = double(CurlTransferMicros() - curlStart) / 1e6;
     return ok;
 }
 
@@ -71,9 +77,10 @@ int main(int argc, char** argv) {
     char line[64];
     int mode = 0, calls = 0;
     while (fgets(line, sizeof(line), stdin) && sscanf(line, "%d %d", &mode, &calls) == 2) {
-        double seconds = 0;
-        int ok = RunBatch(mode, calls, seconds);
-        printf("calls=%d ok=%d seconds=%.6f peak_kb=%ld\n", calls, ok, seconds, PeakKb());
+        double seconds = 0, curlSeconds = 0;
+        int ok = RunBatch(mode, calls, seconds, curlSeconds);
+        printf("calls=%d ok=%d seconds=%.6f curl_seconds=%.6f peak_kb=%ld\n", calls, ok, seconds, curlSeconds,
+               PeakKb());
         fflush(stdout);
     }
     return 0;
