@@ -58,7 +58,7 @@ void LayOutRightPane(CWnd* pane, int cx, int cy) {
     place(IDC_PLAYBACK_RIGHT_NEXT, cx > 64 ? cx - 64 : 0, row, 60, 22);
 }
 
-MediaFileList::MediaFileList(PlaybackPanel& panel) : CDialog(IDD_PLAYBACK_RIGHT, nullptr), m_panel(panel) {}
+MediaFileList::MediaFileList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
 BEGIN_MESSAGE_MAP(MediaFileList, CDialog)
     ON_WM_SIZE()

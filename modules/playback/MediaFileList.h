@@ -8,6 +8,7 @@
 
 #include "api/Records_Device.h"
 #include "api/Records_Media.h"
+#include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/ListCtrl.h"
 #include "shell/DownloadTasks.h"
@@ -29,7 +30,7 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file);
 // Lays out a right pane of template 341: the list over the buttons' row.
 void LayOutRightPane(CWnd* pane, int cx, int cy);
 
-class MediaFileList : public CDialog {
+class MediaFileList : public PaneDialog {
 public:
     explicit MediaFileList(PlaybackPanel& panel);
     BOOL CreatePane(CWnd* parent);
@@ -55,8 +56,6 @@ protected:
     afx_msg LRESULT OnQueryDone(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnOK() override {}
-    void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
 
 private:

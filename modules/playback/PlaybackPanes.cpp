@@ -97,7 +97,7 @@ BEGIN_MESSAGE_MAP(PlaybackRulerPane, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-PlaybackRulerPane::PlaybackRulerPane() : CDialog(IDD_PLAYBACK_BOTTOM, nullptr) {}
+PlaybackRulerPane::PlaybackRulerPane() : PaneDialog(IDD_PLAYBACK_BOTTOM) {}
 
 BOOL PlaybackRulerPane::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_BOTTOM, parent)) return FALSE;
@@ -135,7 +135,7 @@ CString PieceDurationText(int64_t seconds) {
     return text;
 }
 
-PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : CDialog(IDD_PLAYBACK_RIGHT, nullptr), m_panel(panel) {}
+PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_RIGHT, parent) || !m_list.SubclassDlgItem(kRecordListId, this)) return FALSE;
@@ -253,6 +253,7 @@ BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BEGIN_MESSAGE_MAP(PlaybackTreePage, CDialog)
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
     ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
@@ -263,7 +264,7 @@ PlaybackTreePage::~PlaybackTreePage() {
 }
 
 PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
-    : CDialog(IDD_PLAYBACK_TREE, nullptr), m_panel(panel), m_view(view) {}
+    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view) {}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
@@ -346,6 +347,12 @@ void PlaybackTreePage::OnTimer(UINT_PTR id) {
         return;
     }
     if (Fill() > 0) KillTimer(kFillTimer);
+}
+
+// The page passes the focus to its tree, not to the first time field (which would then show
+// only the end of its text).
+void PlaybackTreePage::OnSetFocus(CWnd*) {
+    if (m_tree.m_hWnd) m_tree.SetFocus();
 }
 
 void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
@@ -665,7 +672,7 @@ BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CDialog)
 END_MESSAGE_MAP()
 
 PlaybackDownloadPage::PlaybackDownloadPage(PlaybackPanel& panel, bool recordings)
-    : CDialog(IDD_PLAYBACK_DOWNLIST, nullptr), m_panel(panel), m_recordings(recordings) {}
+    : PaneDialog(IDD_PLAYBACK_DOWNLIST), m_panel(panel), m_recordings(recordings) {}
 
 PlaybackDownloadPage::~PlaybackDownloadPage() = default;
 

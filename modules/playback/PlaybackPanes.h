@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/ListCtrl.h"
 #include "shell/CPanelView.h"
@@ -22,7 +23,7 @@
 class PlaybackPanel;
 
 // The bottom pane (template 385): the time ruler.
-class PlaybackRulerPane : public CDialog {
+class PlaybackRulerPane : public PaneDialog {
 public:
     PlaybackRulerPane();
     BOOL CreatePane(CWnd* parent);
@@ -33,8 +34,6 @@ public:
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
-    void OnOK() override {}
-    void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -44,7 +43,7 @@ private:
 
 // The pieces of the last search, one row each: name, start, duration "%02d:%02d:%02d"
 // (template 341).
-class PlaybackRecordList : public CDialog {
+class PlaybackRecordList : public PaneDialog {
 public:
     explicit PlaybackRecordList(PlaybackPanel& panel);
     BOOL CreatePane(CWnd* parent);
@@ -63,8 +62,6 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnOK() override {}
-    void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -93,7 +90,7 @@ std::string RecordingOwnerName(const std::string& deviceNum);
 // The device tree page: districts and devices from the session's tree; a double click on a
 // device searches its recordings of the last day and plays them on the ruler.
 // (template 132; the tree is made in code over the top of the page)
-class PlaybackTreePage : public CDialog, public viewMsgCB {
+class PlaybackTreePage : public PaneDialog, public viewMsgCB {
 public:
     PlaybackTreePage(PlaybackPanel& panel, CPanelView* view);
     ~PlaybackTreePage() override;
@@ -132,17 +129,16 @@ public:
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSetFocus(CWnd* old);
     afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnActiveDevice(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The page takes no focus when it is made: a focused time field would show only its end.
     BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
+        PaneDialog::OnInitDialog();
         return FALSE;
     }
-    void OnOK() override {}
-    void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -170,7 +166,7 @@ private:
 
 // The download list page: running and finished tasks, kept in the local table.
 // (template 133)
-class PlaybackDownloadPage : public CDialog, public DownloadListProvider {
+class PlaybackDownloadPage : public PaneDialog, public DownloadListProvider {
 public:
     PlaybackDownloadPage(PlaybackPanel& panel, bool recordings);
     ~PlaybackDownloadPage() override;
@@ -190,8 +186,6 @@ protected:
     afx_msg LRESULT OnAdd(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnOK() override {}
-    void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
 
 private:

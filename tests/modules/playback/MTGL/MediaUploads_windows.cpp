@@ -90,11 +90,22 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         MediaFileList* files = stage.panel->FileList();
         REQUIRE(files);
         CHECK(stage.panel->RecordList() == nullptr);
+        // One driver for every dialog (a second one would replace it): messages are noted and
+        // closed, folder questions counted and answered with the test's folder.
         std::vector<CString> told;
-        ModalDriver messages([&](HWND dlg) {
+        int asked = 0;
+        CString folder = dir.File(L"uploads\\");
+        ModalDriver dialogs([&](HWND dlg) {
             if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
                 told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
                 ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                ::EnableWindow(dlg, FALSE);   // noted once while it closes
+            }
+            if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH) && ::IsWindowEnabled(dlg)) {
+                ++asked;
+                ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), folder);
+                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                ::EnableWindow(dlg, FALSE);
             }
             return true;
         });
@@ -148,15 +159,6 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         files->SendMessage(WM_COMMAND, MAKEWPARAM(50004, BN_CLICKED), 0);
 
         // Downloads: a row without an address stops the batch before anything is added.
-        int asked = 0;
-        CString folder = dir.File(L"uploads\\");
-        ModalDriver save([&](HWND dlg) {
-            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
-            ++asked;
-            ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), folder);
-            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-            return true;
-        });
         files->SelectRows({2, 3});
         CHECK(files->DownloadSelectedFiles() == 0);
         CHECK(told.back() == L"获取文件下载地址失败");
