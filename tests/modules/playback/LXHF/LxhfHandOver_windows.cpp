@@ -28,13 +28,6 @@ using namespace widgettest;
 
 namespace {
 
-BOOL CALLBACK FindTreePage(HWND w, LPARAM lp) {
-    auto* page = dynamic_cast<PlaybackTreePage*>(CWnd::FromHandlePermanent(w));
-    if (!page) return TRUE;
-    *reinterpret_cast<PlaybackTreePage**>(lp) = page;
-    return FALSE;
-}
-
 bool IsSpanDialog(HWND dlg) { return dlg && ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN) && ::GetDlgItem(dlg, IDC_LXHF_SET_RANGE); }
 
 // Picks the span item, ticks "保存当前设置" when asked, and ends the dialog with the button.
@@ -79,8 +72,7 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CLXHFPanel> stage;
-        PlaybackTreePage* page = nullptr;
-        ::EnumChildWindows(stage.panel->m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
         CString told;
         ModalDriver messages([&](HWND dlg) {
@@ -122,8 +114,7 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
     int shown = 0;
     {
         playbacktest::Stage<CLXHFPanel> stage;
-        PlaybackTreePage* page = nullptr;
-        ::EnumChildWindows(stage.panel->m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
         REQUIRE(page->SelectDevice(camera));
         // Cancelled: the count was asked, no recordings are searched, nothing plays.
@@ -162,8 +153,7 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
     {
         // A new tree with the span kept: no dialog, the kept two hours up to now.
         playbacktest::Stage<CLXHFPanel> stage;
-        PlaybackTreePage* page = nullptr;
-        ::EnumChildWindows(stage.panel->m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
         REQUIRE(page->SelectDevice(camera));
         ModalDriver watch([&](HWND dlg) {

@@ -29,13 +29,6 @@ using namespace widgettest;
 
 namespace {
 
-BOOL CALLBACK FindTreePage(HWND w, LPARAM lp) {
-    auto* page = dynamic_cast<PlaybackTreePage*>(CWnd::FromHandlePermanent(w));
-    if (!page) return TRUE;
-    *reinterpret_cast<PlaybackTreePage**>(lp) = page;
-    return FALSE;
-}
-
 HTREEITEM FindAccount(CEquipmentTree& tree, HTREEITEM item, int accountId) {
     for (; item; item = tree.GetNextSiblingItem(item)) {
         EquipNodeData* node = tree.NodeData(item);
@@ -84,8 +77,7 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CMTGLPanel> stage;
-        PlaybackTreePage* page = nullptr;
-        ::EnumChildWindows(stage.panel->m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
         MediaFileList* files = stage.panel->FileList();
         REQUIRE(files);
