@@ -28,6 +28,22 @@ decoders_asked || fail "the TV wall did not ask for the decoders"
 sleep 2   # let the module finish painting before the picture
 import -window root "$out/tvwall_module.png"
 
+echo "== a right click in a grid window opens its menu; its second item lists the window's cameras"
+menu_up() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}'; }
+menu=""
+for _ in $(seq 40); do
+  $driver mouse "$frame" 4301 80 80 right   # inside the first window, under the 28-pixel header
+  for _ in $(seq 8); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
+  [ -n "$menu" ] && break
+done
+[ -n "$menu" ] || fail "no menu on the grid window"
+import -window root "$out/tvwall_window_menu.png"
+$driver key "$menu" 0x28; $driver key "$menu" 0x28; $driver key "$menu" 0x0D   # 预解码设备列表
+list=$($driver find --title "轮询设备列表" --timeout 20000 | awk '{print $1}')
+[ -n "$list" ] || fail "the polling list did not open"
+$driver click "$list" 1
+$driver gone "$list" --timeout 20000 || fail "the polling list stayed open"
+
 echo "== leaving through the exit question"
 $driver syscommand "$frame" 61536
 $driver click "$(dialog_with "$IDC_EXIT_CAPTION" " 退出系统")" 1
