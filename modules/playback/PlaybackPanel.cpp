@@ -8,6 +8,7 @@
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "modules/playback/MediaFileList.h"
 #include "modules/playback/PlaybackPanes.h"
 #include "resources/playback_res.h"
 #include "shell/CPanelView_Left.h"
@@ -137,18 +138,29 @@ bool PlaybackPanel::CreateViews() {
     m_bottom->Adopt(std::move(ruler));
     m_bottom->SetDispatcher(&m_dispatcher);
 
-    auto records = std::make_unique<PlaybackRecordList>(*this);
-    if (!records->CreatePane(this)) return false;
-    m_records = records.get();
-    if (m_family.lxhf) m_right = std::make_unique<CPanelView_LXHF_RIGHT>();
-    else m_right = std::make_unique<CPanelView_MTGL_RIGHT>();
-    m_right->Adopt(std::move(records));
+    // Playback lists the pieces of a search on the right, media management the uploaded files.
+    CWnd* right = nullptr;
+    if (m_family.lxhf) {
+        auto records = std::make_unique<PlaybackRecordList>(*this);
+        if (!records->CreatePane(this)) return false;
+        m_records = records.get();
+        right = m_records;
+        m_right = std::make_unique<CPanelView_LXHF_RIGHT>();
+        m_right->Adopt(std::move(records));
+    } else {
+        auto files = std::make_unique<MediaFileList>(*this);
+        if (!files->CreatePane(this)) return false;
+        m_files = files.get();
+        right = m_files;
+        m_right = std::make_unique<CPanelView_MTGL_RIGHT>();
+        m_right->Adopt(std::move(files));
+    }
     m_right->SetDispatcher(&m_dispatcher);
 
     SetPane(m_grid, 0, 0, 0, 0, FALSE, 0);
     SetPane(m_cmdBar, 2, h * 28 / 768, h * 28 / 768, 0, TRUE, 0);
     SetPane(leftWnd, 1, w * 330 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
-    SetPane(m_records, 3, w * 200 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
+    SetPane(right, 3, w * 200 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
     SetPane(m_ruler, 4, h * 80 / 768, h * 80 / 768, h * 80 / 768, FALSE, 5);
     RecalcLayout();
     return true;

@@ -30,6 +30,7 @@ class PlaybackGridWnd;
 class plixVideoView;
 class PlaybackRulerPane;
 class PlaybackRecordList;
+class MediaFileList;
 
 // Message the panel posts to itself when player events are queued.
 constexpr UINT MSG_PLAYBACK_EVENTS = WM_APP + 0x321;
@@ -83,6 +84,8 @@ public:
     int FocusedWindow() const;
     CAVPlayer* PlayerOf(int window) const;
     PlaybackRecordList* RecordList() const { return m_records; }
+    // Media management's right pane: the uploaded files (null in playback).
+    MediaFileList* FileList() const { return m_files; }
     // Sends a family command through the dispatcher as the panes do.
     int Command(int code, UINT_PTR payload, LPARAM param, viewMsgCB* reflector = nullptr);
 
@@ -154,7 +157,8 @@ private:
     PlaybackGridWnd* m_grid = nullptr;              // owned by m_main
     CWatchCmdBar* m_cmdBar = nullptr;               // owned by m_top
     PlaybackRulerPane* m_ruler = nullptr;           // owned by m_bottom
-    PlaybackRecordList* m_records = nullptr;        // owned by m_right
+    PlaybackRecordList* m_records = nullptr;        // owned by m_right (playback)
+    MediaFileList* m_files = nullptr;               // owned by m_right (media management)
     std::array<std::unique_ptr<Slot>, 16> m_slots;
     PlayerEventQueue m_events;
     int m_switchLocked = 0;

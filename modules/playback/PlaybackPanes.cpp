@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "api/AccountInfo.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Record.h"
 #include "common/RunLog.h"
@@ -12,6 +13,7 @@
 #include "modules/playback/LxhfBatchDlg.h"
 #include "modules/playback/LxhfSetDlg.h"
 #include "modules/playback/MediaDuration.h"
+#include "modules/playback/MediaFileList.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "resources/playback_res.h"
 #include "widgets/plixMenu.h"
@@ -33,9 +35,9 @@ constexpr UINT kTreeId = 1055;
 constexpr UINT kListId = 1046;
 constexpr UINT kRunningRadio = 1041;
 constexpr UINT kFinishedRadio = 1044;
-constexpr UINT kRecordListId = 50001;
-constexpr UINT kNextPageButton = 50002;
-constexpr UINT kDownloadButton = 50003;
+constexpr UINT kRecordListId = IDC_PLAYBACK_RIGHT_LIST;
+constexpr UINT kNextPageButton = IDC_PLAYBACK_RIGHT_NEXT;
+constexpr UINT kDownloadButton = IDC_PLAYBACK_RIGHT_DOWNLOAD;
 constexpr UINT kStartEdit = 1177;
 constexpr UINT kEndEdit = 1178;
 constexpr UINT kIgnoreTime = 1189;
@@ -63,7 +65,7 @@ int64_t TodayMidnight() {
     return ParseDateTime(text);
 }
 
-void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
+void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent, bool accounts) {
     EquipNodeData* node = tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new DistrictInfo(district));
@@ -74,7 +76,16 @@ void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM 
         d->Own(new DeviceInfo(device));
         tree.InsertNode(Wide(device.name), d, item);
     }
-    for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item);
+    for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item, accounts);
+    // Phone accounts follow the district's devices and districts: their uploads are listed.
+    if (accounts) {
+        for (const AccountInfo& account : district.uniqueAccounts) {
+            EquipNodeData* a = tree.AllocNodeData();
+            a->kind = EquipNodeKind::PhoneUser;
+            a->Own(new AccountInfo(account));
+            tree.InsertNode(Wide(account.realName.empty() ? account.accountName : account.realName), a, item);
+        }
+    }
     tree.Expand(item, TVE_EXPAND);
 }
 
@@ -82,15 +93,15 @@ void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM 
 
 // ---- ruler
 
-BEGIN_MESSAGE_MAP(PlaybackRulerPane, CWnd)
+BEGIN_MESSAGE_MAP(PlaybackRulerPane, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+PlaybackRulerPane::PlaybackRulerPane() : PaneDialog(IDD_PLAYBACK_BOTTOM) {}
+
 BOOL PlaybackRulerPane::CreatePane(CWnd* parent) {
-    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 100, 60), parent, 0))
-        return FALSE;
-    HWND stat = ::CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 100, 60, m_hWnd,
-                                reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    if (!Create(IDD_PLAYBACK_BOTTOM, parent)) return FALSE;
+    HWND stat = ::GetDlgItem(m_hWnd, IDC_PLAYBACK_RULER);
     return stat && m_ruler.SubclassWindow(stat);
 }
 
@@ -112,7 +123,7 @@ void PlaybackRulerPane::OnSize(UINT, int cx, int cy) {
 
 // ---- record list
 
-BEGIN_MESSAGE_MAP(PlaybackRecordList, CWnd)
+BEGIN_MESSAGE_MAP(PlaybackRecordList, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -124,18 +135,14 @@ CString PieceDurationText(int64_t seconds) {
     return text;
 }
 
+PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
+
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
-    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100),
-                  parent, 0))
-        return FALSE;
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, CRect(0, 0, 100, 100),
-                       this, kRecordListId))
-        return FALSE;
+    if (!Create(IDD_PLAYBACK_RIGHT, parent) || !m_list.SubclassDlgItem(kRecordListId, this)) return FALSE;
+    m_list.ModifyStyle(0, LVS_SINGLESEL);
     m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
     m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
     m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
-    m_next.Create(L"下一页", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kNextPageButton);
-    m_download.Create(L"下载", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 22), this, kDownloadButton);
     return TRUE;
 }
 
@@ -143,7 +150,7 @@ void PlaybackRecordList::SetPager(std::function<int(int page)> request, int page
     m_pageRequest = std::move(request);
     m_page = page;
     m_pages = pages;
-    m_next.ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
+    if (CWnd* next = GetDlgItem(kNextPageButton)) next->ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
 }
 
 int PlaybackRecordList::NextPage() {
@@ -181,9 +188,7 @@ int PlaybackRecordList::PlayRow(int row) {
 }
 
 void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
-    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy > 26 ? cy - 26 : 0);
-    if (m_next.m_hWnd) m_next.MoveWindow(cx > 64 ? cx - 64 : 0, cy > 24 ? cy - 24 : 0, 60, 22);
-    if (m_download.m_hWnd) m_download.MoveWindow(2, cy > 24 ? cy - 24 : 0, 60, 22);
+    LayOutRightPane(this, cx, cy);
 }
 
 int PlaybackRecordList::DownloadRow(int row) {
@@ -232,7 +237,7 @@ BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
         DownloadRow(m_list.GetNextItem(-1, LVNI_SELECTED));
         return TRUE;
     }
-    return CWnd::OnCommand(wParam, lParam);
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -241,13 +246,14 @@ BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         PlayRow(m_list.GetNextItem(-1, LVNI_SELECTED));
         return TRUE;
     }
-    return CWnd::OnNotify(wParam, lParam, result);
+    return CDialog::OnNotify(wParam, lParam, result);
 }
 
 // ---- device tree page
 
-BEGIN_MESSAGE_MAP(PlaybackTreePage, CWnd)
+BEGIN_MESSAGE_MAP(PlaybackTreePage, CDialog)
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
     ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
@@ -257,9 +263,11 @@ PlaybackTreePage::~PlaybackTreePage() {
     if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
 }
 
+PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
+    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view) {}
+
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
-    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
-        return FALSE;
+    if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                        CRect(0, 0, 100, 100), this, kTreeId))
         return FALSE;
@@ -269,14 +277,14 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
         SetTimer(kFillTimer, 1000, nullptr);
     }
     time_t now = time(nullptr);
-    CString start = Wide(TimeText(now - 86400));
-    m_start.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kStartEdit);
-    m_end.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), this, kEndEdit);
+    // Playback looks back one day; media management's uploads start at today 00:00.
+    CString start = Wide(TimeText(m_panel.Family().lxhf ? now - 86400 : TodayMidnight()));
+    if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
+        !m_ignore.SubclassDlgItem(kIgnoreTime, this) || !m_searchButton.SubclassDlgItem(kSearchButton, this))
+        return FALSE;
     m_start.SetWindowText(start);
     m_end.SetWindowText(Wide(TimeText(now)));
-    m_ignore.Create(L"忽略时间", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), this, kIgnoreTime);
-    m_searchButton.Create(m_panel.Family().lxhf ? L"录像查询" : L"查看上传", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                          CRect(0, 0, 80, 22), this, kSearchButton);
+    if (!m_panel.Family().lxhf) m_searchButton.SetWindowText(L"查看上传");
     // Video browsing hands a device over to playback through the session's active device.
     SessionCaches* caches = CurrentCaches();
     if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
@@ -327,7 +335,7 @@ int PlaybackTreePage::Fill() {
     // Built aside from the session's copy; the searched bindings stay with the page.
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
-    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, TVI_ROOT);
+    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, TVI_ROOT, !m_panel.Family().lxhf);
     // A tree with a selection takes the keyboard at once.
     if (HTREEITEM first = m_tree.GetRootItem()) m_tree.SelectItem(first);
     return static_cast<int>(tree.size());
@@ -335,18 +343,26 @@ int PlaybackTreePage::Fill() {
 
 void PlaybackTreePage::OnTimer(UINT_PTR id) {
     if (id != kFillTimer) {
-        CWnd::OnTimer(id);
+        CDialog::OnTimer(id);
         return;
     }
     if (Fill() > 0) KillTimer(kFillTimer);
 }
 
+// The page passes the focus to its tree, not to the first time field (which would then show
+// only the end of its text).
+void PlaybackTreePage::OnSetFocus(CWnd*) {
+    if (m_tree.m_hWnd) m_tree.SetFocus();
+}
+
 void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
-    const int bottom = 74;
+    const int bottom = 74, label = 56;
     if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > bottom ? cy - bottom : 0);
     if (!m_start.m_hWnd) return;
-    m_start.MoveWindow(2, cy - bottom + 2, cx - 4, 22);
-    m_end.MoveWindow(2, cy - bottom + 26, cx - 4, 22);
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_START_LABEL)) text->MoveWindow(2, cy - bottom + 5, label - 4, 18);
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_END_LABEL)) text->MoveWindow(2, cy - bottom + 29, label - 4, 18);
+    m_start.MoveWindow(label, cy - bottom + 2, cx - label - 2, 22);
+    m_end.MoveWindow(label, cy - bottom + 26, cx - label - 2, 22);
     m_ignore.MoveWindow(2, cy - bottom + 50, 90, 22);
     m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
 }
@@ -381,7 +397,11 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    if (LOWORD(wParam) != kSearchButton) return CWnd::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) != kSearchButton) return CDialog::OnCommand(wParam, lParam);
+    if (!m_panel.Family().lxhf) {
+        UploadButton();
+        return TRUE;
+    }
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
     const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
     if (!node) {
@@ -392,17 +412,53 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
         return TRUE;
     }
-    if (!m_panel.Family().lxhf) {
-        // Media management lists no phone accounts here: a device gets its quick search.
-        QuickSearch(device->value);
-        return TRUE;
-    }
     bool ignore = m_ignore.GetCheck() == BST_CHECKED;
     CString start, end;
     m_start.GetWindowText(start);
     m_end.GetWindowText(end);
     SpanSearch(device->value, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
     return TRUE;
+}
+
+void PlaybackTreePage::UploadButton() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    if (node && node->kind == EquipNodeKind::Device) {
+        // "录像查询" on a device: its recordings of the last day, as a double click.
+        if (const DeviceInfo* device = node->As<DeviceInfo>()) QuickSearch(device->value);
+        else ShowMessageDlg(L"错误！", L"获取设备数据出错，请刷新设备树后重新尝试", true);
+        return;
+    }
+    if (!node || node->kind != EquipNodeKind::PhoneUser) {
+        ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
+        return;
+    }
+    const AccountInfo* account = node->As<AccountInfo>();
+    if (!account) {
+        ShowMessageDlg(L"错误！", L"获取用户数据出错，请刷新设备树后重新尝试", true);
+        return;
+    }
+    DeviceInfo phone;
+    phone.FromAccount(*account);
+    UploadSearch(phone);
+}
+
+int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
+    MediaFileList* files = m_panel.FileList();
+    if (!files) return -1;
+    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
+    CString start, end;
+    m_start.GetWindowText(start);
+    m_end.GetWindowText(end);
+    if (!ignore && ParseDateTime(Ansi(start).c_str()) >= ParseDateTime(Ansi(end).c_str())) {
+        ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
+        return -1;
+    }
+    if (phone.deviceType != DeviceInfo::kPhoneType) {
+        // Only phone accounts upload files: nothing would answer any other query.
+        ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
+        return -1;
+    }
+    return files->Search(phone, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
 }
 
 int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
@@ -503,13 +559,19 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         }
         return TRUE;
     }
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(TVN_SELCHANGEDW) && !m_panel.Family().lxhf) {
+        EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+        if (node && node->kind == EquipNodeKind::Device) m_searchButton.SetWindowText(L"录像查询");
+        if (node && node->kind == EquipNodeKind::PhoneUser) m_searchButton.SetWindowText(L"查看上传");
+        return CDialog::OnNotify(wParam, lParam, result);
+    }
     if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
         EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
         const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
         if (device) QuickSearch(device->value);
         return TRUE;
     }
-    return CWnd::OnNotify(wParam, lParam, result);
+    return CDialog::OnNotify(wParam, lParam, result);
 }
 
 int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
@@ -545,10 +607,9 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
     }
-    if (askSpan || CLXHFSetDlg::HasKeptSpan()) {
-        CLXHFSetDlg spanDlg(this);
-        if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
-    }
+    // The span dialog picks the span; a kept span answers at once without showing it.
+    CLXHFSetDlg spanDlg(this);
+    if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
     auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
     binding->busy = true;
     SyncReceiver records;
@@ -602,7 +663,7 @@ CString PlaybackTreePage::StateTextOf(const std::string& deviceNum) const {
 
 // ---- download list page
 
-BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CWnd)
+BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CDialog)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_DESTROY()
@@ -611,21 +672,16 @@ BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CWnd)
 END_MESSAGE_MAP()
 
 PlaybackDownloadPage::PlaybackDownloadPage(PlaybackPanel& panel, bool recordings)
-    : m_panel(panel), m_recordings(recordings) {}
+    : PaneDialog(IDD_PLAYBACK_DOWNLIST), m_panel(panel), m_recordings(recordings) {}
 
 PlaybackDownloadPage::~PlaybackDownloadPage() = default;
 
 BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
-    if (!CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN | SS_NOTIFY, CRect(0, 0, 100, 100), parent, 0))
+    if (!Create(IDD_PLAYBACK_DOWNLIST, parent) || !m_running.SubclassDlgItem(kRunningRadio, this) ||
+        !m_finished.SubclassDlgItem(kFinishedRadio, this))
         return FALSE;
-    m_running.Create(L"正在下载", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, CRect(4, 4, 90, 24), this,
-                     kRunningRadio);
-    m_finished.Create(L"已完成", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(96, 4, 180, 24), this,
-                      kFinishedRadio);
     m_running.SetCheck(BST_CHECKED);
-    HWND raw = ::CreateWindowExW(0, WC_LISTVIEWW, L"",
-                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER,
-                                 0, 28, 100, 70, m_hWnd, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    HWND raw = ::GetDlgItem(m_hWnd, kListId);
     if (!raw || m_list.SubclassCtrl(raw) != 1) return FALSE;
     m_list.SetProvider(this);
     m_list.SetColumns(nullptr, nullptr, 1);
@@ -648,11 +704,12 @@ BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
 
 void PlaybackDownloadPage::OnDestroy() {
     KillTimer(kMoveTimer);
-    CWnd::OnDestroy();
+    CDialog::OnDestroy();
 }
 
 void PlaybackDownloadPage::OnSize(UINT, int cx, int cy) {
     if (m_list.m_hWnd) m_list.MoveWindow(0, 28, cx, cy > 28 ? cy - 28 : 0);
+    if (CWnd* divider = GetDlgItem(IDC_PLAYBACK_DOWN_DIVIDER)) divider->MoveWindow(0, 27, cx, 1);
 }
 
 void PlaybackDownloadPage::ShowFinished(bool finished) {
@@ -684,7 +741,7 @@ DownloadJob* PlaybackDownloadPage::JobAt(int row) const {
 
 void PlaybackDownloadPage::OnTimer(UINT_PTR id) {
     if (id != kMoveTimer) {
-        CWnd::OnTimer(id);
+        CDialog::OnTimer(id);
         return;
     }
     if (m_tasks && !m_tasks->MoveFinished().empty()) Rebuild();
@@ -753,12 +810,12 @@ BOOL PlaybackDownloadPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowFinished(id == kFinishedRadio);
         return TRUE;
     }
-    return CWnd::OnCommand(wParam, lParam);
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->idFrom != kListId || !m_tasks) return CWnd::OnNotify(wParam, lParam, result);
+    if (header->idFrom != kListId || !m_tasks) return CDialog::OnNotify(wParam, lParam, result);
     int code = static_cast<int>(header->code);
     constexpr int kDoubleClick = -3;
     int row = code == kDoubleClick ? m_list.GetNextItem(-1, LVNI_SELECTED)

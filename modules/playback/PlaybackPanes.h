@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/ListCtrl.h"
 #include "shell/CPanelView.h"
@@ -21,8 +22,10 @@
 
 class PlaybackPanel;
 
-class PlaybackRulerPane : public CWnd {
+// The bottom pane (template 385): the time ruler.
+class PlaybackRulerPane : public PaneDialog {
 public:
+    PlaybackRulerPane();
     BOOL CreatePane(CWnd* parent);
     // Shows a window's context (null resets the ruler).
     void Show(timeRulerContext* context);
@@ -38,10 +41,11 @@ private:
     timeRulerContext* m_shown = nullptr;
 };
 
-// The pieces of the last search, one row each: name, start, duration "%02d:%02d:%02d".
-class PlaybackRecordList : public CWnd {
+// The pieces of the last search, one row each: name, start, duration "%02d:%02d:%02d"
+// (template 341).
+class PlaybackRecordList : public PaneDialog {
 public:
-    explicit PlaybackRecordList(PlaybackPanel& panel) : m_panel(panel) {}
+    explicit PlaybackRecordList(PlaybackPanel& panel);
     BOOL CreatePane(CWnd* parent);
     void ShowPieces(const RecordBindingRef& binding);
     int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
@@ -63,8 +67,6 @@ protected:
 private:
     PlaybackPanel& m_panel;
     CListCtrl m_list;
-    CButton m_next;
-    CButton m_download;
     RecordBindingRef m_binding;
     std::function<int(int page)> m_pageRequest;
     int m_page = 0;
@@ -87,15 +89,16 @@ std::string RecordingOwnerName(const std::string& deviceNum);
 
 // The device tree page: districts and devices from the session's tree; a double click on a
 // device searches its recordings of the last day and plays them on the ruler.
-class PlaybackTreePage : public CWnd, public viewMsgCB {
+// (template 132; the tree is made in code over the top of the page)
+class PlaybackTreePage : public PaneDialog, public viewMsgCB {
 public:
-    PlaybackTreePage(PlaybackPanel& panel, CPanelView* view) : m_panel(panel), m_view(view) {}
+    PlaybackTreePage(PlaybackPanel& panel, CPanelView* view);
     ~PlaybackTreePage() override;
     BOOL CreatePage(CWnd* parent);
     // Rebuilds the tree aside from the session's copy; bindings of devices stay with the page.
     int Fill();
-    // The quick search of a device; 0 when a recording was sent to the grid. askSpan: the span
-    // dialog picks the span (else a kept span, else the last day).
+    // The quick search of a device; 0 when a recording was sent to the grid. The span dialog
+    // picks the span unless one was kept; askSpan drops a kept span, so the dialog shows.
     int QuickSearch(const std::string& deviceNum, bool askSpan = false);
     // The tree's menu on the selected device, as a right click opens it (null: none).
     CMenu* BuildTreeMenu(CMenu& menu);
@@ -106,6 +109,11 @@ public:
     // The span search of a device (empty texts: no time limits): page 1 of the recordings,
     // shown in the record list; -1 when refused or not sent.
     int SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end);
+    // Media management's button: the uploads of the selected phone account ("查看上传"), or the
+    // quick search of the selected device ("录像查询").
+    void UploadButton();
+    // The upload query of a phone account into the file list; -1 when refused or not sent.
+    int UploadSearch(const DeviceInfo& phone);
     // A later page of the last span search, fetched once; -1 when not asked.
     int FetchPage(int page);
     bool Searching() const { return m_gate.Busy(); }
@@ -121,10 +129,16 @@ public:
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSetFocus(CWnd* old);
     afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnActiveDevice(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The page takes no focus when it is made: a focused time field would show only its end.
+    BOOL OnInitDialog() override {
+        PaneDialog::OnInitDialog();
+        return FALSE;
+    }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -151,7 +165,8 @@ private:
 };
 
 // The download list page: running and finished tasks, kept in the local table.
-class PlaybackDownloadPage : public CWnd, public DownloadListProvider {
+// (template 133)
+class PlaybackDownloadPage : public PaneDialog, public DownloadListProvider {
 public:
     PlaybackDownloadPage(PlaybackPanel& panel, bool recordings);
     ~PlaybackDownloadPage() override;

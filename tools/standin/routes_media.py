@@ -27,7 +27,8 @@ def log_list(app, req):
 
 def ftp_list(app, req):
     p = req.params
-    files = with_base(req, app.data("ftp")["files"])
+    # A test may set its own files: POST /__standin/state {"ftpFiles": [...]}.
+    files = with_base(req, app.state.get("ftpFiles") or app.data("ftp")["files"])
     if p.get("accountId"):
         files = [f for f in files if f["accountId"] == p["accountId"]]
     if p.get("fileName"):

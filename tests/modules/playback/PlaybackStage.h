@@ -7,6 +7,7 @@
 
 #include "common/TextConvert.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackPanes.h"
 #include "platform/Path.h"
 #include "shell/MainFrameHost.h"
 #include "tests/support/Doctest.h"
@@ -53,6 +54,20 @@ inline int CountFiles(const CString& folder, LPCWSTR suffix) {
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
     return count;
+}
+
+inline BOOL CALLBACK FindTreePage(HWND w, LPARAM out) {
+    auto* found = dynamic_cast<PlaybackTreePage*>(CWnd::FromHandlePermanent(w));
+    if (!found) return TRUE;
+    *reinterpret_cast<PlaybackTreePage**>(out) = found;
+    return FALSE;
+}
+
+// The device tree page of a panel's left tab panel, or null.
+inline PlaybackTreePage* TreePageOf(PlaybackPanel& panel) {
+    PlaybackTreePage* page = nullptr;
+    ::EnumChildWindows(panel.m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+    return page;
 }
 
 // Panel: CMTGLPanel or CLXHFPanel.

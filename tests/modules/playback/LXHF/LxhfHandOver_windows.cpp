@@ -10,6 +10,9 @@
 #include <string>
 
 #include "api/ApiGlobals.h"
+#include "common/TimeHelpers.h"
+#include "modules/playback/LxhfSetDlg.h"
+#include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
@@ -25,11 +28,32 @@ using namespace widgettest;
 
 namespace {
 
-BOOL CALLBACK FindTreePage(HWND w, LPARAM lp) {
-    auto* page = dynamic_cast<PlaybackTreePage*>(CWnd::FromHandlePermanent(w));
-    if (!page) return TRUE;
-    *reinterpret_cast<PlaybackTreePage**>(lp) = page;
-    return FALSE;
+bool IsSpanDialog(HWND dlg) { return dlg && ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN) && ::GetDlgItem(dlg, IDC_LXHF_SET_RANGE); }
+
+// Picks the span item, ticks "保存当前设置" when asked, and ends the dialog with the button.
+void AnswerSpan(HWND dlg, int item, bool keep, int button) {
+    HWND combo = ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN);
+    ::SendMessageW(combo, CB_SETCURSEL, item, 0);
+    ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_SET_SPAN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    if (keep) ::SendMessageW(::GetDlgItem(dlg, IDC_LXHF_SET_KEEP), BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessageW(dlg, WM_COMMAND, button, 0);
+}
+
+// A double click on the tree's selected node, as the tree tells its page.
+void DoubleClick(PlaybackTreePage& page) {
+    NMHDR header{page.Tree().m_hWnd, 1055, static_cast<UINT>(NM_DBLCLK)};
+    page.SendMessage(WM_NOTIFY, 1055, reinterpret_cast<LPARAM>(&header));
+}
+
+// Seconds between the start and end of the last span query the stand-in saw.
+long long LastQuerySpan(const testsupport::StandIn& server) {
+    long long span = -1;
+    for (const auto& r : server.Requests()) {
+        if (r["path"].asString() != "/api/dict/storageFindVideorecord") continue;
+        span = ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
+               ParseDateTime(r["queryArgs"]["starttime"].asString().c_str());
+    }
+    return span;
 }
 
 }  // namespace
@@ -44,14 +68,15 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
     REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
     DeviceInfo device;
     REQUIRE(app->Caches().FindDevice("34020000001320000001", device));
+    CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CLXHFPanel> stage;
-        PlaybackTreePage* page = nullptr;
-        ::EnumChildWindows(stage.panel->m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
         CString told;
         ModalDriver messages([&](HWND dlg) {
+            if (IsSpanDialog(dlg)) AnswerSpan(dlg, 2, false, IDOK);
             if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
                 told = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
                 ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
@@ -71,6 +96,82 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
+    CHECK(PanelMessagePool::InUse() == inUse);
+    app.reset();
+}
+
+TEST_CASE("a double click on a device asks the span dialog unless a span was kept") {
+    playbacktest::RecordingServer recordings("testsrc2");
+    auto app = std::make_unique<CLumarisApp>();
+    REQUIRE(app->GetSession().StartWorker());
+    app->State().userName = L"operator";
+    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    CLXHFSetDlg::DropKeptSpan();
+    int inUse = PanelMessagePool::InUse();
+    const char* camera = "34020000001320000001";
+    const char* query = "/api/dict/storageFindVideorecord";
+    int shown = 0;
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(page);
+        REQUIRE(page->SelectDevice(camera));
+        // Cancelled: the count was asked, no recordings are searched, nothing plays.
+        {
+            ModalDriver cancel([&](HWND dlg) {
+                if (!IsSpanDialog(dlg)) return true;
+                ++shown;
+                AnswerSpan(dlg, 0, false, IDCANCEL);
+                return false;
+            });
+            DoubleClick(*page);
+        }
+        CHECK(shown == 1);
+        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
+        CHECK(recordings.server.CountRequests(query) == 0);
+        CHECK_FALSE(stage.panel->WindowPlays(0));
+        // "2小时" around a quarter of an hour ago, kept: it ends now and the first piece plays.
+        {
+            ModalDriver pick([&](HWND dlg) {
+                if (!IsSpanDialog(dlg)) return true;
+                ++shown;
+                AnswerSpan(dlg, 2, true, IDOK);
+                return false;
+            });
+            DoubleClick(*page);
+        }
+        CHECK(shown == 2);
+        REQUIRE(recordings.server.CountRequests(query) == 1);
+        long long span = LastQuerySpan(recordings.server);
+        CHECK(span >= 4499);
+        CHECK(span <= 4501);
+        REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
+        stage.panel->Command(kCmdStopAll, 0, 0);
+    }
+    CHECK(CLXHFSetDlg::HasKeptSpan());
+    {
+        // A new tree with the span kept: no dialog, the kept two hours up to now.
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(page);
+        REQUIRE(page->SelectDevice(camera));
+        ModalDriver watch([&](HWND dlg) {
+            if (IsSpanDialog(dlg)) {
+                ++shown;
+                ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            }
+            return true;
+        });
+        DoubleClick(*page);
+        CHECK(shown == 2);
+        REQUIRE(recordings.server.CountRequests(query) == 2);
+        CHECK(LastQuerySpan(recordings.server) == 7200);
+        REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
+        Screenshot("lxhf_double_click_kept_span");
+        stage.panel->Command(kCmdStopAll, 0, 0);
+    }
+    CLXHFSetDlg::DropKeptSpan();
     CHECK(PanelMessagePool::InUse() == inUse);
     app.reset();
 }

@@ -42,6 +42,21 @@ search_first_camera() {
   $driver ctlkey "$frame" 1055 0x28
   $driver ctlkey "$frame" 1055 0x28
   $driver ctlkey "$frame" 1055 0x0D
+  answer_span_dialog
+}
+# The span dialog ("录像联播") a quick search asks: "2小时" around a quarter of an hour ago, OK.
+answer_span_dialog() {
+  local span=
+  for _ in $(seq 120); do
+    for hwnd in $(visible_dialogs); do
+      $driver child "$hwnd" 1116 >/dev/null 2>&1 && { span=$hwnd; break 2; }
+    done
+    sleep 0.25
+  done
+  [ -n "$span" ] || { fail "no span dialog"; return 1; }
+  $driver select "$span" 1116 2
+  import -window root "$out/span_dialog.png"
+  $driver click "$span" 1
 }
 played() { log_text | grep -c "^\[LXHF\]:.*,34020000001320000001,.*$1.*,Playing" || true; }
 
