@@ -15,6 +15,7 @@
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -43,4 +44,6 @@ void InstallModulePanels() {
     RegisterSpylRightPane();
     // The video browsing pages of its left tab panel.
     RegisterSpylLeftPages();
+    // The channel search page of every left tab panel that has one.
+    RegisterChannelFindPage();
 }
