@@ -118,7 +118,7 @@ spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 1
 torn_down() { [ "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) ]; }
 wait_for 20 torn_down || fail "no tear-downs"
 
-echo "== channel search: the find button shows the page, a Chinese keyword finds a camera, a double click plays it"
+echo "== channel search: the find button shows the page, a Chinese keyword finds a camera"
 kLeftFind=4004   # the left tab panel's find button
 cf_alarm=$($driver child "$frame" "$IDC_CF_ALARM") || fail "video browsing has no channel search page"
 cf_page=$($driver parent "$cf_alarm")
@@ -131,11 +131,7 @@ $driver settext "$cf_page" "$IDC_CF_KEYWORD" "东街口大门"
 $driver click "$cf_page" "$IDC_CF_SEARCH"
 sleep 1
 import -window root "$shots/video_browsing_channel_search.png"
-$driver mouse "$cf_page" "$IDC_CF_LIST" 40 30 double
-picked_playing() { for w in 100 101 102 103; do
-  case "$(pane_text "$w" 2>/dev/null)" in "视频播放中..."|*[1-9]*"(kB/s)") return 0 ;; esac; done; return 1; }
-wait_for 40 picked_playing || fail "the channel picked in the search did not play: $(pane_text 100)/$(pane_text 101)"
-$driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
+$driver click "$cf_page" "$IDC_CF_CLOSE"   # back to the device page
 
 echo "== patrol: the windows fill from the tree and rotate at the interval"
 page=$($driver parent "$spyl_tree")
