@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "common/TextConvert.h"
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/DdbgReport.h"
 #include "modules/management/JbglDialogs.h"
@@ -16,7 +17,7 @@
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
-#include "common/TextConvert.h"
+#include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
 namespace {
@@ -45,6 +46,8 @@ void InstallModulePanels() {
     RegisterSpylRightPane();
     // The video browsing pages of its left tab panel.
     RegisterSpylLeftPages();
+    // The channel search page of every left tab panel that has one.
+    RegisterChannelFindPage();
     // The map's "告警" opens the alarm module's device alarm dialog.
     SetDeviceAlarmOpener([](CWnd* owner, const CString& deviceNum) {
         CDeviceAlarmDlg dialog(WideToAnsi(deviceNum.GetString()), owner);

@@ -4,7 +4,7 @@
 #include "widgets/WidgetIds.h"
 
 CDlgForGridWnd* CDlgForGridWnd::Toggle(plixGridWnd* grid, HWND& popOut, LPCWSTR caption, const CRect& screenRect,
-                                       bool fullScreen, bool ptzKeys) {
+                                       bool fullScreen, bool ptzKeys, DWORD fullScreenDrop) {
     if (popOut && ::IsWindow(popOut)) {
         ::DestroyWindow(popOut);
         popOut = nullptr;
@@ -17,7 +17,7 @@ CDlgForGridWnd* CDlgForGridWnd::Toggle(plixGridWnd* grid, HWND& popOut, LPCWSTR 
     dlg->SetWindowText(caption);
     if (owner) owner->SendMessage(MSG_GRID_POPOUT, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(dlg));
     if (fullScreen) {
-        dlg->ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+        dlg->ModifyStyle(fullScreenDrop, 0);
         dlg->ShowWindow(SW_SHOWMAXIMIZED);
     } else {
         dlg->ShowWindow(SW_SHOWNORMAL);

@@ -1,14 +1,8 @@
 #pragma once
-// The grid of the recording modules (playback, media and business management): a tool bar
-// shown over the window last clicked with faster, slower, normal speed and snapshot buttons
-// and, where the module wants one, the volume triangle; and the grid's two pop-outs. The tool
-// bar's buttons go to the owner's callback as family commands with the window they were
-// pressed over. UI thread only.
-#include <functional>
-#include <memory>
-
-#include "video/plixGridWnd.h"
-#include "widgets/GdiPlusBitmap.h"
+// The grid of the recording modules (playback, media and business management): its tool bar has
+// faster, slower, normal speed and snapshot buttons and, where the module wants one, the volume
+// triangle; the buttons send family commands. UI thread only.
+#include "video/GridToolWnd.h"
 #include "widgets/plixMiniTool.h"
 
 // Item ids of the tool bar: the family commands they send, and the volume label's id.
@@ -35,49 +29,19 @@ private:
     int m_level = 50;
 };
 
-class InMiniTool : public plixMiniTool {
+class PlaybackGridWnd : public GridToolWnd {
 public:
-    plixVideoView* Pane() const { return m_pane; }
-    void SetPane(plixVideoView* pane) { m_pane = pane; }
-
-private:
-    plixVideoView* m_pane = nullptr;   // the grid's
-};
-
-class PlaybackGridWnd : public plixGridWnd {
-public:
-    // (command, payload, window pressed over) -> the command's result. payload: a 1024-byte
-    // buffer for the capture commands, valid during the call.
-    using ToolCommand = std::function<int(int command, UINT_PTR payload, plixVideoView* pane)>;
-
     // volume: the bar ends with the triangle.
-    PlaybackGridWnd(ToolCommand command, bool volume) : m_command(std::move(command)), m_volume(volume) {}
+    PlaybackGridWnd(ToolCommand command, bool volume);
     ~PlaybackGridWnd() override;
 
-    void SetMiniToolEnabled(bool on) override { m_miniToolEnabled = on; }
-    CWnd* GetMiniTool() override { return m_miniToolEnabled && m_tool.m_hWnd ? &m_tool : nullptr; }
-    void PopOutFullScreen() override;
-    void PopOutWindow() override;
-    bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }
-    // Puts the tool bar over the top right of pane (shown by the grid on the click).
-    void PlaceMiniTool(plixVideoView* pane);
-    InMiniTool& Tool() { return m_tool; }
     SoundLabel1* Volume() { return m_volume ? &m_sound : nullptr; }
-    // As a press of the tool bar's item: the family command for the bar's window.
-    int OnToolCommand(int id);
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT cs);
-    DECLARE_MESSAGE_MAP()
+    int ExtraToolWidthPx() const override;
+    void AddExtraToolItems(InMiniTool& tool) override;
 
 private:
-    void PopOut(const CRect& screenRect, bool fullScreen);
-
-    ToolCommand m_command;
     bool m_volume;
-    InMiniTool m_tool;
     SoundLabel1 m_sound;
-    bool m_miniToolEnabled = false;
-    std::unique_ptr<CGdiPlusBitmapResource> m_images[8];
-    HWND m_popOut = nullptr;                  // the open pop-out (self-deleting), if still a window
 };

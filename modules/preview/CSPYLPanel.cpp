@@ -83,6 +83,7 @@ int CSPYLPanel::OnCreate(LPCREATESTRUCT cs) {
     if (!CreateViews())
         return -1;
     m_main.RefreshFromApp();
+    StartTalk();
     m_recordsAtOpen = PanelMessagePool::InUse();
     WriteRunLog("[SPYL] opened, panel records in use %d\n", m_recordsAtOpen);
     StartWatch();
@@ -125,6 +126,7 @@ bool CSPYLPanel::CreateViews() {
 void CSPYLPanel::OnDestroy() {
     KillTimer(TIMER_SPYL_WATCH);
     KillTimer(TIMER_SPYL_WATCH2);
+    EndTalk();
     // Streams first: nothing of a player may reach the panel once its windows go.
     for (const auto& b : m_bindings.All())
         if (b->playing && b->device)

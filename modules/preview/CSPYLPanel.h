@@ -14,6 +14,7 @@
 #include "modules/preview/PtzSequencer.h"
 #include "modules/preview/SPYLDlgRight.h"
 #include "modules/preview/SpylRules.h"
+#include "modules/preview/SpylTalk.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
 #include "widgets/plixMiniFrameWnd.h"
@@ -102,6 +103,12 @@ private:
     void SubmitPtz(plixVideoView* pane, int code);
     // The right pane follows the focused window's device.
     void RefreshRightPane();
+    // Phone talk (CSPYLPanel_Talk.cpp).
+    void StartTalk();
+    void EndTalk();
+    int HandleTalkCommand(int code, PanelMessage* msg);
+    int StopTalkOf(const DeviceInfo& phone);
+    const DeviceInfo* FocusedPhone() const;
 
     CPanelView_SPYL_MAIN m_main;
     CPanelView_SPYL_LEFT m_left;
@@ -124,4 +131,6 @@ private:
     DialogPtzPrompts m_ptzPrompts;
     spyl::PtzSequencer m_ptz{m_ptzTransport, m_ptzPrompts};
     spyl::ReplayTicker m_replay;
+    spyl::TalkState m_talk;                          // what the right pane shows (command 62)
+    std::unique_ptr<spyl::TalkCalls> m_talkCalls;    // the call path; null: phone buttons refused
 };

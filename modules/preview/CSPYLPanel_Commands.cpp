@@ -117,6 +117,13 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
     case CMD_SPYL_STOP_WINDOW:
     case CMD_SPYL_STOP_DEVICE:
         return Done(msg, StopMatching(code, msg->param));
+    case CMD_SPYL_VOICE_CALL:
+    case CMD_SPYL_TEXT_CHAT:
+    case CMD_SPYL_MARK:
+    case CMD_SPYL_TALK_STOP:
+    case CMD_SPYL_TALK_STORAGE:
+    case CMD_SPYL_TALK_STATE:
+        return HandleTalkCommand(code, msg);
     case CMD_SPYL_SNAPSHOT:
         return Snapshot(msg, false);
     case CMD_SPYL_FREEZE:
@@ -226,6 +233,8 @@ int CSPYLPanel::StopMatching(int code, LPARAM param) {
             StopBinding(*b, param, true);
         else
             ApplyLockBits(b->pane, param);
+    if (code == CMD_SPYL_STOP_ALL)
+        EndTalk();   // stopping everything ends a running call too
     if (code == CMD_SPYL_STOP_ALL)
         for (int i = 0; i < 16; ++i)
             if (plixVideoView* pane = PaneOfWindow(i))

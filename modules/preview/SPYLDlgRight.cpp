@@ -1,5 +1,6 @@
 #include "modules/preview/SPYLDlgRight.h"
 
+#include "modules/preview/SpylIds.h"
 #include "modules/preview/SpylPadLayout.h"
 #include "modules/preview/SpylSelectDlgs.h"
 #include "resources/spylright_res.h"
@@ -19,9 +20,6 @@ constexpr int kPhoneButtonHeightPx = 30;
 constexpr int kPhoneButtonGapPx = 8;
 const UINT kPhoneButtons[] = {IDC_SPYL_VOICE, IDC_SPYL_FLAG, IDC_SPYL_TEXT_MESSAGE, IDC_SPYL_MORE};
 // The phone buttons' commands to the panel (voice, flag, text message, more).
-constexpr int kFlagCommand = 51;
-constexpr int kTextMessageCommand = 52;
-constexpr int kMoreCommand = 57;
 
 // The skinned button draws its caption; the window text says the same to readers.
 void SetButtonText(plixButton& button, LPCWSTR text) {
@@ -150,13 +148,13 @@ BOOL SPYLDlgCloud::OnCommand(WPARAM wp, LPARAM lp) {
             m_actions.VoiceButton();
             return TRUE;
         case IDC_SPYL_FLAG:
-            m_host.SendPhoneCommand(kFlagCommand);
+            m_host.SendPhoneCommand(CMD_SPYL_TEXT_CHAT);
             return TRUE;
         case IDC_SPYL_TEXT_MESSAGE:
-            m_host.SendPhoneCommand(kTextMessageCommand);
+            m_host.SendPhoneCommand(CMD_SPYL_MARK);
             return TRUE;
         case IDC_SPYL_MORE:
-            m_host.SendPhoneCommand(kMoreCommand);
+            m_host.SendPhoneCommand(CMD_SPYL_TALK_STORAGE);
             return TRUE;
         }
     }

@@ -3,6 +3,7 @@
 #include "api/Receiver.h"
 #include "api/httpRequest_Ptz.h"
 #include "common/TextConvert.h"
+#include "modules/preview/SpylIds.h"
 
 namespace spyl {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kPresetAction = 3;
 constexpr int kCruiseListTimeoutSec = 10;
-constexpr int kVoiceCallCommand = 50;
 
 CallResult ResultOf(int sent, Receiver& receiver) {
     CallResult r;
@@ -165,7 +165,7 @@ void SpylCloudActions::VoiceButton() {
         return;
     DeviceInfo device;
     if (m_host.FocusedDevice(device) && device.deviceType == DeviceInfo::kPhoneType)
-        m_host.SendPhoneCommand(kVoiceCallCommand);
+        m_host.SendPhoneCommand(CMD_SPYL_VOICE_CALL);
     else
         m_prompts.Message(L"提示", L"当前未选中用户", false);
 }

@@ -59,8 +59,8 @@ SpylTreePage::SpylTreePage(UINT templateId, CPanelView* view, SpylPageSource* so
         source = m_own.get();
     }
     m_source = source;
-    m_play = [this](DeviceInfo* node) {
-        return m_view ? m_view->SendCommand(kPlayCommand, reinterpret_cast<UINT_PTR>(node), kPlayFromTree, nullptr)
+    m_play = [this](const DeviceInfo& node) {
+        return m_view ? m_view->SendCommand(kPlayCommand, reinterpret_cast<UINT_PTR>(&node), kPlayFromTree, nullptr)
                       : -1;
     };
 }
@@ -132,17 +132,14 @@ bool SpylTreePage::PlayItem(HTREEITEM item) {
     EquipNodeData* data = item ? m_tree.NodeData(item) : nullptr;
     if (!data)
         return false;
-    std::unique_ptr<DeviceInfo> node;
-    if (data->kind == EquipNodeKind::PhoneUser && data->As<AccountInfo>()) {
-        node = std::make_unique<DeviceInfo>();
-        node->FromAccount(*data->As<AccountInfo>());
-    } else if (data->kind == EquipNodeKind::Device && data->As<DeviceInfo>()) {
-        node = std::make_unique<DeviceInfo>(*data->As<DeviceInfo>());
-    } else {
+    DeviceInfo node;
+    if (data->kind == EquipNodeKind::PhoneUser && data->As<AccountInfo>())
+        node.FromAccount(*data->As<AccountInfo>());
+    else if (data->kind == EquipNodeKind::Device && data->As<DeviceInfo>())
+        node = *data->As<DeviceInfo>();
+    else
         return false;
-    }
-    if (m_play(node.get()) == 0)
-        node.release();   // the panel took it
+    m_play(node);   // whatever the answer, the panel made its own copy
     return true;
 }
 

@@ -27,8 +27,8 @@ public:
     virtual void Detach(Receiver* receiver) = 0;
 };
 
-// A play request: the new node (the panel takes it when it answers 0).
-using SpylPlaySink = std::function<int(DeviceInfo* node)>;
+// A play request for the node; the panel copies what it is handed, so the page keeps its own.
+using SpylPlaySink = std::function<int(const DeviceInfo& node)>;
 
 class SpylTreePage : public SkinnedPage {
 public:

@@ -26,6 +26,15 @@ void ViewPaneHost::SendPhoneCommand(int command) {
         m_view->SendCommand(command, 0, 0, nullptr);
 }
 
+const TalkState* ViewPaneHost::Talk() {
+    if (!m_talkAsked && m_view) {
+        m_talkAsked = true;
+        if (m_view->SendCommand(CMD_SPYL_TALK_STATE, reinterpret_cast<UINT_PTR>(&m_talk), 0, nullptr) != 0)
+            m_talk = nullptr;
+    }
+    return m_talk;
+}
+
 void ViewPaneHost::PostDeviceNodeEvent(const DeviceInfo& device, int action) {
     if (SessionCaches* caches = CurrentCaches())
         caches->PostDeviceNodeEvent(device, action);

@@ -14,13 +14,15 @@ public:
     bool FocusedDevice(DeviceInfo& out) override;
     void SendPtz(int code) override;
     void SendPhoneCommand(int command) override;
-    // The panel keeps no talk state (phone voice calls are not hosted): the pad stays shown.
-    const TalkState* Talk() override { return nullptr; }
+    // The panel's talk record, asked for once (command 62); null when the panel has none.
+    const TalkState* Talk() override;
     bool ForcePtzMode() override { return false; }
     void PostDeviceNodeEvent(const DeviceInfo& device, int action) override;
 
 private:
     CPanelView* m_view;
+    bool m_talkAsked = false;
+    const TalkState* m_talk = nullptr;   // the panel's
 };
 
 }  // namespace spyl

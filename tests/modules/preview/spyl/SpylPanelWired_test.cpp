@@ -5,6 +5,7 @@
 
 #include "modules/preview/SpylPadLayout.h"
 #include "modules/preview/StreamWatchdog.h"
+#include "resources/spylright_res.h"
 #include "tests/modules/preview/spyl/SpylPanelFixture.h"
 #include "video/GridIds.h"
 
@@ -186,4 +187,116 @@ TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failur
     CHECK((t.Binding(0) == nullptr || t.Binding(0)->device == nullptr));
     CHECK(t.Pane(0)->GetAVPlayer() == nullptr);
     REQUIRE(CameraAction("restart", kCam1));
+}
+
+namespace {
+
+constexpr const char* kPhone = "34020000001370000201";
+
+// Stands in for the talk window's call path: keeps the commands it gets and answers a call as a
+// connected one, as the real path reports it through the panel's state.
+struct RecordingCalls : spyl::TalkCalls {
+    RecordingCalls(spyl::TalkState& s, std::function<void()> c) : state(s), changed(std::move(c)) {}
+    int PhoneCommand(int command, const DeviceInfo& phone) override {
+        seen->push_back(std::to_string(command) + " " + phone.value);
+        if (command == CMD_SPYL_VOICE_CALL) {
+            state.peer = phone.value;
+            state.state = 2;
+            changed();
+        }
+        return 0;
+    }
+    void EndCall() override {
+        seen->push_back("end");
+        state = spyl::TalkState{};
+        changed();
+    }
+    static inline std::vector<std::string>* seen = nullptr;
+    spyl::TalkState& state;
+    std::function<void()> changed;
+};
+
+std::unique_ptr<spyl::TalkCalls> MakeRecordingCalls(spyl::TalkState& state, std::function<void()> changed) {
+    return std::make_unique<RecordingCalls>(state, std::move(changed));
+}
+
+// A phone user playing in window 1 (on a stand-in camera's stream, carried with the device).
+void PlayPhone(Fixture& f, SpylPanelTest& t) {
+    REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows
+    t.Select(0);
+    REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    DeviceInfo phone = Camera(kPhone, L"巡逻员王强");
+    phone.deviceType = DeviceInfo::kPhoneType;
+    SetCarriedAddress(phone, t.Binding(0)->url);
+    REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, 30000));
+    t.Select(1);
+    t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
+}
+
+CString Button(SpylPanelTest& t, UINT id) { return WindowText(::GetDlgItem(t.Right()->Cloud().m_hWnd, id)); }
+
+void Click(SpylPanelTest& t, UINT id) {
+    ::SendMessageW(t.Right()->Cloud().m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_CASE("phone buttons: the panel's talk state on the right pane, refused without a call path") {
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    REQUIRE(t.Right());
+    const spyl::TalkState* talk = nullptr;
+    CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STATE, reinterpret_cast<UINT_PTR>(&talk), 0, nullptr) == 0);
+    REQUIRE(talk);
+    CHECK(talk->peer.empty());
+    PlayPhone(f, t);
+    CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Phone);
+    CHECK_FALSE(t.Right()->Cloud().Pad().IsWindowVisible());
+    CHECK(Button(t, IDC_SPYL_VOICE) == L"语音呼叫");
+    CHECK(Button(t, IDC_SPYL_FLAG) == L"设置标志");
+    for (int command : {CMD_SPYL_VOICE_CALL, CMD_SPYL_TEXT_CHAT, CMD_SPYL_MARK, CMD_SPYL_TALK_STORAGE})
+        CHECK(f.panel->MainView().SendCommand(command, 0, 0, nullptr) == -1);
+    Click(t, IDC_SPYL_VOICE);
+    Pump();
+    CHECK(Button(t, IDC_SPYL_VOICE) == L"语音呼叫");
+    // Hanging up reaches the platform for the focused phone; a camera window has no phone.
+    apitest::Server().Reset();
+    CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STOP, 0, 0, nullptr) == 0);
+    t.Select(0);
+    CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STOP, 0, 0, nullptr) == -1);
+    CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == 1);
+    t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
+    CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Ptz);
+}
+
+TEST_CASE("phone buttons: a call path gets the focused phone's commands and its state shows") {
+    std::vector<std::string> seen;
+    RecordingCalls::seen = &seen;
+    spyl::SetTalkCallsFactory(MakeRecordingCalls);
+    {
+        Fixture f;
+        SpylPanelTest t(*f.panel);
+        REQUIRE(t.Right());
+        PlayPhone(f, t);
+        Click(t, IDC_SPYL_VOICE);
+        // The state changed: the panel posts the refresh, and the pane shows the call.
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 10000));
+        Click(t, IDC_SPYL_FLAG);
+        Click(t, IDC_SPYL_TEXT_MESSAGE);
+        Click(t, IDC_SPYL_MORE);
+        Pump();
+        Screenshot("spyl_panel_phone_call");
+        const std::string p = std::string(" ") + kPhone;
+        CHECK(seen == std::vector<std::string>{"50" + p, "51" + p, "52" + p, "57" + p});
+        // Stopping every window ends the call, and the pane is idle again.
+        CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr) == 0);
+        CHECK(seen.back() == "end");
+        CHECK(f.panel->MainView().SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr) == -1);   // no phone focused
+        CHECK(PanelMessagePool::InUse() == f.recordsBefore);
+    }
+    spyl::SetTalkCallsFactory(nullptr);
+    RecordingCalls::seen = nullptr;
+    CHECK(seen.back() == "end");   // the panel going away ends the call too
 }

@@ -118,6 +118,21 @@ spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 1
 torn_down() { [ "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) ]; }
 wait_for 20 torn_down || fail "no tear-downs"
 
+echo "== channel search: the find button shows the page, a Chinese keyword finds a camera"
+kLeftFind=4004   # the left tab panel's find button
+cf_alarm=$($driver child "$frame" "$IDC_CF_ALARM") || fail "video browsing has no channel search page"
+cf_page=$($driver parent "$cf_alarm")
+left_tab=$($driver parent "$cf_page")
+# The search button is shown once the page is the tab panel's current one.
+cf_shown() { [ "$($driver dump "$cf_page" | awk -F'\t' -v id="$IDC_CF_SEARCH" '$1 == id {print $3}')" = 1 ]; }
+$driver click "$left_tab" "$kLeftFind"
+wait_for 20 cf_shown || fail "the find button did not show the channel search page"
+$driver settext "$cf_page" "$IDC_CF_KEYWORD" "东街口大门"
+$driver click "$cf_page" "$IDC_CF_SEARCH"
+sleep 1
+import -window root "$shots/video_browsing_channel_search.png"
+$driver click "$cf_page" "$IDC_CF_CLOSE"   # back to the device page
+
 echo "== patrol: the windows fill from the tree and rotate at the interval"
 page=$($driver parent "$spyl_tree")
 $driver click "$page" "$IDC_SPYL_PATROL_BUTTON"

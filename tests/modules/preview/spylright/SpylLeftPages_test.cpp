@@ -1,6 +1,8 @@
 // The phone-user and class-plan pages on real windows, filled from the stand-in's replies.
 #include "modules/preview/SpylLeftPages.h"
 
+#include <malloc.h>
+
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
 #include "tests/api/ApiFixture.h"
@@ -65,6 +67,9 @@ std::vector<CString> Children(CEquipmentTree& tree, HTREEITEM item) {
     return out;
 }
 
+// Bytes the C++ heap holds for the program right now.
+size_t HeapBytesInUse() { return mallinfo2().uordblks; }
+
 HTREEITEM Child(CEquipmentTree& tree, HTREEITEM item, int index) {
     HTREEITEM c = tree.GetChildItem(item);
     while (c && index-- > 0)
@@ -82,9 +87,9 @@ TEST_CASE("phone-user page: the stand-in's users, online first, own account left
     {
         CSPYLDlgLeft_Account page(nullptr, &source);
         std::vector<std::string> played;
-        page.SetPlaySink([&](DeviceInfo* node) {
-            played.push_back(node->value + "/" + std::to_string(node->deviceType));
-            return -1;   // refused: the page keeps (and frees) the node
+        page.SetPlaySink([&](const DeviceInfo& node) {
+            played.push_back(node.value + "/" + std::to_string(node.deviceType));
+            return -1;   // refused
         });
         REQUIRE(page.CreatePage(&stage.window));
         page.MoveWindow(0, 0, 300, 560);
@@ -121,10 +126,9 @@ TEST_CASE("class-plan page: today's classes, the text of a class without cameras
     StandInSource source;
     CSPYLDlgLeft_ClassPlan page(nullptr, &source);
     std::vector<std::string> played;
-    page.SetPlaySink([&](DeviceInfo* node) {
-        played.push_back(node->value);
-        delete node;   // taken over, as the panel does
-        return 0;
+    page.SetPlaySink([&](const DeviceInfo& node) {
+        played.push_back(node.value);
+        return 0;   // accepted: the panel plays its own copy
     });
     REQUIRE(page.CreatePage(&stage.window));
     page.MoveWindow(0, 0, 300, 560);
@@ -174,4 +178,38 @@ TEST_CASE("class-plan page: today's classes, the text of a class without cameras
     REQUIRE(tree.GetRootItem());
     CHECK(tree.GetItemText(tree.GetRootItem()) == L"获取课程失败");
     CHECK(tree.GetNextSiblingItem(tree.GetRootItem()) == nullptr);
+}
+
+TEST_CASE("page trees: a double click leaves no device copy behind, accepted or refused") {
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    Stage stage;
+    StandInSource source;
+    CSPYLDlgLeft_ClassPlan page(nullptr, &source);
+    int answer = 0;
+    std::string played;
+    page.SetPlaySink([&](const DeviceInfo& node) {
+        played = node.value;
+        return answer;
+    });
+    REQUIRE(page.CreatePage(&stage.window));
+    page.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    CEquipmentTree& tree = page.Tree();
+    HTREEITEM camera = tree.GetChildItem(Child(tree, Child(tree, tree.GetRootItem(), 0), 5));
+    REQUIRE(camera);
+    // Each copy carries a long text, so a copy left behind shows in the heap's count of used bytes.
+    auto* device = tree.NodeData(camera)->As<DeviceInfo>();
+    REQUIRE(device);
+    device->address.assign(64 * 1024, 'a');
+    constexpr int kClicks = 40;
+    for (int accepted : {0, -1}) {
+        CAPTURE(accepted);
+        answer = accepted;
+        size_t before = HeapBytesInUse();
+        for (int i = 0; i < kClicks; ++i)
+            REQUIRE(page.PlayItem(camera));
+        CHECK(played == "34020000001320000001");
+        // Leaked copies would hold kClicks * 64 KiB; allow a tenth of one for the heap's own noise.
+        CHECK(HeapBytesInUse() < before + 6 * 1024);
+    }
 }
