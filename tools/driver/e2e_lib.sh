@@ -65,6 +65,12 @@ control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/_
 requests() { curl -s "$base/__standin/requests"; }
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
+# A first start opens video browsing a second after the main window; a script that opens
+# another module waits for it first, so that it does not come to the front over that module.
+wait_start_module() {
+  for _ in $(seq 120); do log_text | grep -q '^\[SPYL\] opened' && return 0; sleep 0.25; done
+  fail "video browsing did not open at start"
+}
 # Sets a control's text, waiting while the dialog still sets itself up.
 set_text() {
   for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done

@@ -27,22 +27,9 @@ shot() { sleep 1; import -window root "$shots/$1.png"; }
 
 echo "== log in and open business management"
 start_client
-dlg=$(login_dialog)
-for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
-$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
-$driver click "$dlg" "$IDC_LOGIN_BUTTON"
-frame=
-for _ in $(seq 240); do
-  # The talk account's question may come first.
-  for box in $(visible_dialogs); do
-    case "$(box_text "$box" 2>/dev/null)" in *是否继续登录*) $driver click "$box" 1 ;; esac
-  done
-  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1; exit}')
-  [ -n "$frame" ] && $driver child "$frame" "$IDC_BAR_USER" >/dev/null 2>&1 && break
-  frame=
-  sleep 0.25
-done
+frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
+wait_start_module
 $driver click "$frame" "$IDC_BAR_BUSINESS"      # hidden after start; its command still opens it
 for _ in $(seq 120); do $driver child "$frame" "$IDC_YWGL_MAKE_GIF" >/dev/null 2>&1 && break; sleep 0.25; done
 [ "$($driver text "$frame" "$IDC_YWGL_MAKE_GIF")" = "GIF制作" ] || fail "no business management panel"

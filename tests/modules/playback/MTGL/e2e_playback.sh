@@ -31,9 +31,7 @@ log_in() {
 echo "== log in"
 log_in
 wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/requests' | grep -q cameraTree"
-# A first start opens video browsing a second after the frame; the modules open after it, so
-# that it does not come to the front over them.
-wait_for 30 "video browsing did not open at start" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q '^\[SPYL\] opened'"
+wait_start_module
 
 tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
 # Home, two steps down to 东街口大门 (its district and street are expanded), Enter searches.
