@@ -151,7 +151,7 @@ void PlaybackGridWnd::PopOut(const CRect& screenRect, bool fullScreen) {
     CDlgForGridWnd* popOut = CDlgForGridWnd::Open(this, owner, screenRect, false);
     if (!popOut) return;
     m_popOut = popOut->m_hWnd;
-    popOut->SetWindowText(L"录像回放显示弹出窗口");
+    if (!m_popOutTitle.IsEmpty()) popOut->SetWindowText(m_popOutTitle);
     if (owner) owner->SendMessage(MSG_GRID_POPOUT, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(popOut));
     if (fullScreen) {
         popOut->ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);

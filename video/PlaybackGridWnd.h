@@ -59,6 +59,10 @@ public:
     void PopOutFullScreen() override;
     void PopOutWindow() override;
     bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }
+    // The title pop-outs get (empty: the pop-out's own).
+    void SetPopOutTitle(LPCWSTR title) { m_popOutTitle = title; }
+    // The open pop-out's window, or null.
+    HWND PopOutHandle() const { return PoppedOut() ? m_popOut : nullptr; }
     // Puts the tool bar over the top right of pane (shown by the grid on the click).
     void PlaceMiniTool(plixVideoView* pane);
     InMiniTool& Tool() { return m_tool; }
@@ -80,4 +84,5 @@ private:
     bool m_miniToolEnabled = false;
     std::unique_ptr<CGdiPlusBitmapResource> m_images[8];
     HWND m_popOut = nullptr;                  // the open pop-out (self-deleting), if still a window
+    CString m_popOutTitle = L"录像回放显示弹出窗口";
 };
