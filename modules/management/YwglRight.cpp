@@ -1,19 +1,11 @@
 #include "modules/management/YwglRight.h"
 
-#include <algorithm>
-
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/management/YwglGifStore.h"
 #include "modules/management/YwglRules.h"
 #include "widgets/ReportPaging.h"
 
-namespace {
-
-// Room kept right of the end date, as the recording list keeps right of its duration.
-constexpr int kDateRightGapPx = 25;
-
-}  // namespace
 
 void YWGLWndRight::ShowGifList(const CString& devNum) {
     DeleteRow(-1);
@@ -58,22 +50,6 @@ void YWGLWndRight::BuildPagerBar(int which, InnerBottom* bar) {
     label(widgets::kPagerPageCount, L"0/", 1);
 }
 
-void YWGLWndRight::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {
-    if (column != 0) return;   // the dates share the first column's two lines
-    dc->SetTextColor(m_textColor[std::clamp(kind, 0, 2)]);
-    CRect cell(*rect);
-    int half = cell.Height() / 2;
-    CRect line1(cell.left + 4, cell.top, cell.right, cell.top + half);
-    CRect line2(cell.left + 4, cell.top + half, cell.right, cell.bottom);
-    CString end = GetItemText(row, 1);
-    CRect date(line1.left, line1.top, line1.right - kDateRightGapPx, line1.bottom);
-    CSize dateSize = dc->GetTextExtent(end);
-    dc->DrawText(end, &date, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
-    CRect name(line1.left, line1.top, std::max(line1.left, date.right - dateSize.cx - 6), line1.bottom);
-    dc->DrawText(GetItemText(row, 0), &name, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    dc->DrawText(GetItemText(row, 2), &line2, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-}
-
 BEGIN_MESSAGE_MAP(CYWGLDlgRight, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -85,11 +61,9 @@ BOOL CYWGLDlgRight::Build(CWnd* parent) {
     if (!m_list.Create(kPageTitle | kPageTopBar, CRect(0, 0, 200, 400), this, ywgl::kGifListId, L"GIF列表",
                        L"skin\\record.png"))
         return FALSE;
-    // One column shown; the dates are kept as the row's other texts and drawn inside it.
-    const wchar_t* names[] = {L"GIF", L"结束时间", L"开始时间"};
-    int widths[] = {100, 0, 0};
+    const wchar_t* names[] = {L"文件", L"结束时间", L"开始时间"};
+    int widths[] = {40, 30, 30};
     m_list.SetColumns(names, widths, 3);
-    m_list.List().SetDoubleLineRows();
     return TRUE;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The GIF list of the business management module: the selected device's GIFs from gifList
-// (at most 50, so one page), two lines a row: the file name with the end date at the right,
-// then the start date. A double-click or a row dropped on the grid plays it in the focused
-// pane through panel command 63. UI thread only.
+// (at most 50, so one page): the file name, the end date and the start date. A double-click
+// or a row dropped on the grid plays it in the focused pane through panel command 63.
+// UI thread only.
 #include <vector>
 
 #include "shell/CPanelView.h"
@@ -23,7 +23,6 @@ public:
     bool RequestPage(int page, int pageSize) override;
     bool IsPageRequested(int) override { return true; }
     void BuildPagerBar(int which, InnerBottom* bar) override;
-    void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
 
 private:
     CString m_devNum;

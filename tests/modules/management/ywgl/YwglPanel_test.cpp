@@ -17,6 +17,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CCreateGifDlg.h"
 #include "video/CDlgForGridWnd.h"
+#include "video/GridIds.h"
 #include "video/plixVideoView.h"
 #include "widgets/PictureEx.h"
 
@@ -231,7 +232,7 @@ TEST_CASE("business management: the grid has the recording tool bar without the 
     CHECK(grid->Volume() == nullptr);
     CHECK(grid->Tool().GetItemsWidth() < 5 * 22);   // four buttons, no triangle
     // A press on a pane puts the bar over it; the panel places it.
-    plixVideoView* pane = grid->GetViewByIndex(2);
+    plixVideoView* pane = grid->GetViewByIndex(0);
     REQUIRE(pane);
     NMGRIDCELL nm{};
     nm.hdr.hwndFrom = grid->m_hWnd;
@@ -260,7 +261,7 @@ TEST_CASE("business management: the grid has the recording tool bar without the 
     CHECK_FALSE(grid->IsPoppedOut());
 }
 
-TEST_CASE("business management: the list shows two lines a row and a one-page pager") {
+TEST_CASE("business management: the list has a one-page pager") {
     PanelFixture f;
     YWGLWndRight& list = f.List();
     f.page->ShowDeviceOf(f.Item(L"东街口大门"));
@@ -270,14 +271,6 @@ TEST_CASE("business management: the list shows two lines a row and a one-page pa
     CHECK(list.RequestPage(0, 50));
     CHECK_FALSE(list.RequestPage(1, 50));   // no page beyond the fifty
     CHECK(list.GetPageCount() == 1);
-    // Two text lines a row.
-    CRect row;
-    REQUIRE(list.List().GetItemRect(0, &row, LVIR_BOUNDS));
-    CClientDC dc(&list.List());
-    HGDIOBJ old = ::SelectObject(dc.m_hDC, list.List().ListFont());
-    int lineHeight = dc.GetTextExtent(L"开始时间：").cy;
-    ::SelectObject(dc.m_hDC, old);
-    CHECK(row.Height() >= 2 * lineHeight);
     Pump();
     Screenshot("ywgl_gif_list");
 
