@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kDistrictRenameCode = 34;
 constexpr int kDistrictAddCode = 35;
+constexpr int kDistrictRemoveCode = 36;
+constexpr int kMoveDistrictCode = 37;
 constexpr int kMoveDeviceCode = 38;
 constexpr int kRenameDeviceCode = 39;
 
@@ -167,6 +169,21 @@ int ApiDistrictAdd(int pid, const std::string& name, Receiver* receiver) {
     if (!request) return -1;
     request->pid = pid;
     request->name = name;
+    return SendRequest(2, request, receiver, 1);
+}
+
+int ApiDistrictRemove(int id, Receiver* receiver) {
+    auto* request = static_cast<httpRequest_DistrictRemove*>(CreateRequest(kDistrictRemoveCode));
+    if (!request) return -1;
+    request->id = id;
+    return SendRequest(2, request, receiver, 1);
+}
+
+int ApiMoveDistrict(int id, int newPid, Receiver* receiver) {
+    auto* request = static_cast<httpRequest_MoveDistrict*>(CreateRequest(kMoveDistrictCode));
+    if (!request) return -1;
+    request->id = id;
+    request->newPid = newPid;
     return SendRequest(2, request, receiver, 1);
 }
 

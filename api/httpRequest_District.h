@@ -194,5 +194,7 @@ class httpResponse_GroupCreate : public httpResponse_DistrictAdd {};
 // Mode 2 (synchronous) calls of the district tree pane.
 int ApiDistrictRename(int id, const std::string& newName, Receiver* receiver);
 int ApiDistrictAdd(int pid, const std::string& name, Receiver* receiver);
+int ApiDistrictRemove(int id, Receiver* receiver);
+int ApiMoveDistrict(int id, int newPid, Receiver* receiver);
 int ApiMoveDevice(int id, int newId, const std::string& deviceNum, Receiver* receiver);
 int ApiRenameDevice(const std::string& deviceNum, const std::string& newName, Receiver* receiver);

@@ -6,6 +6,8 @@
 #        CreateProcessW, toolhelp snapshots and taskkill see the program's real name)
 #   lumaris_test(name SOURCES... [DEPS libs...] [WINDOWS])
 #        a doctest program run by ctest through wine; WINDOWS marks tests that need X
+#   lumaris_wine_prefix(family), lumaris_in_prefix(test family ...), lumaris_e2e(test script family ...)
+#        test families whose programs need a Wine prefix of their own (below)
 
 set(LUMARIS_WINE_FLAGS -mcygwin)
 # NOMINMAX: windows.h's min/max macros break the C++ library headers; use std::min/std::max.
@@ -65,4 +67,42 @@ function(lumaris_test name)
     # each other's drags, so they take turns.
     set_tests_properties(${name} PROPERTIES LABELS windows RESOURCE_LOCK x_pointer)
   endif()
+endfunction()
+
+# lumaris_wine_prefix(family): a Wine prefix of a test family's own, in the current build
+# folder: made by the test test_<family>_prefix_start, its wineserver ended by
+# test_<family>_prefix_stop (the ctest fixture <family>_prefix).
+function(lumaris_wine_prefix family)
+  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/wineprefix)
+  foreach(action start stop)
+    add_test(NAME test_${family}_prefix_${action}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/uploader/own_prefix.sh ${action} ${prefix})
+  endforeach()
+  set_tests_properties(test_${family}_prefix_start PROPERTIES FIXTURES_SETUP ${family}_prefix)
+  set_tests_properties(test_${family}_prefix_stop PROPERTIES FIXTURES_CLEANUP ${family}_prefix)
+  set_property(GLOBAL PROPERTY lumaris_prefix_${family} ${prefix})
+endfunction()
+
+# lumaris_in_prefix(test family [TIMEOUT seconds] [WINDOWS]): the test runs in the family's
+# prefix, one at a time (their programs find each other by name and by global mutexes).
+function(lumaris_in_prefix name family)
+  cmake_parse_arguments(P "WINDOWS" "TIMEOUT" "" ${ARGN})
+  get_property(prefix GLOBAL PROPERTY lumaris_prefix_${family})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${family}_prefix RESOURCE_LOCK ${family}_prefix)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${prefix}")
+  if(P_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${P_TIMEOUT})
+  endif()
+  if(P_WINDOWS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS windows)
+  endif()
+endfunction()
+
+# lumaris_e2e(test script family [TIMEOUT seconds] [WINDOWS]): a script that drives the real
+# programs, run as `script SOURCE_DIR BUILD_DIR OUT_DIR` in the family's prefix.
+function(lumaris_e2e name script family)
+  add_test(NAME ${name}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR})
+  lumaris_in_prefix(${name} ${family} ${ARGN})
 endfunction()

@@ -29,3 +29,10 @@
 #define IDC_TVWALL_POLL_LABEL 5001
 #define IDC_TVWALL_POLL_MINUTES 5002
 #define IDC_TVWALL_POLL_BUTTON 5003
+
+// The grid window's menu (position 0) and the device tree's menu (position 1).
+#define IDR_TVWALL_MENU 444
+#define ID_TVWALL_START_DECODE 32939
+#define ID_TVWALL_POLL_LIST 32942
+#define ID_TVWALL_PUSH 32946
+#define ID_TVWALL_REMOVE 32948

@@ -46,18 +46,21 @@ CString DeviceNameOf(const AlarmInfo& alarm) {
     return L"未知设备";
 }
 
-void PlayAlarmSound(int priority) {
+// Plays the sound of an alarm level; the file started, empty when a level below 1 stopped the
+// sound or the level has no file.
+CString PlayAlarmSound(int priority) {
     if (priority < 1) {
         ::PlaySoundW(nullptr, nullptr, 0);
-        return;
+        return CString();
     }
     CString path = SessionAlarmSound(CurrentSession(), priority, false);
     if (path.IsEmpty() || ::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
         WriteRunLog(L"告警弹窗：%d级警报没有声音文件", priority);
-        return;
+        return CString();
     }
     if (!::PlaySoundW(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT))
         WriteRunLog(L"告警弹窗：无法播放 %s", (LPCWSTR)path);
+    return path;
 }
 
 }  // namespace
@@ -197,7 +200,7 @@ void CAlarmNtcDlg::TakeAlarms(Receiver& poll) {
 }
 
 void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
-    PlayAlarmSound(alarm.alarmPriority);
+    m_lastSound = PlayAlarmSound(alarm.alarmPriority);
     CString number;
     number.Format(L"%d", alarm.deviceAlarmId);
     SetDlgItemTextW(IDC_ALARM_NUMBER, number);

@@ -44,6 +44,8 @@ public:
     bool PollingStopped() const { return m_gate.Stopped(); }
     int ShownAlarmId() const { return m_shownId; }
     int ShownCount() const { return m_shownCount; }
+    // The sound file the last shown alarm's level started; empty when it stopped the sound.
+    const CString& LastSound() const { return m_lastSound; }
     const std::string& SinceTime() const { return m_since.Text(); }
 
     // Alarms the operator confirmed in a list: when the alarm on show is one of them (covered
@@ -88,6 +90,7 @@ private:
     int m_shownId = 0;
     AlarmInfo m_shownAlarm;
     int m_shownCount = 0;
+    CString m_lastSound;
 };
 
 // The distinct active displays (mirrored outputs once), as the system lists them.

@@ -18,6 +18,12 @@ public:
     CDlgForGridWnd(plixGridWnd* grid, CWnd* owner, const CRect& screenRect, bool ptzKeys);
     // Opens the window; false (and nothing to delete) when it could not be created.
     static CDlgForGridWnd* Open(plixGridWnd* grid, CWnd* owner, const CRect& screenRect, bool ptzKeys);
+    // A grid's pop-out button: closes the pop-out popOut names (the grid's record of it), or
+    // opens one captioned caption over screenRect with the grid's parent as owner, announces
+    // it to that parent (MSG_GRID_POPOUT, wParam the grid, lParam the pop-out) and shows it,
+    // maximised without a frame when fullScreen. Returns the new pop-out, null after a close.
+    static CDlgForGridWnd* Toggle(plixGridWnd* grid, HWND& popOut, LPCWSTR caption, const CRect& screenRect,
+                                  bool fullScreen, bool ptzKeys);
 
     plixGridWnd* Grid() const { return m_grid; }
     // Keeps the cursor shown while maximised (a caller that needs it on screen).

@@ -142,23 +142,7 @@ void PlaybackGridWnd::PlaceMiniTool(plixVideoView* pane) {
 
 void PlaybackGridWnd::PopOut(const CRect& screenRect, bool fullScreen) {
     // A second press closes the pop-out the first one opened.
-    if (m_popOut && ::IsWindow(m_popOut)) {
-        ::DestroyWindow(m_popOut);
-        m_popOut = nullptr;
-        return;
-    }
-    CWnd* owner = GetParent();
-    CDlgForGridWnd* popOut = CDlgForGridWnd::Open(this, owner, screenRect, false);
-    if (!popOut) return;
-    m_popOut = popOut->m_hWnd;
-    if (!m_popOutTitle.IsEmpty()) popOut->SetWindowText(m_popOutTitle);
-    if (owner) owner->SendMessage(MSG_GRID_POPOUT, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(popOut));
-    if (fullScreen) {
-        popOut->ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
-        popOut->ShowWindow(SW_SHOWMAXIMIZED);
-    } else {
-        popOut->ShowWindow(SW_SHOWNORMAL);
-    }
+    CDlgForGridWnd::Toggle(this, m_popOut, m_popOutTitle, screenRect, fullScreen, false);
 }
 
 void PlaybackGridWnd::PopOutFullScreen() {

@@ -59,7 +59,7 @@ public:
     void PopOutFullScreen() override;
     void PopOutWindow() override;
     bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }
-    // The title pop-outs get (empty: the pop-out's own).
+    // The caption pop-outs get.
     void SetPopOutTitle(LPCWSTR title) { m_popOutTitle = title; }
     // The open pop-out's window, or null.
     HWND PopOutHandle() const { return PoppedOut() ? m_popOut : nullptr; }

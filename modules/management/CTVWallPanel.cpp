@@ -14,7 +14,10 @@
 #include "video/WatchCmdBarState.h"
 #include "video/GridIds.h"
 #include "video/plixVideoView.h"
+#include "resources/tvwall_res.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
 #include "widgets/plixTabPanel.h"
 
 // What a polling step hands back to the panel.
@@ -98,6 +101,7 @@ bool CTVWallPanel::BuildViews() {
 }
 
 void CTVWallPanel::OnDestroy() {
+    if (m_grid) m_grid->ClosePopOut();   // the grid comes home before its view goes
     KillTimer(kPollTimerId);
     m_polling = false;
     WriteLayoutRecord();
@@ -109,6 +113,40 @@ void CTVWallPanel::OnDestroy() {
     while (::PeekMessageW(&msg, m_hWnd, MSG_TVWALL_STEP, MSG_TVWALL_STEP, PM_REMOVE))
         delete reinterpret_cast<PollStepResult*>(msg.lParam);
     CWnd::OnDestroy();
+}
+
+BOOL CTVWallPanel::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (m_grid && nm->hwndFrom == m_grid->m_hWnd && static_cast<int>(nm->code) == GRID_NM_RIGHT_UP) {
+        auto* cell = reinterpret_cast<NMGRIDCELL*>(lp);
+        // Only a window with a pane has a menu.
+        if (cell->view) ShowWindowMenu(m_grid->CellToIndex(cell->row, cell->column));
+        *result = 0;
+        return TRUE;
+    }
+    return plixMiniFrameWnd::OnNotify(wp, lp, result);
+}
+
+void CTVWallPanel::ShowWindowMenu(int window) {
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TVWALL_MENU)) return;
+    CMenu* sub = menu.GetSubMenu(0);
+    if (!sub) return;
+    m_menuWindow = window;
+    plixMenu skinned;
+    skinned.TrackMenu(sub, this);
+}
+
+BOOL CTVWallPanel::OnCommand(WPARAM wp, LPARAM lp) {
+    switch (LOWORD(wp)) {
+    case ID_TVWALL_START_DECODE:   // the decoders start on their own once a camera is pushed
+        return TRUE;
+    case ID_TVWALL_POLL_LIST:
+        ShowPollDeviceList(m_plan.WindowListNames(m_menuWindow >= 0 ? m_menuWindow : CurrentWindow()));
+        return TRUE;
+    default:
+        return plixMiniFrameWnd::OnCommand(wp, lp);
+    }
 }
 
 void CTVWallPanel::WriteLayoutRecord() {
@@ -316,8 +354,11 @@ void CTVWallPanel::SetWindowText(int window, const CString& text) {
     if (!m_grid) return;
     if (plixVideoView* view = m_grid->GetViewByIndex(window)) {
         view->SetCaption(text);
-        view->SetVideoNames(text, L"", 1);
-        view->RefreshTitle();
+        // An empty text gives the window its own name back ("窗口n").
+        if (text.IsEmpty())
+            view->RefreshTitle();
+        else
+            view->SetVideoNames(text, L"", 1);
     }
 }
 

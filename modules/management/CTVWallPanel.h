@@ -35,6 +35,9 @@ public:
     bool ConfirmLayoutChange();
     void OnLayoutChanged();
     CPanelView_TVWall_LEFT& LeftView() { return m_left; }
+    TVWallWndMain* Grid() const { return m_grid; }
+    // The grid window's menu at the pointer, for that window (blocks while it is open).
+    void ShowWindowMenu(int window);
     TVWallDlgRight* LogPane() const { return m_log; }
 
 protected:
@@ -42,6 +45,8 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnStepDone(WPARAM wp, LPARAM lp);
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wp, LPARAM lp) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     DECLARE_MESSAGE_MAP()
 
@@ -80,4 +85,5 @@ private:
     bool m_stepRunning = false;
     bool m_stepPending = false;
     int m_pollMinutes = 0;
+    int m_menuWindow = -1;                    // the window whose menu is open
 };

@@ -1,5 +1,6 @@
 #include "modules/management/JbglPanel.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "common/RunLog.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr UINT_PTR kTimerFillTree = 55014;
 constexpr DWORD kSubscriptionWaitMs = 60000;
+constexpr int kTypeListWidth = 200;       // of a 1280-pixel screen, when opened
+// The device pane owns both left corners, the bar the top right one: opening the type list
+// never narrows the bar.
+constexpr int kLayout = 6;
 const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
                              IDC_JBGL_CONFIRM_ALL};
 
@@ -125,9 +130,9 @@ HBRUSH CJBGLDlgTop::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next, then 1194.
+    // From the right edge: 1185, 1190, 1187, each 10 pixels left of the next.
     int right = cx - 10;
-    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_ALL}) {
+    for (UINT id : {IDC_JBGL_CONFIRM_PAGE, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_QUERY_ALL}) {
         CWnd* b = GetDlgItem(id);
         if (!b) continue;
         CRect r;
@@ -136,12 +141,30 @@ void CJBGLDlgTop::OnSize(UINT type, int cx, int cy) {
         b->MoveWindow(right - r.Width(), r.top, r.Width(), r.Height());
         right -= r.Width() + 10;
     }
-    // The search object's label ends before the buttons: its background would hide them.
-    if (CWnd* label = GetDlgItem(IDC_JBGL_TARGET)) {
-        CRect r;
+    // "确认所有警报" at the right end of the first row: on the second it left the search
+    // object's label no room in a narrow bar.
+    CWnd* all = GetDlgItem(IDC_JBGL_CONFIRM_ALL);
+    CWnd* query = GetDlgItem(IDC_JBGL_QUERY);
+    if (all && query) {
+        CRect a, q;
+        all->GetWindowRect(&a);
+        query->GetWindowRect(&q);
+        ScreenToClient(&a);
+        ScreenToClient(&q);
+        all->MoveWindow(std::max<int>(q.right + 10, cx - 10 - a.Width()), q.top, a.Width(), a.Height());
+    }
+    // The search object's label runs from the last type box to the buttons: its background
+    // would hide them.
+    CWnd* label = GetDlgItem(IDC_JBGL_TARGET);
+    CWnd* lastBox = GetDlgItem(IDC_JBGL_TRIPWIRE);
+    if (label && lastBox) {
+        CRect r, box;
         label->GetWindowRect(&r);
+        lastBox->GetWindowRect(&box);
         ScreenToClient(&r);
-        label->MoveWindow(r.left, r.top, right > r.left ? right - r.left : 0, r.Height());
+        ScreenToClient(&box);
+        int left = box.right + 10;
+        label->MoveWindow(left, r.top, right > left ? right - left : 0, r.Height());
     }
 }
 
@@ -160,6 +183,11 @@ AlarmBarInput CJBGLDlgTop::ReadBar() const {
     bar.online = IsDlgButtonChecked(IDC_JBGL_ONLINE) == BST_CHECKED;
     bar.offline = IsDlgButtonChecked(IDC_JBGL_OFFLINE) == BST_CHECKED;
     bar.tripwire = IsDlgButtonChecked(IDC_JBGL_TRIPWIRE) == BST_CHECKED;
+    if (m_typeList && m_typeList->m_hWnd) {
+        bar.typeListKnown = true;
+        bar.typeListRows = m_typeList->RowCount();
+        for (const AlarmTypeEntry* e : m_typeList->CheckedTypes()) bar.listedTypes.push_back({e->alarmMethod, e->alarmType});
+    }
     return bar;
 }
 
@@ -189,6 +217,7 @@ void CJBGLDlgTop::OnQueryAll() {
     for (UINT id : {IDC_JBGL_IGNORE_TIME, IDC_JBGL_ONLINE, IDC_JBGL_OFFLINE, IDC_JBGL_TRIPWIRE})
         CheckDlgButton(id, BST_CHECKED);
     OnIgnoreTime();
+    if (m_typeList && m_typeList->m_hWnd) m_typeList->CheckAll(true);    // a fresh query asks for every type
     m_query = AlarmQuery();
     SetSearchObject(AlarmQuery::AllDevices, "", L"查找对象：所有设备");
     RunQuery();
@@ -216,6 +245,10 @@ void CJBGLDlgTop::TakeSearchObject(int state, const void* record) {
         SetSearchObject(AlarmQuery::RecorderChannels, channels, L"查找对象：（NVR）" + Wide(d->name));
         break;
     }
+    case jbgl::kStateTypeList:
+        // The list's ticks are read with the rest of the bar when a query runs.
+        m_typeList = static_cast<CJBGLDlgRight*>(const_cast<void*>(record));
+        return;
     case jbgl::kStateRefresh: {
         SessionCaches* caches = CurrentCaches();
         DeviceInfo device;
@@ -409,7 +442,7 @@ BOOL CJBGLDlgLeft_Equipent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-BEGIN_MESSAGE_MAP(CJBGLPanel, CWnd)
+BEGIN_MESSAGE_MAP(CJBGLPanel, plixMiniFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_SIZE()
@@ -429,7 +462,7 @@ BOOL CJBGLPanel::Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* p
 }
 
 int CJBGLPanel::OnCreate(LPCREATESTRUCT cs) {
-    if (CWnd::OnCreate(cs) == -1) return -1;
+    if (plixMiniFrameWnd::OnCreate(cs) == -1) return -1;
     PanelMessagePool::Init();
     m_dispatcher.SetPanelWindow(m_hWnd);
     if (!m_dispatcher.Start()) {
@@ -451,23 +484,31 @@ int CJBGLPanel::OnCreate(LPCREATESTRUCT cs) {
     m_list.AttachAlarmReceiver();
     if (!m_right.Create(this)) WriteRunLog(L"告警管理：无法创建警报类型列表");
     m_top.ShowWindow(SW_SHOW);
+    // Docked as the bars of the module frame: the device pane and the type list can be widened
+    // by their splitters and folded by their buttons; the bar keeps its height.
+    const int full = ::GetSystemMetrics(SM_CXSCREEN);
+    SetPane(&m_top, kDockTop, full * 60 / 1280, full * 60 / 1280, 0, TRUE, kLayout);
+    if (CWnd* pane = m_leftView.GetWnd(); pane && pane->m_hWnd)
+        SetPane(pane, kDockLeft, full * 280 / 1280, full * 8 / 1280, full * 500 / 1280, FALSE, kLayout);
+    if (m_right.m_hWnd) {
+        SetPane(&m_right, kDockRight, full * kTypeListWidth / 1280, 0, full * 500 / 1280, FALSE, kLayout);
+        if (plixDockBar* bar = Bar(kDockRight)) {
+            bar->m_minSize = bar->m_stripWidth;
+            bar->ToggleButton();            // folded at start; its button opens it at the width above
+        }
+    }
+    SetPane(&m_list, 0, 0, 0, 0, FALSE, kLayout);
     return 0;
 }
 
 void CJBGLPanel::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    if (!m_list.m_hWnd) return;
-    int full = ::GetSystemMetrics(SM_CXSCREEN);
-    int left = full * 280 / 1280;
-    int top = full * 60 / 1280;
-    if (CWnd* pane = m_leftView.GetWnd(); pane && pane->m_hWnd) pane->MoveWindow(0, 0, left, cy);
-    m_top.MoveWindow(left, 0, cx - left, top);
-    m_list.MoveWindow(left, top, cx - left, cy - top);
-    // The type list docks at the right edge collapsed: zero wide until widened.
-    if (m_right.m_hWnd) m_right.MoveWindow(cx, 0, 0, cy);
-    if (!m_columnsMade && cx > left) {
+    plixMiniFrameWnd::OnSize(type, cx, cy);
+    if (!m_list.m_hWnd || m_columnsMade) return;
+    CRect list;
+    m_list.GetClientRect(&list);
+    if (list.Width() > 0) {
         m_columnsMade = true;               // widths follow the list's first real size
-        m_list.CreateColumns(cx - left - ::GetSystemMetrics(SM_CXVSCROLL));
+        m_list.CreateColumns(list.Width() - ::GetSystemMetrics(SM_CXVSCROLL));
     }
 }
 
@@ -485,7 +526,7 @@ LRESULT CJBGLPanel::OnTabSelected(WPARAM, LPARAM) {
 void CJBGLPanel::OnDestroy() {
     m_reflector = nullptr;
     m_dispatcher.Stop();
-    CWnd::OnDestroy();
+    plixMiniFrameWnd::OnDestroy();
 }
 
 CJBGLDlgLeft_Equipent* CJBGLPanel::Left() {
@@ -502,7 +543,7 @@ LRESULT CJBGLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CJBGLPanel::HandleCommand(int code, UINT_PTR payload) {

@@ -12,6 +12,7 @@
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
 #include "widgets/plixButton.h"
+#include "widgets/plixMiniFrameWnd.h"
 
 class CJBGLPanel;
 class CJBGLDlgTop;
@@ -62,6 +63,8 @@ public:
     bool RunQuery();
     AlarmBarInput ReadBar() const;
     const AlarmQuery& Query() const { return m_query; }
+    // The type list that command 6 handed over; null until then.
+    CJBGLDlgRight* TypeList() const { return m_typeList; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -82,6 +85,7 @@ private:
     CPanelView& m_view;                       // the panel's TOP view
     std::unique_ptr<JBGL_Equipment_CommandReflect> m_reflector;
     AlarmQuery m_query;
+    CJBGLDlgRight* m_typeList = nullptr;      // the panel's; lives as long as the bar
     plixButton m_buttons[5];
     CBrush m_brush;
 };
@@ -118,7 +122,7 @@ private:
     bool m_filled = false;
 };
 
-class CJBGLPanel : public CWnd {
+class CJBGLPanel : public plixMiniFrameWnd {
 public:
     CJBGLPanel();
     ~CJBGLPanel() override;

@@ -20,6 +20,34 @@ std::string AlarmTypeFilter(bool online, bool offline, bool tripwire) {
     return out;
 }
 
+const wchar_t* AlarmTypesOf(const AlarmBarInput& bar, std::string& types) {
+    types = AlarmTypeFilter(bar.online, bar.offline, bar.tripwire);
+    if (!bar.typeListKnown || (int)bar.listedTypes.size() >= bar.typeListRows)
+        return nullptr;
+    if (bar.listedTypes.empty())
+        return L"请至少选择一种警报类型";
+    // The boxes' pairs; a type of -1 lets every type of its method through.
+    std::vector<std::pair<int, int>> boxes;
+    if (!types.empty()) {
+        if (bar.online) boxes.push_back({2, 100});
+        if (bar.offline) boxes.push_back({2, 101});
+        if (bar.tripwire) boxes.push_back({5, -1});
+    }
+    std::string out;
+    for (const auto& t : bar.listedTypes) {
+        bool passes = boxes.empty();
+        for (const auto& b : boxes)
+            if (b.first == t.first && (b.second == -1 || b.second == t.second)) passes = true;
+        if (!passes) continue;
+        if (!out.empty()) out += "/";
+        out += std::to_string(t.first) + "," + std::to_string(t.second);
+    }
+    if (out.empty())
+        return L"勾选的警报类型都不在查询栏所选的类型中";
+    types = out;
+    return nullptr;
+}
+
 int ReadFilterOf(int readChoice) {
     switch (readChoice) {
     case 1: return 1;
@@ -40,7 +68,8 @@ const wchar_t* ReadAlarmBar(const AlarmBarInput& bar, AlarmQuery& query) {
         next.startTime = bar.startTime;
         next.endTime = bar.endTime;
     }
-    next.alarmTypes = AlarmTypeFilter(bar.online, bar.offline, bar.tripwire);
+    if (const wchar_t* refused = AlarmTypesOf(bar, next.alarmTypes))
+        return refused;
     next.pageNum = 1;
     query = next;
     return nullptr;

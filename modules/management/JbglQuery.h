@@ -18,10 +18,19 @@ struct AlarmBarInput {
     bool online = true;           // "设备上线"
     bool offline = true;          // "设备离线"
     bool tripwire = true;         // "绊线检测"
+    // The type list at the right, when the panel handed it over: its ticked (method, type)
+    // pairs in list order and how many rows it has. A full list narrows nothing.
+    bool typeListKnown = false;
+    std::vector<std::pair<int, int>> listedTypes;
+    int typeListRows = 0;
 };
 
 // "2,100", "2,101" and "5,-1" of the ticked boxes joined with "/"; empty when all or none.
 std::string AlarmTypeFilter(bool online, bool offline, bool tripwire);
+// The query's type string from the bar's boxes and the type list: the boxes alone while the
+// list is full; else the list's ticked pairs ("method,type" joined with "/") that the boxes
+// also let through. Null on success; else why no type is left to ask for.
+const wchar_t* AlarmTypesOf(const AlarmBarInput& bar, std::string& types);
 // -1 all, 1 confirmed, 0 unconfirmed.
 int ReadFilterOf(int readChoice);
 // Reads the bar into query (kind and target stay). Null on success; else the operator's

@@ -65,9 +65,11 @@ void CJBGLDlgRight::OnSize(UINT type, int cx, int cy) {
     m_list.SetColumnWidth(0, cx > 8 ? cx - 8 : 0);
 }
 
-void CJBGLDlgRight::OnCheckAll() {
-    BOOL all = IsDlgButtonChecked(IDC_JBGL_TYPES_ALL) == BST_CHECKED;
-    for (int row = 0; row < m_list.GetItemCount(); ++row) ListView_SetCheckState(m_list.m_hWnd, row, all);
+void CJBGLDlgRight::OnCheckAll() { CheckAll(IsDlgButtonChecked(IDC_JBGL_TYPES_ALL) == BST_CHECKED); }
+
+void CJBGLDlgRight::CheckAll(bool on) {
+    CheckDlgButton(IDC_JBGL_TYPES_ALL, on ? BST_CHECKED : BST_UNCHECKED);
+    for (int row = 0; row < m_list.GetItemCount(); ++row) ListView_SetCheckState(m_list.m_hWnd, row, on);
 }
 
 int CJBGLDlgRight::RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }

@@ -23,6 +23,8 @@ public:
     const AlarmTypeEntry* EntryAt(int row) const;
     // The entries of the ticked rows, in list order.
     std::vector<const AlarmTypeEntry*> CheckedTypes() const;
+    // Ticks (or clears) every row and the "全选" box with them.
+    void CheckAll(bool on);
 
 protected:
     BOOL OnInitDialog() override;

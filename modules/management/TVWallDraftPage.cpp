@@ -1,5 +1,7 @@
 #include "modules/management/TVWallDraftPage.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include "modules/management/TVWallIds.h"
@@ -8,6 +10,7 @@
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "widgets/GdiPlusBitmap.h"
 #include "widgets/MessageDlg.h"
 
 namespace {
@@ -111,10 +114,79 @@ void CTvWallDraftSetDlg::OnOK() {
     }
 }
 
+// ---- the draft rows ----
+
+BEGIN_MESSAGE_MAP(Draft_List, plixReportCtrl)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+Draft_List::Draft_List() {
+    m_images[kDraftChoiceButton].Set(LoadGdiPlusImage(L"skin\\checklist_choice.png"),
+                                     LoadGdiPlusImage(L"skin\\checklist_choice_on.png"));
+    m_images[kDraftRunButton].Set(LoadGdiPlusImage(L"skin\\rand.png"), LoadGdiPlusImage(L"skin\\rand_on.png"));
+}
+
+void Draft_List::PreSubclassWindow() {
+    plixReportCtrl::PreSubclassWindow();
+    const wchar_t* names[] = {L"方案名称"};
+    const int widths[] = {100};
+    SetColumns(names, widths, 1);
+    SetLineHeight(kDraftButtonPx + 8);
+}
+
+void Draft_List::ResetRows(int count) { m_pressed.assign(std::max(0, count), {false, false}); }
+
+bool Draft_List::Pressed(int row, int button) const {
+    return row >= 0 && row < static_cast<int>(m_pressed.size()) && m_pressed[row][button];
+}
+
+void Draft_List::SetPressed(int row, int button, bool pressed) {
+    if (row < 0 || row >= static_cast<int>(m_pressed.size())) return;
+    m_pressed[row][button] = pressed;
+    if (m_hWnd) RedrawItems(row, row);
+}
+
+void Draft_List::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) {
+    RECT text = *rect;
+    if (column == 0) {
+        text.right = DraftButtonRect(*rect, kDraftChoiceButton).left - 4;
+        Gdiplus::Graphics g(dc->m_hDC);
+        for (int button : {kDraftChoiceButton, kDraftRunButton}) {
+            CGdiPlusBitmapResource* image = m_images[button].Pick(Pressed(row, button));
+            if (!image || !image->m_pBitmap) continue;
+            RECT r = DraftButtonRect(*rect, button);
+            g.DrawImage(image->m_pBitmap, static_cast<int>(r.left), static_cast<int>(r.top), kDraftButtonPx,
+                        kDraftButtonPx);
+        }
+    }
+    plixReportCtrl::DrawCellText(dc, row, column, &text, kind, align);
+}
+
+int Draft_List::ClickAt(CPoint pt) {
+    int row = -1, column = -1;
+    if (!CellFromPoint(pt, &row, &column) || row >= static_cast<int>(m_pressed.size())) return -1;
+    CRect bounds;
+    GetItemRect(row, &bounds, LVIR_BOUNDS);
+    CRect client;
+    GetClientRect(&client);
+    bounds.right = std::min(bounds.right, client.right);
+    const int button = DraftButtonAt(bounds, pt);
+    if (button < 0) return -1;
+    if (button == kDraftChoiceButton) SetPressed(row, button, !Pressed(row, button));
+    if (onButton) onButton(row, button);
+    return button;
+}
+
+void Draft_List::OnLButtonDown(UINT flags, CPoint pt) {
+    if (ClickAt(pt) >= 0) return;
+    plixReportCtrl::OnLButtonDown(flags, pt);
+}
+
 // ---- the draft page ----
 
 BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Draft, CDialog)
     ON_WM_SIZE()
+    ON_MESSAGE(MSG_TVWALL_POLLING, &CTVWallDlgLeft_Draft::OnPolling)
 END_MESSAGE_MAP()
 
 CTVWallDlgLeft_Draft::CTVWallDlgLeft_Draft(CPanelView* view) : CDialog(IDD_TVWALL_DRAFT, nullptr), m_view(view) {}
@@ -128,13 +200,9 @@ CString CTVWallDlgLeft_Draft::User() const { return CurrentSession().userName; }
 BOOL CTVWallDlgLeft_Draft::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_db.Open(kDatabaseFile)) m_store = std::make_unique<TVWallDraftStore>(m_db.Handle());
-    HWND list = ::GetDlgItem(m_hWnd, IDC_TVWALL_DRAFT_LIST);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = 200;
-    column.pszText = const_cast<LPWSTR>(L"方案名称");
-    ListView_InsertColumn(list, 0, &column);
+    m_list.SubclassDlgItem(IDC_TVWALL_DRAFT_LIST, this);
+    ListView_SetExtendedListViewStyle(m_list.m_hWnd, LVS_EX_FULLROWSELECT);
+    m_list.onButton = [this](int row, int button) { OnRowButton(row, button); };
     Reload();
     return TRUE;
 }
@@ -162,6 +230,38 @@ void CTVWallDlgLeft_Draft::Reload() {
         item.pszText = const_cast<LPWSTR>(text.GetString());
         ListView_InsertItem(list, &item);
     }
+    m_list.ResetRows(static_cast<int>(m_drafts.size()));
+    for (size_t i = 0; i < m_drafts.size(); ++i)
+        if (!m_runningName.IsEmpty() && m_drafts[i].name == m_runningName)
+            m_list.SetPressed(static_cast<int>(i), kDraftRunButton, true);
+}
+
+// The run button runs the row's draft and brings up the decoder page, where its windows' channels are.
+void CTVWallDlgLeft_Draft::OnRowButton(int row, int button) {
+    if (button != kDraftRunButton) return;
+    SelectRow(row);
+    if (RunSelected() == 1) ShowDecoderPage();
+}
+
+void CTVWallDlgLeft_Draft::ShowDecoderPage() {
+    for (CWnd* w = GetParent(); w; w = w->GetParent()) {
+        auto* tabs = dynamic_cast<LeftTabPanel*>(w);
+        if (!tabs) continue;
+        if (CWnd* page = tabs->Page(LeftPageId::TVWall_Decoder)) {
+            const int index = tabs->GetPageIndex(page);
+            if (index >= 0) tabs->SetActivePage(index);
+        }
+        return;
+    }
+}
+
+LRESULT CTVWallDlgLeft_Draft::OnPolling(WPARAM wp, LPARAM) {
+    if (wp) return 0;
+    // Polling stopped: no draft runs any more.
+    m_runningName.Empty();
+    for (size_t i = 0; i < m_drafts.size(); ++i) m_list.SetPressed(static_cast<int>(i), kDraftRunButton, false);
+    SetDlgItemText(IDC_TVWALL_DRAFT_NOTE, L"");
+    return 0;
 }
 
 int CTVWallDlgLeft_Draft::SelectedRow() {
@@ -213,10 +313,15 @@ int CTVWallDlgLeft_Draft::RunSelected() {
         ShowMessageDlg(L"提示", L"未发现设备", true);
         return -1;
     }
+    const int started = m_view->SendCommand(kTvCmdRunDraft, reinterpret_cast<UINT_PTR>(&run), 0, nullptr);
+    if (started != 1) return started;
     CString note;
     note.Format(L"运行中：%s", draft.name.GetString());
     SetDlgItemText(IDC_TVWALL_DRAFT_NOTE, note);
-    return m_view->SendCommand(kTvCmdRunDraft, reinterpret_cast<UINT_PTR>(&run), 0, nullptr);
+    m_runningName = draft.name;
+    for (size_t i = 0; i < m_drafts.size(); ++i)
+        m_list.SetPressed(static_cast<int>(i), kDraftRunButton, static_cast<int>(i) == row);
+    return started;
 }
 
 bool CTVWallDlgLeft_Draft::DeleteSelected() {

@@ -2,6 +2,8 @@
 // The TV wall's draft page and the dialog that makes a draft: a draft is a random polling plan
 // (a device tree node, an interval and a window count) saved per user; running one fills the
 // random list with the node's devices and starts polling. UI thread only.
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "sqlite/CDbSQLite.h"
+#include "widgets/ImagePair.h"
+#include "widgets/plixReportCtrl.h"
 
 // The payload of kTvCmdRunDraft.
 struct DraftRun {
@@ -37,6 +41,30 @@ private:
     CString m_refusal;
 };
 
+// The draft rows: each row's name with its two image buttons, the choice (pressed and released
+// by each click) and the run button (pressed while that draft runs).
+class Draft_List : public plixReportCtrl {
+public:
+    Draft_List();
+    // Called for a click on a row's button, after the choice button changed state.
+    std::function<void(int row, int button)> onButton;
+    void ResetRows(int count);
+    bool Pressed(int row, int button) const;
+    void SetPressed(int row, int button, bool pressed);
+    // What a click at pt (client) does; the mouse comes here too. The button hit, or -1.
+    int ClickAt(CPoint pt);
+
+protected:
+    void PreSubclassWindow() override;
+    void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
+    afx_msg void OnLButtonDown(UINT flags, CPoint pt);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::array<bool, 2>> m_pressed;
+    ImagePair m_images[2];
+};
+
 class CTVWallDlgLeft_Draft : public CDialog {
 public:
     explicit CTVWallDlgLeft_Draft(CPanelView* view);
@@ -49,6 +77,7 @@ public:
     void SelectRow(int row);
     int RunSelected();
     bool DeleteSelected();
+    Draft_List& List() { return m_list; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -56,11 +85,16 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnPolling(WPARAM wp, LPARAM lp);
     DECLARE_MESSAGE_MAP()
 
 private:
     CString User() const;
     void Create();
+    void OnRowButton(int row, int button);
+    void ShowDecoderPage();
+    Draft_List m_list;
+    CString m_runningName;   // the draft whose polling runs
     CPanelView* m_view;
     CDbSQLite m_db;
     std::unique_ptr<TVWallDraftStore> m_store;

@@ -106,3 +106,18 @@ const wchar_t* DraftProblemText(DraftProblem problem) {
     }
     return L"";
 }
+
+RECT DraftButtonRect(const RECT& row, int button) {
+    const int gap = 4;
+    const int right = row.right - gap - (1 - button) * (kDraftButtonPx + gap);
+    const int top = row.top + (row.bottom - row.top - kDraftButtonPx) / 2;
+    return RECT{right - kDraftButtonPx, top, right, top + kDraftButtonPx};
+}
+
+int DraftButtonAt(const RECT& row, POINT pt) {
+    for (int button : {kDraftChoiceButton, kDraftRunButton}) {
+        RECT r = DraftButtonRect(row, button);
+        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return button;
+    }
+    return -1;
+}

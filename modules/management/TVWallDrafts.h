@@ -35,3 +35,12 @@ DraftProblem CheckDraft(const CString& name, const wchar_t* intervalText, const 
                         bool nodeSelected, bool nodeHasData);
 // The message box text of a problem ("" for None).
 const wchar_t* DraftProblemText(DraftProblem problem);
+
+// A draft row's two image buttons at its right end, kDraftButtonPx square and 4 px apart:
+// 0 the choice button, 1 the run button.
+constexpr int kDraftButtonPx = 18;
+constexpr int kDraftChoiceButton = 0;
+constexpr int kDraftRunButton = 1;
+RECT DraftButtonRect(const RECT& row, int button);
+// The button of the row under pt, or -1.
+int DraftButtonAt(const RECT& row, POINT pt);

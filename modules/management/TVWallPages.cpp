@@ -13,7 +13,11 @@
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "video/CDlgForGridWnd.h"
+#include "video/GridLayout.h"
+#include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
 #include "widgets/plixTabPanel.h"
 
 namespace {
@@ -92,10 +96,37 @@ void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEI
 // ---- grid ----
 
 int TVWallWndMain::SetLayout(int layout) {
+    // Popping the grid out keeps its windows and their bindings.
+    if (layout == video::kGridLayoutPopOutWindow || layout == video::kGridLayoutPopOutFull)
+        return plixGridWnd::SetLayout(layout);
     if (m_panel && !m_panel->ConfirmLayoutChange()) return Layout();
     int result = plixGridWnd::SetLayout(layout);
     if (m_panel) m_panel->OnLayoutChanged();
     return result;
+}
+
+void TVWallWndMain::PopOutWindow() {
+    CRect rect;
+    GetClientRect(&rect);
+    ClientToScreen(&rect);
+    CDlgForGridWnd::Toggle(this, m_popOut, L"视频浏览显示弹出窗口", rect, false, false);
+}
+
+void TVWallWndMain::PopOutFullScreen() {
+    CDlgForGridWnd::Toggle(this, m_popOut, L"视频浏览显示弹出窗口",
+                           CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)), true, false);
+}
+
+void TVWallWndMain::OnViewTextChanged(plixVideoView* view) {
+    CGridCell* cell = FindCellByView(view);
+    if (!cell) return;
+    cell->firstText = view->FirstName();
+    RedrawCell(cell->row, cell->column);
+}
+
+void TVWallWndMain::ClosePopOut() {
+    if (PoppedOut()) ::DestroyWindow(m_popOut);
+    m_popOut = nullptr;
 }
 
 // ---- right pane ----
@@ -220,6 +251,7 @@ BOOL TVWallTreePage::CreatePage(CWnd* parent) { return Create(m_templateId, pare
 
 BOOL TVWallTreePage::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_find.SubclassDlgItem(IDC_TVWALL_FIND, this);
     if (!m_tree->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 24, 200, 300), this, IDC_TVWALL_TREE))
         return FALSE;
     m_tree->InitImageList();
@@ -230,6 +262,27 @@ void TVWallTreePage::OnSize(UINT, int cx, int cy) {
     if (CWnd* find = GetDlgItem(IDC_TVWALL_FIND)) find->MoveWindow(2, 2, cx - 4, 20);
     if (m_tree->m_hWnd) m_tree->MoveWindow(0, 24, cx, std::max(0, cy - 24 - m_bottomPx));
     LayoutBottom(cx, cy);
+}
+
+BOOL TVWallTreePage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (nm->idFrom == IDC_TVWALL_FIND && (nm->code == plixLookUpCtrl::kNotifyEnter || nm->code == 0)) {
+        FindNext();
+        *result = 0;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wp, lp, result);
+}
+
+void TVWallTreePage::FindNext() {
+    CString text;
+    if (m_find.m_hWnd) m_find.Edit().GetWindowText(text);
+    if (text.IsEmpty() || !m_tree->m_hWnd) return;
+    HTREEITEM start = m_tree->GetSelectedItem();
+    if (HTREEITEM found = m_tree->FindNextItem(text, false, true, false, start ? start : m_tree->GetRootItem())) {
+        m_tree->SelectItem(found);
+        m_tree->EnsureVisible(found);
+    }
 }
 
 HTREEITEM TVWallTreePage::Selected() { return m_tree->m_hWnd ? m_tree->GetSelectedItem() : nullptr; }
@@ -347,6 +400,10 @@ BOOL CTVWallDlgLeft_Decorder::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
         *result = 0;
         return TRUE;
     }
+    if (nm->idFrom == IDC_TVWALL_DECODER_TREE && nm->code == NM_RCLICK) {   // no menu on decoders
+        *result = 1;
+        return TRUE;
+    }
     return TVWallTreePage::OnNotify(wp, lp, result);
 }
 
@@ -430,7 +487,29 @@ BOOL CTVWallDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
         *result = 0;
         return TRUE;
     }
+    if (nm->idFrom == IDC_TVWALL_TREE && nm->code == NM_RCLICK) {
+        CPoint at;
+        ::GetCursorPos(&at);   // where the button came up
+        ShowTreeMenu(at);
+        *result = 1;
+        return TRUE;
+    }
     return TVWallTreePage::OnNotify(wp, lp, result);
+}
+
+void CTVWallDlgLeft_Equipment::ShowTreeMenu(CPoint screenPt) {
+    CPoint client = screenPt;
+    m_tree->ScreenToClient(&client);
+    UINT flags = 0;
+    if (HTREEITEM hit = m_tree->HitTest(client, &flags)) m_tree->SelectItem(hit);
+    EquipNodeData* node = SelectedNode();
+    if (!node || node->kind == EquipNodeKind::Root) return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TVWALL_MENU)) return;
+    if (CMenu* sub = menu.GetSubMenu(1)) {
+        plixMenu skinned;
+        skinned.TrackMenu(sub, this);
+    }
 }
 
 BOOL CTVWallDlgLeft_Equipment::OnCommand(WPARAM wp, LPARAM lp) {
@@ -438,6 +517,11 @@ BOOL CTVWallDlgLeft_Equipment::OnCommand(WPARAM wp, LPARAM lp) {
         TogglePolling();
         return TRUE;
     }
+    if (HIWORD(wp) == 0 && LOWORD(wp) == ID_TVWALL_PUSH) {
+        Push();
+        return TRUE;
+    }
+    if (HIWORD(wp) == 0 && LOWORD(wp) == ID_TVWALL_REMOVE) return TRUE;   // nothing to take back here
     return TVWallTreePage::OnCommand(wp, lp);
 }
 

@@ -13,19 +13,30 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "video/plixGridWnd.h"
+#include "widgets/plixLabel.h"
 
 class CTVWallPanel;
 
 constexpr int kTvWallHeaderPx = 28;
 
 // The grid with its 28-pixel header strip showing the mode; a layout change asks the panel.
+// Its pop-out (layouts 9 and 10) is the shared grid pop-out: a second press brings it home.
 class TVWallWndMain : public plixGridWnd {
 public:
     explicit TVWallWndMain(CTVWallPanel* panel) : plixGridWnd(kTvWallHeaderPx), m_panel(panel) {}
     int SetLayout(int layout) override;
+    void PopOutWindow() override;
+    void PopOutFullScreen() override;
+    bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }
+    HWND PopOutWnd() const { return PoppedOut() ? m_popOut : nullptr; }
+    // Closes an open pop-out; the panel takes the grid back.
+    void ClosePopOut();
+    // The strip under a window shows the name the panel gave it.
+    void OnViewTextChanged(plixVideoView* view) override;
 
 private:
     CTVWallPanel* m_panel;   // owns the view that owns this grid
+    HWND m_popOut = nullptr;
 };
 
 // The right pane: the last polling steps, newest first (time, window, device).
@@ -75,9 +86,13 @@ public:
     TVWallTreePage(UINT templateId, CPanelView* view, bool decoderTree, int bottomPx);
     BOOL CreatePage(CWnd* parent);
     CEquipmentTree& Tree() { return *m_tree; }
+    plixLookUpCtrl& Find() { return m_find; }
+    // Selects the next item after the selection whose text holds the look-up's text.
+    void FindNext();
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     void OnOK() override {}
     void OnCancel() override {}
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -88,6 +103,7 @@ protected:
 
     CPanelView* m_view;   // the LEFT view; commands go through it
     std::unique_ptr<CEquipmentTree> m_tree;
+    plixLookUpCtrl m_find;
     TVWallTreeReflect m_reflect;
     UINT m_templateId;
     int m_bottomPx;
@@ -123,6 +139,8 @@ private:
 class CTVWallDlgLeft_Equipment : public TVWallTreePage {
 public:
     explicit CTVWallDlgLeft_Equipment(CPanelView* view);
+    // The device menu for the item under the pointer (blocks while it is open).
+    void ShowTreeMenu(CPoint screenPt);
 
 protected:
     BOOL OnInitDialog() override;

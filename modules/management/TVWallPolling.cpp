@@ -162,6 +162,16 @@ bool PollingPlan::AnyWindowBound() const {
     return std::any_of(std::begin(m_channels), std::end(m_channels), IsChannelBound);
 }
 
+std::vector<std::string> PollingPlan::WindowListNames(int window) const {
+    std::vector<std::string> names;
+    for (int w = 0; w < kPollWindows; ++w) {
+        if (m_channels[w].windowIndex != window) continue;
+        for (const DeviceInfo& device : m_lists[w]) names.push_back(device.name);
+        break;
+    }
+    return names;
+}
+
 void PollingPlan::ClearChannels() {
     for (int w = 0; w < kPollWindows; ++w) {
         m_channels[w] = DecoderChannelInfo();

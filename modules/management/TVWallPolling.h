@@ -102,6 +102,9 @@ public:
     DecoderChannelInfo& Channel(int window) { return m_channels[window]; }
     const DecoderChannelInfo& Channel(int window) const { return m_channels[window]; }
     bool AnyWindowBound() const;
+    // The names in the polling list of the window whose channel record carries that window
+    // index (what the window's menu lists); empty when no record does.
+    std::vector<std::string> WindowListNames(int window) const;
     // Empties every channel record (windows keep their index), as a layout or mode change does.
     void ClearChannels();
 

@@ -10,7 +10,7 @@ class CDlgForGridWnd;
 class YWGLWndMain : public PlaybackGridWnd {
 public:
     explicit YWGLWndMain(ToolCommand command) : PlaybackGridWnd(std::move(command), false) {
-        SetPopOutTitle(L"");   // the pop-out keeps its own title, "视频窗口"
+        SetPopOutTitle(L"视频窗口");   // the grid's pop-out, not the recording module's
     }
     bool IsPoppedOut() const { return PoppedOut(); }
     CDlgForGridWnd* PopOut() const;

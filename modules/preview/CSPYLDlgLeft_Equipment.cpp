@@ -8,6 +8,7 @@
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "modules/preview/CameraCommands.h"
 #include "modules/preview/SpylIds.h"
+#include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/PanelIds.h"
@@ -320,6 +321,10 @@ BOOL CSPYLDlgLeft_Equipment::OnCommand(WPARAM wParam, LPARAM lParam) {
             PlaySelected();
             return TRUE;
         }
+        if (id == IDM_TREE_RENAME_DEVICE || id == IDM_TREE_MOVE_DEVICE) {
+            EditDevice(id, copy);
+            return TRUE;
+        }
         if (id >= IDM_TREE_RECORD_ON && id <= IDM_TREE_CLOUD_RECORD_STOP) {
             DeviceCommand(id, copy);
             return TRUE;
@@ -384,21 +389,47 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
     }
 }
 
-void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
-    if (id != IDM_TREE_DELETE_POINT)
+void CSPYLDlgLeft_Equipment::EditDevice(UINT id, const DeviceInfo& device) {
+    std::vector<DistrictInfo> tree;
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || caches->LockDeviceTree(tree) <= 0)
         return;
+    bool done = id == IDM_TREE_RENAME_DEVICE ? spyl::RenameDevice(device.value, device.name)
+                                             : spyl::MoveDevice(device.value, device.districtValue, tree);
+    if (done)
+        caches->RefreshDeviceTree(&m_treeReceiver);
+}
+
+void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
     EquipNodeData* node = m_tree.NodeData(item);
     if (!node || node->kind != EquipNodeKind::District)
         return;
-    if (const wchar_t* refusal = spyl::DeletePointRefusal(m_tree.ItemHasChildren(item) != FALSE)) {
-        ShowMessageDlg(L"提示", refusal, false);
+    std::vector<DistrictInfo> tree;
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || caches->LockDeviceTree(tree) <= 0)
+        return;
+    std::string point = node->DistrictKey();
+    EquipNodeData* parent = m_tree.NodeData(m_tree.GetParentItem(item));
+    bool topLevel = !parent || parent->kind == EquipNodeKind::Root;
+    bool done = false;
+    switch (id) {
+    case IDM_TREE_ADD_POINT:
+        done = spyl::AddPoint(point, tree);
+        break;
+    case IDM_TREE_RENAME_POINT:
+        done = spyl::RenamePoint(point, tree);
+        break;
+    case IDM_TREE_DELETE_POINT:
+        done = spyl::DeletePoint(point, WideToAnsi(m_tree.GetItemText(item)), m_tree.ItemHasChildren(item) != FALSE);
+        break;
+    case IDM_TREE_MOVE_POINT:
+        done = spyl::MovePoint(point, topLevel, tree);
+        break;
+    default:
         return;
     }
-    CString question;
-    question.Format(L"是否删除[%s]", static_cast<LPCWSTR>(m_tree.GetItemText(item)));
-    if (AskConfirmDlg(L"提示", question) != IDYES)
-        return;
-    WriteRunLog("[SPYL] deleting a monitoring point is not wired to the platform yet\n");
+    if (done)
+        caches->RefreshDeviceTree(&m_treeReceiver);
 }
 
 void CSPYLDlgLeft_Equipment::TogglePatrol() {

@@ -68,6 +68,8 @@ private:
     void ShowTreeMenu(CPoint screenPt);
     void DeviceCommand(UINT id, const DeviceInfo& device);
     void DistrictCommand(UINT id, HTREEITEM item);
+    // Rename or move the device; the tree is fetched again once the platform took it.
+    void EditDevice(UINT id, const DeviceInfo& device);
     const DeviceInfo* SelectedDevice() const;
     void TogglePatrol();
 

@@ -2,54 +2,17 @@
 # End-to-end start-up of the real client under Xvfb against the stand-in, driven by lumdriver:
 # e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR. Runs in its own Wine prefix (WINEPREFIX, made by the
 # fixture), so named mutexes and process names meet nobody else's.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/e2e.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin e2e "$@"
+start_standin
+make_program_folder
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
 # Wine shows a process by its DOS path: the agents started from this program folder.
 agent_path="Z:$(echo "$folder" | tr / '\\')\\plixUpload.exe"
 agents() { ps -eo pid=,args= | AGENT="$agent_path" awk '{pid=$1; $1=""; sub(/^ /, ""); if ($0 == ENVIRON["AGENT"]) print pid}'; }
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
-start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
 wait_client() {
   for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || return 0; sleep 0.1; done
   fail "the client did not end"
-}
-# Sets a control's text, waiting while the dialog still sets itself up.
-set_text() {
-  for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
-  fail "could not set control $2's text"
-}
-# The client's main frame: its visible top-level window that is no dialog.
-find_frame() {
-  for _ in $(seq 240); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
-      [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no main window appeared"
 }
 # The exit question: the visible dialog whose caption label says so.
 find_exit_question() { dialog_with "$IDC_EXIT_CAPTION" " 退出系统" || fail "no exit question appeared"; }
@@ -193,7 +156,6 @@ for _ in $(seq 120); do session_seen 2>/dev/null && break; sleep 0.25; done
 session_seen || fail "the session's calls did not all come"
 
 echo "== the run log: one encoding (code page 936), no password, no whole token"
-log="$folder/log/appRun.log"
 curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 log = open(sys.argv[1], "rb").read()

@@ -2,26 +2,9 @@
 # The upload hand-off end to end: handoff.sh SOURCE_DIR BUILD_DIR OUT_DIR. A process named
 # lumaris.exe starts the agent, the agent dies, the next hand-off brings a new one up and the
 # file reaches the stand-in's upload host; the agent deletes it once sent.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-work=$(mktemp -d "$out/handoff.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-client=
-cleanup() {
-  [ -n "$client" ] && kill "$client" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin handoff "$@"
+start_standin
 upload_port=$(curl -s -X POST -d '{}' "$base/__standin/state" |
   /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["uploadPort"])')
 

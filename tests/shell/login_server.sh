@@ -4,36 +4,13 @@
 # in the dialog at that moment; the skinned questions of the login can be read and answered.
 # Whatever the client does after a successful login, the test ends it with `wineserver -k`
 # on its own prefix (WINEPREFIX, made by the fixture).
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/login_server.XXXXXX")
-pids=()
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-
-start_standin() {   # start_standin NAME: prints the base address
-  /usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$work/$1.port" --exit-with-parent \
-    >"$work/$1.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/$1.port" ] && break; sleep 0.1; done
-  [ -s "$work/$1.port" ] || fail "stand-in $1 did not start"
-}
-start_standin first
-start_standin second
-first="http://127.0.0.1:$(cat "$work/first.port")"
-second="http://127.0.0.1:$(cat "$work/second.port")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$first"
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin login_server "$@"
+start_standin
+second=$base
+start_standin
+first=$base
+make_program_folder
 # Server1 is the first stand-in, Server2 the second (the BOM at the start stays).
 sed -i "/^\[Server2\]/,/^\[/ s|^ServerAddress=.*|ServerAddress=$second|" "$folder/Corvane.ini"
 grep -q "ServerAddress=$second" "$folder/Corvane.ini" || fail "Corvane.ini: no second server"
@@ -50,7 +27,6 @@ wait_status() {   # wait_status DIALOG TEXT
   for _ in $(seq 200); do [ "$($driver text "$1" "$IDC_LOGIN_STATUS")" = "$2" ] && return 0; sleep 0.1; done
   fail "status: $($driver text "$1" "$IDC_LOGIN_STATUS")"
 }
-start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & }
 stop_client() { wineserver -k 2>/dev/null || true; }
 
 wait_focus() {   # wait_focus DIALOG ID

@@ -51,7 +51,7 @@ find_box_with() {
   fail "no box saying $1 appeared"
 }
 # Logs in as the operator (operator / Op@2024), going on when the voice module asks, and prints
-# the main window's handle; prints nothing when no main window appeared.
+# the main window's handle once its bar shows the user; prints nothing when none appeared.
 log_in_operator() {
   local login frame h
   login=$(login_dialog) || true
@@ -65,7 +65,8 @@ log_in_operator() {
       case "$(box_text "$h" 2>/dev/null)" in *是否继续登录*) $driver click "$h" 1 ;; esac
     done
     frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-    [ -n "$frame" ] && { echo "$frame"; return 0; }
+    [ -n "$frame" ] && [ "$($driver text "$frame" "$IDC_BAR_USER" 2>/dev/null)" != "" ] &&
+      { echo "$frame"; return 0; }
     sleep 0.25
   done
 }

@@ -17,9 +17,67 @@ def _walk(districts):
                 yield child
 
 
+def _is_device(node):
+    return "deviceId" in node
+
+
+def _find(nodes, test, parent=None):
+    """(node, the list holding it) of the first node that passes, depth first."""
+    for n in nodes:
+        if test(n):
+            return n, nodes
+        found = _find(n.get("children", []), test, n)
+        if found[0] is not None:
+            return found
+    return None, None
+
+
+def _district(key):
+    return lambda n: not _is_device(n) and str(n.get("value")) == str(key)
+
+
+def _apply(tree, edit):
+    """One district or device edit the platform took, applied to the tree."""
+    path, p = edit
+    if path == "add":
+        parent, _ = _find(tree, _district(p.get("pid")))
+        if parent is not None:
+            parent.setdefault("children", []).append(
+                {"value": str(p["newId"]), "pid": str(p.get("pid")), "name": p.get("name", ""), "children": []})
+        return
+    if path in ("renameDevice", "moveDevice"):
+        node, holder = _find(tree, lambda n: _is_device(n) and n.get("value") == p.get("deviceNum"))
+    else:
+        node, holder = _find(tree, _district(p.get("id")))
+    if node is None:
+        return
+    if path in ("rename", "renameDevice"):
+        node["name"] = p.get("newName", node.get("name"))
+    elif path == "remove":
+        holder.remove(node)
+    else:  # moveDistrict, moveDevice
+        target_key = p.get("newPid") if path == "moveDistrict" else p.get("newId")
+        target, _ = _find(tree, _district(target_key))
+        if target is not None and target is not node:
+            holder.remove(node)
+            if not _is_device(node):
+                node["pid"] = str(target_key)
+            target.setdefault("children", []).append(node)
+
+
+def _devices(app):
+    """The device data with the edits made so far."""
+    data = app.data("devices")
+    with app.lock:
+        edits = list(app.state.get("treeEdits", []))
+    for edit in edits:
+        _apply(data["tree"], edit)
+    return data
+
+
 def device_list(app, req):
     p = req.params
-    devices = [d for d in _walk(app.data("devices")["tree"])
+    devices = [d for d in _walk(_devices(app)["tree"])
                if (not p.get("deviceNum") or p["deviceNum"] in d.get("value", ""))
                and (not p.get("deviceName") or p["deviceName"] in d.get("name", ""))
                and (not p.get("address") or p["address"] in d.get("address", ""))]
@@ -27,7 +85,7 @@ def device_list(app, req):
 
 
 def camera_tree(app, req):
-    data = app.data("devices")
+    data = _devices(app)
     return app.ok(onlineNum=data["onlineNum"], data=data["tree"])
 
 
@@ -50,15 +108,27 @@ def created(app, req):
     return app.ok(id=next(_ids))
 
 
+def tree_edit(path):
+    """A district or device edit: taken, and kept for the trees asked for later."""
+    def handler(app, req):
+        params = dict(req.params)
+        reply = {}
+        if path == "add":
+            params["newId"] = reply["id"] = next(_ids)
+        with app.lock:
+            app.state.setdefault("treeEdits", []).append((path, params))
+        return app.ok(**reply)
+    return handler
+
+
 def register(app):
     app.route("POST", "/device/list", device_list, auth=True)
     app.route("POST", "/api/mobrix/cameraTree", camera_tree, auth=True)
     app.route("POST", "/device/groupList", group_list, auth=True)
     app.route("*", "/api/dict/mediaPlay", media_play, auth=True)
     app.route("POST", "/device/update", done, auth=True)
-    for path in ("rename", "remove", "moveDistrict", "moveDevice", "renameDevice"):
-        app.route("POST", "/district/" + path, done, auth=True)
-    app.route("POST", "/district/add", created, auth=True)
+    for path in ("add", "rename", "remove", "moveDistrict", "moveDevice", "renameDevice"):
+        app.route("POST", "/district/" + path, tree_edit(path), auth=True)
     app.route("POST", "/group/create", created, auth=True)
     for path in ("modify", "remove", "order", "addDevice", "batchAddDevice", "moveDevice", "delDevice",
                  "batchDelDevice"):

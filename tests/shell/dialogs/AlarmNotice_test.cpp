@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "api/ApiGlobals.h"
+#include "platform/Path.h"
 #include "shell/CAlarmNtcDlg.h"
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
@@ -255,4 +256,51 @@ TEST_CASE("alarm pop-up: a restarted platform that no longer knows the token log
     CHECK(f.notice.PollingStopped());
     CHECK(restarted.CountRequests(kPollPath) == 1);
     g_apiBaseUrl = f.server.BaseUrl();
+}
+
+TEST_CASE("alarm pop-up: its level's sound; it hides after its time, never under the pointer") {
+    NoticeFixture f;
+    const CString wav = platform::DosPath((testsupport::SourceDir() + "/tests/data/shell/alarm_level2.wav").c_str());
+    f.app.State().settings.sounds[0].priority = 2;
+    f.app.State().settings.sounds[0].path = wav;
+    f.app.State().settings.soundCount = 1;
+    AlarmNoticeTiming timing;
+    timing.pollMs = 150;
+    timing.staleMs = 1500;
+    timing.graceMs = 0;
+    timing.hideMs = 200;
+    f.notice.SetTiming(timing);
+
+    // Level 2 plays the operator's file; the pop-up goes by itself.
+    f.Grow("first");
+    REQUIRE(apitest::WaitUntil([&] { return f.notice.ShownAlarmId() == 9001; }));
+    CHECK(f.notice.LastSound() == wav);
+    CHECK(apitest::WaitUntil([&] { return !f.notice.IsWindowVisible(); }));
+
+    // Level 0 stops the sound. While the pointer rests on the pop-up the hide tick leaves it
+    // open; leaving it starts the shorter wait.
+    timing.hideMs = 600000;
+    timing.leaveHideMs = 200;
+    f.notice.SetTiming(timing);
+    f.Grow("same second");
+    REQUIRE(apitest::WaitUntil([&] { return f.notice.ShownAlarmId() == 9002 && f.notice.IsWindowVisible(); }));
+    CHECK(f.notice.LastSound().IsEmpty());
+    f.notice.SendMessage(WM_MOUSEHOVER, 0, 0);
+    f.notice.SendMessage(WM_TIMER, kTimerAlarmHide, 0);
+    REQUIRE(f.PollsPass(2));
+    CHECK(f.notice.IsWindowVisible());
+    f.notice.SendMessage(WM_MOUSELEAVE, 0, 0);
+    CHECK(apitest::WaitUntil([&] { return !f.notice.IsWindowVisible(); }));
+}
+
+TEST_CASE("alarm pop-up: 查看更多 asks the frame for the alarm module's bar position") {
+    NoticeFixture f;
+    Click(f.notice.m_hWnd, IDC_ALARM_MORE);
+    int position = -1;
+    REQUIRE(apitest::WaitUntil([&] {
+        for (const auto& m : apitest::SinkMessages())
+            if (m.message == MSG_SELECT_BAR_POSITION) position = (int)m.wParam;
+        return position != -1;
+    }));
+    CHECK(position == 2);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/Doctest.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,52 @@ TEST_CASE("the query bar becomes the query's read state, times and type string")
         CHECK(q.startTime == row.start);
         CHECK(q.alarmTypes == row.types);
         CHECK(q.pageNum == (row.refused ? 3 : 1));
+    }
+}
+
+TEST_CASE("the type list narrows the query's type string; the bar's boxes narrow it further") {
+    // The list's rows as the module builds them: every pair of the table.
+    std::vector<std::pair<int, int>> all;
+    for (const AlarmTypeEntry& e : AlarmTypeTable()) all.push_back({e.alarmMethod, e.alarmType});
+    auto without = [&all](std::vector<std::pair<int, int>> drop) {
+        std::vector<std::pair<int, int>> kept;
+        for (const auto& t : all)
+            if (std::find(drop.begin(), drop.end(), t) == drop.end()) kept.push_back(t);
+        return kept;
+    };
+    struct Row {
+        const char* name;
+        bool known;
+        std::vector<std::pair<int, int>> listed;
+        bool online, offline, tripwire;
+        const wchar_t* refused;
+        const char* types;
+    };
+    const Row rows[] = {
+        {"no list yet: the boxes alone", false, {}, true, false, true, nullptr, "2,100/5,-1"},
+        {"full list, all boxes", true, all, true, true, true, nullptr, ""},
+        {"full list, two boxes", true, all, true, false, true, nullptr, "2,100/5,-1"},
+        {"online, tripwire and a video loss", true, {{2, 100}, {5, 5}, {2, 1}}, true, true, true, nullptr,
+         "2,100/5,5/2,1"},
+        {"the boxes keep what they let through", true, {{2, 100}, {5, 5}, {2, 1}, {5, 2}}, true, false, true,
+         nullptr, "2,100/5,5/5,2"},
+        {"no box ticked narrows nothing further", true, {{6, 1}}, false, false, false, nullptr, "6,1"},
+        {"all but online", true, without({{2, 100}}), false, true, true, nullptr, "2,101/5,1/5,2/5,3/5,4/5,5/5,6/5,7/5,8/5,9/5,10/5,11"},
+        {"nothing ticked in the list", true, {}, true, true, true, L"请至少选择一种警报类型", "old"},
+        {"list and boxes share nothing", true, {{6, 2}}, true, false, false,
+         L"勾选的警报类型都不在查询栏所选的类型中", "old"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        AlarmBarInput bar{0, true, "", "", row.online, row.offline, row.tripwire};
+        bar.typeListKnown = row.known;
+        bar.listedTypes = row.listed;
+        bar.typeListRows = (int)all.size();
+        AlarmQuery q;
+        q.alarmTypes = "old";
+        const wchar_t* refused = ReadAlarmBar(bar, q);
+        CHECK(CString(refused ? refused : L"") == CString(row.refused ? row.refused : L""));
+        CHECK(q.alarmTypes == row.types);
     }
 }
 

@@ -2,6 +2,7 @@
 // stand-in whose feed holds 120 unread alarms and whose log holds 58 entries.
 #include "tests/support/Doctest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -629,4 +630,219 @@ TEST_CASE("operation logs: pages through the stand-in; an unknown device has no 
     REQUIRE(f.server.Fault(refuse));
     Click(dlg.m_hWnd, IDC_RZGL_REFRESH);
     CHECK(apitest::WaitUntil([&] { return page.StatusText() == L"获取日志失败"; }));
+}
+
+TEST_CASE("alarm module: the type list is handed to the bar, narrows the query and opens at the right") {
+    ModuleFixture f;
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    AlarmBottomReportPage& list = panel.List();
+    CJBGLDlgRight& types = panel.Right();
+    // Command 6 reached the bar's reflector: the bar reads this list.
+    REQUIRE(types.Offered());
+    CHECK(panel.Top().TypeList() == &types);
+
+    // Folded at start: only its splitter strip shows. Its button opens it, a drag on the
+    // splitter sizes it, and the alarm list gives way.
+    plixDockBar* bar = panel.Bar(kDockRight);
+    REQUIRE(bar);
+    CHECK(bar->Size() == bar->m_stripWidth);
+    CRect listBefore;
+    list.GetWindowRect(&listBefore);
+    auto click = [bar](CPoint at, UINT down, UINT up) {
+        bar->SendMessage(down, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        bar->SendMessage(up, 0, MAKELPARAM(at.x, at.y));
+    };
+    click(bar->ButtonRect().CenterPoint(), WM_LBUTTONDOWN, WM_LBUTTONUP);
+    int open = ::GetSystemMetrics(SM_CXSCREEN) * 200 / 1280;
+    CHECK(bar->Size() == open);
+    CRect pane;
+    types.GetWindowRect(&pane);
+    CHECK(pane.Width() == open - bar->m_stripWidth);
+    CRect listOpen;
+    list.GetWindowRect(&listOpen);
+    CHECK(listOpen.right == listBefore.right - (open - bar->m_stripWidth));
+    CPoint strip = bar->StripRect().CenterPoint();
+    strip.y = bar->StripRect().top + 5;           // beside the button, on the splitter
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(strip.x, strip.y));
+    bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(strip.x + 40, strip.y));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(strip.x + 40, strip.y));
+    CHECK(bar->Size() == open - 40 - (strip.x - bar->StripRect().left));
+    types.GetWindowRect(&pane);
+    CHECK(pane.Width() == bar->Size() - bar->m_stripWidth);
+    widgettest::Screenshot("alarm_module_type_list_open");
+    // The bar keeps its width, and the search object's label has room beside its buttons.
+    CRect label, barRect;
+    panel.Top().GetDlgItem(IDC_JBGL_TARGET)->GetWindowRect(&label);
+    panel.Top().GetWindowRect(&barRect);
+    CHECK(barRect.right > listOpen.right + open / 2);       // over the type list too
+    {
+        // Its text fits: "查找对象：所有设备" in the bar's font.
+        HWND target = panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd;
+        HDC dc = ::GetDC(target);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)::SendMessageW(target, WM_GETFONT, 0, 0));
+        CString text = WindowText(target);
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(target, dc);
+        CHECK(text == L"查找对象：所有设备");
+        CHECK(label.Width() >= extent.cx);
+    }
+    for (UINT id : {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
+                    IDC_JBGL_CONFIRM_ALL}) {
+        CAPTURE(id);
+        CRect button, overlap;
+        panel.Top().GetDlgItem(id)->GetWindowRect(&button);
+        CHECK_FALSE(overlap.IntersectRect(&label, &button));
+    }
+
+    // The ticked rows become the query's type string, in list order; the bar's boxes narrow
+    // it further; "查找全部警报" ticks every type again.
+    HWND rows = types.GetDlgItem(IDC_JBGL_TYPES)->m_hWnd;
+    auto tick = [&](std::vector<std::pair<int, int>> wanted) {
+        types.CheckAll(false);
+        for (int row = 0; row < types.RowCount(); ++row)
+            for (const auto& w : wanted)
+                if (types.EntryAt(row)->alarmMethod == w.first && types.EntryAt(row)->alarmType == w.second)
+                    ListView_SetCheckState(rows, row, TRUE);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> ticked;   // empty: every row
+        bool online;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"every type", {}, true, ""},
+        {"the bulk's video alarms and online", {{5, 2}, {2, 100}}, true, "2,100/5,2"},
+        {"online left out on the bar", {{5, 2}, {2, 100}}, false, "5,2"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        if (c.ticked.empty()) types.CheckAll(true);
+        else tick(c.ticked);
+        panel.Top().CheckDlgButton(IDC_JBGL_ONLINE, c.online ? BST_CHECKED : BST_UNCHECKED);
+        int before = f.server.CountRequests(kAlarmPath);
+        panel.Top().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_JBGL_QUERY, BN_CLICKED),
+                                (LPARAM)panel.Top().GetDlgItem(IDC_JBGL_QUERY)->m_hWnd);
+        REQUIRE(apitest::WaitUntil([&] {
+            return f.server.CountRequests(kAlarmPath) > before && list.IsPageRequested(0) && list.AlarmAt(0);
+        }));
+        CHECK(LastRequest(f.server, kAlarmPath)["alarmTypeString"].asString() == c.sent);
+        CHECK(panel.Top().Query().alarmTypes == c.sent);
+        if (std::string(c.sent) == "5,2")
+            for (int row = 0; list.AlarmAt(row); ++row) {
+                CAPTURE(row);
+                CHECK(list.AlarmAt(row)->alarmMethod == 5);
+                CHECK(list.AlarmAt(row)->alarmType == 2);
+            }
+    }
+    widgettest::Screenshot("alarm_module_type_filtered");
+    int before = f.server.CountRequests(kAlarmPath);
+    panel.Top().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_JBGL_QUERY_ALL, BN_CLICKED),
+                            (LPARAM)panel.Top().GetDlgItem(IDC_JBGL_QUERY_ALL)->m_hWnd);
+    REQUIRE(apitest::WaitUntil([&] { return f.server.CountRequests(kAlarmPath) > before && list.IsPageRequested(0); }));
+    CHECK(types.CheckedTypes().size() == AlarmTypeTable().size());
+    CHECK_FALSE(LastRequest(f.server, kAlarmPath).isMember("alarmTypeString"));
+
+    // Nothing ticked is refused with a reason, and nothing is sent.
+    types.CheckAll(false);
+    before = f.server.CountRequests(kAlarmPath);
+    CString seen;
+    {
+        Script refuse({[&](HWND box) {
+            if (!::GetDlgItem(box, IDC_MSG_TEXT)) return false;
+            seen = Text(box, IDC_MSG_TEXT);
+            PostClick(box, IDOK);
+            return true;
+        }});
+        CHECK_FALSE(panel.Top().RunQuery());
+    }
+    CHECK(seen == L"请至少选择一种警报类型");
+    CHECK(f.server.CountRequests(kAlarmPath) == before);
+}
+
+TEST_CASE("alarm subscriptions: the district form lists its subtree, refuses half choices, updates every row") {
+    ModuleFixture f;
+    REQUIRE(EnsureSubscriptionsLoaded());
+    const std::vector<std::string> subtree = {"34020000001320000004", "34020000001320000005", "34020000001320000006",
+                                              "34020000001320000007"};
+    std::vector<CString> names;
+    for (const std::string& n : subtree) {
+        DeviceInfo d;
+        REQUIRE(f.app->Caches().FindDevice(n, d));
+        names.push_back(CString(AnsiToWide(d.name.c_str())));
+    }
+    CAlarmSubcirbeDlg dlg(35010202LL);    // 南街街道: its own device and its community's three
+    int updates = f.server.CountRequests("/subscription/update");
+    struct Refusal {
+        UINT click;
+        std::vector<UINT> ticked;             // every other box cleared
+        const wchar_t* text;
+    };
+    const Refusal refusals[] = {
+        {IDC_SUB_OK, {IDC_SUB_ALARM}, L"推送方式不能为空"},
+        {IDC_SUB_APPLY, {IDC_SUB_SMS, IDC_SUB_CLIENT}, L"订阅消息类型不能为空"},
+    };
+    std::vector<std::function<bool(HWND)>> steps;
+    steps.push_back([&](HWND d) {
+        HWND list = ::GetDlgItem(d, IDC_SUB_DEVICES);
+        if (!list) return false;
+        std::vector<CString> rows;
+        for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+            WCHAR text[128] = {};
+            ListView_GetItemText(list, i, 0, text, 128);
+            rows.push_back(text);
+            CHECK(ListView_GetCheckState(list, i) != 0);
+        }
+        std::sort(rows.begin(), rows.end());
+        std::vector<CString> expected = names;
+        std::sort(expected.begin(), expected.end());
+        CHECK(rows == expected);
+        widgettest::Screenshot("alarm_subscribe_district");
+        return true;
+    });
+    for (const Refusal& r : refusals) {
+        steps.push_back([&r](HWND d) {
+            if (!::GetDlgItem(d, IDC_SUB_DEVICES)) return false;
+            for (UINT box : {IDC_SUB_ALARM, IDC_SUB_ABNORMAL, IDC_SUB_ONLINE, IDC_SUB_WECHAT, IDC_SUB_APP, IDC_SUB_SMS,
+                             IDC_SUB_CLIENT})
+                ::CheckDlgButton(d, box, BST_UNCHECKED);
+            for (UINT box : r.ticked) ::CheckDlgButton(d, box, BST_CHECKED);
+            PostClick(d, r.click);
+            return true;
+        });
+        steps.push_back([&r](HWND d) {
+            if (!::GetDlgItem(d, IDC_MSG_TEXT)) return false;
+            CHECK(Text(d, IDC_MSG_TEXT) == r.text);
+            PostClick(d, IDOK);
+            return true;
+        });
+    }
+    steps.push_back([](HWND d) {
+        if (!::GetDlgItem(d, IDC_SUB_DEVICES)) return false;
+        ::CheckDlgButton(d, IDC_SUB_ALARM, BST_CHECKED);
+        ::CheckDlgButton(d, IDC_SUB_ONLINE, BST_CHECKED);
+        PostClick(d, IDC_SUB_OK);
+        return true;
+    });
+    steps.push_back([](HWND d) {
+        if (Text(d, IDC_MSG_TEXT) != L"订阅修改成功！") return false;
+        PostClick(d, IDOK);
+        return true;
+    });
+    Script script(steps);
+    CHECK(dlg.DoModal() == IDOK);
+    CHECK(script.Finished());
+    CHECK(f.server.CountRequests("/subscription/update") == updates + 1);   // the refusals sent nothing
+    Json::Value update = LastRequest(f.server, "/subscription/update");
+    std::string nums = update["deviceNum"].asString();
+    CHECK(nums.size() == subtree.size() * (subtree[0].size() + 1));
+    for (const std::string& n : subtree) CHECK(nums.find(n + ",") != std::string::npos);
+    CHECK(update["messageMethod"].asString() == "1,3");
+    CHECK(update["pushType"].asString() == "3,4");
 }

@@ -1,43 +1,11 @@
 #!/usr/bin/env bash
 # The alarm pop-up and the alarm and log modules in the real client under Xvfb against the
 # stand-in: e2e_alarm.sh SOURCE_DIR BUILD_DIR OUT_DIR. Runs in its own Wine prefix.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/e2e.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
-shots=${LUMARIS_SCREENSHOTS:-$out}
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin e2e "$@"
+start_standin
+make_program_folder
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
-start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
-find_frame() {
-  for _ in $(seq 240); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
-      [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no main window appeared"
-}
 
 control state "$(cat "$src/tests/data/modules/management/e2e_alarm_state.json")"
 
@@ -68,13 +36,33 @@ popup=$(dialog_with "$IDC_ALARM_NUMBER" "9101") || fail "the pop-up did not show
 sleep 1
 import -window root "$shots/alarm_popup_client.png"
 
-echo "== the alarm and log modules open with their keys"
-$driver ctrlkey "$frame" 74   # J
-sleep 3
+# The module panels are the frame's windows 4000 + module index; other windows share those
+# numbers (side bars, pager items), so a panel is told by its class too.
+alarm_panel=plixMiniFrameWnd
+log_panel='#32770'
+module_shown() {   # module_shown FRAME ID CLASS
+  for _ in $(seq 200); do
+    $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== 查看更多 opens the alarm module, whose bar button is hidden"
+$driver click "$popup" "$IDC_ALARM_MORE"
+module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring up the alarm module"
 import -window root "$shots/alarm_module_client.png"
+
+echo "== the log module opens with its key; 查看更多 brings the open alarm module back"
 $driver ctrlkey "$frame" 82   # R
-sleep 3
+module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring up the log module"
 import -window root "$shots/log_module_client.png"
+$driver click "$popup" "$IDC_ALARM_MORE"
+module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring the alarm module back"
+$driver dump "$frame" | awk -F'\t' -v cls="$log_panel" '$1 == 4004 && $2 == cls && $3 == 1 {exit 1}' ||
+  fail "the log module stayed in front"
+$driver ctrlkey "$frame" 74   # J: the same module by its key
+module_shown "$frame" 4003 "$alarm_panel" || fail "Ctrl+J did not keep the alarm module"
 
 echo "== a disabled user is logged out: the notice, the main window goes, polling stops"
 control fault '{"kind": "code0", "path": "/alarm/getAlarm", "subCode": "-5", "message": "disabled"}'

@@ -1,40 +1,18 @@
 #!/usr/bin/env bash
 # The map and the supervision report in the real client under Xvfb against the stand-in:
 # e2e_map.sh SOURCE_DIR BUILD_DIR OUT_DIR. Own Wine prefix (WINEPREFIX, made by the fixture).
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/e2e_map.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin e2e_map "$@"
+start_standin
+make_program_folder
 [ -s "$folder/geodemo.html" ] && [ -s "$folder/leaflet/leaflet.js" ] && [ -s "$folder/geodemo_basemap.js" ] \
   || { echo "FAIL: the map page is not in the program folder" >&2; exit 1; }
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-log=$folder/log/appRun.log
-log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window root "$dir/$1.png"; }
 # waits (up to 60 s) until the command succeeds
 await() { for _ in $(seq 240); do "$@" && return 0; sleep 0.25; done; return 1; }
 
-(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+start_client
 frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
 

@@ -122,3 +122,30 @@ TEST_CASE("the draft dialog's checks, in order") {
     }
     CHECK(CString(DraftProblemText(DraftProblem::BadInterval)) == L"随机间隔：请输入大于0的数字");
 }
+
+TEST_CASE("a draft row's buttons: the choice left of the run button at the row's right end") {
+    const RECT row{0, 10, 200, 36};   // 26 px high
+    struct Hit {
+        int x, y, button;
+    } hits[] = {
+        {200 - 4 - 1, 23, kDraftRunButton},      // the run button's right edge
+        {200 - 4 - 18, 23, kDraftRunButton},     // its left edge
+        {200 - 4 - 19, 23, -1},                  // the gap between them
+        {200 - 8 - 18 - 1, 23, kDraftChoiceButton},
+        {200 - 8 - 36, 23, kDraftChoiceButton},
+        {200 - 8 - 37, 23, -1},                  // the name
+        {10, 23, -1},
+        {190, 13, -1},                           // above the buttons (they are centred)
+        {190, 32, -1},                           // below
+        {190, 14 + 1, kDraftRunButton},
+        {200, 23, -1},                           // past the row
+    };
+    for (const Hit& h : hits) {
+        CAPTURE(h.x);
+        CAPTURE(h.y);
+        CHECK(DraftButtonAt(row, POINT{h.x, h.y}) == h.button);
+    }
+    RECT run = DraftButtonRect(row, kDraftRunButton);
+    CHECK(run.bottom - run.top == kDraftButtonPx);
+    CHECK(run.top == 14);
+}

@@ -254,3 +254,22 @@ TEST_CASE("lists changed while a step ran keep the change") {
     CHECK(Numbers(plan.WindowList(0)) == "b c z ");
     CHECK(plan.Shown(0).empty());
 }
+
+TEST_CASE("a window's menu lists the polling list its channel record points at") {
+    PollingPlan plan;
+    plan.SetWindowCount(4);
+    plan.AddToWindow(1, Dev("a"));
+    plan.AddToWindow(1, Dev("b"));
+    plan.AddToWindow(2, Dev("c"));
+    plan.AddToRandom(Dev("r"));
+    struct Row {
+        int window;
+        const char* names;
+    } rows[] = {{0, ""}, {1, "cama camb "}, {2, "camc "}, {3, ""}, {15, ""}, {16, ""}, {-1, ""}};
+    for (const Row& row : rows) {
+        CAPTURE(row.window);
+        std::string joined;
+        for (const std::string& n : plan.WindowListNames(row.window)) joined += n + " ";
+        CHECK(joined == row.names);
+    }
+}

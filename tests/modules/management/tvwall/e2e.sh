@@ -2,45 +2,12 @@
 # The TV wall in the real client under Xvfb against the stand-in: its bar command opens it, its decoder
 # list is asked for, and the client leaves normally with it open.
 # e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in the shell tests' own Wine prefix.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/e2e.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin e2e "$@"
+start_standin
+make_program_folder
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
-find_frame() {
-  for _ in $(seq 240); do
-    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
-      [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
-    done
-    sleep 0.25
-  done
-  fail "no main window appeared"
-}
-set_text() {
-  for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
-  fail "could not set control $2's text"
-}
+start_client
 
 echo "== log in, then its bar command opens the TV wall"
 dlg=$(login_dialog)
@@ -60,6 +27,22 @@ for _ in $(seq 120); do decoders_asked && break; sleep 0.25; done
 decoders_asked || fail "the TV wall did not ask for the decoders"
 sleep 2   # let the module finish painting before the picture
 import -window root "$out/tvwall_module.png"
+
+echo "== a right click in a grid window opens its menu; its second item lists the window's cameras"
+menu_up() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}'; }
+menu=""
+for _ in $(seq 40); do
+  $driver mouse "$frame" 4301 80 80 right   # inside the first window, under the 28-pixel header
+  for _ in $(seq 8); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
+  [ -n "$menu" ] && break
+done
+[ -n "$menu" ] || fail "no menu on the grid window"
+import -window root "$out/tvwall_window_menu.png"
+$driver key "$menu" 0x28; $driver key "$menu" 0x28; $driver key "$menu" 0x0D   # 预解码设备列表
+list=$($driver find --title "轮询设备列表" --timeout 20000 | awk '{print $1}')
+[ -n "$list" ] || fail "the polling list did not open"
+$driver click "$list" 1
+$driver gone "$list" --timeout 20000 || fail "the polling list stayed open"
 
 echo "== leaving through the exit question"
 $driver syscommand "$frame" 61536

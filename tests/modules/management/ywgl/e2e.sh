@@ -2,30 +2,13 @@
 # The business management module in the real client under Xvfb against the stand-in, driven
 # by lumdriver: e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR. A device of the tree, a GIF made from its
 # pictures with the GIF dialog, the GIF played in the grid, its pane menu and the full screen.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/ywgl.XXXXXX")
-shots=${LUMARIS_SCREENSHOTS:-$out}
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin ywgl "$@"
 # The GIF dialog asks for today's pictures: the stand-in's GIF pictures are moved to today.
 cp -r "$src/tools/standin/data" "$work/data"
 sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
-/usr/bin/python3 "$src/tools/standin/server.py" --data "$work/data" --port 0 --port-file "$work/port" \
-  --exit-with-parent >"$work/standin.log" 2>&1 &
-standin=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$standin" 2>/dev/null || true' EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$work/port")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-log="$folder/log/appRun.log"
+start_standin --data "$work/data"
+make_program_folder
 # Waits until the run log has a line matching the pattern.
 logged() {
   for _ in $(seq 160); do grep -aq "$1" "$log" 2>/dev/null && return 0; sleep 0.25; done
@@ -43,7 +26,7 @@ top_of_class() {
 shot() { sleep 1; import -window root "$shots/$1.png"; }
 
 echo "== log in and open business management"
-(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
+start_client
 dlg=$(login_dialog)
 for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"

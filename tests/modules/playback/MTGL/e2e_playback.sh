@@ -3,39 +3,10 @@
 # Media management (Ctrl+K) and recording playback (Ctrl+L): a device's quick search asks the
 # count of the last day and the recordings, plays the first one in a window with the ruler
 # below, the end of a recording moves to the next; the screenshots go to docs/screenshots.
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/e2e.XXXXXX")
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$out/e2e_failure.png" 2>/dev/null || true
-  cp "$log" "$out/e2e_failure_appRun.log" 2>/dev/null || true
-  exit 1
-}
-source "$src/tools/driver/driver_lib.sh"
-own_display
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
-requests() { curl -s "$base/__standin/requests"; }
-log="$folder/log/appRun.log"
-log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin e2e "$@"
+start_standin
+make_program_folder
 wait_for() {   # wait_for SECONDS WHAT COMMAND...: the command succeeds within the time
   local seconds=$1 what=$2; shift 2
   for _ in $(seq $((seconds * 4))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
@@ -53,19 +24,9 @@ done
 control state "{\"recordingsDir\": \"$work/rec\"}"
 
 log_in() {
-  (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
-  dlg=$(login_dialog)
-  for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
-  $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
-  $driver click "$dlg" "$IDC_LOGIN_BUTTON"
-  answer_voice_question
-  frame=
-  for _ in $(seq 240); do
-    frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-    [ -n "$frame" ] && [ "$($driver text "$frame" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && return 0
-    sleep 0.25
-  done
-  fail "no main window"
+  start_client
+  frame=$(log_in_operator)
+  [ -n "$frame" ] || fail "no main window"
 }
 echo "== log in"
 log_in

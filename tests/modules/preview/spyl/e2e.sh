@@ -3,35 +3,12 @@
 # RTSP cameras, driven by lumdriver. e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in its own Wine
 # prefix (WINEPREFIX). Pictures go to OUT_DIR (and docs/screenshots/ when LUMARIS_SCREENSHOTS
 # names that folder).
-set -euo pipefail
-src=$1
-build=$2
-out=$3
-export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
 export LUMARIS_TEST_PATROL_MINUTE_MS=5000   # the patrol's minute, shortened
-driver="wine $build/tools/driver/lumdriver.exe"
-work=$(mktemp -d "$out/spyl.XXXXXX")
-shots=${LUMARIS_SCREENSHOTS:-$out}
-portfile=$work/port
-/usr/bin/python3 "$src/tools/standin/server.py" --port 0 --port-file "$portfile" --exit-with-parent \
-  >"$work/standin.log" 2>&1 &
-standin=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$standin" 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$portfile")"
-folder=$work/program
-bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
-log=$folder/log/appRun.log
+source "$1/tools/driver/e2e_lib.sh"
+e2e_begin spyl "$@"
+start_standin
+make_program_folder
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$src/tools/driver/driver_lib.sh"
-own_display
-control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 print(sum(1 for r in json.load(sys.stdin) if r["path"] == sys.argv[1]))' "$1"; }
@@ -64,18 +41,8 @@ accept_box() {  # accept_box WORDS: the skinned box whose text holds the words, 
 }
 
 echo "== log in and open video browsing with Ctrl+S"
-(cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & client=$!
-dlg=$(login_dialog)
-for _ in $(seq 40); do $driver settext "$dlg" "$IDC_LOGIN_USER" operator 2>/dev/null && break; sleep 0.25; done
-$driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
-$driver click "$dlg" "$IDC_LOGIN_BUTTON"
-answer_voice_question
-frame=
-for _ in $(seq 240); do
-  frame=$($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}' | head -n1)
-  [ -n "$frame" ] && break
-  sleep 0.25
-done
+start_client
+frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
 open_video_browsing "$frame"
 # The grid exists before the left pages are built; the opening line follows them.

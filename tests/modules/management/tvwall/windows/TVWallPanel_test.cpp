@@ -21,10 +21,13 @@
 #include "tests/modules/management/tvwall/TVWallTestSupport.h"
 #include "tests/video/VideoTestSupport.h"
 #include "tests/widgets/WidgetTestEnv.h"
+#include "tests/widgets/WindowTestKit.h"
 #include "video/CAVPlayerVLC.h"
+#include "video/GridIds.h"
 #include "video/plixVideoView.h"
 #include "resources/tvwall_res.h"
 #include "resources/widgets_res.h"
+#include "widgets/plixTabPanel.h"
 
 using widgettest::ModalDriver;
 
@@ -90,7 +93,20 @@ struct Stage {
         REQUIRE(panel);
         panel->MoveWindow(0, 0, 1280, 800);
         widgettest::Pump();
+        decoders = PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
+        devices = PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
+        drafts = PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
+        REQUIRE(decoders);
+        REQUIRE(devices);
+        REQUIRE(drafts);
+        decoderTree = static_cast<CTreeCtrl*>(decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
+        deviceTree = static_cast<CTreeCtrl*>(devices->GetDlgItem(IDC_TVWALL_TREE));
     }
+    CTVWallDlgLeft_Decorder* decoders = nullptr;
+    CTVWallDlgLeft_Equipment* devices = nullptr;
+    CTVWallDlgLeft_Draft* drafts = nullptr;
+    CTreeCtrl* decoderTree = nullptr;
+    CTreeCtrl* deviceTree = nullptr;
     ~Stage() {
         if (panel) panel->DestroyWindow();
         delete panel;
@@ -102,11 +118,37 @@ struct Stage {
     }
 };
 
+// An empty local database in the working folder, as the draft page opens it.
+void FreshDatabase() {
+    ::DeleteFileW(L"lumaris.db");
+    CDbSQLite db;
+    REQUIRE(db.Open(L"lumaris.db"));
+    REQUIRE(LocalDatabase(db).CreateTables());
+}
+
+// Fills the draft dialog (the district 东街街道 as its node) and saves; false while its tree is not filled.
+bool SubmitDraftDialog(HWND dialog, const wchar_t* name, const wchar_t* interval, int countIndex) {
+    ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, name);
+    ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, interval);
+    ::SendDlgItemMessageW(dialog, IDC_TVWALL_DRAFT_COUNT, CB_SETCURSEL, countIndex, 0);
+    auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
+    HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
+    if (!node) return false;
+    tree->SelectItem(node);
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return true;
+}
+
+// A control's notification to its page, as the control sends it.
+void Notify(CWnd* page, CWnd& from, UINT code) {
+    NMHDR nm{from.m_hWnd, static_cast<UINT_PTR>(from.GetDlgCtrlID()), code};
+    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
 // Double-clicks an item as the tree reports it: selected, then NM_DBLCLK to the page.
 void DoubleClick(CWnd* page, CTreeCtrl& tree, HTREEITEM item) {
     tree.SelectItem(item);
-    NMHDR nm{tree.m_hWnd, static_cast<UINT_PTR>(tree.GetDlgCtrlID()), NM_DBLCLK};
-    page->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+    Notify(page, tree, NM_DBLCLK);
 }
 
 }  // namespace
@@ -116,25 +158,17 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(apitest::LoginOperator());
     static const char* const vlcArgs[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
     REQUIRE(CAVPlayerVLC::InitPlay(5, vlcArgs));
-    ::DeleteFileW(L"lumaris.db");
-    {
-        CDbSQLite db;
-        REQUIRE(db.Open(L"lumaris.db"));
-        REQUIRE(LocalDatabase(db).CreateTables());
-    }
+    FreshDatabase();
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
     Session session;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
 
-    auto* decoders = stage.PageOf<CTVWallDlgLeft_Decorder>(LeftPageId::TVWall_Decoder);
-    auto* devices = stage.PageOf<CTVWallDlgLeft_Equipment>(LeftPageId::TVWall_Equipment);
-    auto* drafts = stage.PageOf<CTVWallDlgLeft_Draft>(LeftPageId::TVWall_Draft);
-    REQUIRE(decoders);
-    REQUIRE(devices);
-    REQUIRE(drafts);
-    auto& decoderTree = static_cast<CTreeCtrl&>(*decoders->GetDlgItem(IDC_TVWALL_DECODER_TREE));
-    auto& deviceTree = static_cast<CTreeCtrl&>(*devices->GetDlgItem(IDC_TVWALL_TREE));
+    auto* decoders = stage.decoders;
+    auto* devices = stage.devices;
+    auto* drafts = stage.drafts;
+    CTreeCtrl& decoderTree = *stage.decoderTree;
+    CTreeCtrl& deviceTree = *stage.deviceTree;
     auto* grid = dynamic_cast<plixGridWnd*>(panel.GetDlgItem(4301));
     REQUIRE(grid);
 
@@ -259,14 +293,7 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     bool saved = false;
     ModalDriver draftDriver([&](HWND dialog) {
         if (!dialog || !::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_NAME, L"东街'夜间");
-        ::SetDlgItemTextW(dialog, IDC_TVWALL_DRAFT_INTERVAL, L"3");
-        ::SendDlgItemMessageW(dialog, IDC_TVWALL_DRAFT_COUNT, CB_SETCURSEL, 1, 0);
-        auto* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, IDC_TVWALL_TREE)));
-        HTREEITEM node = FindText(*tree, L"东街街道", tree->GetRootItem());
-        if (!node) return true;
-        tree->SelectItem(node);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        if (!SubmitDraftDialog(dialog, L"东街'夜间", L"3", 1)) return true;
         saved = true;
         return false;
     });
@@ -313,4 +340,218 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     // The log keeps its newest rows only.
     for (int i = 0; i < TVWallDlgRight::kMaxRows + 20; ++i) log->AddStep(i % 4, L"东街口大门", true);
     CHECK(log->RowCount() == TVWallDlgRight::kMaxRows);
+}
+
+namespace {
+
+// The command ids of the pop-up menu that opening shows (closed again at once), empty when none shows.
+std::vector<UINT> MenuIds(const std::function<void()>& open) {
+    std::vector<UINT> ids;
+    WhileMenuOpen(open, [&](HWND menuWnd) {
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(menuWnd, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    });
+    return ids;
+}
+
+CPoint ItemCentre(CTreeCtrl& tree, HTREEITEM item) {
+    CRect r;
+    tree.GetItemRect(item, &r, TRUE);
+    CPoint pt = r.CenterPoint();
+    tree.ClientToScreen(&pt);
+    return pt;
+}
+
+}  // namespace
+
+TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the draft rows' buttons") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    FreshDatabase();
+    InstallMenuHook();
+    Session session;
+    Stage stage;
+    CTVWallPanel& panel = *stage.panel;
+    auto* decoders = stage.decoders;
+    auto* devices = stage.devices;
+    auto* drafts = stage.drafts;
+    CTreeCtrl& decoderTree = *stage.decoderTree;
+    CTreeCtrl& deviceTree = *stage.deviceTree;
+    TVWallWndMain* grid = panel.Grid();
+    REQUIRE(grid);
+    auto& tabs = panel.LeftView().TabPanel();
+
+    // The look-up boxes find the next matching item, by Enter and by the round button.
+    REQUIRE(Wait([&] { return FindText(decoderTree, L"用户设备(2/5)", decoderTree.GetRootItem()) != nullptr; }));
+    tabs.SetActivePage(tabs.GetPageIndex(devices));
+    devices->Find().Edit().SetFocus();
+    devices->Find().Edit().SetWindowText(L"南后街");
+    Notify(devices, devices->Find(), plixLookUpCtrl::kNotifyEnter);
+    REQUIRE(deviceTree.GetSelectedItem());
+    CHECK(deviceTree.GetItemText(deviceTree.GetSelectedItem()).Find(L"南后街") >= 0);
+    tabs.SetActivePage(tabs.GetPageIndex(decoders));
+    decoders->Find().Edit().SetFocus();
+    decoders->Find().Edit().SetWindowText(L"指挥中心");
+    Notify(decoders, decoders->Find(), 0);
+    HTREEITEM decoderA = FindText(decoderTree, L"指挥中心解码器", decoderTree.GetRootItem());
+    REQUIRE(decoderA);
+    CHECK(decoderTree.GetSelectedItem() == decoderA);
+
+    // Window 1 gets channel 1 and two cameras.
+    DoubleClick(decoders, decoderTree, decoderA);
+    REQUIRE(Wait([&] { return decoderTree.GetChildItem(decoderA) != nullptr; }));
+    grid->SetLayout(1);
+    grid->SetFocusCell(0, 0);
+    DoubleClick(decoders, decoderTree, FindText(decoderTree, L"通道1", decoderA));
+    REQUIRE(panel.Plan().Channel(0).channelNum == "1");
+    // The strip under the window shows the channel (it once kept "窗口1").
+    CHECK(grid->FindCellByView(grid->GetViewByIndex(0))->firstText == L"解码器通道:通道1");
+    CHECK(grid->FindCellByView(grid->GetViewByIndex(1))->firstText == L"窗口2");
+    HTREEITEM camera1 = FindText(deviceTree, L"东街口大门", deviceTree.GetRootItem());
+    HTREEITEM camera2 = FindText(deviceTree, L"东街停车场", deviceTree.GetRootItem());
+    REQUIRE(camera1);
+    REQUIRE(camera2);
+    DoubleClick(devices, deviceTree, camera1);
+    DoubleClick(devices, deviceTree, camera2);
+
+    // The decoder tree has no menu; the device tree's menu selects the item under the pointer.
+    CHECK(MenuIds([&] { Notify(decoders, decoderTree, NM_RCLICK); }).empty());
+    tabs.SetActivePage(tabs.GetPageIndex(devices));
+    widgettest::Pump();
+    deviceTree.EnsureVisible(camera2);
+    ::SetCursorPos(ItemCentre(deviceTree, camera2).x, ItemCentre(deviceTree, camera2).y);
+    deviceTree.SelectItem(camera1);
+    CHECK(MenuIds([&] { Notify(devices, deviceTree, NM_RCLICK); }) ==
+          std::vector<UINT>{ID_TVWALL_PUSH, ID_TVWALL_REMOVE});
+    CHECK(deviceTree.GetSelectedItem() == camera2);
+    // "推送到电视墙" on a district puts its devices into the random list.
+    HTREEITEM district = deviceTree.GetParentItem(camera1);
+    REQUIRE(district);
+    deviceTree.SelectItem(district);
+    devices->SendMessage(WM_COMMAND, ID_TVWALL_PUSH, 0);
+    CHECK(panel.Plan().RandomList().size() >= 2);
+    CHECK(deviceTree.GetItemText(camera1).Find(L"窗口随机") >= 0);
+    CHECK(panel.Plan().WindowList(0).empty());   // they left window 1's list for the random one
+    deviceTree.SelectItem(camera1);
+    devices->SendMessage(WM_COMMAND, ID_TVWALL_PUSH, 0);
+    deviceTree.SelectItem(camera2);
+    devices->SendMessage(WM_COMMAND, ID_TVWALL_PUSH, 0);
+    CHECK(panel.Plan().WindowList(0).size() == 2);
+
+    // A right click in a grid window opens the window menu; its list item shows that window's cameras.
+    HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
+    CRect paneRect;
+    ::GetClientRect(pane, &paneRect);
+    LPARAM centre = MAKELPARAM(paneRect.Width() / 2, paneRect.Height() / 2);
+    CHECK(MenuIds([&] {
+              ::SendMessageW(pane, WM_RBUTTONDOWN, MK_RBUTTON, centre);
+              ::SendMessageW(pane, WM_RBUTTONUP, 0, centre);
+          }) == std::vector<UINT>{ID_TVWALL_START_DECODE, ID_TVWALL_POLL_LIST});
+    std::vector<CString> listed;
+    {
+        ModalDriver listDriver([&](HWND dialog) {
+            if (!dialog || !::GetDlgItem(dialog, IDC_POLL_LIST)) return true;
+            HWND list = ::GetDlgItem(dialog, IDC_POLL_LIST);
+            for (int i = 0; i < ::SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+                wchar_t text[128] = {};
+                ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                listed.push_back(text);
+            }
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return false;
+        });
+        panel.SendMessage(WM_COMMAND, ID_TVWALL_POLL_LIST, 0);
+    }
+    CHECK(listed == std::vector<CString>{L"东街口大门", L"东街停车场"});
+    panel.SendMessage(WM_COMMAND, ID_TVWALL_START_DECODE, 0);   // no action, no dialog
+
+    // The pop-out keeps the windows and their channels, asks nothing, and a second press brings it home.
+    CHECK(Answer([&] { grid->SetLayout(video::kGridLayoutPopOutWindow); }).IsEmpty());
+    REQUIRE(grid->PoppedOut());
+    HWND popOut = grid->PopOutWnd();
+    CHECK(::GetParent(grid->m_hWnd) == popOut);
+    CHECK(widgettest::WindowText(popOut) == L"视频浏览显示弹出窗口");
+    CHECK(panel.Plan().Channel(0).channelNum == "1");
+    CHECK(grid->GetViewByIndex(0)->Caption() == L"解码器通道:通道1");
+    CHECK(panel.Plan().WindowCount() == 4);
+    widgettest::Pump();
+    widgettest::Screenshot("tvwall_popout");
+    grid->SetLayout(video::kGridLayoutPopOutWindow);
+    CHECK_FALSE(grid->PoppedOut());
+    CHECK(::GetParent(grid->m_hWnd) == panel.m_hWnd);
+    CHECK(panel.Plan().Channel(0).channelNum == "1");
+
+    // Drafts through the dialog: saved; the same name again and "05" are refused with the dialog open.
+    auto submit = [&](const wchar_t* name, const wchar_t* interval) {
+        CString refusal;
+        bool sent = false;
+        ModalDriver driver([&](HWND dialog) {
+            if (!dialog) return true;
+            if (HWND text = ::GetDlgItem(dialog, IDC_MSG_TEXT)) {   // the refusal over the dialog
+                refusal = widgettest::WindowText(text);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            if (!::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
+            if (sent) {   // refused: the dialog stayed open
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return false;
+            }
+            sent = SubmitDraftDialog(dialog, name, interval, 0);
+            return true;
+        });
+        drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
+        return refusal;
+    };
+    tabs.SetActivePage(tabs.GetPageIndex(drafts));
+    CHECK(submit(L"东街巡检", L"5").IsEmpty());
+    CHECK(submit(L"东街巡检", L"7") == L"该方案名称已存在");
+    CHECK(submit(L"夜间", L"05") == L"随机间隔：请输入大于0的数字");
+    REQUIRE(drafts->Drafts().size() == 1);
+
+    // The draft rows: the choice button toggles, the run button runs the draft and shows the decoder page.
+    Draft_List& list = drafts->List();
+    CRect row;
+    REQUIRE(list.GetItemRect(0, &row, LVIR_BOUNDS));
+    CRect client;
+    list.GetClientRect(&client);
+    row.right = std::min(row.right, client.right);
+    auto centreOf = [](const RECT& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    CPoint choice = centreOf(DraftButtonRect(row, kDraftChoiceButton));
+    CPoint run = centreOf(DraftButtonRect(row, kDraftRunButton));
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(choice.x, choice.y));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(choice.x, choice.y));
+    CHECK(list.Pressed(0, kDraftChoiceButton));
+    CHECK_FALSE(panel.Polling());
+    widgettest::Pump();
+    widgettest::Screenshot("tvwall_draft_rows");
+    CHECK(list.ClickAt(choice) == kDraftChoiceButton);
+    CHECK_FALSE(list.Pressed(0, kDraftChoiceButton));
+    const Json::ArrayIndex pushedBefore = Pushes(server).size();
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(run.x, run.y));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(run.x, run.y));
+    CHECK(panel.Polling());
+    // The draft's count (1) caps the windows: its first step fills window 1 (channel 1) only.
+    REQUIRE(Wait([&] { return Pushes(server).size() > pushedBefore && !panel.StepRunning(); }));
+    Json::Value pushed = Pushes(server);
+    CHECK(pushed.size() == pushedBefore + 1);
+    CHECK(pushed[pushedBefore]["channelNum"].asString() == "1");
+    CHECK(list.Pressed(0, kDraftRunButton));
+    CHECK(tabs.GetCurrentPage() == tabs.GetPageIndex(decoders));
+    CHECK(panel.Plan().RandomList().size() >= 2);
+    // Stopping the polling releases the run button.
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    CHECK_FALSE(panel.Polling());
+    CHECK_FALSE(list.Pressed(0, kDraftRunButton));
+    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+
+    // Leaving with the grid popped out full screen brings it home first.
+    grid->SetLayout(video::kGridLayoutPopOutFull);
+    REQUIRE(grid->PoppedOut());
+    popOut = grid->PopOutWnd();
+    stage.panel->DestroyWindow();
+    CHECK_FALSE(::IsWindow(popOut));
+    delete stage.panel;
+    stage.panel = nullptr;
 }

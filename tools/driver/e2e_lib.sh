@@ -1,0 +1,82 @@
+# The common start of the end-to-end scripts that drive the real client. Sourced:
+#   source "$1/tools/driver/e2e_lib.sh"
+#   e2e_begin NAME SOURCE_DIR BUILD_DIR OUT_DIR    # work folder, clean-up, own display
+#   start_standin [server options]                 # sets base (and standin, its pid)
+#   make_program_folder                            # folder, log: the client's program folder
+# The script runs in its own Wine prefix (WINEPREFIX, made by its ctest fixture); at exit its
+# wineserver and every stand-in it started are ended.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/driver_lib.sh"
+
+e2e_pids=()
+client=
+e2e_cleanup() {
+  [ -n "$client" ] && kill "$client" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  local pid
+  for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+
+# fail WHY: ends the script, leaving the screen and the client's run log beside its output.
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/${e2e_name}_failure.png" 2>/dev/null || true
+  [ -n "${log:-}" ] && cp "$log" "$out/${e2e_name}_failure_appRun.log" 2>/dev/null || true
+  exit 1
+}
+
+e2e_begin() {
+  e2e_name=$1
+  src=$2
+  build=$3
+  out=$4
+  export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+  driver="wine $build/tools/driver/lumdriver.exe"
+  work=$(mktemp -d "$out/$e2e_name.XXXXXX")
+  shots=${LUMARIS_SCREENSHOTS:-$out}
+  trap e2e_cleanup EXIT
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+  own_display
+}
+
+# start_standin [server options]: a stand-in platform on a free port, its output in
+# $work/standin<N>.log; sets base to its address and standin to its pid.
+start_standin() {
+  local n=${#e2e_pids[@]} portfile
+  portfile=$work/standin$n.port
+  /usr/bin/python3 "$src/tools/standin/server.py" "$@" --port 0 --port-file "$portfile" \
+    --exit-with-parent >"$work/standin$n.log" 2>&1 &
+  standin=$!
+  e2e_pids+=("$standin")
+  for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.1; done
+  [ -s "$portfile" ] || fail "the stand-in did not start: $(cat "$work/standin$n.log")"
+  base="http://127.0.0.1:$(cat "$portfile")"
+}
+
+# make_program_folder: the client's program folder for the last stand-in started.
+make_program_folder() {
+  folder=$work/program
+  log=$folder/log/appRun.log
+  bash "$src/tools/program_folder.sh" "$build" "$folder" "$base"
+}
+
+# The stand-in's fault controls and its record of requests.
+control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+requests() { curl -s "$base/__standin/requests"; }
+log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
+start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
+# Sets a control's text, waiting while the dialog still sets itself up.
+set_text() {
+  for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
+  fail "could not set control $2's text"
+}
+# The client's main frame: its visible top-level window that is no dialog.
+find_frame() {
+  for _ in $(seq 240); do
+    for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
+      [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
+    done
+    sleep 0.25
+  done
+  fail "no main window appeared"
+}
