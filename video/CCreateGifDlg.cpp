@@ -13,6 +13,7 @@
 #include "platform/Thread.h"
 #include "resources/gif_res.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/SkinTheme.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CCreateGifDlg::~CCreateGifDlg() {
 
 BOOL CCreateGifDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    SetBkBitmap(SkinTheme.hbmDlgBg);
     CString title;
     title.Format(L"Gif保存（%s）", Wide(m_channel.name).GetString());
     SetWindowText(title);

@@ -22,7 +22,7 @@ BEGIN_MESSAGE_MAP(GridToolWnd, plixGridWnd)
 END_MESSAGE_MAP()
 
 GridToolWnd::GridToolWnd(const GridToolSetup& setup, ToolCommand command)
-    : m_setup(setup), m_command(std::move(command)) {}
+    : m_setup(setup), m_command(std::move(command)), m_popOutTitle(setup.popOutTitle) {}
 
 GridToolWnd::~GridToolWnd() {
     if (m_tool.m_hWnd)
@@ -93,7 +93,7 @@ void GridToolWnd::PlaceMiniTool(plixVideoView* pane) {
 void GridToolWnd::PopOut(const CRect& screenRect, bool fullScreen) {
     if (m_popOut && ::IsWindow(m_popOut) && !m_setup.popOutToggles)
         return;   // this grid's button only opens: one pop-out at a time
-    CDlgForGridWnd::Toggle(this, m_popOut, m_setup.popOutTitle, screenRect, fullScreen, m_setup.popOutPtzKeys,
+    CDlgForGridWnd::Toggle(this, m_popOut, m_popOutTitle, screenRect, fullScreen, m_setup.popOutPtzKeys,
                            m_setup.fullScreenDropStyle);
 }
 

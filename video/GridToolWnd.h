@@ -55,6 +55,10 @@ public:
     void PopOutFullScreen() override;
     void PopOutWindow() override;
     bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }
+    // The open pop-out's window, or null.
+    HWND PopOutHandle() const { return PoppedOut() ? m_popOut : nullptr; }
+    // The caption pop-outs get, in place of the setup's (a module reusing another's grid).
+    void SetPopOutTitle(LPCWSTR title) { m_popOutTitle = title; }
     // Puts the tool bar over the top right of pane (shown by the grid on the click).
     void PlaceMiniTool(plixVideoView* pane);
     InMiniTool& Tool() { return m_tool; }
@@ -79,4 +83,5 @@ private:
     bool m_miniToolEnabled = false;
     std::vector<std::unique_ptr<CGdiPlusBitmapResource>> m_images;   // normal, hover per button
     HWND m_popOut = nullptr;                  // the open pop-out (self-deleting), if still a window
+    CString m_popOutTitle;
 };

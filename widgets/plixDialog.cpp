@@ -71,6 +71,7 @@ plixDialog::~plixDialog() {
     m_normalFont.DeleteObject();
     m_lightBrush.DeleteObject();
     m_faceBrush.DeleteObject();
+    m_bkBrush.DeleteObject();
 }
 
 BOOL plixDialog::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -272,7 +273,17 @@ LRESULT plixDialog::OnInitMenuPopup(WPARAM, LPARAM lParam) {
     return r;
 }
 
+void plixDialog::SetBkBitmap(HBITMAP bitmap) {
+    m_bkBrush.DeleteObject();
+    if (bitmap) m_bkBrush.CreatePatternBrush(bitmap);
+    if (m_hWnd) Invalidate();
+}
+
 HBRUSH plixDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    if (m_bkBrush.m_hObject && (ctlColor == CTLCOLOR_DLG || ctlColor == CTLCOLOR_STATIC)) {
+        if (ctlColor == CTLCOLOR_STATIC) dc->SelectObject(&m_normalFont);
+        return SkinStaticColor(dc->GetSafeHdc(), ctlColor, m_bkBrush);
+    }
     switch (ctlColor) {
     case CTLCOLOR_EDIT:
     case CTLCOLOR_LISTBOX:

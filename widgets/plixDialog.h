@@ -25,6 +25,11 @@ public:
     int HotButton() const { return m_hotButton; }
     HBRUSH LightBrush() const { return m_lightBrush; }
 
+    // Paints the dialog and its static texts with a tile of bitmap (borrowed; null: back to
+    // the plain colours). Without it statics are left unpainted, which shows black on Wine.
+    void SetBkBitmap(HBITMAP bitmap);
+    bool HasBkBitmap() const { return m_bkBrush.m_hObject != nullptr; }
+
     // Colours of child controls; derived dialogs call it for the kinds they leave.
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
@@ -56,6 +61,7 @@ protected:
     CaptionButton m_buttons[4];
     CBrush m_lightBrush;
     CBrush m_faceBrush;
+    CBrush m_bkBrush;          // from SetBkBitmap, else none
     COLORREF m_ctlTextColor;
     COLORREF m_frameColor;
     BOOL m_active = FALSE;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/management/YwglGifStore.h"
 #include "modules/management/YwglRules.h"
@@ -13,6 +14,7 @@
 #include "shell/SessionCaches.h"
 #include "video/CCreateGifDlg.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/SkinTheme.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ CString CYWGLDlgLeft_Equipment::GifFolder() { return L".\\cache\\gif"; }
 
 BOOL CYWGLDlgLeft_Equipment::OnInitDialog() {
     plixDialog::OnInitDialog();
+    SetBkBitmap(SkinTheme.hbmWndBg);
     CRect box(0, 0, 200, 400);
     if (CWnd* placeholder = GetDlgItem(IDC_YWGL_TREE)) {
         placeholder->GetWindowRect(&box);
@@ -139,8 +142,36 @@ void CYWGLDlgLeft_Equipment::ShowDeviceOf(HTREEITEM item) {
         ::SendMessageW(m_view->Dispatcher()->PanelWindow(), ywgl::MSG_YWGL_SHOW_GIFS, 0, LPARAM(&number));
 }
 
+HTREEITEM CYWGLDlgLeft_Equipment::FindNext() {
+    CString keyword;
+    GetDlgItemText(IDC_YWGL_SEARCH, keyword);
+    keyword.Trim();
+    if (keyword.IsEmpty() || !m_tree.m_hWnd) return nullptr;
+    HTREEITEM found = m_tree.FindNextItem(keyword, false, true, false, m_tree.GetSelectedItem());
+    WriteRunLog(L"business management: 查找 %s：%s", keyword.GetString(), found ? L"找到" : L"没有");
+    if (found) {
+        m_tree.SelectItem(found);   // a device found shows its GIFs, as a click does
+        m_tree.EnsureVisible(found);
+    }
+    return found;
+}
+
+BOOL CYWGLDlgLeft_Equipment::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+        if (CWnd* search = GetDlgItem(IDC_YWGL_SEARCH); search && msg->hwnd == search->m_hWnd) {
+            FindNext();
+            return TRUE;
+        }
+    return plixDialog::PreTranslateMessage(msg);
+}
+
 BOOL CYWGLDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (nm->idFrom == IDC_YWGL_SEARCH && (nm->code == 0 || nm->code == 221)) {
+        FindNext();
+        *result = 0;
+        return TRUE;
+    }
     if (nm->idFrom != IDC_YWGL_TREE) return plixDialog::OnNotify(wp, lp, result);
     switch (int(nm->code)) {
     case int(NM_CLICK):

@@ -1,8 +1,10 @@
 #pragma once
 // CYWGLDlgLeft_Equipment: the business management module's device page. It lists the cached
-// device tree; a click on a device shows that device's GIFs in the list pane; "GIF制作" or a
-// double-click opens the GIF creation dialog, and a GIF made joins the device's list. The
-// tree menu's entries belong to recording playback and are shown greyed. UI thread only.
+// device tree, which the search field searches by name; a click on a device shows that
+// device's GIFs in the list pane; "GIF制作" or a double-click opens the GIF creation dialog,
+// and a GIF made joins the device's list. The tree menu's entries belong to recording
+// playback (its batch download feeds that module's download list) and are shown greyed.
+// UI thread only.
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,11 @@ public:
     // What a click on item does: a device's GIFs go to the list pane.
     void ShowDeviceOf(HTREEITEM item);
     void OpenGifDialog();
+    // Selects the next node after the selected one whose name holds the search field's text
+    // (wrapping round); null when the text is empty or nothing holds it.
+    HTREEITEM FindNext();
+    // Enter in the search field finds.
+    BOOL PreTranslateMessage(MSG* msg) override;
     // The folder new GIFs go to (".\cache\gif").
     static CString GifFolder();
 

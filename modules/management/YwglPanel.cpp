@@ -50,12 +50,15 @@ int CYWGLPanel::OnCreate(LPCREATESTRUCT cs) {
         WriteRunLog("business management: FAIL CPanelView_YWGL_LEFT");
         return -1;
     }
-    auto grid = std::make_unique<YWGLWndMain>();
+    // The tool bar's buttons are the MAIN view's commands for the pane they were pressed over.
+    auto toolCommand = [this](int code, UINT_PTR payload, plixVideoView* pane) {
+        return m_main.SendCommand(code, payload, reinterpret_cast<LPARAM>(pane), nullptr);
+    };
+    auto grid = std::make_unique<YWGLWndMain>(toolCommand);
     if (!grid->Create(CRect(0, 0, 600, 600), this, ywgl::kGridId, 3, TRUE)) {
         WriteRunLog("business management: FAIL CPanelView_YWGL_MAIN");
         return -1;
     }
-    grid->SetPanel(this);
     grid->SetNotifyOwner(this);
     m_grid = grid.get();
     m_main.AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
@@ -151,6 +154,11 @@ HMENU CYWGLPanel::BuildPaneMenu(plixVideoView* view) const {
 
 BOOL CYWGLPanel::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
+    if (m_grid && nm->hwndFrom == m_grid->m_hWnd && int(nm->code) == GRID_NM_PRESS) {
+        m_grid->PlaceMiniTool(reinterpret_cast<NMGRIDCELL*>(lp)->view);
+        *result = 0;
+        return TRUE;
+    }
     if (m_grid && nm->hwndFrom == m_grid->m_hWnd && int(nm->code) == GRID_NM_RIGHT_UP) {
         auto* cell = reinterpret_cast<NMGRIDCELL*>(lp);
         if (HMENU menu = BuildPaneMenu(cell->view)) {

@@ -4,6 +4,8 @@
 #include "common/TextConvert.h"
 #include "modules/management/YwglGifStore.h"
 #include "modules/management/YwglRules.h"
+#include "widgets/ReportPaging.h"
+
 
 void YWGLWndRight::ShowGifList(const CString& devNum) {
     DeleteRow(-1);
@@ -17,8 +19,35 @@ void YWGLWndRight::ShowGifList(const CString& devNum) {
         SetItemData(row, &gif);
     }
     SetTotalCount(GifCount());
+    SetPageCount(GetPageCount());
+    CString count;
+    count.Format(L"%d/", GetPageCount());
+    SetPagerText(widgets::kPagerPageCount, count);
     RefreshPage();
     WriteRunLog("business management: %d GIFs of device %s", GifCount(), WideToAnsi(devNum));
+}
+
+CString YWGLWndRight::PagerText(int id) {
+    CString text;
+    if (!TopBar().GetItemText(UINT(id), text)) text.Empty();
+    return text;
+}
+
+bool YWGLWndRight::RequestPage(int page, int) { return page >= 0 && page < GetPageCount(); }
+
+void YWGLWndRight::BuildPagerBar(int which, InnerBottom* bar) {
+    if (which != 2) return;
+    auto label = [bar](UINT id, LPCWSTR text, BYTE widen) {
+        ToolItemDesc d;
+        d.id = id;
+        d.text = text;
+        d.widen = widen;
+        bar->AddLabel(d);
+    };
+    label(widgets::kPagerNext, L" 下页> ", 0);
+    label(widgets::kPagerPrev, L" <上页 ", 0);
+    label(widgets::kPagerPageLabel, L"第 页", 1);
+    label(widgets::kPagerPageCount, L"0/", 1);
 }
 
 BEGIN_MESSAGE_MAP(CYWGLDlgRight, CWnd)
@@ -29,7 +58,8 @@ BOOL CYWGLDlgRight::Build(CWnd* parent) {
     if (!CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 200, 400),
                   parent, 0))
         return FALSE;
-    if (!m_list.Create(kPageTitle, CRect(0, 0, 200, 400), this, ywgl::kGifListId, L"GIF列表", L"skin\\record.png"))
+    if (!m_list.Create(kPageTitle | kPageTopBar, CRect(0, 0, 200, 400), this, ywgl::kGifListId, L"GIF列表",
+                       L"skin\\record.png"))
         return FALSE;
     const wchar_t* names[] = {L"文件", L"结束时间", L"开始时间"};
     int widths[] = {40, 30, 30};

@@ -1,7 +1,8 @@
 #pragma once
 // The GIF list of the business management module: the selected device's GIFs from gifList
-// (at most 50), one row each; a double-click or a row dropped on the grid plays it in the
-// focused pane through panel command 63. UI thread only.
+// (at most 50, so one page): the file name, the end date and the start date. A double-click
+// or a row dropped on the grid plays it in the focused pane through panel command 63.
+// UI thread only.
 #include <vector>
 
 #include "shell/CPanelView.h"
@@ -15,6 +16,13 @@ public:
     int GifCount() const { return int(m_gifs.size()); }
     const GifRow* Gif(int row) const { return row >= 0 && row < GifCount() ? &m_gifs[row] : nullptr; }
     const CString& DeviceNumber() const { return m_devNum; }
+    // The pager's texts: the page count ("%d/") and the page ("第%d页").
+    CString PagerText(int id);
+
+    // Pages are never fetched: the one page read is all there is.
+    bool RequestPage(int page, int pageSize) override;
+    bool IsPageRequested(int) override { return true; }
+    void BuildPagerBar(int which, InnerBottom* bar) override;
 
 private:
     CString m_devNum;

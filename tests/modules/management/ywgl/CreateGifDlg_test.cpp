@@ -1,5 +1,7 @@
 #include "video/CCreateGifDlg.h"
 
+#include <cstdlib>
+
 #include "common/TextConvert.h"
 #include "resources/gif_res.h"
 #include "tests/modules/management/ywgl/YwglTestSupport.h"
@@ -163,4 +165,38 @@ TEST_CASE("GIF dialog: what the operator is told before anything is made") {
         CHECK(f.dlg.MakeResult().ok);
         CHECK(ReadGif(f.output).frames == 50);
     }
+}
+
+namespace {
+
+// A pixel of the static with text inside its bottom row, where the text leaves the background.
+COLORREF LabelBackground(HWND dialog, const wchar_t* text) {
+    HWND label = ::FindWindowExW(dialog, nullptr, L"Static", text);
+    REQUIRE(label);
+    RECT r;
+    ::GetClientRect(label, &r);
+    return widgettest::ClientPixel(label, r.right - 2, r.bottom - 1);
+}
+
+bool Near(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) < 48 && std::abs(GetGValue(a) - GetGValue(b)) < 48 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 48;
+}
+
+}  // namespace
+
+TEST_CASE("GIF dialog: its labels sit on the skin's dialog background, not on black boxes") {
+    GifDialogFixture f(1006, L"文儒坊");
+    CHECK(f.dlg.HasBkBitmap());
+    f.dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    widgettest::Pump();
+    COLORREF dialog = widgettest::ClientPixel(f.dlg.m_hWnd, 4, 4);
+    CHECK(dialog != RGB(0, 0, 0));
+    for (const wchar_t* text : {L"开始日期", L"结束日期"}) {
+        COLORREF label = LabelBackground(f.dlg.m_hWnd, text);
+        CAPTURE(label);
+        CHECK(label != RGB(0, 0, 0));
+        CHECK(Near(label, dialog));
+    }
+    widgettest::Screenshot("ywgl_gif_dialog_labels");
 }

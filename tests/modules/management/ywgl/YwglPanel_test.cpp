@@ -17,6 +17,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CCreateGifDlg.h"
 #include "video/CDlgForGridWnd.h"
+#include "video/GridIds.h"
 #include "video/plixVideoView.h"
 #include "widgets/PictureEx.h"
 
@@ -222,4 +223,122 @@ TEST_CASE("business management: GIF制作 needs a device; a GIF made joins the d
     CHECK(f.List().GetItemText(1, 0).Left(5) == L"南后街口_");
     CHECK(ywgl::LoadDeviceGifs(kLaneNumber).size() == 2);
     page.DestroyWindow();
+}
+
+TEST_CASE("business management: the grid has the recording tool bar without the volume triangle") {
+    PanelFixture f;
+    YWGLWndMain* grid = f.panel.Grid();
+    REQUIRE(grid->GetMiniTool());
+    CHECK(grid->Volume() == nullptr);
+    CHECK(grid->Tool().GetItemsWidth() < 5 * 22);   // four buttons, no triangle
+    // A press on a pane puts the bar over it; the panel places it.
+    plixVideoView* pane = grid->GetViewByIndex(0);
+    REQUIRE(pane);
+    NMGRIDCELL nm{};
+    nm.hdr.hwndFrom = grid->m_hWnd;
+    nm.hdr.idFrom = ywgl::kGridId;
+    nm.hdr.code = UINT(GRID_NM_PRESS);
+    nm.view = pane;
+    f.panel.SendMessage(WM_NOTIFY, ywgl::kGridId, reinterpret_cast<LPARAM>(&nm));
+    CHECK(grid->Tool().Pane() == pane);
+    CRect bar, paneRect;
+    grid->Tool().GetWindowRect(&bar);
+    pane->GetWindowRect(&paneRect);
+    CHECK(bar.right == paneRect.right);
+    CHECK(bar.top == paneRect.top);
+    // Its buttons reach the panel as the family's commands, which it acts on none of and
+    // gives back every record of.
+    int inUse = PanelMessagePool::InUse();
+    for (UINT id : {kPlaybackToolFaster, kPlaybackToolSlower, kPlaybackToolNormal, kPlaybackToolSnapshot})
+        CHECK(grid->OnToolCommand(int(id)) == 0);
+    CHECK(PanelMessagePool::InUse() == inUse);
+    CHECK(pane->ShownPicture() == nullptr);
+    // The shared pop-out, under the grid's own title rather than the recording module's.
+    f.panel.ToggleFullScreen();
+    REQUIRE(grid->PopOut());
+    CHECK(widgettest::WindowText(grid->PopOut()->m_hWnd) == L"视频窗口");
+    f.panel.ToggleFullScreen();
+    CHECK_FALSE(grid->IsPoppedOut());
+}
+
+TEST_CASE("business management: the list has a one-page pager") {
+    PanelFixture f;
+    YWGLWndRight& list = f.List();
+    f.page->ShowDeviceOf(f.Item(L"东街口大门"));
+    REQUIRE(list.GifCount() == 50);
+    CHECK(list.PagerText(widgets::kPagerPageCount) == L"1/");
+    CHECK(list.PagerText(widgets::kPagerPageLabel) == L"第1页");
+    CHECK(list.RequestPage(0, 50));
+    CHECK_FALSE(list.RequestPage(1, 50));   // no page beyond the fifty
+    CHECK(list.GetPageCount() == 1);
+    Pump();
+    Screenshot("ywgl_gif_list");
+
+    f.page->ShowDeviceOf(f.Item(L"南后街口"));
+    CHECK(list.PagerText(widgets::kPagerPageCount) == L"1/");
+    list.ShowGifList(L"");                  // no device: no rows, no page
+    CHECK(list.PagerText(widgets::kPagerPageCount) == L"0/");
+    CHECK_FALSE(list.RequestPage(0, 50));
+}
+
+TEST_CASE("business management: the search field finds devices in the tree") {
+    PanelFixture f;
+    CEquipmentTree& tree = f.page->Tree();
+    HWND search = ::GetDlgItem(f.page->m_hWnd, IDC_YWGL_SEARCH);
+    REQUIRE(search);
+    struct Case {
+        const wchar_t* keyword;
+        const wchar_t* found;   // null: nothing found, the selection stays
+    };
+    const Case cases[] = {
+        {L"南后", L"南后街口"},
+        {L"东街口", L"东街口大门"},
+        {L"没有这台设备", nullptr},
+        {L"", nullptr},
+        {L"   ", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string keyword = WideToUtf8(c.keyword);
+        CAPTURE(keyword);
+        HTREEITEM before = tree.GetSelectedItem();
+        ::SetWindowTextW(search, c.keyword);
+        HTREEITEM found = f.page->FindNext();
+        if (c.found) {
+            REQUIRE(found);
+            CHECK(tree.GetItemText(found) == c.found);
+            CHECK(tree.GetSelectedItem() == found);
+        } else {
+            CHECK(found == nullptr);
+            CHECK(tree.GetSelectedItem() == before);
+        }
+    }
+    // A device found shows its GIFs, as a click does.
+    ::SetWindowTextW(search, L"南后");
+    REQUIRE(f.page->FindNext());
+    CHECK(f.List().DeviceNumber() == kLaneNumber);
+    // Enter in the field searches; a second time it goes on from the found node.
+    ::SetWindowTextW(search, L"街口");
+    HTREEITEM first = f.page->FindNext();
+    REQUIRE(first);
+    MSG enter = {search, WM_KEYDOWN, VK_RETURN, 0};
+    CHECK(f.page->PreTranslateMessage(&enter));
+    HTREEITEM second = tree.GetSelectedItem();
+    CHECK(second != first);
+    CHECK(tree.GetItemText(second).Find(L"街口") >= 0);
+}
+
+TEST_CASE("business management: the device page's status text sits on the skin's background") {
+    PanelFixture f;
+    CHECK(f.page->HasBkBitmap());
+    CWnd* status = f.page->GetDlgItem(IDC_YWGL_STATUS);
+    REQUIRE(status);
+    f.page->SetDlgItemText(IDC_YWGL_STATUS, L"设备树");
+    f.page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    CRect r;
+    status->GetClientRect(&r);
+    COLORREF label = widgettest::ClientPixel(status->m_hWnd, r.right - 2, r.bottom - 1);
+    CAPTURE(label);
+    CHECK(label != RGB(0, 0, 0));
+    Screenshot("ywgl_device_page");
 }
