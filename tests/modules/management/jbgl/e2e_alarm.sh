@@ -17,6 +17,7 @@ $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 answer_voice_question
 frame=$(find_frame)
+wait_start_module
 
 echo "== a new alarm of a subscribed device pops up at the bottom right"
 # The account carries no login time here, so polling starts at the client's "now": the new

@@ -16,6 +16,7 @@ printf '\r\n[Device]\r\nchangePollSec=2\r\n' >>"$folder/Corvane.ini"   # device 
 start_client
 frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
+wait_start_module
 
 echo "== the map tab loads geodemo.html and gets the markers"
 $driver click "$frame" "$IDC_BAR_MAP"       # hidden for this user; its command still opens it

@@ -16,6 +16,7 @@ set_text "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 answer_voice_question
 frame=$(find_frame)
+wait_start_module
 $driver click "$frame" "$IDC_BAR_TVWALL"   # hidden for this user; its command still opens it
 decoders_asked() {
   curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
