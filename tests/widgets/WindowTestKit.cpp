@@ -139,6 +139,15 @@ bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(H
     return g_menuSeen;
 }
 
+std::vector<UINT> MenuIds(const std::function<void()>& open) {
+    std::vector<UINT> ids;
+    WhileMenuOpen(open, [&](HWND menuWnd) {
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(menuWnd, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    });
+    return ids;
+}
+
 void SaveWindowImage(HWND wnd, const char* name) {
     const char* dir = getenv("LUMARIS_SCREENSHOTS");
     if (!dir) return;

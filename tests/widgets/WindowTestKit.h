@@ -54,6 +54,9 @@ void InstallMenuHook();
 // Opens a pop-up menu with `open` (which blocks while the menu is tracked); while the menu is
 // on screen `inspect` gets its window, then the menu is closed. False when no menu showed.
 bool WhileMenuOpen(const std::function<void()>& open, const std::function<void(HWND)>& inspect);
+// The command ids of the pop-up menu that `open` shows (closed again at once); empty when none
+// shows.
+std::vector<UINT> MenuIds(const std::function<void()>& open);
 // Saves what a window drew (frame included, from its own surface) as <LUMARIS_SCREENSHOTS>/<name>.png
 // when that variable is set: for windows the X screen does not show as Wine sees them.
 void SaveWindowImage(HWND wnd, const char* name);

@@ -42,6 +42,8 @@ public:
         p.m_grid->SetFocusCell(cell->row, cell->column);
     }
     SPYLDlgRight* Right() { return static_cast<SPYLDlgRight*>(p.m_right.GetWnd()); }
+    // The window's menu, as a right click over it opens it (blocks while it is tracked).
+    void PaneMenu(int window) { p.ShowPaneMenu(Pane(window), CPoint()); }
     CSPYLPanel& p;
 };
 

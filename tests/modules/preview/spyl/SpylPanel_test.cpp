@@ -2,7 +2,9 @@
 // RTSP cameras: plays, stale address answers, stop, hiding, a full player pool.
 #include "modules/preview/CSPYLPanel.h"
 
+#include "resources/preview_res.h"
 #include "tests/modules/preview/spyl/SpylPanelFixture.h"
+#include "tests/widgets/WindowTestKit.h"
 
 using namespace widgettest;
 
@@ -120,5 +122,38 @@ TEST_CASE("a full player pool gives the operator the error and no player") {
         delete p;
     CHECK(shown == L"获取播放器失败！");
     CHECK(t.Binding(0) == nullptr);
+    CHECK(PanelMessagePool::InUse() == f.recordsBefore);
+}
+
+TEST_CASE("the pane menu: only over a playing window; its lock entry follows the lock; close stops") {
+    InstallMenuHook();
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    auto has = [](const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    CHECK(MenuIds([&] { t.PaneMenu(0); }).empty());
+
+    Recorder reflect;
+    DeviceInfo cam = Camera(kCam1, L"东街口大门");
+    REQUIRE(f.Play(cam, &reflect, CMD_WATCH_PLAY, spyl::kParamFromTree) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    t.Select(0);
+    std::vector<UINT> ids = MenuIds([&] { t.PaneMenu(0); });
+    CHECK(has(ids, IDM_VIDEO_Snapshot));
+    CHECK(has(ids, IDM_VIDEO_Close));
+    CHECK(has(ids, IDM_VIDEO_LockWindows));
+    CHECK_FALSE(has(ids, IDM_VIDEO_UnlockWindows));
+
+    // The menu's lock locks every window; the entry then offers the unlock.
+    f.panel->SendMessage(WM_COMMAND, IDM_VIDEO_LockWindows, 0);
+    ids = MenuIds([&] { t.PaneMenu(0); });
+    CHECK(has(ids, IDM_VIDEO_UnlockWindows));
+    CHECK_FALSE(has(ids, IDM_VIDEO_LockWindows));
+    f.panel->SendMessage(WM_COMMAND, IDM_VIDEO_UnlockWindows, 0);
+    CHECK(has(MenuIds([&] { t.PaneMenu(0); }), IDM_VIDEO_LockWindows));
+
+    f.panel->SendMessage(WM_COMMAND, IDM_VIDEO_Close, 0);
+    CHECK(PaneSays(t, 0, L"视频已关闭"));
+    CHECK(MenuIds([&] { t.PaneMenu(0); }).empty());
+    Pump();
     CHECK(PanelMessagePool::InUse() == f.recordsBefore);
 }

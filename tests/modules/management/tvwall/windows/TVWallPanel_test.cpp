@@ -344,16 +344,6 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
 
 namespace {
 
-// The command ids of the pop-up menu that opening shows (closed again at once), empty when none shows.
-std::vector<UINT> MenuIds(const std::function<void()>& open) {
-    std::vector<UINT> ids;
-    WhileMenuOpen(open, [&](HWND menuWnd) {
-        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(menuWnd, MN_GETHMENU, 0, 0));
-        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
-    });
-    return ids;
-}
-
 CPoint ItemCentre(CTreeCtrl& tree, HTREEITEM item) {
     CRect r;
     tree.GetItemRect(item, &r, TRUE);
