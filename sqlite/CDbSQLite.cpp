@@ -45,6 +45,10 @@ bool CDbSQLite::Open(const wchar_t* path) {
     return true;
 }
 
+bool CDbSQLite::SetBusyWait(int milliseconds) {
+    return m_connection && sqlite3_busy_timeout(m_connection, milliseconds) == SQLITE_OK;
+}
+
 const wchar_t* CDbSQLite::Path() const {
     return reinterpret_cast<const wchar_t*>(m_path.c_str());
 }

@@ -22,6 +22,9 @@ public:
     bool Open(const wchar_t* path);
     void Close();
     const wchar_t* Path() const;
+    // How long a statement waits for a lock another connection holds before it fails with
+    // SQLITE_BUSY (0: fails at once, SQLite's default).
+    bool SetBusyWait(int milliseconds);
 
     // A new statement owned by the caller; it may hold no prepared handle (see IsPrepared).
     CSqlStatement* Statement(const wchar_t* sql);

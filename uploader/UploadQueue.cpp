@@ -9,6 +9,10 @@ bool UploadQueue::Open(const wchar_t* path) {
     m_open = m_db.Open(path);
     if (!m_open)
         return false;
+    // Anyone reading the table (the operator, a tool) holds a lock for a moment: a write that
+    // failed at once would leave a sent job unmarked (sent again at the next start) or a new job
+    // unrecorded. The wait is bounded and only ever blocks an upload thread or the hand-off.
+    m_db.SetBusyWait(kBusyWaitMs);
     // Runs at every start; a table that already exists counts as done.
     if (m_db.DirectStatement(
             L"CREATE TABLE uploadInfo(localPath varchar(256), serverPath varchar(256), status INTEGER)") != 0)

@@ -31,6 +31,7 @@ public:
     std::vector<UploadJob> Pending();
 
 private:
+    static constexpr int kBusyWaitMs = 10000;
     std::mutex m_lock;  // guards m_db
     CDbSQLite m_db;
     bool m_open = false;

@@ -249,6 +249,67 @@ TEST_CASE("paths with a quote or of 250 characters are recorded, sent and marked
     }
 }
 
+// Another connection reading the job table, as the operator's database tool would: it holds
+// SQLite's shared lock until it is released.
+class TableReader {
+public:
+    explicit TableReader(const CString& workDir) {
+        if (!m_db.Open(workDir + L"\\plixUpload.db") || !m_db.SetBusyWait(60000) || !m_db.Begin())
+            return;
+        std::unique_ptr<CSqlStatement> count(m_db.Statement(L"SELECT count(*) FROM uploadInfo"));
+        m_holding = count->NextRow();
+    }
+    ~TableReader() { Release(); }
+    bool Holding() const { return m_holding; }
+    void Release() {
+        if (m_holding)
+            m_db.Commit();
+        m_holding = false;
+    }
+
+private:
+    CDbSQLite m_db;
+    bool m_holding = false;
+};
+
+TEST_CASE("a job is recorded and marked although another program is reading the job table") {
+    UploadHost host;
+    REQUIRE(host.Running());
+    REQUIRE(host.Script("read", {"slow:3"}));  // three seconds in which the table is read again
+    TempDir dir;
+    CString file = dir.File(L"read.mp4");
+    REQUIRE(WriteTestFile(file, std::string(30000, 'r')));
+    AgentProcess agent(dir.Path(), kQuick);
+    REQUIRE(agent.Start());
+    std::unique_ptr<TableReader> reader;
+    REQUIRE(WaitFor([&] {
+        reader = std::make_unique<TableReader>(dir.Path());
+        return reader->Holding();
+    }));
+    // The INSERT meets the reader's lock: failing at once, it left the job unrecorded.
+    ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("read"))});
+    REQUIRE(WaitFor([&] { return agent.CountInOutput(L"AddUploadTask new localPath = ") == 1; }));
+    ::Sleep(500);
+    reader.reset();
+    REQUIRE(WaitFor([&] { return ReadQueue(dir.Path()).size() == 1; }));
+    // The mark meets it too: failing at once, it kept the sent file and a queued job that the
+    // next start sends again.
+    reader = std::make_unique<TableReader>(dir.Path());
+    REQUIRE(reader->Holding());
+    REQUIRE(WaitFor([&] {
+        Json::Value received = host.Received("read");
+        return received.size() == 1 && received[0]["complete"].asBool();
+    }));
+    ::Sleep(500);
+    CHECK(FileExists(file));  // not deleted before it is marked
+    reader.reset();
+    REQUIRE(WaitFor([&] { return !FileExists(file); }));
+    auto queue = ReadQueue(dir.Path());
+    REQUIRE(queue.size() == 1);
+    CHECK(queue[0].status == 1);
+    CHECK(agent.CountInOutput(L"cannot") == 0);
+}
+
 TEST_CASE("a block that cannot be read, or with an empty path, is refused") {
     UploadHost host;
     REQUIRE(host.Running());
