@@ -17,6 +17,7 @@
 #include "modules/preview/CSPYLPanel.h"
 #include "modules/preview/SpylLeftPages.h"
 #include "modules/preview/SpylRightPane.h"
+#include "modules/preview/talk/SpylTalkCalls.h"
 #include "shell/CChannelFindDlg.h"
 #include "shell/MainFrameHost.h"
 
@@ -44,6 +45,8 @@ static_assert(std::size(kModulePanels) == kModuleCount, "one entry per module");
 void InstallModulePanels() {
     for (int i = 0; i < kModuleCount; ++i) SetModulePanelFactory(i, kModulePanels[i]);
     RegisterSpylRightPane();
+    // Video browsing's phone calls and text chat.
+    RegisterSpylTalk();
     // The video browsing pages of its left tab panel.
     RegisterSpylLeftPages();
     // The channel search page of every left tab panel that has one.

@@ -53,14 +53,8 @@ struct TalkUploadsFound {
     std::vector<std::pair<CString, CString>> files;   // local path, upload address
 };
 
-CString AskTalkUploadAddress(const PendingTalkFile& file, int choice) {
-    SyncReceiver receiver;
-    CString address;
-    if (ApiFtpUpLoad(choice, &receiver, (double)file.sizeBytes, WideToAnsi(file.fileName)) == 1 &&
-        receiver.IsSuccess() && receiver.GetText())
-        address = AnsiToWide(receiver.GetText());
-    receiver.ReleaseAll();
-    return address;
+CString AskPendingTalkAddress(const PendingTalkFile& file, int choice) {
+    return AskTalkUploadAddress(file.fileName, (double)file.sizeBytes, choice);
 }
 
 }  // namespace
@@ -363,7 +357,7 @@ void CMainFrame::StartPendingTalkScan() {
     CString root = host.talkUploadRoot;
     m_talkScanRunning = platform::StartDetachedThread([frame, root] {
         auto found = std::make_unique<TalkUploadsFound>();
-        HandPendingTalkUploads(root, AskTalkUploadAddress, [&found](const CString& path, const CString& address) {
+        HandPendingTalkUploads(root, AskPendingTalkAddress, [&found](const CString& path, const CString& address) {
             found->files.emplace_back(path, address);
             return true;
         });

@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "api/Receiver.h"
+#include "api/httpRequest_Log.h"
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "platform/Handles.h"
 
 namespace {
@@ -137,4 +140,14 @@ int HandPendingTalkUploads(const CString& root, const TalkAddressAsk& ask, const
         }
     }
     return handed;
+}
+
+CString AskTalkUploadAddress(const CString& fileName, double length, int choice) {
+    SyncReceiver receiver;
+    CString address;
+    if (ApiFtpUpLoad(choice, &receiver, length, WideToAnsi(fileName)) == 1 && receiver.IsSuccess() &&
+        receiver.GetText())
+        address = AnsiToWide(receiver.GetText());
+    receiver.ReleaseAll();
+    return address;
 }

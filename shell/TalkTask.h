@@ -44,6 +44,10 @@ struct PendingTalkUpload {
 // with data; a folder still being recorded is never taken.
 std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root);
 
+// The platform's upload address of fileName (length in bytes) for the storage choice; empty
+// when none. Waits for the answer (pumping messages on the UI thread).
+CString AskTalkUploadAddress(const CString& fileName, double length, int choice);
+
 // Asks an address per file (empty: none) and hands each file with its address on; the number
 // of files handed on.
 using TalkAddressAsk = std::function<CString(const PendingTalkFile& file, int choice)>;

@@ -25,6 +25,7 @@ constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
 constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
+constexpr int kPreviewAction = 4;   // a device handed to the application to be previewed
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
@@ -68,6 +69,8 @@ CSPYLDlgLeft_Equipment::CSPYLDlgLeft_Equipment(CPanelView* view)
 CSPYLDlgLeft_Equipment::~CSPYLDlgLeft_Equipment() {
     m_treeReceiver.SetOwner(nullptr);
     DetachFromAppReceivers(&m_treeReceiver);
+    m_activeNode.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_activeNode);
     if (m_hWnd)
         DestroyWindow();
 }
@@ -105,6 +108,10 @@ BOOL CSPYLDlgLeft_Equipment::OnInitDialog() {
     if (CWnd* search = GetDlgItem(IDC_SPYL_SEARCH))
         search->SendMessage(EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"请输入关键字"));
     m_treeReceiver.SetOwner(m_hWnd);
+    m_activeNode.SetOwner(m_hWnd);
+    if (SessionCaches* caches = CurrentCaches())
+        if (caches->m_activeDeviceNode)
+            caches->m_activeDeviceNode->AddListener(&m_activeNode);
     if (SessionCaches* caches = CurrentCaches())
         caches->GetDeviceTree(&m_treeReceiver, true);
     RebuildTree();
@@ -131,7 +138,28 @@ void CSPYLDlgLeft_Equipment::OnDestroy() {
 LRESULT CSPYLDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
     if (reinterpret_cast<Receiver*>(wp) == &m_treeReceiver)
         RebuildTree();
+    else if (reinterpret_cast<Receiver*>(wp) == &m_activeNode)
+        OnActiveNode();
     return 0;
+}
+
+void CSPYLDlgLeft_Equipment::OnActiveNode() {
+    const int* action = m_activeNode.GetExtra();
+    const DeviceInfo* node = m_activeNode.Entity<DeviceInfo>();
+    std::unique_ptr<DeviceInfo> device;
+    if (action && *action == kPreviewAction && node)
+        device = std::make_unique<DeviceInfo>(*node);
+    m_activeNode.Reset();
+    if (device)
+        Play(*device);
+}
+
+void CSPYLDlgLeft_Equipment::Play(const DeviceInfo& device) {
+    if (!m_view)
+        return;
+    WriteRunLog("CSPYLDlgLeft_Equipment call CMD_WATCH_PLAY start\n");
+    // The panel copies the record it is handed.
+    m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(&device), spyl::kParamFromTree, m_reflect.get());
 }
 
 void CSPYLDlgLeft_Equipment::RebuildTree() {
@@ -249,12 +277,8 @@ void CSPYLDlgLeft_Equipment::PlaySelected() {
         copy = std::make_unique<DeviceInfo>();
         copy->FromAccount(*node->As<AccountInfo>());
     }
-    if (!copy || !m_view)
-        return;
-    WriteRunLog("CSPYLDlgLeft_Equipment call CMD_WATCH_PLAY start\n");
-    // The panel copies the record it is handed, so ours goes once the command returns.
-    m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(copy.get()), spyl::kParamFromTree,
-                        m_reflect.get());
+    if (copy)
+        Play(*copy);
 }
 
 void CSPYLDlgLeft_Equipment::FindNext() {

@@ -60,6 +60,9 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
+    // A device handed to the application to be previewed (the channel search's double click).
+    void OnActiveNode();
+    void Play(const DeviceInfo& device);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<SPYL_Equipment_CommandReflect> m_reflect;
     CEquipmentTree m_tree;
     PanelReceiver m_treeReceiver;
+    PanelReceiver m_activeNode;                // the application's active device node (action 4: play)
     plixMiniTool m_tool;
     spyl::PatrolPlan m_patrol;
     int m_patrolMinutes = 1;

@@ -38,9 +38,11 @@ private:
 // The left tab panels find the session's caches through this host once a module uses them.
 void EnsureLeftPanelHost() {
     static std::unique_ptr<LeftPanelHostCaches> host;
-    if (host || !CurrentCaches())
+    static SessionCaches* hostOf = nullptr;   // a new session's caches get a host of their own
+    if (!CurrentCaches() || (host && hostOf == CurrentCaches()))
         return;
     host = std::make_unique<LeftPanelHostCaches>(*CurrentCaches(), CurrentSession().isAdministrator);
+    hostOf = CurrentCaches();
     SetLeftPanelHost(host.get());
 }
 
@@ -80,10 +82,10 @@ int CSPYLPanel::OnCreate(LPCREATESTRUCT cs) {
         view->SetDispatcher(&m_dispatcher);
     EnsureLeftPanelHost();
     RegisterSpylEquipmentPage();
+    StartTalk();   // before the views: the call path makes the bottom view's chat window
     if (!CreateViews())
         return -1;
     m_main.RefreshFromApp();
-    StartTalk();
     m_recordsAtOpen = PanelMessagePool::InUse();
     WriteRunLog("[SPYL] opened, panel records in use %d\n", m_recordsAtOpen);
     StartWatch();
@@ -119,6 +121,7 @@ bool CSPYLPanel::CreateViews() {
     SetPane(m_left.GetWnd(), 1, w * 280 / 1280, w / 160, w * 500 / 1280, FALSE, 0);
     if (CWnd* right = m_right.GetWnd())
         SetPane(right, 3, w * 200 / 1280, w * 200 / 1280, w * 220 / 1280, FALSE, 0);
+    MakeChatPane();
     RecalcLayout();
     return true;
 }

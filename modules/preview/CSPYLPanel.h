@@ -108,7 +108,12 @@ private:
     void EndTalk();
     int HandleTalkCommand(int code, PanelMessage* msg);
     int StopTalkOf(const DeviceInfo& phone);
-    const DeviceInfo* FocusedPhone() const;
+    int SendTalkText(PanelMessage* msg);
+    // A player about to be released leaves the call it may carry.
+    void ForgetTalkOf(CAVPlayer* player);
+    void MakeChatPane();
+    void ToggleChat();
+    std::vector<CAVPlayer*> Players() const;
 
     CPanelView_SPYL_MAIN m_main;
     CPanelView_SPYL_LEFT m_left;

@@ -122,6 +122,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
     case CMD_SPYL_MARK:
     case CMD_SPYL_TALK_STOP:
     case CMD_SPYL_TALK_STORAGE:
+    case CMD_SPYL_TALK_TEXT:
     case CMD_SPYL_TALK_STATE:
         return HandleTalkCommand(code, msg);
     case CMD_SPYL_SNAPSHOT:
@@ -193,8 +194,10 @@ int CSPYLPanel::SwitchLayout(int code) {
         // Idle players beyond the new count lose their pane before it goes.
         for (int i = next; i < 16; ++i) {
             PlayerBinding* b = m_bindings.OfPane(PaneOfWindow(i));
-            if (b && !b->playing)
+            if (b && !b->playing) {
+                ForgetTalkOf(b->player);
                 m_bindings.Remove(b);
+            }
         }
     }
     m_main.SendCommand(code, 0, 0, nullptr);

@@ -38,8 +38,17 @@ void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
     queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), isVideo ? state : state | spyl::kTalkStream});
 }
 
+// The phone's texts, on the voice agent's thread: queued like the reports.
+void OnPlayerText(CAVPlayer* player, bool, void* text) {
+    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    if (queue && text)
+        queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), spyl::kTalkText,
+                     static_cast<const char*>(text)});
+}
+
 void InstallCallbacks(CAVPlayer* player, spyl::PlayerEventQueue* queue) {
     player->m_userData = queue;
+    player->OnTalkMessage = OnPlayerText;
     player->OnConnecting = OnPlayerReport;
     player->OnPlaying = OnPlayerReport;
     player->OnEnd = OnPlayerReport;
@@ -89,10 +98,12 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
         int kind = b->player ? b->player->GetType() : 0;
         bool reuse = (openFlag && kind == 1) || (!openFlag && kind == 2);
         if (!reuse) {
+            ForgetTalkOf(b->player);
             DisposePlayer(b->player);
             b->player = nullptr;
         }
     } else if (b) {
+        ForgetTalkOf(b->player);
         m_bindings.Remove(b);
         b = nullptr;
     }
@@ -123,6 +134,8 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
         return nullptr;
     }
     InstallCallbacks(b->player, &m_events);
+    // A phone's call and texts find their player by the phone's id.
+    snprintf(b->player->m_peerName, sizeof b->player->m_peerName, "%s", phone ? b->device->value.c_str() : "");
     return b;
 }
 
@@ -345,6 +358,11 @@ void CSPYLPanel::OnPlayerEvents() {
         PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.binding), e.generation);
         if (!b || !b->device)
             continue;   // an older open, or a play that ended: nothing to tell
+        if (e.state == spyl::kTalkText) {
+            if (m_talkCalls)
+                m_talkCalls->TextArrived(b->player, e.text.c_str());
+            continue;
+        }
         OnPlayerState(*b, e.state);
     }
 }
@@ -403,6 +421,8 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         LPCWSTR stopText = b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭";
         if (talk) {
             b.player->HangCall();
+            if (m_talkCalls)
+                m_talkCalls->TalkEnded(b.player);
             return;
         }
         WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
@@ -420,8 +440,11 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     case 11:
     case E_AV_State_Lost:
     case E_AV_State_PlayErr:
-        if (talk)
+        if (talk) {
+            if (m_talkCalls)
+                m_talkCalls->TalkEnded(b.player);
             return;
+        }
         WriteRunLog("(vmsg->result) == E_AV_State_End\n");
         if (LeaveToWatchdog(b, name, L"视频异常终止"))
             return;

@@ -1,13 +1,17 @@
-// The panel's phone talk: the talk state the right pane shows, and the phone buttons' commands
-// handed to the call path (see SpylTalk.h).
+// The panel's phone talk: the talk state the right pane shows, the phone buttons' commands
+// handed to the call path (see SpylTalk.h), the chat line sent over the focused phone's talk
+// and the chat window in the bottom view.
 #include "modules/preview/CSPYLPanel.h"
 
 #include "api/Receiver.h"
 #include "api/httpRequest_Misc.h"
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "modules/preview/SpylIds.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionState.h"
+#include "video/CAVPlayer.h"
+#include "widgets/MiniFrameLayout.h"
 
 namespace spyl {
 
@@ -22,7 +26,7 @@ TalkCallsFactory CurrentTalkCallsFactory() { return g_talkCalls; }
 
 void CSPYLPanel::StartTalk() {
     if (spyl::TalkCallsFactory make = spyl::CurrentTalkCallsFactory())
-        m_talkCalls = make(m_talk, [this] { RefreshRightPane(); });
+        m_talkCalls = make(spyl::TalkHost{m_talk, [this] { RefreshRightPane(); }, [this] { ToggleChat(); }});
 }
 
 void CSPYLPanel::EndTalk() {
@@ -30,9 +34,36 @@ void CSPYLPanel::EndTalk() {
         m_talkCalls->EndCall();
 }
 
-const DeviceInfo* CSPYLPanel::FocusedPhone() const {
-    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-    return b && b->device && b->device->deviceType == DeviceInfo::kPhoneType ? b->device.get() : nullptr;
+void CSPYLPanel::ForgetTalkOf(CAVPlayer* player) {
+    if (m_talkCalls && player)
+        m_talkCalls->TalkEnded(player);
+}
+
+void CSPYLPanel::MakeChatPane() {
+    if (!m_talkCalls)
+        return;
+    m_bottom.Adopt(m_talkCalls->MakeChatWindow(&m_bottom, this));
+    CWnd* chat = m_bottom.GetWnd();
+    if (!chat || !chat->m_hWnd)
+        return;
+    int h = ::GetSystemMetrics(SM_CYSCREEN);
+    SetPane(chat, kDockBottom, h * 200 / 768, h * 80 / 768, h * 400 / 768, FALSE, 0);
+    // Folded until the operator opens the chat of a call (command 51) or its bar.
+    if (plixDockBar* bar = Bar(kDockBottom))
+        bar->ToggleButton();
+}
+
+void CSPYLPanel::ToggleChat() {
+    if (plixDockBar* bar = Bar(kDockBottom))
+        bar->ToggleButton();
+}
+
+std::vector<CAVPlayer*> CSPYLPanel::Players() const {
+    std::vector<CAVPlayer*> players;
+    for (const auto& b : m_bindings.All())
+        if (b->player)
+            players.push_back(b->player);
+    return players;
 }
 
 int CSPYLPanel::HandleTalkCommand(int code, PanelMessage* msg) {
@@ -44,16 +75,33 @@ int CSPYLPanel::HandleTalkCommand(int code, PanelMessage* msg) {
         *out = &m_talk;
         return Done(msg, 0);
     }
-    const DeviceInfo* phone = FocusedPhone();
-    if (!phone)
+    if (code == CMD_SPYL_TALK_TEXT)
+        return SendTalkText(msg);
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    if (!b || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
         return Done(msg, -1);
     if (code == CMD_SPYL_TALK_STOP)
-        return Done(msg, StopTalkOf(*phone));
+        return Done(msg, StopTalkOf(*b->device));
     if (!m_talkCalls) {
         WriteRunLog("[SPYL] phone command %d: no call path in this build\n", code);
         return Done(msg, -1);
     }
-    return Done(msg, m_talkCalls->PhoneCommand(code, *phone));
+    spyl::PhonePane pane{*b->device, b->player, b->playing && b->bound, Players()};
+    return Done(msg, m_talkCalls->PhoneCommand(code, pane));
+}
+
+int CSPYLPanel::SendTalkText(PanelMessage* msg) {
+    // The line goes over the talk of the phone in the call, whichever window is focused.
+    const auto* line = reinterpret_cast<const wchar_t*>(msg->payload);
+    CAVPlayer* player = nullptr;
+    if (!m_talk.peer.empty())
+        for (const auto& b : m_bindings.All())
+            if (b->player && b->device && b->device->value == m_talk.peer)
+                player = b->player;
+    if (!line || !player)
+        return Done(msg, -1);
+    std::string text = WideToUtf8(line);
+    return Done(msg, player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1);
 }
 
 int CSPYLPanel::StopTalkOf(const DeviceInfo& phone) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -16,10 +17,12 @@ namespace spyl {
 struct PlayerEvent {
     uint64_t binding = 0;     // the binding's serial number
     uint32_t generation = 0;  // the player's open that reported it
-    int state = 0;            // E_AV_State_*, | kTalkStream for the talk stream
+    int state = 0;            // E_AV_State_*, | kTalkStream for the talk stream; kTalkText
+    std::string text;         // kTalkText: the phone's text (UTF-8)
 };
 
 constexpr int kTalkStream = 0x40000000;
+constexpr int kTalkText = 0x20000000;
 
 // Thread-safe. Push wakes the window with one posted message per burst.
 class PlayerEventQueue {

@@ -61,6 +61,10 @@ CallResult SpylPlatformCalls::StartCruise(const std::string& deviceNum, int crui
     return r;
 }
 
+bool VoiceForcesPtz(int voiceState) {
+    return voiceState == -1 || voiceState == -2;
+}
+
 PaneMode ModeFor(bool hasDevice, const DeviceInfo& device, bool forcePtz, const TalkState* talk) {
     if (!hasDevice || device.deviceType != DeviceInfo::kPhoneType || forcePtz || !talk)
         return PaneMode::Ptz;

@@ -84,6 +84,9 @@ struct PhoneButtons {
     CString flagText;
 };
 
+// The voice conditions that keep the pad shown for a phone: the voice module failed to start
+// (-2) or its SIP registration failed (-1); the phone buttons could not work then.
+bool VoiceForcesPtz(int voiceState);
 // The mode and the phone buttons for the focused device and the talk state.
 PaneMode ModeFor(bool hasDevice, const DeviceInfo& device, bool forcePtz, const TalkState* talk);
 PhoneButtons PhoneButtonsFor(const std::string& phone, const TalkState& talk);

@@ -9,6 +9,7 @@
 #include "shell/CPanelView.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "shell/SessionState.h"
 
 namespace spyl {
 
@@ -33,6 +34,10 @@ const TalkState* ViewPaneHost::Talk() {
             m_talk = nullptr;
     }
     return m_talk;
+}
+
+bool ViewPaneHost::ForcePtzMode() {
+    return VoiceForcesPtz(CurrentSession().voiceState);
 }
 
 void ViewPaneHost::PostDeviceNodeEvent(const DeviceInfo& device, int action) {

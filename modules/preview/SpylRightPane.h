@@ -16,7 +16,8 @@ public:
     void SendPhoneCommand(int command) override;
     // The panel's talk record, asked for once (command 62); null when the panel has none.
     const TalkState* Talk() override;
-    bool ForcePtzMode() override { return false; }
+    // The session's voice failed (module or registration).
+    bool ForcePtzMode() override;
     void PostDeviceNodeEvent(const DeviceInfo& device, int action) override;
 
 private:

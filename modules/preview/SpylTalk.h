@@ -2,28 +2,54 @@
 // Phone talk in the video browsing panel. The panel keeps the talk state that the right pane
 // shows (its address answers command 62) and hands the phone buttons' commands to the call path.
 // The call path belongs to the talk window's part of the module: it installs a factory here, gets
-// the panel's state and a way to make the right pane show it again. Without a call path the
-// phone buttons are refused (-1) and the state stays idle. UI thread only.
+// the panel's state, a way to make the right pane show it again and the bottom view for its chat
+// window. Without a call path the phone buttons are refused (-1) and the state stays idle.
+// UI thread only.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "api/Records_Device.h"
 #include "modules/preview/SpylCloudActions.h"
 
+class CAVPlayer;
+class CPanelView;
+class CWnd;
+
 namespace spyl {
+
+// The focused window of a phone command.
+struct PhonePane {
+    const DeviceInfo& phone;
+    CAVPlayer* player = nullptr;        // the window's player; null when none
+    bool playing = false;               // the window plays the phone's video
+    std::vector<CAVPlayer*> players;    // every player of the panel
+};
 
 class TalkCalls {
 public:
     virtual ~TalkCalls() = default;
     // Commands 50 (voice call or hang-up), 51, 52 and 57 for the phone user of the focused
     // window; the result goes back to the button's sender.
-    virtual int PhoneCommand(int command, const DeviceInfo& phone) = 0;
+    virtual int PhoneCommand(int command, const PhonePane& pane) = 0;
     // The panel stops every play (35) or goes away: a running call ends.
     virtual void EndCall() = 0;
+    // The talk stream of player stopped or failed (the phone hung up, the call broke).
+    virtual void TalkEnded(CAVPlayer* /*player*/) {}
+    // A text from the phone that player shows (UTF-8).
+    virtual void TextArrived(CAVPlayer* /*player*/, const char* /*utf8*/) {}
+    // The chat window of the bottom view, made once when the panel builds its views; null: none.
+    virtual std::unique_ptr<CWnd> MakeChatWindow(CPanelView* /*bottom*/, CWnd* /*parent*/) { return nullptr; }
 };
 
-// state: the panel's, outlives the calls; changed: makes the right pane show the state again.
-using TalkCallsFactory = std::unique_ptr<TalkCalls> (*)(TalkState& state, std::function<void()> changed);
+// What the panel lends its call path; all of it outlives the calls.
+struct TalkHost {
+    TalkState& state;
+    std::function<void()> changed;      // makes the right pane show the state again
+    std::function<void()> toggleChat;   // opens or folds the bottom view's bar
+};
+
+using TalkCallsFactory = std::unique_ptr<TalkCalls> (*)(const TalkHost& host);
 // Panels made after this use the factory's call path.
 void SetTalkCallsFactory(TalkCallsFactory factory);
 TalkCallsFactory CurrentTalkCallsFactory();

@@ -2,6 +2,7 @@
 // The video browsing panel on a stage, logged in at a fresh stand-in with its cameras, as the
 // program builds it (right pane and left pages included), and a way into its insides for the checks.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
         p.m_grid->SetFocusCell(cell->row, cell->column);
     }
     SPYLDlgRight* Right() { return static_cast<SPYLDlgRight*>(p.m_right.GetWnd()); }
+    CWnd* Bottom() { return p.m_bottom.GetWnd(); }
     // The window's menu, as a right click over it opens it (blocks while it is tracked).
     void PaneMenu(int window) { p.ShowPaneMenu(Pane(window), CPoint()); }
     CSPYLPanel& p;
@@ -70,7 +72,11 @@ struct Fixture {
     CSPYLPanel* panel = nullptr;
     int recordsBefore = PanelMessagePool::InUse();
 
-    Fixture() {
+    SessionCaches* caches = nullptr;   // the session's caches, when setup gives some
+
+    // setup: fills the session (state, caches) before the panel is made, which takes its voice
+    // account and listens to the caches then.
+    explicit Fixture(const std::function<void(Fixture&)>& setup = nullptr) {
         widgettest::EnsureSkin();
         static const char* const vlcArgs[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
         REQUIRE(CAVPlayerVLC::InitPlay(5, vlcArgs));
@@ -79,7 +85,9 @@ struct Fixture {
         apitest::FreshServer();
         REQUIRE(apitest::LoginOperator());
         state.userName = L"operator";
-        SetCurrentSession(&state, nullptr);
+        if (setup)
+            setup(*this);
+        SetCurrentSession(&state, caches);
         RegisterSpylRightPane();
         RegisterSpylLeftPages();
         RegisterChannelFindPage();

@@ -5,9 +5,19 @@
 
 #include "modules/preview/SpylPadLayout.h"
 #include "modules/preview/StreamWatchdog.h"
+#include "modules/preview/talk/SpylTalkCalls.h"
+#include "resources/channelfind_res.h"
+#include "resources/talk_res.h"
+#include "shell/AppWorker.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/SessionCaches.h"
+#include "widgets/plixTabPanel.h"
 #include "resources/spylright_res.h"
 #include "tests/modules/preview/spyl/SpylPanelFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/video/SippPeer.h"
 #include "video/GridIds.h"
+#include "video/SipAgent.h"
 
 using namespace widgettest;
 
@@ -197,7 +207,8 @@ constexpr const char* kPhone = "34020000001370000201";
 // connected one, as the real path reports it through the panel's state.
 struct RecordingCalls : spyl::TalkCalls {
     RecordingCalls(spyl::TalkState& s, std::function<void()> c) : state(s), changed(std::move(c)) {}
-    int PhoneCommand(int command, const DeviceInfo& phone) override {
+    int PhoneCommand(int command, const spyl::PhonePane& pane) override {
+        const DeviceInfo& phone = pane.phone;
         seen->push_back(std::to_string(command) + " " + phone.value);
         if (command == CMD_SPYL_VOICE_CALL) {
             state.peer = phone.value;
@@ -216,8 +227,8 @@ struct RecordingCalls : spyl::TalkCalls {
     std::function<void()> changed;
 };
 
-std::unique_ptr<spyl::TalkCalls> MakeRecordingCalls(spyl::TalkState& state, std::function<void()> changed) {
-    return std::make_unique<RecordingCalls>(state, std::move(changed));
+std::unique_ptr<spyl::TalkCalls> MakeRecordingCalls(const spyl::TalkHost& host) {
+    return std::make_unique<RecordingCalls>(host.state, host.changed);
 }
 
 // A phone user playing in window 1 (on a stand-in camera's stream, carried with the device).
@@ -228,6 +239,7 @@ void PlayPhone(Fixture& f, SpylPanelTest& t) {
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
     DeviceInfo phone = Camera(kPhone, L"巡逻员王强");
     phone.deviceType = DeviceInfo::kPhoneType;
+    phone.deviceId = 201;   // the phone user's account id: its chat log's key
     SetCarriedAddress(phone, t.Binding(0)->url);
     REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, 30000));
@@ -256,6 +268,18 @@ TEST_CASE("phone buttons: the panel's talk state on the right pane, refused with
     CHECK_FALSE(t.Right()->Cloud().Pad().IsWindowVisible());
     CHECK(Button(t, IDC_SPYL_VOICE) == L"语音呼叫");
     CHECK(Button(t, IDC_SPYL_FLAG) == L"设置标志");
+    // A voice module that failed to start, or a failed registration, keeps the pad for the phone.
+    for (int failed : {-1, -2}) {
+        CAPTURE(failed);
+        f.state.voiceState = failed;
+        t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
+        CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Ptz);
+        CHECK(t.Right()->Cloud().Pad().IsWindowVisible());
+        CHECK_FALSE(::IsWindowVisible(::GetDlgItem(t.Right()->Cloud().m_hWnd, IDC_SPYL_VOICE)));
+    }
+    f.state.voiceState = 0;
+    t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
+    CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Phone);
     for (int command : {CMD_SPYL_VOICE_CALL, CMD_SPYL_TEXT_CHAT, CMD_SPYL_MARK, CMD_SPYL_TALK_STORAGE})
         CHECK(f.panel->MainView().SendCommand(command, 0, 0, nullptr) == -1);
     Click(t, IDC_SPYL_VOICE);
@@ -299,4 +323,173 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
     spyl::SetTalkCallsFactory(nullptr);
     RecordingCalls::seen = nullptr;
     CHECK(seen.back() == "end");   // the panel going away ends the call too
+}
+
+namespace {
+
+constexpr const char* kVoiceAccount = "34020000001320000042";
+
+Json::Value VoiceLog() {
+    Json::Value root;
+    Json::Reader().parse(apitest::Server().Exchange("/standin/voice/log", nullptr), root);
+    return root["data"];
+}
+
+int ClientHeight(CWnd* window) {
+    CRect r;
+    window->GetClientRect(&r);
+    return window->IsWindowVisible() ? r.Height() : 0;
+}
+
+// The stand-in's last call of the phone, or null.
+Json::Value CallOf(const char* phone) {
+    Json::Value last, log = VoiceLog();
+    for (const Json::Value& call : log["calls"])
+        if (call["phone"].asString() == phone)
+            last = call;
+    return last;
+}
+
+bool SawTalkMessage(const std::string& utf8) {
+    Json::Value log = VoiceLog();
+    for (const Json::Value& entry : log["log"])
+        if (entry["kind"].asString() == "message" && entry["body"].asString().find(utf8) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The closed library's voice module registered at the stand-in's SIP server, as a login with
+// voice leaves it; the library without voice again afterwards.
+struct VoiceReady {
+    VoiceReady() {
+        apitest::FreshServer();
+        int sipPort = VoiceLog()["port"].asInt();
+        REQUIRE(sipPort > 0);
+        CAVPlayerPLIX::ShutdownPlay();
+        std::string lines[] = {"enable-voice", "local-port=" + std::to_string(videotest::FreeUdpPort()),
+                               "service-addr=127.0.0.1", "service-port=" + std::to_string(sipPort),
+                               "sip-domain=34020000002000000001", std::string("sip-account=") + kVoiceAccount,
+                               "sip-passwd=sip@42", "enable-log=avlive.log", "no-audio"};
+        std::vector<const char*> argv;
+        for (const std::string& l : lines)
+            argv.push_back(l.c_str());
+        REQUIRE(CAVPlayerPLIX::InitPlay(int(argv.size()), argv.data()));
+        REQUIRE(CAVPlayerPLIX::SipRegister());
+    }
+    ~VoiceReady() { CAVPlayerPLIX::ShutdownPlay(); }
+};
+
+}  // namespace
+
+TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat line out, hung up") {
+    VoiceReady voice;
+    TempDir dir;
+    RegisterSpylTalk();
+    {
+        Fixture f([&](Fixture& x) {
+            x.state.voiceState = 1;
+            x.state.voice.account = kVoiceAccount;
+            x.state.programFolder = dir.Path() + L"\\";
+        });
+        SpylPanelTest t(*f.panel);
+        REQUIRE(t.Right());
+        REQUIRE(t.Bottom());
+        CHECK(ClientHeight(t.Bottom()) == 0);   // the chat is folded until a call opens it
+        PlayPhone(f, t);
+        auto* player = dynamic_cast<CAVPlayerPLIX*>(t.Binding(1)->player);
+        REQUIRE(player);   // with voice ready a phone plays on the closed library
+
+        // The call: talk start at the platform, the phone's INVITE answered by this window's player.
+        Click(t, IDC_SPYL_VOICE);
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 30000));
+        CHECK(apitest::Server().CountRequests("/api/dict/talkStart") == 1);
+        REQUIRE(PumpUntil([&] { return player->IsPlaying(false); }, 20000));
+        uint32_t sent = 0, received = 0;
+        REQUIRE(PumpUntil([&] { return player->TalkCounters(&sent, &received) && sent >= 25 && received >= 25; }, 20000));
+        bool reached = PumpUntil([&] { return CallOf(kPhone)["received"].asInt() >= 25; }, 20000);
+        REQUIRE_MESSAGE(reached, Json::FastWriter().write(VoiceLog()));
+        CHECK(CallOf(kPhone)["state"].asString() == "up");
+
+        // The chat of the call opens in the bottom view; a line goes to the phone as a talk message.
+        Click(t, IDC_SPYL_FLAG);
+        REQUIRE(PumpUntil([&] { return ClientHeight(t.Bottom()) > 50; }, 10000));
+        HWND chat = t.Bottom()->m_hWnd;
+        ::SetDlgItemTextW(chat, IDC_TALK_INPUT, L"请到东门集合");
+        ::SendMessageW(chat, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_HISTORY)).Find(L"请到东门集合") >= 0);
+        CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_INPUT)).IsEmpty());
+        bool out = PumpUntil([&] { return SawTalkMessage(Utf8(L"请到东门集合")); }, 20000);
+        REQUIRE_MESSAGE(out, Json::FastWriter().write(VoiceLog()["log"]));
+        Screenshot("spyl_panel_voice_call");
+
+        // Hang-up: talk stop at the platform, the call ends at the phone, the pane offers a call again.
+        Click(t, IDC_SPYL_VOICE);
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音呼叫"; }, 30000));
+        REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "ended"; }, 20000));
+        CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == 2);   // before the call, and this
+        CHECK_FALSE(player->IsPlaying(false));
+        CHECK(CAVPlayerPLIX::Agent()->Calls().empty());
+    }
+    spyl::SetTalkCallsFactory(nullptr);
+}
+
+namespace {
+
+struct FindById {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchId(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindById*>(p);
+    if (::GetDlgCtrlID(w) != f->id)
+        return TRUE;
+    f->found = w;
+    return FALSE;
+}
+
+HWND DescendantWithId(HWND root, int id) {
+    FindById find{id};
+    ::EnumChildWindows(root, MatchId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+}  // namespace
+
+TEST_CASE("a double click on a channel search result plays the camera in video browsing") {
+    AppWorker worker;
+    REQUIRE(worker.Start());
+    std::unique_ptr<SessionCaches> caches;
+    {
+        Fixture f([&](Fixture& x) {
+            caches = std::make_unique<SessionCaches>(x.state, worker);
+            caches->RefreshDeviceTree(nullptr);
+            std::vector<DistrictInfo> tree;
+            REQUIRE(PumpUntil([&] { return caches->LockDeviceTree(tree) == 1; }, 20000));
+            x.caches = caches.get();
+        });
+        SpylPanelTest t(*f.panel);
+        HWND list = DescendantWithId(f.panel->m_hWnd, IDC_CF_LIST);
+        REQUIRE(list);
+        HWND page = ::GetParent(list);
+        ::SendMessageW(page, MSG_TAB_SELECTED, 0, 0);
+        ::SetDlgItemTextW(page, IDC_CF_KEYWORD, L"东街口大门");
+        ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_CF_SEARCH, BN_CLICKED), 0);
+        REQUIRE(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1);
+
+        RECT row = {LVIR_BOUNDS};
+        REQUIRE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+        LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+        ::SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+        // The device goes through the application's active device node to the device page,
+        // which plays it as its own tree's double click would.
+        REQUIRE(PumpUntil([&] { return t.Binding(0) && t.Binding(0)->device && PanePlaying(t, 0); }, 30000));
+        CHECK(t.Binding(0)->device->value == kCam1);
+    }
+    SetLeftPanelHost(nullptr);
+    caches->End();
+    worker.Stop();
 }

@@ -337,6 +337,21 @@ TEST_CASE("phone buttons by talk state") {
     }
 }
 
+TEST_CASE("the pad stays for a phone while the session's voice failed to start or register") {
+    const struct {
+        int voiceState;
+        bool forces;
+    } rows[] = {{1, false}, {0, false}, {-1, true}, {-2, true}, {-3, false}};
+    DeviceInfo phone;
+    phone.deviceType = DeviceInfo::kPhoneType;
+    TalkState talk;
+    for (const auto& row : rows) {
+        CAPTURE(row.voiceState);
+        CHECK(VoiceForcesPtz(row.voiceState) == row.forces);
+        CHECK(ModeFor(true, phone, VoiceForcesPtz(row.voiceState), &talk) == (row.forces ? PaneMode::Ptz : PaneMode::Phone));
+    }
+}
+
 TEST_CASE("pad areas: hit tests and the codes of press and release") {
     for (int area = 1; area <= kPadAreaCount; ++area) {
         CAPTURE(area);
