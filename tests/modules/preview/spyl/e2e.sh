@@ -131,6 +131,17 @@ $driver settext "$cf_page" "$IDC_CF_KEYWORD" "东街口大门"
 $driver click "$cf_page" "$IDC_CF_SEARCH"
 sleep 1
 import -window root "$shots/video_browsing_channel_search.png"
+
+echo "== channel search: a double click on the result plays the camera"
+$driver mouse "$cf_page" "$IDC_CF_LIST" 40 25 double   # the first row
+cf_playing() {
+  for w in 100 101 104 105; do   # the four windows of the 2 x 2 layout
+    case "$(pane_text "$w" 2>/dev/null)" in "视频播放中..." | [1-9]*"(kB/s)") return 0 ;; esac
+  done
+  return 1
+}
+wait_for 30 cf_playing || fail "the channel search result did not play: $(pane_text 104)"
+$driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
 $driver click "$cf_page" "$IDC_CF_CLOSE"   # back to the device page
 
 echo "== patrol: the windows fill from the tree and rotate at the interval"
