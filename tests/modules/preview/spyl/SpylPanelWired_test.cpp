@@ -410,10 +410,21 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
         REQUIRE_MESSAGE(reached, Json::FastWriter().write(VoiceLog()));
         CHECK(CallOf(kPhone)["state"].asString() == "up");
 
-        // The chat of the call opens in the bottom view; a line goes to the phone as a talk message.
+        // A text from the phone while the chat is folded: the pane's text button blinks.
+        const spyl::TalkState* talk = nullptr;
+        REQUIRE(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STATE, reinterpret_cast<UINT_PTR>(&talk), 0, nullptr) == 0);
+        std::string phoneText = Utf8(L"收到，马上到");
+        REQUIRE(static_cast<bool>(player->OnTalkMessage));
+        player->OnTalkMessage(player, false, &phoneText[0]);   // as the voice agent's thread reports it
+        REQUIRE(PumpUntil([&] { return talk->messageWaiting; }, 10000));
+
+        // The chat of the call opens in the bottom view with the phone's text; a line goes to the
+        // phone as a talk message.
         Click(t, IDC_SPYL_FLAG);
         REQUIRE(PumpUntil([&] { return ClientHeight(t.Bottom()) > 50; }, 10000));
+        CHECK_FALSE(talk->messageWaiting);
         HWND chat = t.Bottom()->m_hWnd;
+        CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_HISTORY)).Find(L"收到，马上到") >= 0);
         ::SetDlgItemTextW(chat, IDC_TALK_INPUT, L"请到东门集合");
         ::SendMessageW(chat, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_HISTORY)).Find(L"请到东门集合") >= 0);
