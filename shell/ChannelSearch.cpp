@@ -1,6 +1,7 @@
 #include "shell/ChannelSearch.h"
 
 #include "common/TextConvert.h"
+#include "shell/DeviceNodeAction.h"
 
 namespace channelsearch {
 
@@ -69,11 +70,11 @@ CString OnlineText(const DeviceInfo& device) {
 PickAction ActionForModule(int moduleKind) {
     switch (moduleKind) {
     case 1:
-        return {PickKind::PostNodeEvent, 4};
+        return {PickKind::PostNodeEvent, kNodeToPreview};
     case 2:
-        return {PickKind::PostNodeEvent, 1};
+        return {PickKind::PostNodeEvent, kNodeToPlayback};
     case 5:
-        return {PickKind::PostNodeEvent, 6};
+        return {PickKind::PostNodeEvent, kNodeToMap};
     case 3:
         return {PickKind::PanelCommand, 0};
     default:

@@ -49,7 +49,7 @@ CString OnlineText(const DeviceInfo& device);
 enum class PickKind { None, PostNodeEvent, PanelCommand };
 struct PickAction {
     PickKind kind;
-    int nodeAction;     // for PostNodeEvent: 4 preview, 1 playback, 6 map
+    int nodeAction;     // for PostNodeEvent: a DeviceNodeAction
 };
 PickAction ActionForModule(int moduleKind);
 constexpr int kPanelPickCommand = 60;

@@ -20,6 +20,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/AppQueries.h"
 #include "shell/AppReceiver.h"
+#include "shell/DeviceNodeAction.h"
 #include "shell/DeviceTreeCache.h"
 
 class AppWorker;
@@ -78,7 +79,7 @@ public:
     // Writes the changes into the cached tree and hands them to the change listeners;
     // 1 merged, -1 something unknown (a full reload was started instead), 0 a load runs.
     int MergeDeviceChanges(const DeviceChanges& changes);
-    // The active device node changed (action 0-5): the node holder's listeners are told.
+    // The active device node changed (a DeviceNodeAction): the node holder's listeners are told.
     bool PostDeviceNodeEvent(const DeviceInfo& node, int action);
     bool NotifyUserViewChanged();
     // The business-management device selection; 0 for an empty number.

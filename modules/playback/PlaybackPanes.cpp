@@ -297,8 +297,10 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
 LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<Receiver*>(wParam);
     if (!receiver || receiver != m_activeDevice.get()) return 0;
+    // Only a hand-over to playback: the same holder carries every pane choice and preview.
+    const int* action = receiver->GetExtra();
     const DeviceInfo* device = receiver->Entity<DeviceInfo>();
-    std::string number = device ? device->value : std::string();
+    std::string number = device && action && *action == kNodeToPlayback ? device->value : std::string();
     receiver->Reset();
     if (!number.empty()) SelectDeviceAndSearch(number);
     return 0;

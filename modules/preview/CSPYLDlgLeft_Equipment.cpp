@@ -25,7 +25,6 @@ constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
 constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
-constexpr int kPreviewAction = 4;   // a device handed to the application to be previewed
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
@@ -147,7 +146,7 @@ void CSPYLDlgLeft_Equipment::OnActiveNode() {
     const int* action = m_activeNode.GetExtra();
     const DeviceInfo* node = m_activeNode.Entity<DeviceInfo>();
     std::unique_ptr<DeviceInfo> device;
-    if (action && *action == kPreviewAction && node)
+    if (action && *action == kNodeToPreview && node)
         device = std::make_unique<DeviceInfo>(*node);
     m_activeNode.Reset();
     if (device)

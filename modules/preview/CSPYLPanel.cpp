@@ -207,7 +207,7 @@ BOOL CSPYLPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (CurrentCaches()) {
             DeviceInfo node = b && b->device ? *b->device : DeviceInfo();
             node.windowIndex = m_grid->GetViewIndex(nm->view);
-            CurrentCaches()->PostDeviceNodeEvent(node, 0);
+            CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
         }
         RefreshRightPane();
     } else if (code == GRID_NM_PTZ) {

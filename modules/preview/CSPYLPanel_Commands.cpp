@@ -360,7 +360,7 @@ int CSPYLPanel::HandOverToPlayback(const DeviceInfo* device) {
     }
     if (CWnd* top = GetTopLevelParent())
         top->SendMessage(MSG_OPEN_MODULE, 2, 0);
-    caches->PostDeviceNodeEvent(*device, 1);
+    caches->PostDeviceNodeEvent(*device, kNodeToPlayback);
     return 0;
 }
 

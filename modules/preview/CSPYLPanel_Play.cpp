@@ -408,7 +408,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         if (CurrentCaches()) {
             DeviceInfo node = *b.device;
             node.windowIndex = m_grid->GetViewIndex(b.pane);
-            CurrentCaches()->PostDeviceNodeEvent(node, 0);
+            CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
         }
         Reflect(b, 3);
         RefreshRightPane();

@@ -4,12 +4,12 @@
 #include "api/httpRequest_Ptz.h"
 #include "common/TextConvert.h"
 #include "modules/preview/SpylIds.h"
+#include "shell/SessionCaches.h"
 
 namespace spyl {
 
 namespace {
 
-constexpr int kPresetAction = 3;
 constexpr int kCruiseListTimeoutSec = 10;
 
 CallResult ResultOf(int sent, Receiver& receiver) {
@@ -124,7 +124,7 @@ void SpylCloudActions::SetPreset() {
 void SpylCloudActions::SetPresetOn(const DeviceInfo& device) {
     CallResult r = m_platform.SetPreset(device.value);
     if (r.ok) {
-        m_host.PostDeviceNodeEvent(device, kPresetAction);
+        m_host.PostDeviceNodeEvent(device, kNodePreset);
         m_prompts.Message(L"提示", L"创建预置点成功", false);
         return;
     }
