@@ -494,16 +494,11 @@ int PlaybackTreePage::FetchPage(int page) {
             return -1;
         }
     }
-    auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page);
-    if (ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
-                     kQueryTimeoutSec) < 0) {
-        // Not sent: the receiver never comes back, and the gate must.
-        delete receiver;
-        m_gate.GiveBack();
-        ShowMessageDlg(L"提示", L"获取录像失败", false);
-        return -1;
-    }
-    return 0;
+    auto send = [&](Receiver* receiver) {
+        return ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
+                            kQueryTimeoutSec);
+    };
+    return SendGatedQuery(m_gate, new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page), send, L"获取录像失败") ? 0 : -1;
 }
 
 LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
