@@ -121,7 +121,19 @@ void CLXHFSetDlg::Recompute() {
         if (sel != CB_ERR) m_spanSec = static_cast<int>(::SendMessageW(combo->m_hWnd, CB_GETITEMDATA, sel, 0));
     }
     m_span = SpanAround(m_picked, m_spanSec, time(nullptr));
-    SetDlgItemText(IDC_LXHF_SET_RANGE, m_span.label);
+    ShowRange(m_span.label);
+}
+
+// The label draws its text transparently over the dialog's background, so a shorter text left
+// the end of the longer one showing: the background under the label is painted again first.
+void CLXHFSetDlg::ShowRange(const CString& text) {
+    CWnd* label = GetDlgItem(IDC_LXHF_SET_RANGE);
+    if (!label) return;
+    label->SetWindowText(text);
+    CRect under;
+    label->GetWindowRect(&under);
+    ScreenToClient(&under);
+    ::RedrawWindow(m_hWnd, &under, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 CString CLXHFSetDlg::RangeText() const { return m_span.label; }
