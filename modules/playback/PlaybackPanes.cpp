@@ -16,6 +16,7 @@
 #include "modules/playback/MediaDuration.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/TimePicker.h"
 #include "resources/playback_res.h"
 #include "widgets/plixMenu.h"
 #include "shell/AppMessages.h"
@@ -51,7 +52,6 @@ constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
 
 std::string TimeText(int64_t t) {
     char text[32];
@@ -279,12 +279,11 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     }
     time_t now = time(nullptr);
     // Playback looks back one day; media management's uploads start at today 00:00.
-    CString start = Wide(TimeText(m_panel.Family().lxhf ? now - 86400 : TodayMidnight()));
     if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
         !m_ignore.SubclassDlgItem(kIgnoreTime, this) || !m_searchButton.SubclassDlgItem(kSearchButton, this))
         return FALSE;
-    m_start.SetWindowText(start);
-    m_end.SetWindowText(Wide(TimeText(now)));
+    SetPickerTime(m_start.m_hWnd, m_panel.Family().lxhf ? now - 86400 : TodayMidnight());
+    SetPickerTime(m_end.m_hWnd, now);
     if (!m_panel.Family().lxhf) m_searchButton.SetWindowText(L"查看上传");
     if (!m_find.SubclassDlgItem(IDC_PLAYBACK_TREE_FIND, this)) return FALSE;
     // Playback chooses cloud or local recordings; media management has no such choice.
@@ -419,6 +418,14 @@ void PlaybackTreePage::LayOut(int cx, int cy) {
     m_end.MoveWindow(label, y + 26, cx - label - 2, 22);
     m_ignore.MoveWindow(2, y + 50, 90, 22);
     m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, y + 50, 86, 22);
+}
+
+std::string PlaybackTreePage::StartText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_start.m_hWnd);
+}
+
+std::string PlaybackTreePage::EndText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_end.m_hWnd);
 }
 
 void PlaybackTreePage::SetLocalMode(bool local) {
@@ -589,6 +596,14 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PLAYBACK_TREE_BATCH:
         if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
         return TRUE;
+    case kIgnoreTime:
+        // Without time limits the two pickers have nothing to say.
+        if (HIWORD(wParam) == BN_CLICKED) {
+            BOOL use = m_ignore.GetCheck() != BST_CHECKED;
+            m_start.EnableWindow(use);
+            m_end.EnableWindow(use);
+        }
+        return TRUE;
     case IDC_PLAYBACK_TREE_CLOUD:
     case IDC_PLAYBACK_TREE_LOCAL:
         if (HIWORD(wParam) == BN_CLICKED) SetLocalMode(LOWORD(wParam) == IDC_PLAYBACK_TREE_LOCAL);
@@ -621,11 +636,7 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
         return TRUE;
     }
-    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
-    CString start, end;
-    m_start.GetWindowText(start);
-    m_end.GetWindowText(end);
-    SpanSearch(device->value, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    SpanSearch(device->value, StartText(), EndText());
     return TRUE;
 }
 
@@ -655,10 +666,8 @@ int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
     MediaFileList* files = m_panel.FileList();
     if (!files) return -1;
     bool ignore = m_ignore.GetCheck() == BST_CHECKED;
-    CString start, end;
-    m_start.GetWindowText(start);
-    m_end.GetWindowText(end);
-    if (!ignore && ParseDateTime(Ansi(start).c_str()) >= ParseDateTime(Ansi(end).c_str())) {
+    std::string start = StartText(), end = EndText();
+    if (!ignore && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
         ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
         return -1;
     }
@@ -667,7 +676,7 @@ int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
         ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
         return -1;
     }
-    return files->Search(phone, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    return files->Search(phone, start, end);
 }
 
 int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {

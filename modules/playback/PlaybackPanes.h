@@ -138,6 +138,9 @@ public:
     // 平台录像 / NVR录像 / IPC录像 show only in this mode.
     void SetLocalMode(bool local);
     bool LocalMode() const { return m_localMode; }
+    // The time fields' texts ("%04d-%02d-%02d %02d:%02d:%02d"); empty when "忽略时间" is ticked.
+    std::string StartText();
+    std::string EndText();
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -167,7 +170,7 @@ private:
     CEquipmentTree m_tree{6};
     std::map<std::string, Searched> m_searched;     // by device number
     std::map<std::string, CString> m_stateTexts;
-    CEdit m_start, m_end;
+    CWnd m_start, m_end;                            // date-time pickers
     CButton m_ignore, m_searchButton;
     SearchGate m_gate;
     PageLoads m_pages;

@@ -258,6 +258,25 @@ TEST_CASE("the playback tree finds by its search box, merges the session's devic
         CHECK(DevicesUnder(tree, lane) == std::vector<std::string>{yijin, wenru, south});
         Screenshot("lxhf_tree_merged_changes");
 
+        // The time fields are date-time pickers: the last day up to now; "忽略时间" turns them off.
+        HWND start = page->GetDlgItem(IDC_PLAYBACK_TREE_START)->m_hWnd;
+        WCHAR kind[64] = {};
+        ::GetClassNameW(start, kind, 64);
+        CHECK(CString(kind) == L"SysDateTimePick32");
+        REQUIRE(page->StartText().size() == 19);
+        long long day = ParseDateTime(page->EndText().c_str()) - ParseDateTime(page->StartText().c_str());
+        CHECK(day >= 86399);
+        CHECK(day <= 86401);
+        CWnd* ignore = page->GetDlgItem(1189);
+        ignore->SendMessage(BM_SETCHECK, BST_CHECKED, 0);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1189, BN_CLICKED), reinterpret_cast<LPARAM>(ignore->m_hWnd));
+        CHECK_FALSE(::IsWindowEnabled(start));
+        CHECK(page->StartText().empty());
+        CHECK(page->EndText().empty());
+        ignore->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1189, BN_CLICKED), reinterpret_cast<LPARAM>(ignore->m_hWnd));
+        CHECK(::IsWindowEnabled(start));
+
         // "云录像" at start; "本地录像" shows the three local kinds and the button opens the
         // finished downloads.
         CHECK(page->IsDlgButtonChecked(IDC_PLAYBACK_TREE_CLOUD) == BST_CHECKED);
