@@ -311,15 +311,7 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
 LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<Receiver*>(wParam);
     if (receiver && receiver == m_changes.get()) {
-        if (receiver->IsSuccess()) {
-            DeviceChanges changes;
-            const int* kind = receiver->GetExtra();
-            changes.kind = static_cast<DeviceChangeKind>(kind ? *kind : 0);
-            for (DeviceInfo* d : receiver->ItemsOf<DeviceInfo>()) changes.devices.push_back(*d);
-            for (DistrictInfo* d : receiver->ItemsOf<DistrictInfo>()) changes.districts.push_back(*d);
-            for (AccountInfo* a : receiver->ItemsOf<AccountInfo>()) changes.accounts.push_back(*a);
-            MergeTreeChanges(changes);
-        }
+        if (receiver->IsSuccess()) MergeTreeChanges(DeviceChangesOf(*receiver));
         receiver->Reset();
         return 0;
     }

@@ -22,6 +22,7 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/playback/LXHF/RecordingServer.h"
 #include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
@@ -64,11 +65,7 @@ long long LastQuerySpan(const testsupport::StandIn& server) {
 TEST_CASE("a device handed over from video browsing is selected and its recordings play") {
     playbacktest::RecordingServer recordings("smptebars");
 
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     DeviceInfo device;
     REQUIRE(app->Caches().FindDevice("34020000001320000001", device));
     CLXHFSetDlg::DropKeptSpan();
@@ -105,11 +102,7 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
 
 TEST_CASE("a double click on a device asks the span dialog unless a span was kept") {
     playbacktest::RecordingServer recordings("testsrc2");
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     const char* camera = "34020000001320000001";
@@ -196,15 +189,8 @@ std::vector<std::string> DevicesUnder(CEquipmentTree& tree, HTREEITEM district) 
 TEST_CASE("the playback tree finds by its search box, merges the session's device changes in place "
           "and switches between cloud and local recordings") {
     testsupport::StandIn server;
-    REQUIRE(server.Running());
-    g_apiBaseUrl = server.BaseUrl();
-    g_tenantBaseUrl = server.BaseUrl();
-    REQUIRE(apitest::LoginOperator());
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CLXHFPanel> stage;

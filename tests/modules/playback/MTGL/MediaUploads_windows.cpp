@@ -19,6 +19,7 @@
 #include "shell/SessionCaches.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
@@ -62,19 +63,12 @@ Json::Value FtpQueries(const testsupport::StandIn& server) {
 
 TEST_CASE("a phone account's uploads page through the file list and download as one batch") {
     testsupport::StandIn server;
-    REQUIRE(server.Running());
-    g_apiBaseUrl = server.BaseUrl();
-    g_tenantBaseUrl = server.BaseUrl();
-    REQUIRE(apitest::LoginOperator());
+    playbacktest::LogInThrough(server);
     ServeUploads(server);
     TempDir dir;
     GetSaveFolderSettings() = SaveFolderSettings{};
 
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CMTGLPanel> stage;
