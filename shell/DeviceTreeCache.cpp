@@ -1,5 +1,8 @@
 #include "shell/DeviceTreeCache.h"
 
+#include "api/AccountInfo.h"
+#include "api/Receiver.h"
+
 #include <cstdio>
 
 namespace {
@@ -190,4 +193,14 @@ int RecordQueryTimeoutSec(const std::string& start, const std::string& end) {
     if (span <= 86400)
         return 30;
     return 60;
+}
+
+DeviceChanges DeviceChangesOf(const Receiver& result) {
+    DeviceChanges changes;
+    const int* kind = result.GetExtra();
+    changes.kind = static_cast<DeviceChangeKind>(kind ? *kind : 0);
+    for (DeviceInfo* d : result.ItemsOf<DeviceInfo>()) changes.devices.push_back(*d);
+    for (DistrictInfo* d : result.ItemsOf<DistrictInfo>()) changes.districts.push_back(*d);
+    for (AccountInfo* a : result.ItemsOf<AccountInfo>()) changes.accounts.push_back(*a);
+    return changes;
 }

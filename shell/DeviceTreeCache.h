@@ -37,6 +37,12 @@ struct DeviceChanges {
     std::vector<AccountInfo> accounts;
 };
 
+class Receiver;
+
+// The changes a device-change result carries (its extra word is the kind), as the session's
+// change listeners receive them.
+DeviceChanges DeviceChangesOf(const Receiver& result);
+
 // Writes the changes into the cached tree (the caller holds the tree's data lock). False when a
 // change names something the cache does not hold: the caller reloads the whole tree instead.
 bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges& changes,

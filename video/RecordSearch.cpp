@@ -4,7 +4,20 @@
 
 #include <windows.h>
 
+#include "api/Receiver.h"
 #include "common/Md5.h"
+#include "widgets/MessageDlg.h"
+
+void TellQueryRefused(const wchar_t* why) { ShowMessageDlg(L"提示", why, false); }
+
+bool SendGatedQuery(SearchGate& gate, Receiver* receiver, const std::function<int(Receiver*)>& send,
+                    const wchar_t* why, void (*tell)(const wchar_t*)) {
+    if (send(receiver) >= 0) return true;
+    delete receiver;
+    gate.GiveBack();
+    if (tell) tell(why);
+    return false;
+}
 
 void PageLoads::Reset(int pageCount) {
     m_pageCount = pageCount;

@@ -1,10 +1,11 @@
 #pragma once
-// Window-free rules of the recording searches shared by the playback, media and business
+// Rules of the recording searches shared by the playback, media and business
 // management trees: one search at a time (the gate is taken for the whole search and given
 // back on every refusal, failure and completion), the pages already fetched, the query key,
 // and the quick-search span the operator picks around a time.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -20,6 +21,18 @@ public:
 private:
     std::atomic<bool> m_busy{false};   // given back on the result path, which may be another thread
 };
+
+class Receiver;
+
+// The operator's message box (caption "提示"): what a query that could not be sent tells.
+void TellQueryRefused(const wchar_t* why);
+
+// Sends one query of a search that holds the gate. The receiver (an AnsyncReceiver, which its
+// window owns once the answer comes) is handed to send; when send refuses it (negative) the
+// receiver never comes back, so it is deleted here, the gate given back and why is told.
+// True when sent.
+bool SendGatedQuery(SearchGate& gate, Receiver* receiver, const std::function<int(Receiver*)>& send,
+                    const wchar_t* why, void (*tell)(const wchar_t*) = TellQueryRefused);
 
 // Pages of one search: page 1 comes with the search; a later page is fetched once.
 class PageLoads {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/TimeHelpers.h"
+#include "modules/playback/TimePicker.h"
 #include "resources/playback_res.h"
 
 namespace {
@@ -28,28 +29,6 @@ int g_keptSpanSec = 0;
 std::string TimeText(int64_t t) {
     char text[32];
     return FormatDateTime(t, text);
-}
-
-SYSTEMTIME LocalTimeOf(int64_t t) {
-    SYSTEMTIME st{};
-    std::string text = TimeText(t);
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
-        st.wYear = static_cast<WORD>(y);
-        st.wMonth = static_cast<WORD>(mo);
-        st.wDay = static_cast<WORD>(d);
-        st.wHour = static_cast<WORD>(h);
-        st.wMinute = static_cast<WORD>(mi);
-        st.wSecond = static_cast<WORD>(s);
-    }
-    return st;
-}
-
-int64_t TimeOfLocal(const SYSTEMTIME& st) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
-                  st.wMinute, st.wSecond);
-    return ParseDateTime(text);
 }
 
 }  // namespace
@@ -98,11 +77,7 @@ INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
 
 BOOL CLXHFSetDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
-    if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) {
-        ::SendMessageW(picker->m_hWnd, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy-MM-dd HH:mm:ss"));
-        SYSTEMTIME st = LocalTimeOf(m_picked);
-        ::SendMessageW(picker->m_hWnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
-    }
+    if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) SetPickerTime(picker->m_hWnd, m_picked);
     FillSpanCombo(GetDlgItem(IDC_LXHF_SET_SPAN));
     Recompute();
     return TRUE;
@@ -110,18 +85,27 @@ BOOL CLXHFSetDlg::OnInitDialog() {
 
 void CLXHFSetDlg::Recompute() {
     if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) {
-        SYSTEMTIME st{};
-        if (::SendMessageW(picker->m_hWnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID) {
-            int64_t picked = TimeOfLocal(st);
-            if (picked > 0) m_picked = picked;
-        }
+        int64_t picked = PickerTime(picker->m_hWnd);
+        if (picked > 0) m_picked = picked;
     }
     if (CWnd* combo = GetDlgItem(IDC_LXHF_SET_SPAN)) {
         LRESULT sel = ::SendMessageW(combo->m_hWnd, CB_GETCURSEL, 0, 0);
         if (sel != CB_ERR) m_spanSec = static_cast<int>(::SendMessageW(combo->m_hWnd, CB_GETITEMDATA, sel, 0));
     }
     m_span = SpanAround(m_picked, m_spanSec, time(nullptr));
-    SetDlgItemText(IDC_LXHF_SET_RANGE, m_span.label);
+    ShowRange(m_span.label);
+}
+
+// The label draws its text transparently over the dialog's background, so a shorter text left
+// the end of the longer one showing: the background under the label is painted again first.
+void CLXHFSetDlg::ShowRange(const CString& text) {
+    CWnd* label = GetDlgItem(IDC_LXHF_SET_RANGE);
+    if (!label) return;
+    label->SetWindowText(text);
+    CRect under;
+    label->GetWindowRect(&under);
+    ScreenToClient(&under);
+    ::RedrawWindow(m_hWnd, &under, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 CString CLXHFSetDlg::RangeText() const { return m_span.label; }

@@ -25,6 +25,8 @@ public:
 
     // The range label as it reads now.
     CString RangeText() const;
+    // Shows a range text in the label (only it: nothing of the text before stays on screen).
+    void ShowRange(const CString& text);
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,5 +1,6 @@
 #include "modules/playback/MediaFileList.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "api/PageInfo.h"
@@ -10,13 +11,12 @@
 #include "resources/playback_res.h"
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/ReportPaging.h"
+#include "widgets/plixMenu.h"
 
 namespace {
 
 constexpr UINT kFileListId = IDC_PLAYBACK_RIGHT_LIST;
-constexpr UINT kPrevPageButton = IDC_PLAYBACK_RIGHT_PREV;
-constexpr UINT kNextPageButton = IDC_PLAYBACK_RIGHT_NEXT;
-constexpr UINT kDownloadButton = IDC_PLAYBACK_RIGHT_DOWNLOAD;
 constexpr UINT MSG_UPLOAD_QUERY_DONE = WM_APP + 0x323;   // wParam the query's receiver, owned
 constexpr int kUploadPageSize = 50;
 
@@ -34,6 +34,15 @@ UploadedFileRow UploadedFileTexts(const FtpFileInfo& file) {
     row.size = widgets::UploadedSizeText(file.fileLength);
     row.time = CString(L"上传时间：") + time;
     return row;
+}
+
+CString DownloadMenuText(const std::vector<const FtpFileInfo*>& selected) {
+    if (selected.size() > 1) return L"下载选中文件";
+    static const char* const pictures[] = {"jpg", "png", "jpeg", "bmp", "raw", "gif"};
+    if (selected.size() == 1)
+        for (const char* type : pictures)
+            if (selected[0]->fileType == type) return L"下载图片";
+    return L"下载视频";
 }
 
 NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
@@ -58,6 +67,75 @@ void LayOutRightPane(CWnd* pane, int cx, int cy) {
     place(IDC_PLAYBACK_RIGHT_NEXT, cx > 64 ? cx - 64 : 0, row, 60, 22);
 }
 
+// ---- the list page
+
+BEGIN_MESSAGE_MAP(UploadedFilePage, plixReportPage)
+    ON_WM_MEASUREITEM()
+END_MESSAGE_MAP()
+
+// The list asks its row height of the page, but it sits in the page's scroll container where
+// the usual reflection (by control id among the page's children) does not find it: the rows
+// would stay one line high. Its two-line height is answered here.
+void UploadedFilePage::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+    if (mis->CtlType == ODT_LISTVIEW && List().m_hWnd) {
+        List().MeasureItem(mis);
+        return;
+    }
+    plixReportPage::OnMeasureItem(id, mis);
+}
+
+bool UploadedFilePage::RequestPage(int page, int) {
+    if (m_pane.m_loaded.count(page + 1)) return true;
+    if (m_pane.FetchPage(page + 1) == 0) return true;
+    m_refused = true;
+    return false;
+}
+
+void UploadedFilePage::OnPagerCommand(int command, LPARAM value) {
+    m_refused = false;
+    plixReportPage::OnPagerCommand(command, value);
+    // Refused or not sent: the operator stays on the page shown.
+    if (m_refused) m_pane.ReturnToShownPage();
+    m_refused = false;
+}
+
+bool UploadedFilePage::IsPageRequested(int page) { return m_pane.m_loaded.count(page + 1) != 0; }
+
+void UploadedFilePage::OnRowRightClick() {
+    CMenu menu;
+    if (CMenu* popup = m_pane.BuildRowMenu(menu)) {
+        plixMenu skinned;
+        skinned.TrackMenu(popup, &m_pane);
+    }
+}
+
+void UploadedFilePage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {
+    const FtpFileInfo* file = m_pane.FileAt(row);
+    if (column != 0 || !file) return;
+    UploadedFileRow texts = UploadedFileTexts(*file);
+    dc->SetTextColor(m_textColor[std::clamp(kind, 0, 2)]);
+    CRect cell(*rect);
+    cell.DeflateRect(4, 0);
+    CRect first(cell.left, cell.top, cell.right, cell.top + cell.Height() / 2);
+    CRect second(cell.left, first.bottom, cell.right, cell.bottom);
+    // The name leaves room for the size at the right of the first line.
+    CRect name(first);
+    name.right -= dc->GetTextExtent(L"00:00:00").cx + 12;
+    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    dc->DrawText(texts.name, name, line | DT_LEFT | DT_END_ELLIPSIS);
+    dc->DrawText(texts.size, first, line | DT_RIGHT);
+    dc->DrawText(texts.time, second, line | DT_LEFT | DT_END_ELLIPSIS);
+}
+
+CString UploadedFilePage::PagerText(int id) {
+    CString text;
+    if (TopBar().m_hWnd && TopBar().GetItemText(UINT(id), text)) return text;
+    if (BottomBar().m_hWnd && BottomBar().GetItemText(UINT(id), text)) return text;
+    return CString();
+}
+
+// ---- the pane
+
 MediaFileList::MediaFileList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
 BEGIN_MESSAGE_MAP(MediaFileList, CDialog)
@@ -66,17 +144,24 @@ BEGIN_MESSAGE_MAP(MediaFileList, CDialog)
 END_MESSAGE_MAP()
 
 BOOL MediaFileList::CreatePane(CWnd* parent) {
-    if (!Create(IDD_PLAYBACK_RIGHT, parent) || !m_list.SubclassDlgItem(kFileListId, this)) return FALSE;
-    m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
-    m_list.InsertColumn(1, L"大小", LVCFMT_RIGHT, 70);
-    m_list.InsertColumn(2, L"上传时间", LVCFMT_LEFT, 190);
+    if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
+    // The template's list and buttons are the record list's: the page takes the whole pane.
+    for (UINT id : {IDC_PLAYBACK_RIGHT_LIST, IDC_PLAYBACK_RIGHT_NEXT, IDC_PLAYBACK_RIGHT_PREV, IDC_PLAYBACK_RIGHT_DOWNLOAD})
+        if (CWnd* control = GetDlgItem(id)) control->DestroyWindow();
+    CRect client;
+    GetClientRect(&client);
+    if (!m_list.Create(kPageTitle | kPageTopBar | kPageBottomBar, client, this, kFileListId, L"查询结果",
+                       L"skin\\record.png"))
+        return FALSE;
+    const wchar_t* names[] = {L"文件"};
+    int widths[] = {100};
+    m_list.SetColumns(names, widths, 1);
+    m_list.List().SetDoubleLineRows();
     return TRUE;
 }
 
-void MediaFileList::OnSize(UINT, int cx, int cy) { LayOutRightPane(this, cx, cy); }
-
-void MediaFileList::ShowButton(UINT id, bool show) {
-    if (CWnd* button = GetDlgItem(id)) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+void MediaFileList::OnSize(UINT, int cx, int cy) {
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy);
 }
 
 int MediaFileList::Search(const DeviceInfo& account, const std::string& start, const std::string& end) {
@@ -88,37 +173,29 @@ int MediaFileList::Search(const DeviceInfo& account, const std::string& start, c
     m_account = account;
     m_start = start;
     m_end = end;
+    m_list.DeleteRow(-1);
     m_loaded.clear();
-    m_page = 0;
+    m_shownPage = 0;
     m_pages.Reset(0);
-    m_list.DeleteAllItems();
-    ShowButton(kPrevPageButton, false);
-    ShowButton(kNextPageButton, false);
     return FetchPage(1);
 }
 
 int MediaFileList::FetchPage(int page) {
     if (page > 1) {
-        if (page <= static_cast<int>(m_loaded.size()) && !m_loaded[page - 1].empty()) {
-            // Loaded before: shown again without asking.
-            ShowPage(page);
-            return 0;
-        }
-        if (!m_pages.ShouldFetch(page)) return -1;
         if (!m_gate.TryTake()) {
             ShowMessageDlg(L"提示", L"禁止频繁操作", false);
             return -1;
         }
+        if (!m_pages.ShouldFetch(page)) {
+            m_gate.GiveBack();
+            return -1;
+        }
     }
+    auto send = [&](Receiver* receiver) {
+        return ApiFtpList(m_account.deviceId, "", "", 0, m_start, m_end, kUploadPageSize, page, receiver);
+    };
     auto* receiver = new AnsyncReceiver(m_hWnd, MSG_UPLOAD_QUERY_DONE, QueryTag(m_query, page));
-    if (ApiFtpList(m_account.deviceId, "", "", 0, m_start, m_end, kUploadPageSize, page, receiver) < 0) {
-        // Not sent: the receiver never comes back, and the gate must.
-        delete receiver;
-        m_gate.GiveBack();
-        ShowMessageDlg(L"提示", L"没有对应的上传数据", false);
-        return -1;
-    }
-    return 0;
+    return SendGatedQuery(m_gate, receiver, send, L"没有对应的上传数据") ? 0 : -1;
 }
 
 LRESULT MediaFileList::OnQueryDone(WPARAM wParam, LPARAM lParam) {
@@ -129,6 +206,7 @@ LRESULT MediaFileList::OnQueryDone(WPARAM wParam, LPARAM lParam) {
     if (!receiver->IsSuccess()) {
         std::string sub = receiver->Result().GetSubMsg();
         ShowMessageDlg(L"提示", sub.empty() ? CString(L"未知的错误") : Wide(sub), false);
+        ReturnToShownPage();
         return 0;
     }
     auto* info = receiver->Entity<PageInfo<FtpFileInfo>>();
@@ -136,49 +214,105 @@ LRESULT MediaFileList::OnQueryDone(WPARAM wParam, LPARAM lParam) {
     for (FtpFileInfo* item : receiver->ItemsOf<FtpFileInfo>()) files.push_back(*item);
     if (!info || files.empty()) {
         ShowMessageDlg(L"提示", L"没有对应的上传数据", false);
+        ReturnToShownPage();
         return 0;
     }
-    if (page == 1) m_pages.Reset(info->pages > 0 ? info->pages : 1);
-    if (static_cast<int>(m_loaded.size()) < page) m_loaded.resize(page);
-    m_loaded[page - 1] = std::move(files);
-    ShowPage(page);
+    if (page == 1) {
+        int pages = info->pages > 0 ? info->pages : 1;
+        m_pages.Reset(pages);
+        m_list.SetTotalCount(info->total > 0 ? info->total : static_cast<int>(files.size()));
+        m_list.SetPageCount(pages);
+        CString selected;
+        selected.Format(L"%d/", m_list.List().GetSelectedCount());
+        m_list.BottomBar().SetItemText(widgets::kPagerSelected, selected);
+        m_list.TopBar().SetItemText(widgets::kPagerPageLabel, L"第 页");
+    }
+    m_loaded[page] = std::move(files);
+    FillRows(page);
+    // A page turned to while it came is shown now; one left meanwhile waits for the next turn.
+    if (m_list.CurrentPage() + 1 == page) {
+        m_shownPage = page;
+        m_list.RefreshPage();
+    }
     return 0;
 }
 
-void MediaFileList::ShowPage(int page) {
-    m_page = page;
-    m_list.DeleteAllItems();
-    const std::vector<FtpFileInfo>& files = m_loaded[page - 1];
+void MediaFileList::FillRows(int page) {
+    const std::vector<FtpFileInfo>& files = m_loaded[page];
     for (size_t i = 0; i < files.size(); ++i) {
-        UploadedFileRow row = UploadedFileTexts(files[i]);
-        int at = m_list.InsertItem(static_cast<int>(i), row.name);
-        m_list.SetItemText(at, 1, row.size);
-        m_list.SetItemText(at, 2, row.time);
-        m_list.SetItemData(at, i);
+        // Page 1 counts the list's items; a later page fills its own rows.
+        int row = page == 1 ? m_list.AddRow() : (page - 1) * kUploadPageSize + static_cast<int>(i);
+        if (row < 0) break;
+        UploadedFileRow texts = UploadedFileTexts(files[i]);
+        m_list.SetItemText(row, 0, texts.name);
+        m_list.SetItemText(row, 1, texts.size);
+        m_list.SetItemText(row, 2, texts.time);
+        m_list.SetItemData(row, const_cast<FtpFileInfo*>(&files[i]));
     }
-    ShowButton(kPrevPageButton, page > 1);
-    ShowButton(kNextPageButton, page < m_pages.PageCount());
 }
 
-int MediaFileList::NextPage() {
-    if (m_page < 1 || m_page >= m_pages.PageCount()) return -1;
-    return FetchPage(m_page + 1);
+void MediaFileList::ReturnToShownPage() {
+    if (m_shownPage < 1 || m_list.CurrentPage() + 1 == m_shownPage) return;
+    m_list.OnPagerCommand(widgets::kPagerCmdJump, m_shownPage);
+}
+
+int MediaFileList::TurnPage(int command) {
+    int before = m_list.CurrentPage();
+    if (m_shownPage < 1) return -1;
+    m_list.OnPagerCommand(command, 0);
+    if (m_list.CurrentPage() == before) return -1;
+    if (m_loaded.count(m_list.CurrentPage() + 1)) m_shownPage = m_list.CurrentPage() + 1;
+    return 0;
+}
+
+int MediaFileList::NextPage() { return TurnPage(widgets::kPagerCmdNext); }
+
+int MediaFileList::PreviousPage() { return TurnPage(widgets::kPagerCmdPrevious); }
+
+int MediaFileList::Page() const { return m_shownPage < 1 ? 0 : m_list.CurrentPage() + 1; }
+
+int MediaFileList::RowCount() const {
+    if (m_shownPage < 1) return 0;
+    auto shown = m_loaded.find(m_list.CurrentPage() + 1);
+    return shown == m_loaded.end() ? 0 : static_cast<int>(shown->second.size());
 }
 
 CString MediaFileList::RowText(int row, int column) const {
-    return const_cast<CListCtrl&>(m_list).GetItemText(row, column);
+    return m_list.GetItemText(m_list.CurrentPage() * kUploadPageSize + row, column);
+}
+
+const FtpFileInfo* MediaFileList::FileAt(int row) const {
+    auto page = m_loaded.find(row / kUploadPageSize + 1);
+    if (row < 0 || page == m_loaded.end()) return nullptr;
+    size_t at = static_cast<size_t>(row % kUploadPageSize);
+    return at < page->second.size() ? &page->second[at] : nullptr;
 }
 
 void MediaFileList::SelectRows(const std::vector<int>& rows) {
-    for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemState(i, 0, LVIS_SELECTED);
-    for (int row : rows) m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    m_list.ClearSelection();
+    for (int row : rows) m_list.List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+std::vector<const FtpFileInfo*> MediaFileList::SelectedFiles() {
+    std::vector<const FtpFileInfo*> selected;
+    CListCtrl& list = m_list.List();
+    for (int item = list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = list.GetNextItem(item, LVNI_SELECTED))
+        if (const FtpFileInfo* file = FileAt(m_list.Model().AbsoluteRow(item))) selected.push_back(file);
+    return selected;
+}
+
+CMenu* MediaFileList::BuildRowMenu(CMenu& menu) {
+    std::vector<const FtpFileInfo*> selected = SelectedFiles();
+    if (selected.empty() || !menu.LoadMenu(IDR_PLAYBACK_FILE_MENU)) return nullptr;
+    CMenu* popup = menu.GetSubMenu(0);
+    popup->ModifyMenu(ID_PLAYBACK_FILE_DOWNLOAD, MF_BYCOMMAND | MF_STRING, ID_PLAYBACK_FILE_DOWNLOAD,
+                      DownloadMenuText(selected));
+    return popup;
 }
 
 int MediaFileList::DownloadSelectedFiles() {
-    if (m_page < 1) return 0;
     std::vector<FtpFileInfo> chosen;
-    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-        chosen.push_back(m_loaded[m_page - 1][m_list.GetItemData(row)]);
+    for (const FtpFileInfo* file : SelectedFiles()) chosen.push_back(*file);
     // Several rows share one batch: one folder question for all of them.
     LPARAM batch = chosen.size() > 1 ? static_cast<LPARAM>(::GetTickCount() | 1) : 0;
     int added = 0;
@@ -201,13 +335,7 @@ int MediaFileList::DownloadSelectedFiles() {
 
 BOOL MediaFileList::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-    case kNextPageButton:
-        NextPage();
-        return TRUE;
-    case kPrevPageButton:
-        if (m_page > 1) ShowPage(m_page - 1);
-        return TRUE;
-    case kDownloadButton:
+    case ID_PLAYBACK_FILE_DOWNLOAD:
         DownloadSelectedFiles();
         return TRUE;
     default:
@@ -217,7 +345,8 @@ BOOL MediaFileList::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL MediaFileList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->idFrom == kFileListId && header->code == static_cast<UINT>(NM_DBLCLK)) {
+    if (header->idFrom == kFileListId &&
+        (header->code == static_cast<UINT>(NM_DBLCLK) || header->code == static_cast<UINT>(NM_REPORT_DRAG_DELIVERED))) {
         DownloadSelectedFiles();
         return TRUE;
     }

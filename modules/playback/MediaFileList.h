@@ -3,6 +3,7 @@
 // page as the upload query of the device tree returns them. Selected rows go to the download
 // list (panel command 67), several at once as one batch with one folder question.
 // UI thread only.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,9 @@
 #include "api/Records_Media.h"
 #include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
-#include "platform/mfc/ListCtrl.h"
 #include "shell/DownloadTasks.h"
 #include "video/RecordSearch.h"
+#include "widgets/plixReportPage.h"
 
 class PlaybackPanel;
 
@@ -30,6 +31,34 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file);
 // Lays out a right pane of template 341: the list over the buttons' row.
 void LayOutRightPane(CWnd* pane, int cx, int cy);
 
+// The row menu's item text for the selected files: "下载图片" for one picture, "下载视频" for
+// one other file, "下载选中文件" for several.
+CString DownloadMenuText(const std::vector<const FtpFileInfo*>& selected);
+
+class MediaFileList;
+
+// The pane's list page: one uploaded file per two-line row (name and size, then the upload
+// time), the page's pager bars, and the download menu on selected rows.
+class UploadedFilePage : public plixReportPage {
+public:
+    explicit UploadedFilePage(MediaFileList& pane) : m_pane(pane) {}
+    bool RequestPage(int page, int pageSize) override;
+    bool IsPageRequested(int page) override;
+    void OnPagerCommand(int command, LPARAM value) override;
+    void OnRowRightClick() override;
+    void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
+    // The text of a pager item of either bar.
+    CString PagerText(int id);
+
+protected:
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    MediaFileList& m_pane;
+    bool m_refused = false;   // the page turned to will not come
+};
+
 class MediaFileList : public PaneDialog {
 public:
     explicit MediaFileList(PlaybackPanel& panel);
@@ -38,18 +67,27 @@ public:
     // The upload query of a phone account (empty texts: no time limits): page 1 into the list;
     // -1 when refused ("禁止频繁操作" while one runs) or not sent.
     int Search(const DeviceInfo& account, const std::string& start, const std::string& end);
-    // A later page of the last query, fetched once; -1 when not asked.
+    // Page (1-based) of the last query, fetched once; -1 when not asked.
     int FetchPage(int page);
+    // The pager's next and previous page, as their labels do; -1 when the page did not turn.
     int NextPage();
+    int PreviousPage();
     bool Searching() const { return m_gate.Busy(); }
-    int Page() const { return m_page; }
+    // The page shown, 1-based; 0 before the first answer.
+    int Page() const;
     int PageCount() const { return m_pages.PageCount(); }
 
-    int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
+    // Rows of the page shown.
+    int RowCount() const;
     CString RowText(int row, int column) const;
     void SelectRows(const std::vector<int>& rows);
+    // The row menu on the selected rows (null without any): popup "download", item 32864.
+    CMenu* BuildRowMenu(CMenu& menu);
     // Hands every selected row to the download list; the number of tasks added.
     int DownloadSelectedFiles();
+    UploadedFilePage& List() { return m_list; }
+    // The file of an absolute row, or null.
+    const FtpFileInfo* FileAt(int row) const;
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -59,16 +97,20 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowPage(int page);
-    void ShowButton(UINT id, bool show);
+    friend class UploadedFilePage;
+    void FillRows(int page);
+    std::vector<const FtpFileInfo*> SelectedFiles();
+    // Back to the page last shown, when the one turned to will not come.
+    void ReturnToShownPage();
+    int TurnPage(int command);
 
     PlaybackPanel& m_panel;
-    CListCtrl m_list;
+    UploadedFilePage m_list{*this};
     SearchGate m_gate;
     PageLoads m_pages;
     DeviceInfo m_account;
     std::string m_start, m_end;
     uint32_t m_query = 0;                              // answers of an older query are dropped
-    std::vector<std::vector<FtpFileInfo>> m_loaded;    // by page - 1
-    int m_page = 0;                                    // the page shown, 1-based
+    std::map<int, std::vector<FtpFileInfo>> m_loaded;  // by page (1-based); rows point into it
+    int m_shownPage = 0;                               // the last page whose rows came, 1-based
 };

@@ -1,6 +1,7 @@
 #include "modules/playback/PlaybackPanes.h"
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 
 #include "api/AccountInfo.h"
@@ -15,6 +16,7 @@
 #include "modules/playback/MediaDuration.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/TimePicker.h"
 #include "resources/playback_res.h"
 #include "widgets/plixMenu.h"
 #include "shell/AppMessages.h"
@@ -50,7 +52,6 @@ constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
 
 CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
 
 std::string TimeText(int64_t t) {
     char text[32];
@@ -278,24 +279,42 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     }
     time_t now = time(nullptr);
     // Playback looks back one day; media management's uploads start at today 00:00.
-    CString start = Wide(TimeText(m_panel.Family().lxhf ? now - 86400 : TodayMidnight()));
     if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
         !m_ignore.SubclassDlgItem(kIgnoreTime, this) || !m_searchButton.SubclassDlgItem(kSearchButton, this))
         return FALSE;
-    m_start.SetWindowText(start);
-    m_end.SetWindowText(Wide(TimeText(now)));
+    SetPickerTime(m_start.m_hWnd, m_panel.Family().lxhf ? now - 86400 : TodayMidnight());
+    SetPickerTime(m_end.m_hWnd, now);
     if (!m_panel.Family().lxhf) m_searchButton.SetWindowText(L"查看上传");
+    if (!m_find.SubclassDlgItem(IDC_PLAYBACK_TREE_FIND, this)) return FALSE;
+    // Playback chooses cloud or local recordings; media management has no such choice.
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_CLOUD, IDC_PLAYBACK_TREE_LOCAL, IDC_PLAYBACK_TREE_CLOUD);
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_PLATFORM, IDC_PLAYBACK_TREE_IPC, IDC_PLAYBACK_TREE_PLATFORM);
+    if (!m_panel.Family().lxhf)
+        for (UINT id = IDC_PLAYBACK_TREE_CLOUD; id <= IDC_PLAYBACK_TREE_IPC; ++id)
+            if (CWnd* radio = GetDlgItem(id)) radio->ShowWindow(SW_HIDE);
     // Video browsing hands a device over to playback through the session's active device.
     SessionCaches* caches = CurrentCaches();
     if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
         m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
         caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
     }
+    if (caches && caches->m_deviceChanges) {
+        m_changes = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_deviceChanges->AddListener(m_changes.get());
+    }
+    CRect client;
+    GetClientRect(&client);
+    LayOut(client.Width(), client.Height());
     return TRUE;
 }
 
 LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<Receiver*>(wParam);
+    if (receiver && receiver == m_changes.get()) {
+        if (receiver->IsSuccess()) MergeTreeChanges(DeviceChangesOf(*receiver));
+        receiver->Reset();
+        return 0;
+    }
     if (!receiver || receiver != m_activeDevice.get()) return 0;
     // Only a hand-over to playback: the same holder carries every pane choice and preview.
     const int* action = receiver->GetExtra();
@@ -357,16 +376,191 @@ void PlaybackTreePage::OnSetFocus(CWnd*) {
     if (m_tree.m_hWnd) m_tree.SetFocus();
 }
 
-void PlaybackTreePage::OnSize(UINT, int cx, int cy) {
-    const int bottom = 74, label = 56;
-    if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > bottom ? cy - bottom : 0);
-    if (!m_start.m_hWnd) return;
-    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_START_LABEL)) text->MoveWindow(2, cy - bottom + 5, label - 4, 18);
-    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_END_LABEL)) text->MoveWindow(2, cy - bottom + 29, label - 4, 18);
-    m_start.MoveWindow(label, cy - bottom + 2, cx - label - 2, 22);
-    m_end.MoveWindow(label, cy - bottom + 26, cx - label - 2, 22);
-    m_ignore.MoveWindow(2, cy - bottom + 50, 90, 22);
-    m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, cy - bottom + 50, 86, 22);
+void PlaybackTreePage::OnSize(UINT, int cx, int cy) { LayOut(cx, cy); }
+
+// The search box on top, the tree under it; at the bottom playback's radio rows (the local
+// kinds only in local mode), the two time rows, "忽略时间" and the button.
+void PlaybackTreePage::LayOut(int cx, int cy) {
+    const int top = 28, label = 56, row = 24;
+    if (!m_find.m_hWnd || !m_start.m_hWnd) {
+        if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > 74 ? cy - 74 : 0);
+        return;
+    }
+    int radioRows = !m_panel.Family().lxhf ? 0 : m_localMode ? 2 : 1;
+    int bottom = 74 + radioRows * row;
+    m_find.MoveWindow(2, 2, cx > 4 ? cx - 4 : 0, 24);
+    m_tree.MoveWindow(0, top, cx, cy > bottom + top ? cy - bottom - top : 0);
+    int y = cy - bottom;
+    auto place = [this](UINT id, int x, int yy, int w) {
+        if (CWnd* control = GetDlgItem(id)) control->MoveWindow(x, yy, w, 22);
+    };
+    if (radioRows > 0) {
+        place(IDC_PLAYBACK_TREE_CLOUD, 2, y + 1, 80);
+        place(IDC_PLAYBACK_TREE_LOCAL, 86, y + 1, 80);
+        y += row;
+    }
+    if (radioRows > 1) {
+        int third = (cx - 4) / 3;
+        place(IDC_PLAYBACK_TREE_PLATFORM, 2, y + 1, third);
+        place(IDC_PLAYBACK_TREE_NVR, 2 + third, y + 1, third);
+        place(IDC_PLAYBACK_TREE_IPC, 2 + 2 * third, y + 1, third);
+        y += row;
+    }
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_START_LABEL)) text->MoveWindow(2, y + 5, label - 4, 18);
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_END_LABEL)) text->MoveWindow(2, y + 29, label - 4, 18);
+    m_start.MoveWindow(label, y + 2, cx - label - 2, 22);
+    m_end.MoveWindow(label, y + 26, cx - label - 2, 22);
+    m_ignore.MoveWindow(2, y + 50, 90, 22);
+    m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, y + 50, 86, 22);
+}
+
+std::string PlaybackTreePage::StartText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_start.m_hWnd);
+}
+
+std::string PlaybackTreePage::EndText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_end.m_hWnd);
+}
+
+void PlaybackTreePage::SetLocalMode(bool local) {
+    if (!m_panel.Family().lxhf) return;
+    m_localMode = local;
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_CLOUD, IDC_PLAYBACK_TREE_LOCAL, local ? IDC_PLAYBACK_TREE_LOCAL : IDC_PLAYBACK_TREE_CLOUD);
+    for (UINT id = IDC_PLAYBACK_TREE_PLATFORM; id <= IDC_PLAYBACK_TREE_IPC; ++id)
+        if (CWnd* radio = GetDlgItem(id)) radio->ShowWindow(local ? SW_SHOW : SW_HIDE);
+    CRect client;
+    GetClientRect(&client);
+    LayOut(client.Width(), client.Height());
+    Invalidate();
+}
+
+bool PlaybackTreePage::FindInTree() {
+    CString text;
+    m_find.Edit().GetWindowText(text);
+    if (text.IsEmpty()) return false;
+    HTREEITEM previous = m_tree.GetSelectedItem();
+    HTREEITEM found = m_tree.FindNextItem(text, false, true, false, previous ? previous : m_tree.GetRootItem());
+    if (!found) return false;
+    if (previous && previous != found && m_tree.ItemHasChildren(previous)) m_tree.Expand(previous, TVE_COLLAPSE);
+    m_tree.SelectItem(found);
+    m_tree.EnsureVisible(found);
+    return true;
+}
+
+namespace {
+
+// The first node in depth-first order that matches, or null.
+HTREEITEM FindNode(CEquipmentTree& tree, HTREEITEM item, const std::function<bool(EquipNodeData&)>& match) {
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = tree.NodeData(item);
+        if (node && match(*node)) return item;
+        if (HTREEITEM inside = FindNode(tree, tree.GetChildItem(item), match)) return inside;
+    }
+    return nullptr;
+}
+
+bool IsDeviceOrAccount(const EquipNodeData* node) {
+    return node && (node->kind == EquipNodeKind::Device || node->kind == EquipNodeKind::Recorder ||
+                    node->kind == EquipNodeKind::RecorderDevice || node->kind == EquipNodeKind::PhoneUser);
+}
+
+bool NodeOnline(const EquipNodeData* node) {
+    if (const AccountInfo* account = node->kind == EquipNodeKind::PhoneUser ? node->As<AccountInfo>() : nullptr)
+        return account->online != 0;
+    const DeviceInfo* device = node->As<DeviceInfo>();
+    return device && device->online != 0;
+}
+
+// Moves a node among its siblings to its online place: an online one after the last online
+// device or account before the first offline one or the first folder (first when none); an
+// offline one after the last node before the first offline device or account (folders passed).
+// The node keeps its data and selection; the moved item is returned.
+HTREEITEM MoveToOnlinePlace(CEquipmentTree& tree, HTREEITEM item, bool online) {
+    HTREEITEM parent = tree.GetParentItem(item);
+    HTREEITEM after = online ? TVI_FIRST : TVI_LAST;
+    HTREEITEM last = nullptr;
+    for (HTREEITEM sibling = tree.GetChildItem(parent ? parent : TVI_ROOT); sibling;
+         sibling = tree.GetNextSiblingItem(sibling)) {
+        if (sibling == item) continue;
+        EquipNodeData* node = tree.NodeData(sibling);
+        bool leaf = IsDeviceOrAccount(node);
+        if (online) {
+            if (!leaf || !NodeOnline(node)) break;
+            after = sibling;
+        } else {
+            if (leaf && !NodeOnline(node)) {
+                after = last ? last : TVI_FIRST;
+                break;
+            }
+            last = sibling;
+        }
+    }
+    if (tree.ItemHasChildren(item)) return item;   // only leaves move: a subtree keeps its place
+    EquipNodeData* node = tree.NodeData(item);
+    bool selected = tree.GetSelectedItem() == item;
+    HTREEITEM moved = tree.InsertItem(tree.GetItemText(item), parent ? parent : TVI_ROOT, after);
+    if (!moved) return item;
+    tree.SetItemData(moved, reinterpret_cast<DWORD_PTR>(node));
+    tree.DeleteItem(item);
+    if (selected) tree.SelectItem(moved);
+    return moved;
+}
+
+}  // namespace
+
+int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
+    HTREEITEM root = m_tree.GetRootItem();
+    if (!root || !m_tree.NodeData(root)) return 0;
+    int changed = 0;
+    for (const DeviceInfo& change : changes.kind == DeviceChangeKind::Device ? changes.devices : std::vector<DeviceInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            const DeviceInfo* device = IsDeviceOrAccount(&node) && node.kind != EquipNodeKind::PhoneUser ? node.As<DeviceInfo>() : nullptr;
+            return device && device->value == change.value;
+        });
+        if (!item) continue;
+        DeviceInfo* device = m_tree.NodeData(item)->As<DeviceInfo>();
+        ++changed;
+        if (!change.name.empty() && change.name != device->name) {
+            device->name = change.name;
+            m_tree.SetItemText(item, Wide(device->name));
+        }
+        if (change.alarmStatus != device->alarmStatus) {
+            device->alarmStatus = change.alarmStatus;
+            m_tree.Invalidate();
+        }
+        if ((change.online != 0) != (device->online != 0)) {
+            device->online = change.online;
+            MoveToOnlinePlace(m_tree, item, device->online != 0);
+        }
+    }
+    for (const DistrictInfo& change : changes.kind == DeviceChangeKind::District ? changes.districts : std::vector<DistrictInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            return node.kind == EquipNodeKind::District && node.DistrictKey() == change.value;
+        });
+        if (!item || change.name.empty()) continue;
+        if (DistrictInfo* district = m_tree.NodeData(item)->As<DistrictInfo>()) district->name = change.name;
+        m_tree.SetItemText(item, Wide(change.name));
+        ++changed;
+    }
+    for (const AccountInfo& change : changes.kind == DeviceChangeKind::Account ? changes.accounts : std::vector<AccountInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            const AccountInfo* account = node.kind == EquipNodeKind::PhoneUser ? node.As<AccountInfo>() : nullptr;
+            return account && account->accountId == change.accountId;
+        });
+        if (!item) continue;
+        AccountInfo* account = m_tree.NodeData(item)->As<AccountInfo>();
+        ++changed;
+        if (change.realName != account->realName || change.accountName != account->accountName) {
+            account->realName = change.realName;
+            account->accountName = change.accountName;
+            m_tree.SetItemText(item, Wide(account->realName.empty() ? account->accountName : account->realName));
+        }
+        if ((change.online != 0) != (account->online != 0)) {
+            account->online = change.online;
+            MoveToOnlinePlace(m_tree, item, account->online != 0);
+        }
+    }
+    return changed;
 }
 
 const DeviceInfo* PlaybackTreePage::SelectedDevice() {
@@ -396,12 +590,34 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PLAYBACK_TREE_BATCH:
         if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
         return TRUE;
+    case kIgnoreTime:
+        // Without time limits the two pickers have nothing to say.
+        if (HIWORD(wParam) == BN_CLICKED) {
+            BOOL use = m_ignore.GetCheck() != BST_CHECKED;
+            m_start.EnableWindow(use);
+            m_end.EnableWindow(use);
+        }
+        return TRUE;
+    case IDC_PLAYBACK_TREE_CLOUD:
+    case IDC_PLAYBACK_TREE_LOCAL:
+        if (HIWORD(wParam) == BN_CLICKED) SetLocalMode(LOWORD(wParam) == IDC_PLAYBACK_TREE_LOCAL);
+        return TRUE;
     default:
         break;
     }
     if (LOWORD(wParam) != kSearchButton) return CDialog::OnCommand(wParam, lParam);
     if (!m_panel.Family().lxhf) {
         UploadButton();
+        return TRUE;
+    }
+    if (m_localMode) {
+        // Local recordings are the finished downloads: their page opens on that list.
+        auto* tabs = dynamic_cast<LeftTabPanel*>(FindParentTabPanel(this));
+        auto* downloads = tabs ? dynamic_cast<PlaybackDownloadPage*>(tabs->Page(LeftPageId::LXHF_DownList)) : nullptr;
+        if (downloads) {
+            tabs->SetActivePage(tabs->GetPageIndex(downloads));
+            downloads->ShowFinished(true);
+        }
         return TRUE;
     }
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
@@ -414,11 +630,7 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
         return TRUE;
     }
-    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
-    CString start, end;
-    m_start.GetWindowText(start);
-    m_end.GetWindowText(end);
-    SpanSearch(device->value, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    SpanSearch(device->value, StartText(), EndText());
     return TRUE;
 }
 
@@ -448,10 +660,8 @@ int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
     MediaFileList* files = m_panel.FileList();
     if (!files) return -1;
     bool ignore = m_ignore.GetCheck() == BST_CHECKED;
-    CString start, end;
-    m_start.GetWindowText(start);
-    m_end.GetWindowText(end);
-    if (!ignore && ParseDateTime(Ansi(start).c_str()) >= ParseDateTime(Ansi(end).c_str())) {
+    std::string start = StartText(), end = EndText();
+    if (!ignore && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
         ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
         return -1;
     }
@@ -460,7 +670,7 @@ int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
         ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
         return -1;
     }
-    return files->Search(phone, ignore ? std::string() : Ansi(start), ignore ? std::string() : Ansi(end));
+    return files->Search(phone, start, end);
 }
 
 int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
@@ -496,16 +706,11 @@ int PlaybackTreePage::FetchPage(int page) {
             return -1;
         }
     }
-    auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page);
-    if (ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
-                     kQueryTimeoutSec) < 0) {
-        // Not sent: the receiver never comes back, and the gate must.
-        delete receiver;
-        m_gate.GiveBack();
-        ShowMessageDlg(L"提示", L"获取录像失败", false);
-        return -1;
-    }
-    return 0;
+    auto send = [&](Receiver* receiver) {
+        return ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
+                            kQueryTimeoutSec);
+    };
+    return SendGatedQuery(m_gate, new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page), send, L"获取录像失败") ? 0 : -1;
 }
 
 LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
@@ -546,6 +751,12 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
 
 BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom == IDC_PLAYBACK_TREE_FIND &&
+        (header->code == plixLookUpCtrl::kNotifyEnter || header->code == 0)) {
+        FindInTree();
+        *result = 1;
+        return TRUE;
+    }
     bool enter = header->code == static_cast<UINT>(TVN_KEYDOWN) &&
                  reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey == VK_RETURN;
     if (header->idFrom == kTreeId && header->code == static_cast<UINT>(NM_RCLICK)) {

@@ -12,12 +12,14 @@
 #include "platform/mfc/ListCtrl.h"
 #include "shell/CPanelView.h"
 #include "shell/CEquipmentTree.h"
+#include "shell/DeviceTreeCache.h"
 #include "shell/DownloadTasks.h"
 #include "shell/PanelReceivers.h"
 #include "sqlite/CDbSQLite.h"
 #include "video/RecordBinding.h"
 #include "video/RecordSearch.h"
 #include "widgets/plixDownloadListCtrl.h"
+#include "widgets/plixLabel.h"
 #include "widgets/plixTimeRuler.h"
 
 class PlaybackPanel;
@@ -125,6 +127,20 @@ public:
     bool SelectDevice(const std::string& deviceNum);
     // The hand-over from video browsing: the device selected and its quick search run.
     int SelectDeviceAndSearch(const std::string& deviceNum);
+    // The search box's text looked up after the selected node (from the top when none); the
+    // node found is selected and the one before collapsed. False when nothing matches.
+    bool FindInTree();
+    plixLookUpCtrl& SearchBox() { return m_find; }
+    // The session's device changes written into the tree where it stands: names, alarm
+    // states, and online changes moving the node to its online place. Nodes changed.
+    int MergeTreeChanges(const DeviceChanges& changes);
+    // Playback's "本地录像": the search button then opens the finished downloads; the kinds
+    // 平台录像 / NVR录像 / IPC录像 show only in this mode.
+    void SetLocalMode(bool local);
+    bool LocalMode() const { return m_localMode; }
+    // The time fields' texts ("%04d-%02d-%02d %02d:%02d:%02d"); empty when "忽略时间" is ticked.
+    std::string StartText();
+    std::string EndText();
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -143,6 +159,7 @@ protected:
 
 private:
     HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
+    void LayOut(int cx, int cy);
 
     struct Searched {
         RecordBindingRef binding;
@@ -153,7 +170,7 @@ private:
     CEquipmentTree m_tree{6};
     std::map<std::string, Searched> m_searched;     // by device number
     std::map<std::string, CString> m_stateTexts;
-    CEdit m_start, m_end;
+    CWnd m_start, m_end;                            // date-time pickers
     CButton m_ignore, m_searchButton;
     SearchGate m_gate;
     PageLoads m_pages;
@@ -162,6 +179,9 @@ private:
     RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
     std::vector<VideoFileInfo> m_spanRecords;
     std::unique_ptr<PanelReceiver> m_activeDevice;   // hears the live view's hand-over
+    std::unique_ptr<PanelReceiver> m_changes;        // hears the session's device changes
+    plixLookUpCtrl m_find;
+    bool m_localMode = false;
 };
 
 // The download list page: running and finished tasks, kept in the local table.

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "api/ApiGlobals.h"
 #include "common/TextConvert.h"
@@ -140,4 +141,51 @@ TEST_CASE("the batch download lists a span's recordings and adds the ticked ones
     CHECK(asked == 1);
     CHECK(batch.Existing().size() == 2);
     batch.DestroyWindow();
+}
+
+TEST_CASE("the span dialog's range label shows only its new text, nothing of the longer one before") {
+    EnsureSkin();
+    CLXHFSetDlg::DropKeptSpan();
+    // Pixels of the label's band that a long range covers and a short one leaves empty.
+    auto band = [](HWND dlg) {
+        HWND label = ::GetDlgItem(dlg, IDC_LXHF_SET_RANGE);
+        RECT r;
+        ::GetWindowRect(label, &r);
+        ::MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+        std::vector<COLORREF> pixels;
+        for (int y = r.top + 2; y < r.bottom - 2; y += 2)
+            for (int x = r.left + 40; x < r.left + 150 && x < r.right; x += 2) pixels.push_back(ClientPixel(dlg, x, y));
+        return pixels;
+    };
+    auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    std::vector<COLORREF> clean, covered, after;
+    CLXHFSetDlg dlg;
+    {
+        bool busy = false;   // the pumping below runs the driver's timer again
+        ModalDriver drive([&](HWND h) {
+            if (busy || !IsSpanDialog(h)) return true;
+            busy = true;
+            dlg.ShowRange(L"短");
+            Pump();
+            clean = band(h);
+            dlg.ShowRange(L"昨天 23:59:59到昨天 23:59:59");
+            Pump();
+            covered = band(h);
+            dlg.ShowRange(L"短");
+            Pump();
+            after = band(h);
+            Screenshot("lxhf_span_label_redrawn");
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        });
+        std::string start, end;
+        CHECK(dlg.Ask(true, start, end) == IDCANCEL);
+    }
+    REQUIRE(clean.size() > 50);
+    CHECK(differing(clean, covered) > 10);   // the long text is on screen, so the probe sees text
+    CHECK(differing(clean, after) == 0);     // and none of it stays under the short one
 }

@@ -8,17 +8,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/ApiGlobals.h"
+#include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
+#include "shell/DeviceTreeCache.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/playback/LXHF/RecordingServer.h"
 #include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
@@ -61,11 +65,7 @@ long long LastQuerySpan(const testsupport::StandIn& server) {
 TEST_CASE("a device handed over from video browsing is selected and its recordings play") {
     playbacktest::RecordingServer recordings("smptebars");
 
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     DeviceInfo device;
     REQUIRE(app->Caches().FindDevice("34020000001320000001", device));
     CLXHFSetDlg::DropKeptSpan();
@@ -102,11 +102,7 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
 
 TEST_CASE("a double click on a device asks the span dialog unless a span was kept") {
     playbacktest::RecordingServer recordings("testsrc2");
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     const char* camera = "34020000001320000001";
@@ -172,6 +168,119 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
     CLXHFSetDlg::DropKeptSpan();
+    CHECK(PanelMessagePool::InUse() == inUse);
+    app.reset();
+}
+
+namespace {
+
+// The device numbers of a district's device nodes, in display order.
+std::vector<std::string> DevicesUnder(CEquipmentTree& tree, HTREEITEM district) {
+    std::vector<std::string> numbers;
+    for (HTREEITEM item = tree.GetChildItem(district); item; item = tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = tree.NodeData(item);
+        if (node && node->kind == EquipNodeKind::Device) numbers.push_back(node->As<DeviceInfo>()->value);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+TEST_CASE("the playback tree finds by its search box, merges the session's device changes in place "
+          "and switches between cloud and local recordings") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
+    int inUse = PanelMessagePool::InUse();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(page);
+        CEquipmentTree& tree = page->Tree();
+
+        // The search box ("请输入关键字"): Enter finds the next node holding the text.
+        REQUIRE(page->GetDlgItem(IDC_PLAYBACK_TREE_FIND));
+        page->SearchBox().Edit().m_hintShown = FALSE;   // as the operator's click into the box
+        page->SearchBox().Edit().SetWindowText(L"坊");
+        REQUIRE(WindowText(page->SearchBox().Edit().m_hWnd) == L"坊");
+        NMHDR enter{page->SearchBox().m_hWnd, IDC_PLAYBACK_TREE_FIND, plixLookUpCtrl::kNotifyEnter};
+        page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_TREE_FIND, reinterpret_cast<LPARAM>(&enter));
+        CHECK(tree.GetItemText(tree.GetSelectedItem()) == L"三坊七巷社区");
+        page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_TREE_FIND, reinterpret_cast<LPARAM>(&enter));
+        CHECK(tree.GetItemText(tree.GetSelectedItem()) == L"衣锦坊");
+        page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_TREE_FIND, reinterpret_cast<LPARAM>(&enter));
+        CHECK(tree.GetItemText(tree.GetSelectedItem()) == L"文儒坊");
+        page->SearchBox().Edit().SetWindowText(L"没有这个名字");
+        CHECK_FALSE(page->FindInTree());
+        CHECK(tree.GetItemText(tree.GetSelectedItem()) == L"文儒坊");
+
+        // Device changes come from the session as the main frame's poll merges them.
+        REQUIRE(page->SelectDevice("34020000001320000004"));
+        HTREEITEM lane = tree.GetParentItem(tree.GetSelectedItem());
+        const std::string south = "34020000001320000004", yijin = "34020000001320000005", wenru = "34020000001320000006";
+        REQUIRE(DevicesUnder(tree, lane) == std::vector<std::string>{south, yijin, wenru});
+        auto change = [&](const std::string& number, int online, const std::string& name) {
+            DeviceInfo device;
+            REQUIRE(app->Caches().FindDevice(number, device));
+            device.online = online;
+            CString wide;
+            if (!name.empty()) device.name = WideToAnsi(Utf8ToCString(wide, name.c_str()));
+            DeviceChanges changes;
+            changes.devices.push_back(device);
+            REQUIRE(app->Caches().MergeDeviceChanges(changes) == 1);
+        };
+        // Going offline: after the last node before the first offline device; still selected.
+        change(south, 0, "");
+        REQUIRE(PumpUntil([&] { return DevicesUnder(tree, lane) == std::vector<std::string>{yijin, south, wenru}; }));
+        const DeviceInfo* selected = page->SelectedDevice();
+        REQUIRE(selected);
+        CHECK(selected->value == south);
+        // Coming online: in front of the first offline device.
+        change(wenru, 1, "");
+        REQUIRE(PumpUntil([&] { return DevicesUnder(tree, lane) == std::vector<std::string>{yijin, wenru, south}; }));
+        // A new name relabels the node where it stands.
+        change(yijin, 1, "衣锦坊北口");
+        REQUIRE(PumpUntil([&] { return tree.GetItemText(tree.GetChildItem(lane)) == L"衣锦坊北口"; }));
+        CHECK(DevicesUnder(tree, lane) == std::vector<std::string>{yijin, wenru, south});
+        Screenshot("lxhf_tree_merged_changes");
+
+        // The time fields are date-time pickers: the last day up to now; "忽略时间" turns them off.
+        HWND start = page->GetDlgItem(IDC_PLAYBACK_TREE_START)->m_hWnd;
+        WCHAR kind[64] = {};
+        ::GetClassNameW(start, kind, 64);
+        CHECK(CString(kind) == L"SysDateTimePick32");
+        REQUIRE(page->StartText().size() == 19);
+        long long day = ParseDateTime(page->EndText().c_str()) - ParseDateTime(page->StartText().c_str());
+        CHECK(day >= 86399);
+        CHECK(day <= 86401);
+        CWnd* ignore = page->GetDlgItem(1189);
+        ignore->SendMessage(BM_SETCHECK, BST_CHECKED, 0);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1189, BN_CLICKED), reinterpret_cast<LPARAM>(ignore->m_hWnd));
+        CHECK_FALSE(::IsWindowEnabled(start));
+        CHECK(page->StartText().empty());
+        CHECK(page->EndText().empty());
+        ignore->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1189, BN_CLICKED), reinterpret_cast<LPARAM>(ignore->m_hWnd));
+        CHECK(::IsWindowEnabled(start));
+
+        // "云录像" at start; "本地录像" shows the three local kinds and the button opens the
+        // finished downloads.
+        CHECK(page->IsDlgButtonChecked(IDC_PLAYBACK_TREE_CLOUD) == BST_CHECKED);
+        CHECK_FALSE(page->GetDlgItem(IDC_PLAYBACK_TREE_NVR)->IsWindowVisible());
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAYBACK_TREE_LOCAL, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(page->GetDlgItem(IDC_PLAYBACK_TREE_LOCAL)->m_hWnd));
+        CHECK(page->LocalMode());
+        for (UINT id : {IDC_PLAYBACK_TREE_PLATFORM, IDC_PLAYBACK_TREE_NVR, IDC_PLAYBACK_TREE_IPC})
+            CHECK(page->GetDlgItem(id)->IsWindowVisible());
+        Screenshot("lxhf_tree_local_mode");
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
+        Pump();
+        CHECK_FALSE(page->IsWindowVisible());   // the download list's page is shown instead
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAYBACK_TREE_CLOUD, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(page->GetDlgItem(IDC_PLAYBACK_TREE_CLOUD)->m_hWnd));
+        CHECK_FALSE(page->LocalMode());
+        CHECK_FALSE(page->GetDlgItem(IDC_PLAYBACK_TREE_NVR)->IsWindowVisible());
+    }
     CHECK(PanelMessagePool::InUse() == inUse);
     app.reset();
 }

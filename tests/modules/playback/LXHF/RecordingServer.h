@@ -11,6 +11,7 @@
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
+#include "tests/modules/playback/StandInSession.h"
 
 namespace playbacktest {
 
@@ -19,10 +20,7 @@ struct RecordingServer {
     testsupport::StandIn server;
 
     explicit RecordingServer(const char* source) {
-        REQUIRE(server.Running());
-        g_apiBaseUrl = server.BaseUrl();
-        g_tenantBaseUrl = server.BaseUrl();
-        REQUIRE(apitest::LoginOperator());
+        LogInThrough(server);
         ::CreateDirectoryW(dir.File(L"rec"), nullptr);
         for (const char* name : {"rec\\record1.mp4", "rec\\record2.mp4", "rec\\record3.mp4"})
             MakeClip(dir, name, source);

@@ -19,11 +19,13 @@
 #include "shell/SessionCaches.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/CommonDialogs.h"
+#include "widgets/ReportPaging.h"
 
 using namespace widgettest;
 
@@ -61,19 +63,12 @@ Json::Value FtpQueries(const testsupport::StandIn& server) {
 
 TEST_CASE("a phone account's uploads page through the file list and download as one batch") {
     testsupport::StandIn server;
-    REQUIRE(server.Running());
-    g_apiBaseUrl = server.BaseUrl();
-    g_tenantBaseUrl = server.BaseUrl();
-    REQUIRE(apitest::LoginOperator());
+    playbacktest::LogInThrough(server);
     ServeUploads(server);
     TempDir dir;
     GetSaveFolderSettings() = SaveFolderSettings{};
 
-    auto app = std::make_unique<CLumarisApp>();
-    REQUIRE(app->GetSession().StartWorker());
-    app->State().userName = L"operator";
-    REQUIRE(app->Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(apitest::WaitUntil([&] { return !app->Caches().m_deviceTree->IsLoading(); }));
+    auto app = playbacktest::StartAppWithTree();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CMTGLPanel> stage;
@@ -138,17 +133,58 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         CHECK(files->RowText(4, 2) == L"上传时间：2026-12-12 08:05:00");
         Screenshot("mtgl_uploads_page1");
 
+        // The page's pager: "第1页", 55 rows on "共 2 页", the selected count before its slash.
+        UploadedFilePage& list = files->List();
+        CHECK(list.PagerText(widgets::kPagerPageLabel) == L"第1页");
+        CHECK(list.PagerText(widgets::kPagerPageCount) == L"共 2 页");
+        CHECK(list.PagerText(widgets::kPagerTotal) == L"55");
+        files->SelectRows({3, 4});
+        Pump();
+        CHECK(list.PagerText(widgets::kPagerSelected) == L"2/");
+        // Two-line rows: the upload time is drawn under the name, inside the row.
+        CRect first;
+        REQUIRE(list.List().GetItemRect(0, &first, LVIR_BOUNDS));
+        CHECK(first.Height() >= 40);
+        // The row menu: one picture, then several files.
+        {
+            CMenu menu;
+            CMenu* popup = files->BuildRowMenu(menu);
+            REQUIRE(popup);
+            REQUIRE(popup->GetMenuItemCount() == 1);
+            CHECK(popup->GetMenuItemID(0) == 32864u);
+            CString text;
+            popup->GetMenuString(0, text, MF_BYPOSITION);
+            CHECK(text == L"下载选中文件");
+        }
+        files->SelectRows({4});
+        {
+            CMenu menu;
+            CMenu* popup = files->BuildRowMenu(menu);
+            REQUIRE(popup);
+            CString text;
+            popup->GetMenuString(0, text, MF_BYPOSITION);
+            CHECK(text == L"下载图片");
+        }
+        files->SelectRows({});
+        {
+            CMenu menu;
+            CHECK(files->BuildRowMenu(menu) == nullptr);
+        }
+
         // Page 2 is fetched once; going back and forth asks nothing more.
         CHECK(files->NextPage() == 0);
         REQUIRE(PumpUntil([&] { return files->RowCount() == 5; }, playbacktest::kPlayMs));
         CHECK(files->Page() == 2);
         CHECK(files->RowText(0, 0) == L"巡查照片-51.jpg");
-        files->SendMessage(WM_COMMAND, MAKEWPARAM(50004, BN_CLICKED), 0);
+        CHECK(files->List().PagerText(widgets::kPagerPageLabel) == L"第2页");
+        Screenshot("mtgl_uploads_page2");
+        CHECK(files->PreviousPage() == 0);
         CHECK(files->RowCount() == 50);
+        CHECK(files->RowText(4, 0) == L"巡查照片-05.jpg");
         CHECK(files->NextPage() == 0);
         CHECK(files->RowCount() == 5);
         CHECK(FtpQueries(server).size() == 2);
-        files->SendMessage(WM_COMMAND, MAKEWPARAM(50004, BN_CLICKED), 0);
+        CHECK(files->PreviousPage() == 0);
 
         // Downloads: a row without an address stops the batch before anything is added.
         files->SelectRows({2, 3});

@@ -1,5 +1,7 @@
 #include "video/RecordSearch.h"
 
+#include "api/Receiver.h"
+
 #include <ctime>
 
 #include "tests/support/Doctest.h"
@@ -42,4 +44,41 @@ TEST_CASE("a picked span ends no later than now and says so") {
     CHECK(earlier.end == now - 6300);
     CHECK(earlier.label.Find(L"现在") < 0);
     CHECK(earlier.label.Find(L"到") > 0);
+}
+
+namespace {
+
+int g_receiversGone = 0;
+CString g_told;
+
+struct CountedReceiver : Receiver {
+    ~CountedReceiver() override { ++g_receiversGone; }
+};
+
+void Note(const wchar_t* why) { g_told = why; }
+
+}  // namespace
+
+TEST_CASE("a query that cannot be sent deletes its receiver, gives the gate back and says why") {
+    SearchGate gate;
+    g_receiversGone = 0;
+    g_told.Empty();
+    // Sent: the receiver belongs to the answer's window, the gate stays taken.
+    REQUIRE(gate.TryTake());
+    auto* sent = new CountedReceiver;
+    Receiver* handed = nullptr;
+    CHECK(SendGatedQuery(gate, sent, [&](Receiver* r) { handed = r; return 0; }, L"获取录像失败", Note));
+    CHECK(handed == sent);
+    CHECK(gate.Busy());
+    CHECK(g_receiversGone == 0);
+    CHECK(g_told.IsEmpty());
+    delete sent;
+    gate.GiveBack();
+    // Refused: nothing will ever answer.
+    REQUIRE(gate.TryTake());
+    CHECK_FALSE(SendGatedQuery(gate, new CountedReceiver, [](Receiver*) { return -1; }, L"没有对应的上传数据", Note));
+    CHECK(g_receiversGone == 2);
+    CHECK_FALSE(gate.Busy());
+    CHECK(g_told == L"没有对应的上传数据");
+    CHECK(gate.TryTake());   // the next search works
 }

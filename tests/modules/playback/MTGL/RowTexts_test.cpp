@@ -1,8 +1,10 @@
 #include "widgets/DownloadRowTexts.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "common/PathSafety.h"
+#include "modules/playback/MediaFileList.h"
 #include "common/TextConvert.h"
 #include "tests/modules/playback/MTGL/TableFile.h"
 #include "tests/support/Doctest.h"
@@ -45,4 +47,22 @@ TEST_CASE("a path built from any server name stays inside its folder") {
     CHECK_FALSE(PathInsideFolder(dir.Path(), dir.Path() + L"\\..\\x.mp4"));
     CHECK_FALSE(PathInsideFolder(dir.Path(), dir.Path()));
     CHECK(PathInsideFolder(dir.Path() + L"\\", dir.Path() + L"\\a\\b.mp4"));
+}
+
+TEST_CASE("the uploaded-file row menu names what it downloads") {
+    auto rows = mtgltest::ReadTable("download_menu.tsv");
+    REQUIRE(rows.size() >= 10);
+    for (const auto& row : rows) {
+        REQUIRE(row.size() == 2);
+        std::vector<FtpFileInfo> files;
+        std::stringstream types(row[0]);
+        for (std::string type; std::getline(types, type, ',');) {
+            files.emplace_back();
+            files.back().fileType = type == "-" ? "" : type;
+        }
+        std::vector<const FtpFileInfo*> selected;
+        for (const FtpFileInfo& file : files) selected.push_back(&file);
+        CAPTURE(row[0]);
+        CHECK(Utf8(DownloadMenuText(selected)) == row[1]);
+    }
 }

@@ -1,0 +1,48 @@
+#include "modules/playback/TimePicker.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "common/TimeHelpers.h"
+
+namespace {
+
+SYSTEMTIME LocalTimeOf(int64_t t) {
+    SYSTEMTIME st{};
+    char text[32];
+    std::string local = FormatDateTime(t, text);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(local.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
+        st.wYear = static_cast<WORD>(y);
+        st.wMonth = static_cast<WORD>(mo);
+        st.wDay = static_cast<WORD>(d);
+        st.wHour = static_cast<WORD>(h);
+        st.wMinute = static_cast<WORD>(mi);
+        st.wSecond = static_cast<WORD>(s);
+    }
+    return st;
+}
+
+}  // namespace
+
+void SetPickerTime(HWND picker, int64_t t) {
+    if (!picker) return;
+    ::SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy-MM-dd HH:mm:ss"));
+    SYSTEMTIME st = LocalTimeOf(t);
+    ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+
+std::string PickerText(HWND picker) {
+    SYSTEMTIME st{};
+    if (!picker || ::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond);
+    return text;
+}
+
+int64_t PickerTime(HWND picker) {
+    std::string text = PickerText(picker);
+    return text.empty() ? 0 : ParseDateTime(text.c_str());
+}
