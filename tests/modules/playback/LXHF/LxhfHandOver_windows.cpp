@@ -83,7 +83,13 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
             }
             return true;
         });
-        REQUIRE(app->Caches().PostDeviceNodeEvent(device, 1));
+        // A pane chosen in video browsing or a channel-search preview goes through the same
+        // holder: only the hand-over searches (each of these used to ask the span and search).
+        DeviceInfo other;
+        REQUIRE(app->Caches().FindDevice("34020000001320000004", other));
+        REQUIRE(app->Caches().PostDeviceNodeEvent(other, kNodeSelected));
+        REQUIRE(app->Caches().PostDeviceNodeEvent(other, kNodeToPreview));
+        REQUIRE(app->Caches().PostDeviceNodeEvent(device, kNodeToPlayback));
         REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
         CHECK(told.IsEmpty());
         const DeviceInfo* selected = page->SelectedDevice();
