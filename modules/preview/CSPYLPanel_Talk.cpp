@@ -36,7 +36,7 @@ void CSPYLPanel::EndTalk() {
 
 void CSPYLPanel::ForgetTalkOf(CAVPlayer* player) {
     if (m_talkCalls && player)
-        m_talkCalls->TalkEnded(player);
+        m_talkCalls->PlayerReleased(player);
 }
 
 void CSPYLPanel::MakeChatPane() {

@@ -36,6 +36,9 @@ public:
     virtual void EndCall() = 0;
     // The talk stream of player stopped or failed (the phone hung up, the call broke).
     virtual void TalkEnded(CAVPlayer* /*player*/) {}
+    // The operator's action takes player away (another device in its window, a smaller layout):
+    // a call on it is ended at the platform and the phone, as a hang-up would.
+    virtual void PlayerReleased(CAVPlayer* player) { TalkEnded(player); }
     // A text from the phone that player shows (UTF-8).
     virtual void TextArrived(CAVPlayer* /*player*/, const char* /*utf8*/) {}
     // The chat window of the bottom view, made once when the panel builds its views; null: none.

@@ -94,6 +94,12 @@ public:
         }
     }
 
+    void PlayerReleased(CAVPlayer* player) override {
+        const VoiceStateBlock& block = m_line.Block();
+        if (player && block.player == player && block.voiceState != kVoiceIdle)
+            EndCall();
+    }
+
     void TextArrived(CAVPlayer*, const char* utf8) override {
         if (m_chat && m_chat->m_hWnd) {
             if (!m_chat->HasPeer() && m_line.Block().voiceState == kVoiceInCall)

@@ -440,6 +440,19 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
         CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == 2);   // before the call, and this
         CHECK_FALSE(player->IsPlaying(false));
         CHECK(CAVPlayerPLIX::Agent()->Calls().empty());
+
+        // Another call, then a camera played into the phone's window: the call ends at the
+        // platform and the phone as a hang-up would (the platform used to keep it).
+        Click(t, IDC_SPYL_VOICE);
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 30000));
+        REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "up"; }, 20000));
+        int stops = apitest::Server().CountRequests("/api/dict/talkStop");
+        DeviceInfo camera = Camera(kCam1, L"东街口大门");
+        SetCarriedAddress(camera, t.Binding(0)->url);
+        REQUIRE(f.Play(camera, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
+        CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == stops + 1);
+        REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "ended"; }, 20000));
+        CHECK(CAVPlayerPLIX::Agent()->Calls().empty());
     }
     spyl::SetTalkCallsFactory(nullptr);
 }
