@@ -315,6 +315,8 @@ void plixFlatTabCtrl::OnSize(UINT type, int cx, int cy) {
     if (m_closeImages) m_closeSizePx = cy / 2;
     RecomputeWidths();
     PlaceArrows();
+    // Grown wide enough, tabs scrolled away while it was narrow come back.
+    m_strip.ClampScroll(ViewWidthPx());
     UpdateArrows();
 }
 

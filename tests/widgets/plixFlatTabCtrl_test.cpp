@@ -175,3 +175,21 @@ TEST_CASE("a tab is wide enough for its title in the bold selected font") {
     CHECK(tab.Width() >= widths[1] + 2 * 8);   // the title and the side space on both sides
     CHECK(tab.Width() >= widths[0] + 2 * 8);
 }
+
+TEST_CASE("a strip made zero wide shows its first tab once it has room") {
+    // Selecting in a zero-wide strip scrolled the first tab away, and widening kept it there.
+    StripFixture f(0);
+    f.AddTabs({L"所有设备", L"报警设备"});
+    f.strip.SetCurSel(0);
+    f.strip.MoveWindow(10, 10, 300, 32);
+    widgettest::Pump();
+    CRect client;
+    f.strip.GetClientRect(&client);
+    for (int i = 0; i < 2; ++i) {
+        CAPTURE(i);
+        CRect tab;
+        REQUIRE(f.strip.GetItemRect(i, &tab));
+        CHECK(tab.left >= 0);
+        CHECK(tab.right <= client.right);
+    }
+}
