@@ -57,14 +57,46 @@ bool ParsePort(const std::string& text, int* port) {
     return *port > 0 && *port <= 65535;
 }
 
-// The system's sound input, 20 ms at a time; nothing when it has none.
-class SoundInput {
+// The waveIn and waveOut calls the sound input and output differ by.
+struct WaveInCalls {
+    using Handle = HWAVEIN;
+    static UINT Count() { return waveInGetNumDevs(); }
+    static MMRESULT Open(Handle* h, const WAVEFORMATEX* f) { return waveInOpen(h, WAVE_MAPPER, f, 0, 0, CALLBACK_NULL); }
+    static void Prepare(Handle h, WAVEHDR* b) { waveInPrepareHeader(h, b, sizeof(WAVEHDR)); }
+    static void Unprepare(Handle h, WAVEHDR* b) { waveInUnprepareHeader(h, b, sizeof(WAVEHDR)); }
+    static void Reset(Handle h) { waveInReset(h); }
+    static void Close(Handle h) { waveInClose(h); }
+};
+
+struct WaveOutCalls {
+    using Handle = HWAVEOUT;
+    static UINT Count() { return waveOutGetNumDevs(); }
+    static MMRESULT Open(Handle* h, const WAVEFORMATEX* f) { return waveOutOpen(h, WAVE_MAPPER, f, 0, 0, CALLBACK_NULL); }
+    static void Prepare(Handle h, WAVEHDR* b) { waveOutPrepareHeader(h, b, sizeof(WAVEHDR)); }
+    static void Unprepare(Handle h, WAVEHDR* b) { waveOutUnprepareHeader(h, b, sizeof(WAVEHDR)); }
+    static void Reset(Handle h) { waveOutReset(h); }
+    static void Close(Handle h) { waveOutClose(h); }
+};
+
+// One sound device of the talk's format (8 kHz, 16-bit mono) with its 20 ms buffers prepared.
+template <typename Calls>
+class SoundDevice {
 public:
-    ~SoundInput() { Close(); }
-    bool Open() {
-        if (waveInGetNumDevs() == 0) return false;
+    ~SoundDevice() { Close(); }
+    void Close() {
+        if (!m_device) return;
+        Calls::Reset(m_device);
+        for (WAVEHDR& h : m_headers) Calls::Unprepare(m_device, &h);
+        Calls::Close(m_device);
+        m_device = nullptr;
+    }
+
+protected:
+    // False when the system has no such device or it cannot be opened.
+    bool OpenDevice() {
+        if (Calls::Count() == 0) return false;
         WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, kSampleRate, kSampleRate * 2, 2, 16, 0};
-        if (waveInOpen(&m_device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        if (Calls::Open(&m_device, &format) != MMSYSERR_NOERROR) {
             m_device = nullptr;
             return false;
         }
@@ -72,9 +104,22 @@ public:
             m_headers[i] = {};
             m_headers[i].lpData = reinterpret_cast<LPSTR>(m_buffers[i]);
             m_headers[i].dwBufferLength = sizeof m_buffers[i];
-            waveInPrepareHeader(m_device, &m_headers[i], sizeof(WAVEHDR));
-            waveInAddBuffer(m_device, &m_headers[i], sizeof(WAVEHDR));
+            Calls::Prepare(m_device, &m_headers[i]);
         }
+        return true;
+    }
+
+    typename Calls::Handle m_device = nullptr;
+    WAVEHDR m_headers[kSoundBuffers];
+    int16_t m_buffers[kSoundBuffers][kFrameSamples];
+};
+
+// The system's sound input, 20 ms at a time; nothing when it has none.
+class SoundInput : public SoundDevice<WaveInCalls> {
+public:
+    bool Open() {
+        if (!OpenDevice()) return false;
+        for (WAVEHDR& h : m_headers) waveInAddBuffer(m_device, &h, sizeof(WAVEHDR));
         return waveInStart(m_device) == MMSYSERR_NOERROR;
     }
     // The next captured frame; false when none is ready yet.
@@ -86,39 +131,17 @@ public:
         m_next = (m_next + 1) % kSoundBuffers;
         return true;
     }
-    void Close() {
-        if (!m_device) return;
-        waveInReset(m_device);
-        for (WAVEHDR& h : m_headers) waveInUnprepareHeader(m_device, &h, sizeof(WAVEHDR));
-        waveInClose(m_device);
-        m_device = nullptr;
-    }
 
 private:
-    HWAVEIN m_device = nullptr;
-    WAVEHDR m_headers[kSoundBuffers];
-    int16_t m_buffers[kSoundBuffers][kFrameSamples];
     int m_next = 0;
 };
 
 // The system's sound output; frames are dropped while all its buffers are queued.
-class SoundOutput {
+class SoundOutput : public SoundDevice<WaveOutCalls> {
 public:
-    ~SoundOutput() { Close(); }
     bool Open() {
-        if (waveOutGetNumDevs() == 0) return false;
-        WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, kSampleRate, kSampleRate * 2, 2, 16, 0};
-        if (waveOutOpen(&m_device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-            m_device = nullptr;
-            return false;
-        }
-        for (int i = 0; i < kSoundBuffers; ++i) {
-            m_headers[i] = {};
-            m_headers[i].lpData = reinterpret_cast<LPSTR>(m_buffers[i]);
-            m_headers[i].dwBufferLength = sizeof m_buffers[i];
-            waveOutPrepareHeader(m_device, &m_headers[i], sizeof(WAVEHDR));
-            m_headers[i].dwFlags |= WHDR_DONE;
-        }
+        if (!OpenDevice()) return false;
+        for (WAVEHDR& h : m_headers) h.dwFlags |= WHDR_DONE;
         return true;
     }
     void Play(const int16_t* frame) {
@@ -131,18 +154,6 @@ public:
             return;
         }
     }
-    void Close() {
-        if (!m_device) return;
-        waveOutReset(m_device);
-        for (WAVEHDR& h : m_headers) waveOutUnprepareHeader(m_device, &h, sizeof(WAVEHDR));
-        waveOutClose(m_device);
-        m_device = nullptr;
-    }
-
-private:
-    HWAVEOUT m_device = nullptr;
-    WAVEHDR m_headers[kSoundBuffers];
-    int16_t m_buffers[kSoundBuffers][kFrameSamples];
 };
 
 }  // namespace

@@ -356,8 +356,11 @@ int SessionCaches::ApplyPolledTree(const Receiver& polled) {
     accounts.kind = DeviceChangeKind::Account;
     DWORD started = ::GetTickCount();
     int compared = CompareDeviceTree(districts, devices.devices, accounts.accounts, true);
-    WriteRunLog("#### device changes compared in %u ms: %d devices, %d users", (unsigned)(::GetTickCount() - started),
-                (int)devices.devices.size(), (int)accounts.accounts.size());
+    // Polled every half minute all day: a line only when something changed.
+    if (compared == -1 || !devices.devices.empty() || !accounts.accounts.empty())
+        WriteRunLog("#### device changes compared in %u ms: %d devices, %d users",
+                    (unsigned)(::GetTickCount() - started), (int)devices.devices.size(),
+                    (int)accounts.accounts.size());
     if (compared == -1) {
         RefreshDeviceTree(nullptr);
         return -1;

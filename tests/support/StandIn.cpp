@@ -198,4 +198,22 @@ bool StandIn::Release() const {
     return ok;
 }
 
+std::string StandIn::OperatorToken() const {
+    if (m_operatorToken.empty()) {
+        std::string login = R"({"username":"operator","password":"Op@2024","tenant":"tn-lumaris-01"})";
+        Json::Value root;
+        if (Json::Reader().parse(Exchange("/s/login", &login), root) && root["token"].isString())
+            m_operatorToken = root["token"].asString();
+    }
+    return m_operatorToken;
+}
+
+Json::Value StandIn::OperatorCall(const std::string& path, Json::Value body) const {
+    body["token"] = OperatorToken();
+    std::string text = Json::FastWriter().write(body);
+    Json::Value root;
+    Json::Reader().parse(Exchange(path, &text), root);
+    return root;
+}
+
 }  // namespace testsupport

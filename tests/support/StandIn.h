@@ -29,11 +29,16 @@ public:
     // A control or plain request: POST when body is given, else GET. Returns the reply body;
     // ok is false when the exchange failed.
     std::string Exchange(const std::string& path, const std::string* body, bool* ok = nullptr) const;
+    // The sample operator's token, logged in at the first use; empty when the login failed.
+    std::string OperatorToken() const;
+    // A platform call with that token in its envelope; the reply (null when unreadable).
+    Json::Value OperatorCall(const std::string& path, Json::Value body) const;
 
 private:
     int m_pid = -1;
     int m_port = 0;
     std::string m_folder;  // temporary folder holding the port file
+    mutable std::string m_operatorToken;
 };
 
 // The folder of the source tree (LUMARIS_SOURCE, set by ctest).

@@ -44,6 +44,16 @@ bool AgentHoldsMutex() {
 
 }  // namespace
 
+// What most cases start with: the stand-in's upload host, a work folder and an agent for it
+// (started by the case, after it has put its files and table in place).
+struct AgentSetUp {
+    AgentSetUp() { REQUIRE(host.Running()); }
+    UploadHost host;
+    TempDir dir;
+    AgentProcess agent{dir.Path(), kQuick};
+};
+
+
 TEST_CASE("a second agent exits at once and the first keeps running") {
     TempDir dir;
     AgentProcess first(dir.Path(), kQuick);
@@ -56,14 +66,10 @@ TEST_CASE("a second agent exits at once and the first keeps running") {
     CHECK(first.Running());
 }
 
-TEST_CASE("a job handed over is recorded, sent whole, then its file deleted and its row marked") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a job handed over is recorded, sent whole, then its file deleted and its row marked") {
     CString file = dir.File(L"通道一 录像.mp4");
     std::string content = "录像 " + std::string(100000, 'v');
     REQUIRE(WriteTestFile(file, content));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("one"))});
     REQUIRE(client.Started());
@@ -86,10 +92,7 @@ TEST_CASE("a job handed over is recorded, sent whole, then its file deleted and 
     CHECK(agent.CountInOutput(L"AddUploadTask new localPath = " + file) == 1);
 }
 
-TEST_CASE("refused answers are retried to the end and the file is kept") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "refused answers are retried to the end and the file is kept") {
     struct Row { const char* answer; std::string key; std::string url; size_t requests; };
     std::vector<Row> rows = {
         {"500", "e500", host.UploadUrl("e500"), 60},
@@ -105,7 +108,6 @@ TEST_CASE("refused answers are retried to the end and the file is kept") {
         REQUIRE(WriteTestFile(file, row.answer));
         jobs.push_back(Job(file, row.url));
     }
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), jobs);
     REQUIRE(WaitFor([&] { return agent.CountInOutput(L"not sent after 60 attempts") == 3; }, 120000));
@@ -123,17 +125,13 @@ TEST_CASE("refused answers are retried to the end and the file is kept") {
     CHECK_FALSE(FileExists(dir.File(L"stored.mp4")));  // a file:// address stores nothing
 }
 
-TEST_CASE("a job whose file is empty is dropped after its attempts and the file kept") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a job whose file is empty is dropped after its attempts and the file kept") {
     CString empty = dir.File(L"空 录像.mp4");
     REQUIRE(WriteTestFile(empty, ""));
     CString good = dir.File(L"good.mp4");
     REQUIRE(WriteTestFile(good, "good"));
     {
-        AgentProcess agent(dir.Path(), kQuick);
-        REQUIRE(agent.Start());
+            REQUIRE(agent.Start());
         ClientProcess client(agent.ThreadId(), {Job(empty, host.UploadUrl("empty")),
                                                 Job(good, host.UploadUrl("good"))});
         // Such a job stayed queued and failed its 60 attempts again at every start, for ever.
@@ -148,10 +146,7 @@ TEST_CASE("a job whose file is empty is dropped after its attempts and the file 
     CHECK(queue[0].localPath == good);  // a restart resumes nothing of it
 }
 
-TEST_CASE("a redirect or a stall fails the attempt and the job goes on until the server stores it") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a redirect or a stall fails the attempt and the job goes on until the server stores it") {
     struct Row { const char* key; std::vector<std::string> script; };
     // A 3xx answer counted as success: the file was deleted although the server kept nothing.
     const Row rows[] = {{"moved", {"302", "301"}}, {"stalled", {"stall"}}};
@@ -162,7 +157,6 @@ TEST_CASE("a redirect or a stall fails the attempt and the job goes on until the
         REQUIRE(WriteTestFile(file, row.key));
         jobs.push_back(Job(file, host.UploadUrl(row.key)));
     }
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -178,10 +172,7 @@ TEST_CASE("a redirect or a stall fails the attempt and the job goes on until the
     }));
 }
 
-TEST_CASE("a restarted agent sends exactly the jobs not sent yet") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a restarted agent sends exactly the jobs not sent yet") {
     const char* keys[] = {"pending1", "sent", "pending2"};
     const int status[] = {0, 1, 0};
     std::vector<CString> files;
@@ -200,7 +191,6 @@ TEST_CASE("a restarted agent sends exactly the jobs not sent yet") {
             REQUIRE(insert->Execute() == 0);
         }
     }
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     REQUIRE(WaitFor([&] { return !FileExists(files[0]) && !FileExists(files[2]); }));
     CHECK(FileExists(files[1]));
@@ -215,10 +205,7 @@ TEST_CASE("a restarted agent sends exactly the jobs not sent yet") {
     CHECK(ReadQueue(dir.Path()).size() == 3);
 }
 
-TEST_CASE("paths with a quote or of 250 characters are recorded, sent and marked") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "paths with a quote or of 250 characters are recorded, sent and marked") {
     CString quoted = dir.File(L"it's");
     REQUIRE(::CreateDirectoryW(quoted, nullptr));
     CString longFolder = dir.File(CString(L'd', 120));
@@ -235,7 +222,6 @@ TEST_CASE("paths with a quote or of 250 characters are recorded, sent and marked
         REQUIRE(WriteTestFile(row.file, row.key));
         jobs.push_back(Job(row.file, host.UploadUrl(row.key)));
     }
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), jobs);
     for (const Row& row : rows) {
@@ -272,14 +258,10 @@ private:
     bool m_holding = false;
 };
 
-TEST_CASE("a job is recorded and marked although another program is reading the job table") {
-    UploadHost host;
-    REQUIRE(host.Running());
+TEST_CASE_FIXTURE(AgentSetUp, "a job is recorded and marked although another program is reading the job table") {
     REQUIRE(host.Script("read", {"slow:3"}));  // three seconds in which the table is read again
-    TempDir dir;
     CString file = dir.File(L"read.mp4");
     REQUIRE(WriteTestFile(file, std::string(30000, 'r')));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     std::unique_ptr<TableReader> reader;
     REQUIRE(WaitFor([&] {
@@ -310,13 +292,9 @@ TEST_CASE("a job is recorded and marked although another program is reading the 
     CHECK(agent.CountInOutput(L"cannot") == 0);
 }
 
-TEST_CASE("a block that cannot be read, or with an empty path, is refused") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a block that cannot be read, or with an empty path, is refused") {
     CString good = dir.File(L"good.mp4");
     REQUIRE(WriteTestFile(good, "good"));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     // A failed read queued an empty job, which then failed at every start of the agent.
     ClientProcess client(agent.ThreadId(), {
@@ -332,11 +310,7 @@ TEST_CASE("a block that cannot be read, or with an empty path, is refused") {
     CHECK(ReadQueue(dir.Path())[0].localPath == good);
 }
 
-TEST_CASE("a job posted while no lumaris.exe runs is dropped, and WM_QUIT does not stop the agent") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
-    AgentProcess agent(dir.Path(), kQuick);
+TEST_CASE_FIXTURE(AgentSetUp, "a job posted while no lumaris.exe runs is dropped, and WM_QUIT does not stop the agent") {
     REQUIRE(agent.Start());
     UploadInfo block;
     REQUIRE(FillUploadInfo(block, dir.File(L"x.mp4"), L"http://127.0.0.1:1/upload/x"));
@@ -356,25 +330,21 @@ TEST_CASE("a job posted while no lumaris.exe runs is dropped, and WM_QUIT does n
     CHECK(queue[0].localPath == file);
 }
 
-TEST_CASE("a job survives the agent being killed in the middle of its upload") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a job survives the agent being killed in the middle of its upload") {
     CString file = dir.File(L"killed.mp4");
     REQUIRE(WriteTestFile(file, "survives"));
     REQUIRE(host.Script("killed", {"stall"}));
     {
-        AgentProcess agent(dir.Path(), "0,0,5,120");
-        REQUIRE(agent.Start());
-        ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("killed"))});
+        AgentProcess stalled(dir.Path(), "0,0,5,120");
+        REQUIRE(stalled.Start());
+        ClientProcess client(stalled.ThreadId(), {Job(file, host.UploadUrl("killed"))});
         REQUIRE(WaitFor([&] { return host.Received("killed").size() == 1; }));
     }
     CHECK(FileExists(file));
     auto queue = ReadQueue(dir.Path());
     REQUIRE(queue.size() == 1);
     CHECK(queue[0].status == 0);
-    AgentProcess restarted(dir.Path(), kQuick);
-    REQUIRE(restarted.Start());
+    REQUIRE(agent.Start());
     REQUIRE(WaitFor([&] { return !FileExists(file); }));
     CHECK(host.Answers("killed") == std::vector<std::string>{"stall", "200"});
     REQUIRE(WaitFor([&] {
@@ -383,14 +353,10 @@ TEST_CASE("a job survives the agent being killed in the middle of its upload") {
     }));
 }
 
-TEST_CASE("two jobs for one file: the second is ignored while the first is queued") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "two jobs for one file: the second is ignored while the first is queued") {
     CString file = dir.File(L"twice.mp4");
     REQUIRE(WriteTestFile(file, "twice"));
     REQUIRE(host.Script("first", {"stall"}));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     // The client hands a pending file over again (its scan of unsent talk recordings): one
     // row, one upload, never the same file twice.
@@ -405,14 +371,10 @@ TEST_CASE("two jobs for one file: the second is ignored while the first is queue
     CHECK(queue[0].status == 1);
 }
 
-TEST_CASE("a file given up on in this run goes again on its own row") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a file given up on in this run goes again on its own row") {
     CString file = dir.File(L"again.mp4");
     REQUIRE(WriteTestFile(file, "again"));
     REQUIRE(host.Script("refused", std::vector<std::string>(60, "500")));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     {
         ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("refused"))});
@@ -426,15 +388,11 @@ TEST_CASE("a file given up on in this run goes again on its own row") {
     CHECK(queue[0].status == 1);
 }
 
-TEST_CASE("a file of several hundred megabytes is streamed, not read whole into memory") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "a file of several hundred megabytes is streamed, not read whole into memory") {
     const long long sizeBytes = 400ll << 20;
     CString file = dir.File(L"large.mp4");
     unsigned crc = 0;
     REQUIRE(WriteLargeTestFile(file, sizeBytes, crc));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("large"))});
     REQUIRE(WaitFor([&] { return !FileExists(file); }, 300000));
@@ -449,14 +407,10 @@ TEST_CASE("a file of several hundred megabytes is streamed, not read whole into 
     CHECK(memory.PeakWorkingSetSize < (SIZE_T)(sizeBytes / 4));
 }
 
-TEST_CASE("jobs still run when the job table cannot be opened") {
-    UploadHost host;
-    REQUIRE(host.Running());
-    TempDir dir;
+TEST_CASE_FIXTURE(AgentSetUp, "jobs still run when the job table cannot be opened") {
     REQUIRE(::CreateDirectoryW(dir.File(L"plixUpload.db"), nullptr));  // a folder, not a database
     CString file = dir.File(L"no table.mp4");
     REQUIRE(WriteTestFile(file, "sent anyway"));
-    AgentProcess agent(dir.Path(), kQuick);
     REQUIRE(agent.Start());
     ClientProcess client(agent.ThreadId(), {Job(file, host.UploadUrl("notable"))});
     REQUIRE(WaitFor([&] { return !FileExists(file); }));

@@ -6,16 +6,9 @@ import skinlib as k
 SIZE = 22
 
 
-def base(hot):
-    img, d = k.canvas(SIZE, SIZE)
-    if hot:
-        d.rounded_rectangle(k.s(0, 0, SIZE, SIZE), radius=3 * k.SCALE, fill=k.PRESSED_BK + (255,))
-    return img, d, (k.TEXT if hot else k.SOFT_TEXT) + (255,)
-
-
 def arrows(hot, count, reverse):
     # count play triangles side by side; reversed they point back (slower).
-    img, d, c = base(hot)
+    img, d, c = k.button_canvas(SIZE, hot)
     width = 7
     left = (SIZE - width * count) / 2
     for i in range(count):
@@ -28,7 +21,7 @@ def arrows(hot, count, reverse):
 
 
 def normal(hot):
-    img, d, c = base(hot)
+    img, d, c = k.button_canvas(SIZE, hot)
     # "1x": a bar and a small cross.
     w = 2 * k.SCALE
     d.line(k.s(7, 6, 7, 16), fill=c, width=w)

@@ -6,15 +6,8 @@ import skinlib as k
 SIZE = 22
 
 
-def base(hot):
-    img, d = k.canvas(SIZE, SIZE)
-    if hot:
-        d.rounded_rectangle(k.s(0, 0, SIZE, SIZE), radius=3 * k.SCALE, fill=k.PRESSED_BK + (255,))
-    return img, d, (k.TEXT if hot else k.SOFT_TEXT) + (255,)
-
-
 def cloud(hot):
-    img, d, c = base(hot)
+    img, d, c = k.button_canvas(SIZE, hot)
     # Four arrows round a dot: the camera follows the mouse.
     w = 2 * k.SCALE
     m = SIZE / 2
@@ -28,7 +21,7 @@ def cloud(hot):
 
 
 def cut(hot):
-    img, d, c = base(hot)
+    img, d, c = k.button_canvas(SIZE, hot)
     # A still camera: body, lens and flash.
     d.rounded_rectangle(k.s(3, 7, 19, 17), radius=2 * k.SCALE, outline=c, width=k.SCALE * 2)
     d.rectangle(k.s(7, 5, 11, 7), fill=c)
@@ -37,7 +30,7 @@ def cut(hot):
 
 
 def camera(hot):
-    img, d, c = base(hot)
+    img, d, c = k.button_canvas(SIZE, hot)
     # A video camera with its red recording dot.
     d.rounded_rectangle(k.s(3, 7, 14, 16), radius=2 * k.SCALE, outline=c, width=k.SCALE * 2)
     d.polygon(k.s(14, 10, 19, 7, 19, 16, 14, 13), fill=c)

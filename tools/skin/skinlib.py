@@ -54,6 +54,15 @@ def canvas(w, h, fill=(0, 0, 0, 0)):
     return img, ImageDraw.Draw(img)
 
 
+def button_canvas(size, pressed):
+    """A square tool button's canvas: the pressed state on a rounded accent plate. Returns the
+    canvas, its ImageDraw and the glyph colour of the state."""
+    img, d = canvas(size, size)
+    if pressed:
+        d.rounded_rectangle(s(0, 0, size, size), radius=3 * SCALE, fill=PRESSED_BK + (255,))
+    return img, d, (TEXT if pressed else SOFT_TEXT) + (255,)
+
+
 def s(*values):
     """Scales final-pixel coordinates to the canvas."""
     return [v * SCALE for v in values]

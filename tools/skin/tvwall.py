@@ -6,15 +6,8 @@ import skinlib as k
 S = 18
 
 
-def base(on):
-    img, d = k.canvas(S, S)
-    if on:
-        d.rounded_rectangle(k.s(0, 0, S, S), radius=3 * k.SCALE, fill=k.PRESSED_BK + (255,))
-    return img, d, (k.TEXT if on else k.SOFT_TEXT) + (255,)
-
-
 def choice(on):
-    img, d, c = base(on)
+    img, d, c = k.button_canvas(S, on)
     w = round(1.6 * k.SCALE)
     for y in (5, 9, 13):
         d.line(k.s(8, y, 15, y), fill=c, width=w)
@@ -24,7 +17,7 @@ def choice(on):
 
 
 def rand(on):
-    img, d, c = base(on)
+    img, d, c = k.button_canvas(S, on)
     w = round(1.6 * k.SCALE)
     d.line(k.s(3, 5, 7, 5, 11, 13, 14, 13), fill=c, width=w)
     d.line(k.s(3, 13, 7, 13, 11, 5, 14, 5), fill=c, width=w)

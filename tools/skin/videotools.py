@@ -23,15 +23,8 @@ LAYOUTS = {
 }
 
 
-def base(size, hot):
-    img, d = k.canvas(size, size)
-    if hot:
-        d.rounded_rectangle(k.s(0, 0, size, size), radius=3 * k.SCALE, fill=k.PRESSED_BK + (255,))
-    return img, d, (k.TEXT if hot else k.SOFT_TEXT) + (255,)
-
-
 def layout(name, hot):
-    img, d, c = base(BAR, hot)
+    img, d, c = k.button_canvas(BAR, hot)
     grid, cells = LAYOUTS[name]
     lo, span = 4, BAR - 8
     unit = span / grid
@@ -42,7 +35,7 @@ def layout(name, hot):
 
 
 def full(hot):
-    img, d, c = base(BAR, hot)
+    img, d, c = k.button_canvas(BAR, hot)
     w = 2 * k.SCALE
     for sx, sy in ((4, 4), (20, 4), (4, 20), (20, 20)):
         dx = 5 if sx == 4 else -5
@@ -54,7 +47,7 @@ def full(hot):
 
 
 def close(size, hot, grid):
-    img, d, c = base(size, hot)
+    img, d, c = k.button_canvas(size, hot)
     if grid:
         m = size / 2
         for x0, y0 in ((4, 4), (m + 1, 4), (4, m + 1)):
@@ -70,7 +63,7 @@ def close(size, hot, grid):
 
 
 def tvwall(hot):
-    img, d, c = base(BAR, hot)
+    img, d, c = k.button_canvas(BAR, hot)
     d.rounded_rectangle(k.s(3, 5, 21, 17), radius=k.SCALE, outline=c, width=2 * k.SCALE)
     d.line(k.s(12, 5, 12, 17), fill=c, width=k.SCALE)
     d.line(k.s(3, 11, 21, 11), fill=c, width=k.SCALE)
@@ -79,7 +72,7 @@ def tvwall(hot):
 
 
 def printer(hot):
-    img, d, c = base(VIEWER, hot)
+    img, d, c = k.button_canvas(VIEWER, hot)
     d.rectangle(k.s(6, 3, 15, 8), outline=c, width=k.SCALE)
     d.rounded_rectangle(k.s(3, 8, 18, 15), radius=k.SCALE, outline=c, width=2 * k.SCALE)
     d.rectangle(k.s(6, 12, 15, 18), fill=(k.PRESSED_BK if hot else (0, 0, 0)) + (255 if hot else 0,),
@@ -88,7 +81,7 @@ def printer(hot):
 
 
 def save(hot):
-    img, d, c = base(VIEWER, hot)
+    img, d, c = k.button_canvas(VIEWER, hot)
     d.rounded_rectangle(k.s(3, 3, 18, 18), radius=k.SCALE, outline=c, width=2 * k.SCALE)
     d.rectangle(k.s(7, 3, 14, 8), fill=c)
     d.rectangle(k.s(6, 12, 15, 18), outline=c, width=k.SCALE)
@@ -96,7 +89,7 @@ def save(hot):
 
 
 def zoomin(hot):
-    img, d, c = base(VIEWER, hot)
+    img, d, c = k.button_canvas(VIEWER, hot)
     w = 2 * k.SCALE
     d.ellipse(k.s(3, 3, 14, 14), outline=c, width=w)
     d.line(k.s(13, 13, 18, 18), fill=c, width=3 * k.SCALE)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "resources/widgets_res.h"
 #include "tests/widgets/WidgetTestEnv.h"
 
 namespace dialogtest {
@@ -47,5 +48,19 @@ private:
     bool m_running = false;
     ModalDriver m_driver;
 };
+
+// Runs action, which opens skinned message boxes or questions: each is answered (OK or Cancel)
+// and the text of the last one returned.
+inline CString Answer(const std::function<void()>& action, bool ok = true) {
+    CString text;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog) return true;
+        if (HWND label = ::GetDlgItem(dialog, IDC_MSG_TEXT)) text = WindowText(label);
+        ::PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        return false;
+    });
+    action();
+    return text;
+}
 
 }  // namespace dialogtest

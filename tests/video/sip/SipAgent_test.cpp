@@ -392,22 +392,6 @@ std::vector<std::string> StandinSettings(int sipPort, const char* password) {
             "sip-account=34020000001320000042", std::string("sip-passwd=") + password};
 }
 
-// A platform call with the operator's token in its envelope.
-bool Call(const testsupport::StandIn& standin, const std::string& path, Json::Value body) {
-    static std::string token;
-    if (token.empty()) {
-        std::string login = R"({"username":"operator","password":"Op@2024","tenant":"tn-lumaris-01"})";
-        Json::Value root;
-        Json::Reader().parse(standin.Exchange("/s/login", &login), root);
-        token = root["token"].asString();
-    }
-    body["token"] = token;
-    std::string text = Json::FastWriter().write(body);
-    Json::Value root;
-    Json::Reader().parse(standin.Exchange(path, &text), root);
-    return root["code"].asInt() == 1;
-}
-
 }  // namespace
 
 TEST_CASE("the stand-in's SIP server registers the client, keeps it alive and calls it") {
@@ -448,12 +432,12 @@ TEST_CASE("the stand-in's SIP server registers the client, keeps it alive and ca
     Json::Value talk;
     talk["pcid"] = "34020000001320000042";
     talk["phoneid"] = phone;
-    REQUIRE(Call(standin, "/api/dict/talkStart", talk));
+    REQUIRE(standin.OperatorCall("/api/dict/talkStart", talk)["code"] == 1);
     REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }));
     REQUIRE(agent->Calls().size() == 1);
     CHECK(agent->Calls()[0].mediaAddr == "127.0.0.1");
     CHECK(agent->Calls()[0].stream == "1");
-    REQUIRE(Call(standin, "/api/dict/talkStop", talk));
+    REQUIRE(standin.OperatorCall("/api/dict/talkStop", talk)["code"] == 1);
     REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 2; }));
     CHECK(seen.events[1] == SipAgent::kEventCloseCall);
     CHECK(agent->Calls().empty());

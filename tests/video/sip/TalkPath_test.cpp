@@ -272,21 +272,6 @@ Json::Value StandinCall(const testsupport::StandIn& standin, const char* phone) 
     return found;
 }
 
-bool Platform(const testsupport::StandIn& standin, const std::string& path, Json::Value body) {
-    static std::string token;
-    if (token.empty()) {
-        std::string login = R"({"username":"operator","password":"Op@2024","tenant":"tn-lumaris-01"})";
-        Json::Value root;
-        Json::Reader().parse(standin.Exchange("/s/login", &login), root);
-        token = root["token"].asString();
-    }
-    body["token"] = token;
-    std::string text = Json::FastWriter().write(body);
-    Json::Value root;
-    Json::Reader().parse(standin.Exchange(path, &text), root);
-    return root["code"].asInt() == 1;
-}
-
 std::atomic<int> g_talkClosed{0};
 void OnClosed(CAVPlayer* p, bool video, void*) {
     if (!video && p->GetState() == E_AV_State_End) g_talkClosed++;
@@ -332,7 +317,7 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
         REQUIRE(player->ExpectCall());
         REQUIRE(player->ArmOpenedEvent());
         REQUIRE(testsupport::WaitUntil([] { return CAVPlayerPLIX::Ringing(); }));
-        REQUIRE(Platform(standin, "/api/dict/talkStart", talk));
+        REQUIRE(standin.OperatorCall("/api/dict/talkStart", talk)["code"] == 1);
         REQUIRE(player->WaitOpened(20));
         CHECK(player->IsPlayingNow(false));
         REQUIRE(testsupport::WaitUntil([] { return !CAVPlayerPLIX::Ringing(); }));
@@ -367,7 +352,7 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
             CHECK_FALSE(player->IsPlaying(false));
             REQUIRE(testsupport::WaitUntil([&] { return StandinCall(standin, phone)["state"].asString() == "ended"; }));
         } else {
-            REQUIRE(Platform(standin, "/api/dict/talkStop", talk));
+            REQUIRE(standin.OperatorCall("/api/dict/talkStop", talk)["code"] == 1);
             REQUIRE(testsupport::WaitUntil([] { return g_talkClosed > 0; }));
             CHECK(player->HangCall() == 0);
         }

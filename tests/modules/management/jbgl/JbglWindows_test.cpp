@@ -159,17 +159,9 @@ TEST_CASE("alarm module: the bar's query, paging with its cache, confirming a pa
     SYSTEMTIME same = {2026, 12, 0, 10, 10, 0, 0, 0};
     ::SendDlgItemMessageW(panel.Top().m_hWnd, IDC_JBGL_START, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&same);
     ::SendDlgItemMessageW(panel.Top().m_hWnd, IDC_JBGL_END, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&same);
-    {
-        CString seen;
-        Script refuse({[&](HWND box) {
-            if (!::GetDlgItem(box, IDC_MSG_TEXT)) return false;
-            seen = Text(box, IDC_MSG_TEXT);
-            PostClick(box, IDOK);
-            return true;
-        }});
-        CHECK_FALSE(panel.Top().RunQuery());
-        CHECK(seen == L"开始时间必须小于结束时间");
-    }
+    bool queried = true;
+    CHECK(Answer([&] { queried = panel.Top().RunQuery(); }) == L"开始时间必须小于结束时间");
+    CHECK_FALSE(queried);
     CHECK(f.server.CountRequests(kAlarmPath) == before);
 
     // Every type.
@@ -752,17 +744,9 @@ TEST_CASE("alarm module: the type list is handed to the bar, narrows the query a
     // Nothing ticked is refused with a reason, and nothing is sent.
     types.CheckAll(false);
     before = f.server.CountRequests(kAlarmPath);
-    CString seen;
-    {
-        Script refuse({[&](HWND box) {
-            if (!::GetDlgItem(box, IDC_MSG_TEXT)) return false;
-            seen = Text(box, IDC_MSG_TEXT);
-            PostClick(box, IDOK);
-            return true;
-        }});
-        CHECK_FALSE(panel.Top().RunQuery());
-    }
-    CHECK(seen == L"请至少选择一种警报类型");
+    bool queried = true;
+    CHECK(Answer([&] { queried = panel.Top().RunQuery(); }) == L"请至少选择一种警报类型");
+    CHECK_FALSE(queried);
     CHECK(f.server.CountRequests(kAlarmPath) == before);
 }
 

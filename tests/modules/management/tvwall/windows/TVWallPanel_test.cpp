@@ -19,6 +19,7 @@
 #include "sqlite/CDbSQLite.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/management/tvwall/TVWallTestSupport.h"
+#include "tests/shell/dialogs/DialogScript.h"
 #include "tests/video/VideoTestSupport.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "tests/widgets/WindowTestKit.h"
@@ -29,6 +30,7 @@
 #include "resources/widgets_res.h"
 #include "widgets/plixTabPanel.h"
 
+using dialogtest::Answer;
 using widgettest::ModalDriver;
 
 using tvwalltest::Fault;
@@ -39,20 +41,6 @@ namespace {
 constexpr const char* kDecoderA = "34020000001180000001";
 
 bool Wait(const std::function<bool()>& done) { return widgettest::PumpUntil(done, 20000); }
-
-// Runs action, which opens a skinned box or question; the box is answered (OK or Cancel) and
-// its text returned.
-CString Answer(const std::function<void()>& action, bool ok = true) {
-    CString text;
-    ModalDriver driver([&](HWND dialog) {
-        if (!dialog) return true;
-        if (HWND label = ::GetDlgItem(dialog, IDC_MSG_TEXT)) text = widgettest::WindowText(label);
-        ::PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-        return false;
-    });
-    action();
-    return text;
-}
 
 HTREEITEM FindText(CTreeCtrl& tree, const CString& prefix, HTREEITEM first) {
     for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i)) {
