@@ -60,6 +60,8 @@ public:
     // One tab further: left shows the tab cut at the left edge, right hides the first shown.
     void ScrollLeft();
     void ScrollRight(int viewWidthPx);
+    // No further than the last tab needs in a view of viewWidthPx (0 when all fit).
+    void ClampScroll(int viewWidthPx);
 
     // Tab under client x (the scroll applied), -1 for none; part tells the close image and
     // icon area apart.
@@ -72,7 +74,6 @@ public:
 
 private:
     int WidestPx() const;
-    void ClampScroll(int viewWidthPx);
 
     std::vector<Tab> m_tabs;
     int m_selected = -1;

@@ -117,11 +117,17 @@ int plixFlatTabCtrl::ViewWidthPx() const {
     return m_client.cx - (arrowsShown ? 2 * kArrowPx + 1 : 0);
 }
 
+// A title is drawn in the selected or the third font: the tab fits the widest of the fonts
+// (measured in the first alone, a bold selected title lost its end to "...").
 int plixFlatTabCtrl::TextWidthPx(const std::u16string& text) {
     CClientDC dc(this);
-    CDCSelectGuard select(dc.m_hDC, m_fonts[0].m_hObject);
-    CSize size = dc.GetTextExtent(reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()));
-    return size.cx;
+    int widest = 0;
+    for (CFont& font : m_fonts) {
+        CDCSelectGuard select(dc.m_hDC, font.m_hObject);
+        CSize size = dc.GetTextExtent(reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()));
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    return widest;
 }
 
 void plixFlatTabCtrl::RecomputeWidths() {
@@ -309,6 +315,8 @@ void plixFlatTabCtrl::OnSize(UINT type, int cx, int cy) {
     if (m_closeImages) m_closeSizePx = cy / 2;
     RecomputeWidths();
     PlaceArrows();
+    // Grown wide enough, tabs scrolled away while it was narrow come back.
+    m_strip.ClampScroll(ViewWidthPx());
     UpdateArrows();
 }
 

@@ -127,6 +127,7 @@ BEGIN_MESSAGE_MAP(plixReportPage, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
+    ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 plixReportPage::plixReportPage() {
@@ -336,6 +337,16 @@ void plixReportPage::RecalcLayout() {
 void plixReportPage::OnSize(UINT, int, int) {
     Default();
     RecalcLayout();
+}
+
+// The list asks the page, its first parent, for its row height even after the scroll
+// container took it over, so the page no longer finds it among its children: answer for it.
+void plixReportPage::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+    if (mis->CtlType == ODT_LISTVIEW && mis->CtlID == kReportListId && m_list.m_hWnd) {
+        m_list.MeasureItem(mis);
+        return;
+    }
+    CWnd::OnMeasureItem(id, mis);
 }
 
 void plixReportPage::OnPaint() {

@@ -106,6 +106,9 @@ public:
     void ClearSelection();
     void SelectRow(int row);
     void RecalcLayout();
+    // Row height of the list, passed on to it (see OnMeasureItem).
+    void SetLineHeight(int pixels) { m_list.SetLineHeight(pixels); }
+    void SetDoubleLineRows() { m_list.SetDoubleLineRows(); }
 
     InnerView& List() { return m_list; }
     InnerBottom& TopBar() { return m_topBar; }
@@ -146,6 +149,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     DECLARE_MESSAGE_MAP()
 
     widgets::ReportPageModel m_model{*this};

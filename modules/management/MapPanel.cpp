@@ -176,7 +176,9 @@ int CMapPanel::OnCreate(LPCREATESTRUCT cs) {
     } else {
         ::MessageBoxW(m_hWnd, L"FAIL", L"CPanelView_MAP_MAIN", MB_OK);
     }
-    if (!m_left.Create(CRect(0, 0, 0, 30), this)) ::MessageBoxW(m_hWnd, L"FAIL", L"CPanelView_MAP_LEFT", MB_OK);
+    // Created with a real width, as the other panels' left sides: a strip born zero wide scrolls
+    // its first tab ("所有设备") out of sight and does not bring it back when it grows.
+    if (!m_left.Create(CRect(0, 0, 300, 600), this)) ::MessageBoxW(m_hWnd, L"FAIL", L"CPanelView_MAP_LEFT", MB_OK);
 
     int cx = ::GetSystemMetrics(SM_CXFULLSCREEN);
     if (m_left.GetWnd()->m_hWnd) SetPane(m_left.GetWnd(), kDockLeft, cx * 280 / 1280, cx * 8 / 1280, cx * 500 / 1280, FALSE, 0, 1, 1);

@@ -6,6 +6,8 @@
 #include "modules/management/YwglRules.h"
 #include "widgets/ReportPaging.h"
 
+#include <algorithm>
+
 
 void YWGLWndRight::ShowGifList(const CString& devNum) {
     DeleteRow(-1);
@@ -50,6 +52,17 @@ void YWGLWndRight::BuildPagerBar(int which, InnerBottom* bar) {
     label(widgets::kPagerPageCount, L"0/", 1);
 }
 
+void YWGLWndRight::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {
+    if (column != 0) return;
+    CString endDate = GetItemText(row, 1);
+    ywgl::GifRowRects r = ywgl::LayoutGifRow(*rect, int(dc->GetTextExtent(endDate).cx));
+    dc->SetTextColor(m_textColor[std::clamp(kind, 0, 2)]);
+    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    dc->DrawText(GetItemText(row, 0), &r.name, line | DT_LEFT | DT_END_ELLIPSIS);
+    dc->DrawText(endDate, &r.endDate, line | DT_RIGHT);
+    dc->DrawText(GetItemText(row, 2), &r.startDate, line | DT_LEFT | DT_END_ELLIPSIS);
+}
+
 BEGIN_MESSAGE_MAP(CYWGLDlgRight, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -61,9 +74,10 @@ BOOL CYWGLDlgRight::Build(CWnd* parent) {
     if (!m_list.Create(kPageTitle | kPageTopBar, CRect(0, 0, 200, 400), this, ywgl::kGifListId, L"GIF列表",
                        L"skin\\record.png"))
         return FALSE;
-    const wchar_t* names[] = {L"文件", L"结束时间", L"开始时间"};
-    int widths[] = {40, 30, 30};
-    m_list.SetColumns(names, widths, 3);
+    // One column without a header: each row draws its three texts on two lines.
+    int widths[] = {100};
+    m_list.SetColumns(nullptr, widths, 1);
+    m_list.SetDoubleLineRows();
     return TRUE;
 }
 

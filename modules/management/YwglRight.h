@@ -1,6 +1,7 @@
 #pragma once
 // The GIF list of the business management module: the selected device's GIFs from gifList
-// (at most 50, so one page): the file name, the end date and the start date. A double-click
+// (at most 50, so one page), each on two lines: the file name and the end date, then the
+// start date (cells 0, 1 and 2 of a row). A double-click
 // or a row dropped on the grid plays it in the focused pane through panel command 63.
 // UI thread only.
 #include <vector>
@@ -23,6 +24,7 @@ public:
     bool RequestPage(int page, int pageSize) override;
     bool IsPageRequested(int) override { return true; }
     void BuildPagerBar(int which, InnerBottom* bar) override;
+    void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
 
 private:
     CString m_devNum;

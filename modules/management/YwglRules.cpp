@@ -12,6 +12,22 @@ CString GifFileName(const CString& path) {
     return slash >= 0 ? path.Mid(slash + 1) : path;
 }
 
+GifRowRects LayoutGifRow(const RECT& cell, int endDateWidth) {
+    constexpr int kPadPx = 4;         // text off the row's left edge
+    constexpr int kDateInsetPx = 25;  // the date ends this far before the right edge
+    constexpr int kGapPx = 8;         // between the name and the date
+    const LONG left = std::min(cell.left + kPadPx, cell.right);
+    const LONG middle = cell.top + (cell.bottom - cell.top) / 2;
+    GifRowRects r{};
+    r.endDate.right = std::max(left, cell.right - kDateInsetPx);
+    r.endDate.left = std::max(left, r.endDate.right - std::max(0, endDateWidth));
+    r.endDate.top = cell.top;
+    r.endDate.bottom = middle;
+    r.name = {left, cell.top, std::max(left, r.endDate.left - kGapPx), middle};
+    r.startDate = {left, middle, std::max(left, cell.right - kPadPx), cell.bottom};
+    return r;
+}
+
 GifDialogChoice ChooseGifDialog(bool hasNode, EquipNodeKind kind, bool hasDevice) {
     if (!hasNode) return GifDialogChoice::NoSelection;
     return kind == EquipNodeKind::Device && hasDevice ? GifDialogChoice::Open : GifDialogChoice::WrongKind;

@@ -19,6 +19,13 @@ constexpr UINT MSG_YWGL_SHOW_GIFS = WM_APP + 0x2D1;
 // The text after the last "\" of a GIF's path, or the whole path when it has none.
 CString GifFileName(const CString& path);
 
+// A GIF row on two lines: the file name and, right-aligned 25 pixels before the edge, the end
+// date; under them the start date. The name gives way to the date (it is cut with "...").
+struct GifRowRects {
+    RECT name, endDate, startDate;
+};
+GifRowRects LayoutGifRow(const RECT& cell, int endDateWidth);
+
 enum class GifDialogChoice { NoSelection, Open, WrongKind };
 // What "GIF制作" does for the selected tree node (hasNode false: nothing selected).
 GifDialogChoice ChooseGifDialog(bool hasNode, EquipNodeKind kind, bool hasDevice);

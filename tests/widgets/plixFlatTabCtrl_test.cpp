@@ -146,3 +146,50 @@ TEST_CASE("the flat tab strip on screen") {
     widgettest::Screenshot("flat_tab");
     f.strip.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(900, 300));
 }
+
+TEST_CASE("a tab is wide enough for its title in the bold selected font") {
+    // Measured in the plain font only, a lone selected "设  备" was drawn as "设 ...".
+    StripFixture f(540, FTS_TOOLTIPS);
+    LOGFONTW normal = {};
+    normal.lfHeight = -14;
+    normal.lfWeight = FW_NORMAL;
+    lstrcpyW(normal.lfFaceName, L"SimSun");
+    LOGFONTW bold = normal;
+    bold.lfWeight = FW_HEAVY;
+    f.strip.SetFonts(normal, bold, normal);
+    f.AddTabs({L"设  备"});
+    f.strip.SetCurSel(0);
+    CRect tab;
+    REQUIRE(f.strip.GetItemRect(0, &tab));
+    CClientDC dc(&f.strip);
+    int widths[2] = {};
+    const LOGFONTW* fonts[2] = {&normal, &bold};
+    for (int i = 0; i < 2; ++i) {
+        CFont font;
+        font.CreateFontIndirect(fonts[i]);
+        CDCSelectGuard select(dc.m_hDC, font.m_hObject);
+        widths[i] = dc.GetTextExtent(L"设  备").cx;
+    }
+    CAPTURE(widths[0]);
+    CAPTURE(widths[1]);
+    CHECK(tab.Width() >= widths[1] + 2 * 8);   // the title and the side space on both sides
+    CHECK(tab.Width() >= widths[0] + 2 * 8);
+}
+
+TEST_CASE("a strip made zero wide shows its first tab once it has room") {
+    // Selecting in a zero-wide strip scrolled the first tab away, and widening kept it there.
+    StripFixture f(0);
+    f.AddTabs({L"所有设备", L"报警设备"});
+    f.strip.SetCurSel(0);
+    f.strip.MoveWindow(10, 10, 300, 32);
+    widgettest::Pump();
+    CRect client;
+    f.strip.GetClientRect(&client);
+    for (int i = 0; i < 2; ++i) {
+        CAPTURE(i);
+        CRect tab;
+        REQUIRE(f.strip.GetItemRect(i, &tab));
+        CHECK(tab.left >= 0);
+        CHECK(tab.right <= client.right);
+    }
+}

@@ -175,6 +175,32 @@ TEST_CASE("report page: the list keeps its id in a scroll container and its clic
     CHECK(f.BarText(f.page.BottomBar(), kPagerSelected) == L"1/");
 }
 
+TEST_CASE("report page: the rows are as tall as the page asks, inside the scroll container too") {
+    // The list asked its first parent, the page, which no longer found it among its children:
+    // the rows stayed one line whatever height was set.
+    PageFixture f;
+    f.FillPage();
+    f.page.SetTotalCount(50);
+    f.page.RefreshPage();
+    auto rowRect = [&f](int row) {
+        CRect r;
+        f.page.List().GetItemRect(row, &r, LVIR_BOUNDS);
+        return r;
+    };
+    struct Case {
+        int lineHeight;   // 0: the double-line rows
+        int expected;
+    };
+    for (Case c : {Case{0, 44}, Case{30, (30 + 2) * 2}, Case{0, 44}}) {
+        CAPTURE(c.lineHeight);
+        if (c.lineHeight) f.page.SetLineHeight(c.lineHeight);
+        else f.page.SetDoubleLineRows();
+        liststest::PumpPending();
+        CHECK(rowRect(0).Height() == c.expected);
+        CHECK(rowRect(1).top - rowRect(0).top == c.expected);
+    }
+}
+
 TEST_CASE("report page screenshot") {
     PageFixture f;
     f.FillPage();

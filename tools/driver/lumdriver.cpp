@@ -23,6 +23,7 @@
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
 //   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
 //                                               and clicks there with real input
+//   lumdriver rect HWND ID                      the control's client area on screen: "left top right bottom"
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
@@ -203,7 +204,7 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 
 int Usage() {
     std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
-               "key|ctrlkey|ctlkey|gone|mouse ...\n", stderr);
+               "key|ctrlkey|ctlkey|gone|mouse|rect ...\n", stderr);
     return 2;
 }
 
@@ -286,6 +287,16 @@ int Run(const Args& args) {
             return Usage();
         return ClickAt(ctl, (int)ParseNumber(args[4]), (int)ParseNumber(args[5]),
                        args.size() > 6 ? args[6] : std::u16string()) ? 0 : 1;
+    }
+    if (cmd == u"rect") {
+        RECT r;
+        if (!::GetClientRect(ctl, &r))
+            return 1;
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ::MapWindowPoints(ctl, nullptr, corners, 2);
+        PrintLine(std::to_string(corners[0].x) + " " + std::to_string(corners[0].y) + " " +
+                  std::to_string(corners[1].x) + " " + std::to_string(corners[1].y));
+        return 0;
     }
     if (cmd == u"text") {
         PrintLine(ToUtf8(WindowText(ctl)));

@@ -7,7 +7,10 @@
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WindowTestKit.h"
 #include "webview/BrowserProcess.h"
+#include "widgets/plixTabPanel.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -258,4 +261,53 @@ TEST_CASE("five thousand markers load and one of them changes state") {
     CHECK(f.Call(L"updateMarker", {L"dev4999", L"3"}) == L"true");
     CHECK(f.Call(L"markerState", {L"dev4999"}) == L"3");
     widgettest::Screenshot("map_thousands");
+}
+
+TEST_CASE("the left panel's tab strip shows 所有设备 and 报警设备 side by side, the first current") {
+    // The panel made its left side zero wide: the strip scrolled its first tab out of sight.
+    widgettest::EnsureSkin();   // the client's colours: light titles on dark tabs
+    MapFixture f;
+    f.Open();
+    auto* tabs = dynamic_cast<plixTabPanel*>(f.panel->LeftView().GetWnd());
+    REQUIRE(tabs);
+    plixFlatTabCtrl& strip = tabs->Strip();
+    REQUIRE(strip.GetItemCount() >= 2);
+    CHECK(tabs->GetCurrentPage() == 0);
+    strip.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    widgettest::Pump();
+    CRect client;
+    strip.GetClientRect(&client);
+    HDC dc = ::GetDC(strip.m_hWnd);
+    REQUIRE(dc);
+    const wchar_t* titles[] = {L"所有设备", L"报警设备"};
+    for (int i = 0; i < 2; ++i) {
+        CAPTURE(i);
+        wchar_t text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        strip.GetItem(i, &item);
+        CHECK(CString(text) == titles[i]);
+        CRect r;
+        REQUIRE(strip.GetItemRect(i, &r));
+        CHECK(r.left >= 0);
+        CHECK(r.right <= client.right);
+        CPoint middle = r.CenterPoint();
+        int close = 0;
+        CHECK(strip.HitTest(&middle, &close) == i);
+        // The title is on screen: light strokes on the tab's dark background, row by row.
+        int ink = 0;
+        for (int y = r.top + 5; y < r.bottom - 1; ++y) {
+            COLORREF back = ::GetPixel(dc, std::max(0, int(r.left) + 3), y);
+            for (int x = std::max(0, int(r.left) + 6); x < std::min(int(client.right), int(r.right) - 6); ++x) {
+                COLORREF c = ::GetPixel(dc, x, y);
+                ink += std::abs(GetRValue(c) - GetRValue(back)) + std::abs(GetGValue(c) - GetGValue(back)) +
+                           std::abs(GetBValue(c) - GetBValue(back)) > 120;
+            }
+        }
+        CHECK(ink > 20);
+    }
+    ::ReleaseDC(strip.m_hWnd, dc);
+    widgettest::Screenshot("map_left_tabs");
 }

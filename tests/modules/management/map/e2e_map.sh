@@ -33,6 +33,34 @@ await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '标记 34020000
 sleep 2   # the page redraws the marker
 shot map_client_offline
 
+echo "== the page's 告警 opens the device alarm dialog of its marker"
+# After the step above the one green (online) marker is 南后街口's. Its popup's buttons sit
+# 37 pixels above it, "告警" centred over it.
+read -r vl vt vr vb < <($driver rect "$frame" 4301) || fail "no map view"
+read -r fl ft _ < <($driver rect "$frame" 0) || fail "no frame client area"
+import -window root "$out/map_find_marker.png"
+read -r mx my n < <(convert "$out/map_find_marker.png" -crop "$((vr - vl))x$((vb - vt - 60))+$vl+$vt" +repage \
+  -depth 8 txt:- | awk -F'[:(),]+' -v ox="$vl" -v oy="$vt" '
+    NR > 1 { d = ($4 - 46 < 0 ? 46 - $4 : $4 - 46) + ($5 - 157 < 0 ? 157 - $5 : $5 - 157) + ($6 - 58 < 0 ? 58 - $6 : $6 - 58)
+             if (d < 60) { sx += $1; sy += $2; n++ } }
+    END { if (n) printf "%d %d %d\n", ox + sx / n, oy + sy / n, n; else print "0 0 0" }')
+[ "${n:-0}" -ge 40 ] || fail "no green marker on the map ($n pixels)"
+$driver mouse "$frame" 0 $((mx - fl)) $((my - ft)) || fail "could not click the marker"
+sleep 1   # the popup opens
+shot map_marker_popup
+$driver mouse "$frame" 0 $((mx - fl + 1)) $((my - ft - 37)) || fail "could not click 告警"
+dialog=$($driver find --title "未读警报（南后街口）" --timeout 30000 | cut -d' ' -f1)
+[ -n "$dialog" ] || fail "告警 did not open the device alarm dialog"
+asked_alarms() { requests | /usr/bin/python3 -c '
+import json, sys
+sys.exit(0 if any(r["path"] == "/alarm/getAlarm" and "34020000001320000004" in json.dumps(r, ensure_ascii=False)
+                  for r in json.load(sys.stdin)) else 1)'; }
+await asked_alarms || fail "the dialog did not ask the platform for the device's alarms"
+sleep 1
+shot map_device_alarm_dialog
+$driver close "$dialog"
+$driver gone "$dialog" || fail "the device alarm dialog did not close"
+
 echo "== the supervision report with the current token"
 $driver click "$frame" "$IDC_BAR_REPORT"
 seen_report() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '

@@ -281,6 +281,53 @@ TEST_CASE("business management: the list has a one-page pager") {
     CHECK_FALSE(list.RequestPage(0, 50));
 }
 
+TEST_CASE("business management: a GIF row is two lines, the name and end date over the start date") {
+    PanelFixture f;
+    YWGLWndRight& list = f.List();
+    f.page->ShowDeviceOf(f.Item(L"东街口大门"));
+    REQUIRE(list.GifCount() == 50);
+    CListCtrl& view = list.List();
+    CHECK((view.GetStyle() & LVS_NOCOLUMNHEADER) != 0);
+    CRect first, second;
+    view.GetItemRect(0, &first, LVIR_BOUNDS);
+    view.GetItemRect(1, &second, LVIR_BOUNDS);
+    CHECK(first.Height() == 44);                  // two lines of 20 pixels and their padding
+    CHECK(second.top - first.top == 44);
+
+    // Row 0 selected: its texts lie on a plain colour, so any other colour is ink.
+    list.SelectRow(0);
+    view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    CRect label;
+    view.GetItemRect(0, &label, LVIR_LABEL);
+    HDC dc = ::GetDC(view.m_hWnd);
+    REQUIRE(dc);
+    SIZE date{};
+    {
+        HGDIOBJ old = ::SelectObject(dc, list.List().ListFont());
+        ::GetTextExtentPoint32W(dc, L"2026-12-12", 10, &date);
+        ::SelectObject(dc, old);
+    }
+    ywgl::GifRowRects r = ywgl::LayoutGifRow(label, date.cx);
+    COLORREF plain = ::GetPixel(dc, r.endDate.right + 4, label.top + 2);
+    auto ink = [&](const RECT& box) {
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) n += ::GetPixel(dc, x, y) != plain;
+        return n;
+    };
+    int name = ink(r.name), endDate = ink(r.endDate), startDate = ink(r.startDate);
+    int pastDate = ink(RECT{r.endDate.right + 1, r.endDate.top, r.endDate.right + 15, r.endDate.bottom});
+    ::ReleaseDC(view.m_hWnd, dc);
+    CAPTURE(plain);
+    CHECK(name > 20);          // "gate_10.gif"
+    CHECK(endDate > 20);       // "2026-12-12", right-aligned
+    CHECK(startDate > 20);     // "开始时间：2026-12-12" on the second line
+    CHECK(pastDate == 0);      // nothing in the 25 pixels after the date
+    CHECK(list.GetItemText(0, 1) == L"2026-12-12");
+    Screenshot("ywgl_gif_rows");
+}
+
 TEST_CASE("business management: the search field finds devices in the tree") {
     PanelFixture f;
     CEquipmentTree& tree = f.page->Tree();

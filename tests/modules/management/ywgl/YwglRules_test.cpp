@@ -16,6 +16,35 @@ TEST_CASE("a GIF row shows the text after the last backslash of its path") {
     for (const auto& c : cases) CHECK(GifFileName(c.path) == c.shown);
 }
 
+TEST_CASE("a GIF row puts the name and the end date on line 1, the start date on line 2") {
+    struct Case {
+        RECT cell;
+        int dateWidth;
+        RECT name, endDate, startDate;
+    };
+    const Case cases[] = {
+        // A wide row: the date ends 25 pixels before the edge, the name stops 8 before the date.
+        {{0, 0, 200, 44}, 70, {4, 0, 97, 22}, {105, 0, 175, 22}, {4, 22, 196, 44}},
+        // Rows further down and indented keep their offsets.
+        {{10, 44, 210, 88}, 70, {14, 44, 107, 66}, {115, 44, 185, 66}, {14, 66, 206, 88}},
+        // A date wider than the row: the date and the name shrink to nothing, never past the left.
+        {{0, 0, 60, 44}, 300, {4, 0, 4, 22}, {4, 0, 35, 22}, {4, 22, 56, 44}},
+        // A row narrower than the padding.
+        {{0, 0, 3, 44}, 10, {3, 0, 3, 22}, {3, 0, 3, 22}, {3, 22, 3, 44}},
+    };
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.cell.right);
+        CAPTURE(c.dateWidth);
+        GifRowRects r = LayoutGifRow(c.cell, c.dateWidth);
+        CHECK(same(r.name, c.name));
+        CHECK(same(r.endDate, c.endDate));
+        CHECK(same(r.startDate, c.startDate));
+    }
+}
+
 TEST_CASE("only a device node with its record opens the GIF dialog") {
     CHECK(ChooseGifDialog(false, EquipNodeKind::Root, false) == GifDialogChoice::NoSelection);
     CHECK(ChooseGifDialog(true, EquipNodeKind::Device, true) == GifDialogChoice::Open);
