@@ -10,6 +10,7 @@
 #include "modules/management/MapText.h"
 #include "shell/AppMessages.h"
 #include "shell/AppReceiver.h"
+#include "shell/DeviceNodeAction.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -22,7 +23,6 @@ constexpr int kSearchTop = 4;
 constexpr int kSearchHeight = 28;
 constexpr int kTreeTop = CMapTreePane::kTreeTop;
 static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
-constexpr int kShowOnMapAction = 6;   // another module asked to show a device on the map
 const wchar_t kRootTitle[] = L"设备列表";
 
 CString Wide(const std::string& text) { return maptext::Wide(text, CP_ACP); }
@@ -174,13 +174,7 @@ LRESULT CMapTreePane::OnReceiverResult(WPARAM wParam, LPARAM) {
     if (receiver == &m_treeReceiver) {
         Refresh();
     } else if (receiver == &m_changeReceiver && receiver->IsSuccess()) {
-        DeviceChanges changes;
-        const int* kind = receiver->GetExtra();
-        changes.kind = static_cast<DeviceChangeKind>(kind ? *kind : 0);
-        for (DeviceInfo* d : receiver->ItemsOf<DeviceInfo>()) changes.devices.push_back(*d);
-        for (DistrictInfo* d : receiver->ItemsOf<DistrictInfo>()) changes.districts.push_back(*d);
-        for (AccountInfo* a : receiver->ItemsOf<AccountInfo>()) changes.accounts.push_back(*a);
-        ApplyChanges(changes);
+        ApplyChanges(DeviceChangesOf(*receiver));
     } else if (receiver == &m_activeReceiver && receiver->IsSuccess()) {
         const int* action = receiver->GetExtra();
         if (const DeviceInfo* device = receiver->Entity<DeviceInfo>()) OnActiveDevice(*device, action ? *action : -1);
@@ -441,7 +435,7 @@ void CMapDlgLeft_Equipment::OnUserChanged(const AccountInfo& user) {
 }
 
 void CMapDlgLeft_Equipment::OnActiveDevice(const DeviceInfo& device, int action) {
-    if (action == kShowOnMapAction && m_view) m_view->SendCommand(mapcmd::kLocateDevice, (UINT_PTR)&device, 0, nullptr);
+    if (action == kNodeToMap && m_view) m_view->SendCommand(mapcmd::kLocateDevice, (UINT_PTR)&device, 0, nullptr);
 }
 
 bool CMapDlgLeft_Equipment::LocateItem(HTREEITEM item) {

@@ -10,6 +10,7 @@
 #include "platform/Path.h"
 #include "platform/Thread.h"
 #include "shell/CMainDlgBar.h"
+#include "shell/DeviceNodeAction.h"
 #include "shell/DeviceTreeReaders.h"
 #include "shell/LocalDatabase.h"
 #include "shell/SessionAccess.h"
@@ -364,7 +365,7 @@ void CMapPanel::OpenDevice(int deviceType, const std::string& number, bool playb
         return;
     }
     m_actions->OpenModule(playback ? kPlaybackModule : kPreviewModule);
-    m_actions->PostDeviceNode(node, playback ? kNodeActionPlayback : kNodeActionPreview);
+    m_actions->PostDeviceNode(node, playback ? kNodeToPlayback : kNodeToPreview);
 }
 
 void CMapPanel::StoreDefaultPoint(const mapmarkers::PageCommand& command) {

@@ -34,8 +34,6 @@ constexpr UINT_PTR kMapMarkerTimer = 50015;
 constexpr UINT kMapMarkerTimerMs = 500;
 constexpr int kPreviewModule = 1;
 constexpr int kPlaybackModule = 2;
-constexpr int kNodeActionPreview = 4;
-constexpr int kNodeActionPlayback = 1;
 
 // Opens the device alarm dialog for a device number over owner. The alarm module registers it;
 // until then the map only logs the request.
