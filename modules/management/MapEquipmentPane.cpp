@@ -11,6 +11,7 @@
 #include "shell/AppMessages.h"
 #include "shell/AppReceiver.h"
 #include "shell/DeviceNodeAction.h"
+#include "shell/DeviceTreeRoot.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -393,9 +394,7 @@ BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 // ---- "所有设备" ----
 
 CString CMapDlgLeft_Equipment::RootText() const {
-    CString text;
-    text.Format(L"%s(总数:%d/在线数:%d/离线数:%d)", kRootTitle, m_total, m_online, m_total - m_online);
-    return text;
+    return DeviceTreeRoot{kRootTitle, m_total, m_online}.Text();
 }
 
 void CMapDlgLeft_Equipment::Build(const std::vector<DistrictInfo>& tree) {

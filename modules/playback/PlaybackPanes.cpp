@@ -356,9 +356,14 @@ int PlaybackTreePage::Fill() {
     // Built aside from the session's copy; the searched bindings stay with the page.
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
-    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, TVI_ROOT, !m_panel.Family().lxhf);
+    m_root = DeviceTreeRoot::Of(CurrentSession().tenantName, tree);
+    EquipNodeData* rootNode = m_tree.AllocNodeData();
+    rootNode->kind = EquipNodeKind::Root;
+    HTREEITEM root = m_tree.InsertNode(m_root.Text(), rootNode);
+    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, root, !m_panel.Family().lxhf);
+    m_tree.Expand(root, TVE_EXPAND);
     // A tree with a selection takes the keyboard at once.
-    if (HTREEITEM first = m_tree.GetRootItem()) m_tree.SelectItem(first);
+    m_tree.SelectItem(root);
     return static_cast<int>(tree.size());
 }
 
@@ -449,10 +454,13 @@ bool PlaybackTreePage::FindInTree() {
 
 namespace {
 
-// The first node in depth-first order that matches, or null.
+// The first node in depth-first order that matches, or null. Each district on the way goes to
+// the run log.
 HTREEITEM FindNode(CEquipmentTree& tree, HTREEITEM item, const std::function<bool(EquipNodeData&)>& match) {
     for (; item; item = tree.GetNextSiblingItem(item)) {
         EquipNodeData* node = tree.NodeData(item);
+        if (node && node->kind == EquipNodeKind::District)
+            WriteRunLog(L"查找节点：%s\n", static_cast<LPCWSTR>(tree.GetItemText(item)));
         if (node && match(*node)) return item;
         if (HTREEITEM inside = FindNode(tree, tree.GetChildItem(item), match)) return inside;
     }
@@ -531,6 +539,7 @@ int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
         if ((change.online != 0) != (device->online != 0)) {
             device->online = change.online;
             MoveToOnlinePlace(m_tree, item, device->online != 0);
+            CountOnline(device->online != 0);
         }
     }
     for (const DistrictInfo& change : changes.kind == DeviceChangeKind::District ? changes.districts : std::vector<DistrictInfo>()) {
@@ -558,9 +567,15 @@ int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
         if ((change.online != 0) != (account->online != 0)) {
             account->online = change.online;
             MoveToOnlinePlace(m_tree, item, account->online != 0);
+            CountOnline(account->online != 0);
         }
     }
     return changed;
+}
+
+void PlaybackTreePage::CountOnline(bool cameOnline) {
+    m_root.online += cameOnline ? 1 : -1;
+    if (HTREEITEM root = m_tree.GetRootItem()) m_tree.SetItemText(root, m_root.Text());
 }
 
 const DeviceInfo* PlaybackTreePage::SelectedDevice() {

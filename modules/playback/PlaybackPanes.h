@@ -13,6 +13,7 @@
 #include "shell/CPanelView.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/DeviceTreeCache.h"
+#include "shell/DeviceTreeRoot.h"
 #include "shell/DownloadTasks.h"
 #include "shell/PanelReceivers.h"
 #include "sqlite/CDbSQLite.h"
@@ -160,6 +161,8 @@ protected:
 private:
     HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
     void LayOut(int cx, int cy);
+    // A device or account changed its online state: the root's counts follow.
+    void CountOnline(bool cameOnline);
 
     struct Searched {
         RecordBindingRef binding;
@@ -168,6 +171,7 @@ private:
     PlaybackPanel& m_panel;
     CPanelView* m_view;
     CEquipmentTree m_tree{6};
+    DeviceTreeRoot m_root;
     std::map<std::string, Searched> m_searched;     // by device number
     std::map<std::string, CString> m_stateTexts;
     CWnd m_start, m_end;                            // date-time pickers

@@ -10,6 +10,7 @@
 #include "modules/preview/SpylIds.h"
 #include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
+#include "shell/DeviceTreeRoot.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
@@ -180,14 +181,7 @@ void CSPYLDlgLeft_Equipment::RebuildTree() {
         m_tree.InsertNode(rc == 0 ? kTreePreparing : kTreeFailed, rootNode);
         return;
     }
-    int total = 0;
-    for (const DistrictInfo& d : districts)
-        total += d.deviceCount;
-    int online = districts.empty() ? 0 : districts.front().treeOnlineNum;
-    CString rootText;
-    rootText.Format(L"%s(总数:%d/在线数:%d/离线数:%d)", static_cast<LPCWSTR>(CurrentSession().tenantName), total,
-                    online, total - online);
-    HTREEITEM root = m_tree.InsertNode(rootText, rootNode);
+    HTREEITEM root = m_tree.InsertNode(DeviceTreeRoot::Of(CurrentSession().tenantName, districts).Text(), rootNode);
     for (const DistrictInfo& d : districts)
         Insert(d, root);
     m_tree.Expand(root, TVE_EXPAND);

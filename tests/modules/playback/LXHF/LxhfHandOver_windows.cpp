@@ -14,6 +14,7 @@
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
+#include "platform/Crt.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
@@ -235,15 +236,28 @@ TEST_CASE("the playback tree finds by its search box, merges the session's devic
             changes.devices.push_back(device);
             REQUIRE(app->Caches().MergeDeviceChanges(changes) == 1);
         };
+        // The root counts the devices; an online change moves its counts.
+        auto count = [&](const wchar_t* label) {
+            CString text = tree.GetItemText(tree.GetRootItem());
+            int at = text.Find(label);
+            return at < 0 ? -1 : _wtoi(text.Mid(at + lstrlenW(label)));
+        };
+        const int total = count(L"(总数:"), online = count(L"/在线数:");
+        REQUIRE(total > 0);
+        REQUIRE(online > 0);
+        CHECK(count(L"/离线数:") == total - online);
         // Going offline: after the last node before the first offline device; still selected.
         change(south, 0, "");
         REQUIRE(PumpUntil([&] { return DevicesUnder(tree, lane) == std::vector<std::string>{yijin, south, wenru}; }));
+        CHECK(count(L"/在线数:") == online - 1);
+        CHECK(count(L"/离线数:") == total - online + 1);
         const DeviceInfo* selected = page->SelectedDevice();
         REQUIRE(selected);
         CHECK(selected->value == south);
         // Coming online: in front of the first offline device.
         change(wenru, 1, "");
         REQUIRE(PumpUntil([&] { return DevicesUnder(tree, lane) == std::vector<std::string>{yijin, wenru, south}; }));
+        CHECK(count(L"/在线数:") == online);
         // A new name relabels the node where it stands.
         change(yijin, 1, "衣锦坊北口");
         REQUIRE(PumpUntil([&] { return tree.GetItemText(tree.GetChildItem(lane)) == L"衣锦坊北口"; }));

@@ -34,9 +34,11 @@ wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/reque
 wait_start_module
 
 tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
-# Home, two steps down to 东街口大门 (its district and street are expanded), Enter searches.
+# Home (the root with its counts), three steps down to 东街口大门 (the root, its district and
+# street are expanded), Enter searches.
 search_first_camera() {
   $driver ctlkey "$frame" 1055 0x24
+  $driver ctlkey "$frame" 1055 0x28
   $driver ctlkey "$frame" 1055 0x28
   $driver ctlkey "$frame" 1055 0x28
   $driver ctlkey "$frame" 1055 0x0D
