@@ -372,14 +372,13 @@ BOOL plixReportPage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     case LVN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lp);
         if (info->item.mask & LVIF_TEXT) {
+            // Copied into the asker's buffer, within its size: a size raised to the cell's length
+            // made the list copy a long text past the end of its own buffer (a heap overrun
+            // that crashed later in the font code). A text cut at the buffer's end is asked
+            // again with a larger buffer by the one who wants it whole.
             const ReportCell* cell = m_model.DisplayCell(info->item.iItem, info->item.iSubItem);
-            if (cell) {
-                info->item.pszText = const_cast<LPWSTR>(cell->Text());
-                // With the bare length the list copied one character less than the cell holds.
-                info->item.cchTextMax = cell->Length() + 1;
-            } else if (info->item.pszText && info->item.cchTextMax > 0) {
-                info->item.pszText[0] = 0;
-            }
+            if (info->item.pszText && info->item.cchTextMax > 0)
+                ::lstrcpynW(info->item.pszText, cell ? cell->Text() : L"", info->item.cchTextMax);
         }
         *result = 0;
         return TRUE;
