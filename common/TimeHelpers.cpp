@@ -31,3 +31,17 @@ long long ParseDateTime(const char* text) {
     local.tm_isdst = 0;
     return _mktime64(&local);
 }
+
+bool SystemTimeOfText(const char* text, SYSTEMTIME& out) {
+    int y, mo, d, h, mi, s;
+    if (!text || std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6)
+        return false;
+    out = SYSTEMTIME{};
+    out.wYear = static_cast<WORD>(y);
+    out.wMonth = static_cast<WORD>(mo);
+    out.wDay = static_cast<WORD>(d);
+    out.wHour = static_cast<WORD>(h);
+    out.wMinute = static_cast<WORD>(mi);
+    out.wSecond = static_cast<WORD>(s);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "api/AccountInfo.h"
 #include "api/Receiver.h"
+#include "common/TimeHelpers.h"
 
 #include <cstdio>
 
@@ -78,24 +79,10 @@ int CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& poll
     return 0;
 }
 
-bool ParseTime(const std::string& text, SYSTEMTIME& out) {
-    int y, mo, d, h, mi, s;
-    if (sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6)
-        return false;
-    out = SYSTEMTIME{};
-    out.wYear = static_cast<WORD>(y);
-    out.wMonth = static_cast<WORD>(mo);
-    out.wDay = static_cast<WORD>(d);
-    out.wHour = static_cast<WORD>(h);
-    out.wMinute = static_cast<WORD>(mi);
-    out.wSecond = static_cast<WORD>(s);
-    return true;
-}
-
 bool Seconds(const std::string& text, long long& out) {
     SYSTEMTIME st;
     FILETIME ft;
-    if (!ParseTime(text, st) || !::SystemTimeToFileTime(&st, &ft))
+    if (!SystemTimeOfText(text.c_str(), st) || !::SystemTimeToFileTime(&st, &ft))
         return false;
     out = static_cast<long long>((static_cast<unsigned long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime) /
                                  10000000ULL);

@@ -11,16 +11,7 @@ namespace {
 SYSTEMTIME LocalTimeOf(int64_t t) {
     SYSTEMTIME st{};
     char text[32];
-    std::string local = FormatDateTime(t, text);
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(local.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
-        st.wYear = static_cast<WORD>(y);
-        st.wMonth = static_cast<WORD>(mo);
-        st.wDay = static_cast<WORD>(d);
-        st.wHour = static_cast<WORD>(h);
-        st.wMinute = static_cast<WORD>(mi);
-        st.wSecond = static_cast<WORD>(s);
-    }
+    SystemTimeOfText(FormatDateTime(t, text), st);
     return st;
 }
 
