@@ -3,7 +3,7 @@
 the stand-in server on 127.0.0.1, compared with plain curl doing the same calls (same body,
 headers, cookie and HTTP/1.0).
 
-    bash tools/build.sh && /usr/bin/python3 bench/rest_call.py [rounds] [calls per batch]
+    bash tools/build.sh && /usr/bin/python3 bench/rest_call.py [--free] [rounds] [calls per batch]
 
 A busy machine makes runs one after the other incomparable, so the two alternate in one run:
 each round runs a curl batch, an engine batch on the synchronous path, a curl batch and an
@@ -18,6 +18,13 @@ two more figures measure both sides alike: libcurl's own clock inside the engine
 the same %{time_total} over the engine's transfers), and the stand-in's clock ("at server"):
 the median gap between the arrivals of two consecutive calls, the whole cycle of one call as
 the server sees it, for the curl batch and the engine batch alike.
+
+Where the scheduler puts the threads decides a loopback call more than either side's own work:
+a wake-up on another, idle CPU of a virtual machine costs about as much as the call itself.
+A long-running process (the engine, or a plain libcurl loop) lands that way far more often
+than a curl started afresh for each batch, so unplaced runs measured even a bare libcurl loop
+at 1.3-1.9x curl. The stand-in therefore runs on one CPU and both clients on two others, the
+same two for curl and the engine (--free runs everything where the scheduler puts it).
 """
 import json
 import os
@@ -125,12 +132,26 @@ def quartiles(values):
     return statistics.median(r), r[len(r) // 4], r[(3 * len(r)) // 4]
 
 
+def place(server_pid):
+    """The stand-in on one CPU, this script (and so curl, the engine and a wineserver it starts)
+    on two others. Returns how the run was placed, for the report."""
+    cpus = sorted(os.sched_getaffinity(0))
+    if len(cpus) < 3:
+        return "unplaced (fewer than 3 CPUs)"
+    os.sched_setaffinity(server_pid, {cpus[-1]})
+    os.sched_setaffinity(0, set(cpus[-3:-1]))
+    return "stand-in on CPU %d, curl and engine on CPUs %d,%d" % (cpus[-1], cpus[-3], cpus[-2])
+
+
 def main():
-    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
-    calls = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    args = [a for a in sys.argv[1:] if a != "--free"]
+    free = len(args) != len(sys.argv) - 1
+    rounds = int(args[0]) if len(args) > 0 else 15
+    calls = int(args[1]) if len(args) > 1 else 100
     paths = ((2, "engine, mode 2"), (0, "engine, queue 0"))
     with tempfile.TemporaryDirectory() as folder:
         server, port = start_server(folder)
+        placement = "unplaced (--free)" if free else place(server.pid)
         base = "http://127.0.0.1:%d" % port
         engine = None
         try:
@@ -157,7 +178,8 @@ def main():
                     f["gap_curl"].append(gap_a * 1000)
                     f["gap_engine"].append(gap_b * 1000)
                     f["gap_ratio"].append(gap_b / gap_a)
-            print("%d rounds of %d calls, medians (ratios pair by pair; quartiles in brackets)" % (rounds, calls))
+            print("%d rounds of %d calls, %s" % (rounds, calls, placement))
+            print("medians (ratios pair by pair; quartiles in brackets)")
             for mode, name in paths:
                 f = figures[mode]
                 m = {k: statistics.median(v) for k, v in f.items()}
