@@ -3,12 +3,9 @@
 #include "platform/Thread.h"
 #include "platform/Owned.h"
 
-namespace media {
+#include <ctime>
 
-EventBridge::EventBridge() {
-    pthread_mutex_init(&m_lock, nullptr);
-    pthread_cond_init(&m_wake, nullptr);
-}
+namespace media {
 
 EventBridge::~EventBridge() {
     Stop();
@@ -16,10 +13,32 @@ EventBridge::~EventBridge() {
     pthread_mutex_destroy(&m_lock);
 }
 
-bool EventBridge::Start(Handler handler) {
+namespace {
+
+int64_t MonotonicNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+EventBridge::EventBridge() {
+    pthread_mutex_init(&m_lock, nullptr);
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&m_wake, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
+
+bool EventBridge::Start(Handler handler, std::function<void()> flush, DWORD flushGapMs) {
     if (m_thread)
         return true;
     m_handler = std::move(handler);
+    m_flush = std::move(flush);
+    m_flushGapMs = flushGapMs;
+    m_flushDue = false;
     m_quit = false;
     m_thread = platform::StartThread([this] { Run(); }, &m_threadId);
     return static_cast<bool>(m_thread);
@@ -42,17 +61,41 @@ void EventBridge::Push(const BridgeEvent& event) {
     pthread_cond_signal(&m_wake);
 }
 
+bool EventBridge::WaitForEvent() {
+    while (m_queue.empty() && !m_quit) {
+        if (!m_flushDue) {
+            pthread_cond_wait(&m_wake, &m_lock);
+            continue;
+        }
+        const int64_t due = m_lastFlushNs + int64_t(m_flushGapMs) * 1000000;
+        if (MonotonicNs() < due) {   // events that come meanwhile join this flush
+            timespec until = {time_t(due / 1000000000), long(due % 1000000000)};
+            pthread_cond_timedwait(&m_wake, &m_lock, &until);
+            continue;
+        }
+        m_flushDue = false;
+        m_lastFlushNs = MonotonicNs();
+        pthread_mutex_unlock(&m_lock);
+        try {
+            m_flush();
+        } catch (...) {
+            platform::LogCaught("event bridge: a flush failed");
+        }
+        pthread_mutex_lock(&m_lock);
+    }
+    return !m_queue.empty();
+}
+
 void EventBridge::Run() {
     for (;;) {
         BridgeEvent event;
         {
             platform::MutexLock hold(m_lock);
-            while (m_queue.empty() && !m_quit)
-                pthread_cond_wait(&m_wake, &m_lock);
-            if (m_queue.empty())
+            if (!WaitForEvent())
                 return;
             event = m_queue.front();
             m_queue.pop_front();
+            m_flushDue = static_cast<bool>(m_flush);
         }
         try {
             m_handler(event);

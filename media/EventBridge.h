@@ -2,6 +2,9 @@
 // Carries events from native library threads (LibVLC, FFmpeg) to one Win32 thread. Push only
 // touches memory under a POSIX lock, so any thread may call it; the handler runs on the
 // bridge's own Win32 thread, in push order, and may call Win32 (PostMessage, events).
+// An optional flush runs on the same thread once the queue is empty after events were handled,
+// at most once every flushGapMs: work the handler only collects (pictures to paint) goes out
+// in one piece instead of once per event.
 #include <windows.h>
 #include <pthread.h>
 #include <cstdint>
@@ -27,7 +30,7 @@ public:
     EventBridge(const EventBridge&) = delete;
     EventBridge& operator=(const EventBridge&) = delete;
 
-    bool Start(Handler handler);
+    bool Start(Handler handler, std::function<void()> flush = nullptr, DWORD flushGapMs = 0);
     // Ends the thread after the events already queued; waits at most timeoutMs.
     void Stop(DWORD timeoutMs = 3000);
     void Push(const BridgeEvent& event);
@@ -36,7 +39,15 @@ public:
 private:
     void Run();
 
+    // Under the lock: waits for an event, or runs a due flush (releasing the lock around it).
+    // False when the bridge is to end.
+    bool WaitForEvent();
+
     Handler m_handler;
+    std::function<void()> m_flush;
+    DWORD m_flushGapMs = 0;
+    bool m_flushDue = false;          // events were handled since the last flush
+    int64_t m_lastFlushNs = 0;
     platform::OwnedHandle m_thread;
     DWORD m_threadId = 0;
     pthread_mutex_t m_lock;

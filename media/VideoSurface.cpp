@@ -1,5 +1,6 @@
 #include "media/VideoSurface.h"
 
+#include "media/FrameBatch.h"
 #include "platform/Owned.h"
 #include <commctrl.h>
 #include <algorithm>
@@ -25,10 +26,12 @@ bool VideoSurface::Attach(HWND window) {
                              reinterpret_cast<DWORD_PTR>(this)))
         return false;
     m_window = window;
+    FrameBatch::Instance().Register(this);
     return true;
 }
 
 void VideoSurface::Detach() {
+    FrameBatch::Instance().Unregister(this);
     if (m_window && ::IsWindow(m_window)) {
         m_dc.Reset();
         ::RemoveWindowSubclass(m_window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(this));
@@ -55,27 +58,37 @@ DisplayMode VideoSurface::GetDisplayMode() const {
 
 void VideoSurface::RequestPaint() {
     HWND window = m_window;
+    if (!window || !m_frames->MarkPaintPending())
+        return;
+    if (FrameBatch::Instance().Add(this))
+        return;
     // A frame message left in the queue after Detach reaches the pane's own procedure, which
     // does not know it and ignores it; the message carries no pointer.
-    if (window && m_frames->MarkPaintPending() && !::PostMessageW(window, FrameMessage(), 0, 0))
+    if (!::PostMessageW(window, FrameMessage(), 0, 0))
         m_frames->ClearPaintPending();
+}
+
+void VideoSurface::PaintNewest() {
+    m_frames->ClearPaintPending();
+    HWND window = m_window;
+    if (!window || !::IsWindowVisible(window) || ::IsIconic(::GetAncestor(window, GA_ROOT)))
+        return;
+    // One device context for the whole play: getting one for every picture costs more than
+    // drawing a small picture (the display driver re-reads its defaults).
+    if (!m_dc)
+        m_dc = platform::WindowDC(window);
+    if (m_dc)
+        Paint(m_dc.Get());
 }
 
 LRESULT CALLBACK VideoSurface::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* self = reinterpret_cast<VideoSurface*>(ref);
     if (msg == FrameMessage()) {
-        self->m_frames->ClearPaintPending();
-        if (::IsWindowVisible(window) && !::IsIconic(::GetAncestor(window, GA_ROOT))) {
-            // One device context for the whole play: getting one for every picture costs
-            // more than drawing a small picture (the display driver re-reads its defaults).
-            if (!self->m_dc)
-                self->m_dc = platform::WindowDC(window);
-            if (self->m_dc)
-                self->Paint(self->m_dc.Get());
-        }
+        self->PaintNewest();
         return 0;
     }
     if (msg == WM_NCDESTROY) {   // the pane goes before the player lets go of it
+        FrameBatch::Instance().Unregister(self);
         self->m_dc.Reset();
         ::RemoveWindowSubclass(window, &VideoSurface::Proc, reinterpret_cast<UINT_PTR>(self));
         self->m_window = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a VideoFrames picture into a window the player does not own (the pane): a window
-// subclass paints on the pane's own (UI) thread, on WM_PAINT and on the frame message that a
-// bridge thread posts. Attach, Detach and the destructor run on the window's thread.
+// subclass paints on the pane's own (UI) thread, on WM_PAINT and when the frame batch of that
+// thread paints the new pictures. Attach, Detach and the destructor run on the window's thread.
 #include "media/DisplayGeometry.h"
 #include "media/VideoFrames.h"
 
@@ -23,10 +23,16 @@ public:
     bool Attach(HWND window);
     void Detach();
     HWND Window() const { return m_window; }
-    // Posted (by any Win32 thread) to the attached window when a new picture is ready.
+    // Posted to the attached window when a new picture is ready and the frame batch does not
+    // take it (it could not make its window).
     static UINT FrameMessage();
-    // Posts the frame message unless one is already on its way. Call from a Win32 thread.
+    // A new picture is ready: joins the frame batch unless already waiting there. Call from a
+    // bridge thread whose flush runs FrameBatch::Flush.
     void RequestPaint();
+    // The frame batch, on the window's thread: paints the newest picture.
+    void PaintNewest();
+    // The frame batch: the picture will not be painted; the next one may ask again.
+    void PaintDropped() { m_frames->ClearPaintPending(); }
     uint32_t PaintedFrames() const { return m_painted; }
     // Fill, ratio and scale of the picture in the pane; any Win32 thread. Repaints the pane.
     void SetDisplayMode(const DisplayMode& mode);

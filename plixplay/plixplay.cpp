@@ -1,6 +1,7 @@
 #include "plixplay/plixplay.h"
 
 #include "media/EventBridge.h"
+#include "media/FrameBatch.h"
 #include "media/PlaySession.h"
 #include "platform/Handles.h"
 #include "plixplay/TalkStream.h"
@@ -167,7 +168,8 @@ libplix_instance_t* libplix_new(HMODULE, int argc, const char* const* argv, char
     const char* failure = nullptr;
     if (!engine->vlc)
         failure = "播放库初始化失败";
-    else if (!engine->bridge.Start([engine](const media::BridgeEvent& e) { Deliver(engine, e); }))
+    else if (!engine->bridge.Start([engine](const media::BridgeEvent& e) { Deliver(engine, e); },
+                                   &media::FrameBatch::FlushAll, media::FrameBatch::kFlushGapMs))
         failure = "播放库事件线程启动失败";
     if (failure) {
         snprintf(instance->errorText, sizeof(instance->errorText), "%s", failure);

@@ -1,6 +1,7 @@
 #include "video/CAVPlayerVLC.h"
 
 #include "media/EventBridge.h"
+#include "media/FrameBatch.h"
 #include "media/PlaySession.h"
 #include "video/PlayerLog.h"
 #include "video/PlayerPool.h"
@@ -79,7 +80,7 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
         else
             b.shutDown = false;
     }
-    bool ok = b.vlc && b.bridge.Start(&CAVPlayerVLC::OnBridgeEvent);
+    bool ok = b.vlc && b.bridge.Start(&CAVPlayerVLC::OnBridgeEvent, &media::FrameBatch::FlushAll, media::FrameBatch::kFlushGapMs);
     static bool hooked = false;
     if (!hooked) {
         hooked = true;

@@ -37,3 +37,38 @@ TEST_CASE("an event whose handler throws is logged and the next events still arr
     std::lock_guard<std::mutex> hold(testsupport::CaughtLock());
     CHECK(testsupport::CaughtLines() == std::vector<std::string>{"event bridge: an event was dropped: player slot gone"});
 }
+
+// Pictures of many panes go to the window thread in one message: the flush runs once the
+// queue is empty, not once per event, and always after the last event.
+TEST_CASE("the flush runs after a burst of events once, and again after later events") {
+    platform::OwnedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::OwnedHandle flushed(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    REQUIRE(release);
+    REQUIRE(flushed);
+    HANDLE releaseHandle = release.Get(), flushedHandle = flushed.Get();
+    std::atomic<int> handled{0}, flushes{0}, handledAtFlush{-1};
+    media::EventBridge bridge;
+    REQUIRE(bridge.Start(
+        [&](const media::BridgeEvent& event) {
+            if (event.kind == 0)   // holds the bridge until the whole burst is queued
+                WaitForSingleObject(releaseHandle, 30000);
+            ++handled;
+        },
+        [&] {
+            handledAtFlush = handled.load();
+            ++flushes;
+            SetEvent(flushedHandle);
+        },
+        50));
+    for (int i = 0; i < 100; ++i)
+        bridge.Push({nullptr, 0, i, 0});
+    SetEvent(releaseHandle);
+    REQUIRE(WaitForSingleObject(flushedHandle, 30000) == WAIT_OBJECT_0);
+    CHECK(flushes == 1);
+    CHECK(handledAtFlush == 100);
+
+    bridge.Push({nullptr, 0, 100, 0});   // within the gap: it waits, but is flushed
+    REQUIRE(WaitForSingleObject(flushedHandle, 30000) == WAIT_OBJECT_0);
+    CHECK(flushes == 2);
+    CHECK(handledAtFlush == 101);
+}
