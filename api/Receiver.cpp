@@ -108,11 +108,7 @@ constexpr long kPumpEveryNs = 5 * 1000 * 1000;
 
 SyncReceiver::SyncReceiver() {
     pthread_mutex_init(&m_lock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&m_done, &attributes);
-    pthread_condattr_destroy(&attributes);
+    platform::InitMonotonicCondition(&m_done);
 }
 
 SyncReceiver::~SyncReceiver() {

@@ -25,11 +25,7 @@ int64_t MonotonicNs() {
 
 EventBridge::EventBridge() {
     pthread_mutex_init(&m_lock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&m_wake, &attributes);
-    pthread_condattr_destroy(&attributes);
+    platform::InitMonotonicCondition(&m_wake);
 }
 
 bool EventBridge::Start(Handler handler, std::function<void()> flush, DWORD flushGapMs) {
