@@ -145,16 +145,20 @@ for streams in "1 1920x1080" "4 1280x720" "16 640x360"; do
   wait_for "$portfile" READY 30
   base="rtsp://127.0.0.1:$(awk '/READY/ {print $2}' "$portfile")/cam"
   echo "== $n x $size in the grid's $n-window layout, ${seconds}s x $rounds rounds"
-  ccpu=0; fcpu=0; cmem=0; fmem=0
+  ccpu=0; fcpu=0; cmem=0; fmem=0; cframe=0; fframe=0
   for r in $(seq 1 "$rounds"); do
     c=$(run_client "$n" "$base"); echo "$c"
     IFS=x read -r pw ph <"$work/pane"
     f=$(run_floor "$n" "$base" "$pw" "$ph"); echo "$f"
     ccpu=$(calc "$ccpu + $(cpu_of <<<"$c")"); fcpu=$(calc "$fcpu + $(cpu_of <<<"$f")")
+    # CPU per frame as well: a floor still working off what it buffered while it started
+    # decodes more frames a second than the cameras send.
+    cframe=$(calc "$cframe + $(cpu_of <<<"$c") / $(field fps_mean <<<"$c")")
+    fframe=$(calc "$fframe + $(cpu_of <<<"$f") / $(field fps_mean <<<"$f")")
     cmem=$(calc "$cmem + $(field peak_rss_mb <<<"$c")"); fmem=$(calc "$fmem + $(field peak_rss_mb <<<"$f")")
   done
-  printf 'ratio  streams=%-2d cpu=%.2fx memory=%.2fx (client / floor, means over %d rounds)\n' "$n" \
-    "$(calc "$ccpu / $fcpu")" "$(calc "$cmem / $fmem")" "$rounds"
+  printf 'ratio  streams=%-2d cpu=%.2fx cpu_per_frame=%.2fx memory=%.2fx (client / floor, means over %d rounds)\n' \
+    "$n" "$(calc "$ccpu / $fcpu")" "$(calc "$cframe / $fframe")" "$(calc "$cmem / $fmem")" "$rounds"
   kill "$campid" 2>/dev/null; wait "$campid" 2>/dev/null || true
   campid=
 done
