@@ -7,13 +7,13 @@
 #include "api/RequestRules.h"
 #include "api/httpRequest.h"
 #include "api/httpResponse.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Thread.h"
 #include "platform/Owned.h"
 
 #include <windows.h>
 
 #include <sched.h>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -218,14 +218,12 @@ RequestTicket HttpEngine::dequeue(int queue) {
     // A caller waiting for its answer sends its next call right after it wakes: looking for it
     // a moment before sleeping saves waking this thread again, the dearest part of a queued
     // call on loopback.
-    timespec start, now;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const int64_t until = platform::MonotonicNs() + kLookBeforeSleepNs;
     do {
         if (q.waiting.load(std::memory_order_acquire))
             break;
         sched_yield();
-        clock_gettime(CLOCK_MONOTONIC, &now);
-    } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < kLookBeforeSleepNs);
+    } while (platform::MonotonicNs() < until);
     platform::MutexLock hold(q.mutex);
     while (q.tickets.empty())
         pthread_cond_wait(&q.ready, &q.mutex);

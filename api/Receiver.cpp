@@ -2,9 +2,9 @@
 
 #include "api/JsonRead.h"
 #include "platform/Handles.h"
+#include "platform/MonotonicClock.h"
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -121,13 +121,7 @@ int SyncReceiver::Wait(int) {
     WPARAM quitCode = 0;
     pthread_mutex_lock(&m_lock);
     while (!m_notified) {
-        timespec until;
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_nsec += kPumpEveryNs;
-        if (until.tv_nsec >= 1000000000L) {
-            until.tv_nsec -= 1000000000L;
-            ++until.tv_sec;
-        }
+        const timespec until = platform::MonotonicTimespec(platform::MonotonicNs() + kPumpEveryNs);
         pthread_cond_timedwait(&m_done, &m_lock, &until);
         if (m_notified)
             break;

@@ -1,9 +1,8 @@
 #include "media/EventBridge.h"
 
 #include "platform/Thread.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Owned.h"
-
-#include <ctime>
 
 namespace media {
 
@@ -12,16 +11,6 @@ EventBridge::~EventBridge() {
     pthread_cond_destroy(&m_wake);
     pthread_mutex_destroy(&m_lock);
 }
-
-namespace {
-
-int64_t MonotonicNs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-}  // namespace
 
 EventBridge::EventBridge() {
     pthread_mutex_init(&m_lock, nullptr);
@@ -64,13 +53,13 @@ bool EventBridge::WaitForEvent() {
             continue;
         }
         const int64_t due = m_lastFlushNs + int64_t(m_flushGapMs) * 1000000;
-        if (MonotonicNs() < due) {   // events that come meanwhile join this flush
-            timespec until = {time_t(due / 1000000000), long(due % 1000000000)};
+        if (platform::MonotonicNs() < due) {   // events that come meanwhile join this flush
+            const timespec until = platform::MonotonicTimespec(due);
             pthread_cond_timedwait(&m_wake, &m_lock, &until);
             continue;
         }
         m_flushDue = false;
-        m_lastFlushNs = MonotonicNs();
+        m_lastFlushNs = platform::MonotonicNs();
         pthread_mutex_unlock(&m_lock);
         try {
             m_flush();

@@ -1,9 +1,9 @@
 #include "media/RtspIngest.h"
 
+#include "platform/MonotonicClock.h"
 #include "platform/Thread.h"
 
 #include <algorithm>
-#include <time.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -66,9 +66,7 @@ bool RtspIngest::Join(DWORD timeoutMs) {
 }
 
 int64_t RtspIngest::NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return platform::MonotonicMs();
 }
 
 int RtspIngest::Interrupt(void* self) {

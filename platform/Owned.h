@@ -3,7 +3,6 @@
 // frees its handle exactly once in its destructor, cannot be copied (a copy would free twice)
 // and can be moved. No windows.h here: curl, SQLite and LibVLC code includes this.
 #include <pthread.h>
-#include <time.h>
 
 #include <memory>
 
@@ -105,15 +104,5 @@ struct PosixMutexTraits {
 
 using PosixMutex = LockObject<PosixMutexTraits>;   // for code that waits on condition variables
 using MutexLock = LockGuard<PosixMutexTraits>;
-
-// A condition variable whose timed waits run on CLOCK_MONOTONIC (a clock change does not
-// stretch or cut them).
-inline void InitMonotonicCondition(pthread_cond_t* cond) {
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(cond, &attributes);
-    pthread_condattr_destroy(&attributes);
-}
 
 }  // namespace platform

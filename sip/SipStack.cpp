@@ -1,10 +1,11 @@
 #include "sip/SipStack.h"
 
+#include "platform/MonotonicClock.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,9 +37,7 @@ constexpr int kT2Ms = 4000;
 constexpr int kAnswerKeepMs = 32000;
 
 long long NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+    return platform::MonotonicMs();
 }
 
 void ParserInitOnce() {
