@@ -339,7 +339,7 @@ LRESULT CTVWallPanel::OnStepDone(WPARAM, LPARAM lp) {
 void CTVWallPanel::ApplyStep(const PollStepResult& result) {
     m_plan.MergeStep(result.before, result.outcome);
     for (const PollEvent& event : result.outcome.events) {
-        CString name = FromAnsi(event.device.name);
+        CString name = AnsiToCString(event.device.name);
         if (m_log) m_log->AddStep(event.window, name, event.ok);
         if (!event.ok) continue;
         if (m_wallMode)
@@ -374,7 +374,7 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
         return;
     }
     m_players[window] = player;
-    SetWindowText(window, FromAnsi(device.name));
+    SetWindowText(window, AnsiToCString(device.name));
 }
 
 void CTVWallPanel::StopPlayer(int window) {
