@@ -191,14 +191,10 @@ void CTVWallPanel::OnLayoutChanged() {
 }
 
 LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
-    if (message >= MSG_TVWALL_BASE && message <= MSG_TVWALL_BASE + 60) {
-        auto* record = reinterpret_cast<PanelMessage*>(wp);
-        if (PanelMessagePool::Contains(record)) {
-            int result = HandleCommand(static_cast<int>(message - MSG_TVWALL_BASE), record);
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wp, {MSG_TVWALL_BASE, 61}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return HandleCommand(code, record.Get()); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wp, lp);
 }
 

@@ -532,15 +532,10 @@ CJBGLDlgLeft_Equipent* CJBGLPanel::Left() {
 }
 
 LRESULT CJBGLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_JBGL_BASE && message < MSG_JBGL_BASE + jbgl::kCommandSpan) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (PanelMessagePool::Contains(record)) {
-            record->target = m_hWnd;
-            LRESULT result = HandleCommand(int(message - MSG_JBGL_BASE), record->payload);
-            PanelMessagePool::Release(record);    // nothing here keeps a record
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wParam, {MSG_JBGL_BASE, jbgl::kCommandSpan}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return HandleCommand(code, record->payload); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
