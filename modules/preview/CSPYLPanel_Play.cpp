@@ -22,6 +22,14 @@
 #include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
 
+namespace spyl {
+
+// Marks on a queued report's state: the talk stream's report, the phone's text.
+constexpr int kTalkStream = 0x40000000;
+constexpr int kTalkText = 0x20000000;
+
+}  // namespace spyl
+
 namespace {
 
 constexpr int kAsyncUrlTimeoutSec = 35;
@@ -29,7 +37,7 @@ constexpr int kSyncUrlTimeoutSec = 7;
 
 // Runs on the player's event thread: one queued item per report, nothing else.
 void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (!queue)
         return;
     int state = player->GetState();
@@ -38,13 +46,13 @@ void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
 
 // The phone's texts, on the voice agent's thread: queued like the reports.
 void OnPlayerText(CAVPlayer* player, bool, void* text) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (queue && text)
         queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), spyl::kTalkText,
                      static_cast<const char*>(text)});
 }
 
-void InstallCallbacks(CAVPlayer* player, spyl::PlayerEventQueue* queue) {
+void InstallCallbacks(CAVPlayer* player, video::PlayerEventQueue* queue) {
     player->m_userData = queue;
     player->OnTalkMessage = OnPlayerText;
     player->OnConnecting = OnPlayerReport;
@@ -352,8 +360,8 @@ int CSPYLPanel::OnStop(plixVideoView* pane, LPARAM param) {
 }
 
 void CSPYLPanel::OnPlayerEvents() {
-    for (const spyl::PlayerEvent& e : m_events.Drain()) {
-        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.binding), e.generation);
+    for (const video::PlayerEvent& e : m_events.Drain()) {
+        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.source), e.generation);
         if (!b || !b->device)
             continue;   // an older open, or a play that ended: nothing to tell
         if (e.state == spyl::kTalkText) {
