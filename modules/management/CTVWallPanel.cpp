@@ -191,14 +191,10 @@ void CTVWallPanel::OnLayoutChanged() {
 }
 
 LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
-    if (message >= MSG_TVWALL_BASE && message <= MSG_TVWALL_BASE + 60) {
-        auto* record = reinterpret_cast<PanelMessage*>(wp);
-        if (PanelMessagePool::Contains(record)) {
-            int result = HandleCommand(static_cast<int>(message - MSG_TVWALL_BASE), record);
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wp, {MSG_TVWALL_BASE, 61}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return HandleCommand(code, record.Get()); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wp, lp);
 }
 
@@ -339,7 +335,7 @@ LRESULT CTVWallPanel::OnStepDone(WPARAM, LPARAM lp) {
 void CTVWallPanel::ApplyStep(const PollStepResult& result) {
     m_plan.MergeStep(result.before, result.outcome);
     for (const PollEvent& event : result.outcome.events) {
-        CString name = FromAnsi(event.device.name);
+        CString name = AnsiToCString(event.device.name);
         if (m_log) m_log->AddStep(event.window, name, event.ok);
         if (!event.ok) continue;
         if (m_wallMode)
@@ -374,7 +370,7 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
         return;
     }
     m_players[window] = player;
-    SetWindowText(window, FromAnsi(device.name));
+    SetWindowText(window, AnsiToCString(device.name));
 }
 
 void CTVWallPanel::StopPlayer(int window) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "resources/map_res.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/MapText.h"
@@ -26,9 +27,9 @@ constexpr int kTreeTop = CMapTreePane::kTreeTop;
 static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
 const wchar_t kRootTitle[] = L"设备列表";
 
-CString Wide(const std::string& text) { return maptext::Wide(text, CP_ACP); }
-
-CString UserText(const AccountInfo& user) { return Wide(user.realName.empty() ? user.accountName : user.realName); }
+CString UserText(const AccountInfo& user) {
+    return AnsiToCString(user.realName.empty() ? user.accountName : user.realName);
+}
 
 template <typename Pane>
 std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
@@ -201,7 +202,7 @@ HTREEITEM CMapTreePane::AddDistrictItem(const DistrictInfo& district, HTREEITEM 
     EquipNodeData* node = m_tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    return m_tree.InsertNode(Wide(district.name), node, parent);
+    return m_tree.InsertNode(AnsiToCString(district.name), node, parent);
 }
 
 void CMapTreePane::AddUsers(const DistrictInfo& district, HTREEITEM districtItem) {
@@ -227,12 +228,12 @@ HTREEITEM CMapTreePane::AddDevice(const DeviceInfo& device, HTREEITEM parent) {
                           : device.deviceType == mapmarkers::kPhoneUserType ? EquipNodeKind::PhoneUser
                                                                             : EquipNodeKind::Device;
     node->Own(new DeviceInfo(device));
-    HTREEITEM item = m_tree.InsertNode(Wide(device.name), node, parent);
+    HTREEITEM item = m_tree.InsertNode(AnsiToCString(device.name), node, parent);
     for (const DeviceCatalogInfo& channel : device.deviceCatalogs) {
         EquipNodeData* channelNode = m_tree.AllocNodeData();
         channelNode->kind = EquipNodeKind::Channel;
         channelNode->Own(new DeviceCatalogInfo(channel));
-        m_tree.InsertNode(Wide(channel.name), channelNode, item);
+        m_tree.InsertNode(AnsiToCString(channel.name), channelNode, item);
     }
     return item;
 }
@@ -299,7 +300,7 @@ bool CMapTreePane::ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change) {
     }
     if (!change.name.empty() && device->name != change.name) {
         device->name = change.name;
-        if (item) m_tree.SetItemText(item, Wide(device->name));
+        if (item) m_tree.SetItemText(item, AnsiToCString(device->name));
     }
     if (device->alarmStatus != change.alarmStatus) {
         device->alarmStatus = change.alarmStatus;
@@ -311,7 +312,7 @@ bool CMapTreePane::ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change) {
 }
 
 void CMapTreePane::ApplyDistrictChange(HTREEITEM item, const DistrictInfo& change) {
-    if (!change.name.empty()) m_tree.SetItemText(item, Wide(change.name));
+    if (!change.name.empty()) m_tree.SetItemText(item, AnsiToCString(change.name));
 }
 
 void CMapTreePane::ApplyUserChange(HTREEITEM item, const AccountInfo& change) {

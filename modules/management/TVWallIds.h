@@ -34,9 +34,8 @@ constexpr UINT MSG_TVWALL_MODE = WM_APP + 264;
 constexpr UINT MSG_TVWALL_POLLING = WM_APP + 265;
 
 // Texts from the platform are in the ANSI code page.
-inline CString FromAnsi(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
 // A decoder channel as the tree and the wall window name it.
-inline CString ChannelTitle(const std::string& channelNum) { return CString(L"通道") + FromAnsi(channelNum); }
+inline CString ChannelTitle(const std::string& channelNum) { return CString(L"通道") + AnsiToCString(channelNum); }
 inline std::string ToAnsi(const CString& text) { return std::string(WideToAnsi(text)); }
 
 // Runs a draft: its node's devices fill the random list, at most count windows, every interval.

@@ -83,13 +83,13 @@ void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEI
     EquipNodeData* node = tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    HTREEITEM item = tree.InsertNode(FromAnsi(district.name), node, parent);
+    HTREEITEM item = tree.InsertNode(AnsiToCString(district.name), node, parent);
     for (const DistrictInfo& child : district.children) AddDistrictNodes(tree, child, item);
     for (const DeviceInfo& device : district.devices) {
         EquipNodeData* d = tree.AllocNodeData();
         d->kind = EquipNodeKind::Device;
         d->Own(new DeviceInfo(device));
-        tree.InsertNode(FromAnsi(device.name), d, item);
+        tree.InsertNode(AnsiToCString(device.name), d, item);
     }
 }
 
@@ -356,7 +356,7 @@ LRESULT CTVWallDlgLeft_Decorder::OnDecoders(WPARAM, LPARAM lp) {
         EquipNodeData* node = m_tree->AllocNodeData();
         node->kind = EquipNodeKind::RecorderDevice;
         node->Own(new DeviceInfo(decoder));
-        m_tree->InsertNode(FromAnsi(decoder.name), node, root);
+        m_tree->InsertNode(AnsiToCString(decoder.name), node, root);
     }
     m_tree->Expand(root, TVE_EXPAND);
     return 0;

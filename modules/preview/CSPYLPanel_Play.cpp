@@ -27,8 +27,6 @@ namespace {
 constexpr int kAsyncUrlTimeoutSec = 35;
 constexpr int kSyncUrlTimeoutSec = 7;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // Runs on the player's event thread: one queued item per report, nothing else.
 void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
     auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
@@ -142,7 +140,7 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
 bool CSPYLPanel::OpenStream(PlayerBinding& b) {
     b.playing = true;
     b.watch.stopped = false;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
                                      MSG_PLAYER_NOTIFY);
     if (!opened) {
@@ -163,7 +161,7 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
     if (b.record)
         b.record->result = -1;
     Reflect(b, reflectState);
-    SetNames(b.pane, b.device ? Wide(b.device->name) : CString(), text, 3);
+    SetNames(b.pane, b.device ? AnsiToCString(b.device->name) : CString(), text, 3);
     if (b.pane && b.pane->m_hWnd)
         b.pane->ShowLoadingGif(false);
     // The record, the device copy and the binding's pointers to them end together.
@@ -224,7 +222,7 @@ int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
         b->url = CarriedAddress(*b->device);
         return OpenStream(*b) ? 0 : -1;
     }
-    CString name = Wide(b->device->name);
+    CString name = AnsiToCString(b->device->name);
     std::string deviceId = b->device->value;
     bool phone = b->deviceType == DeviceInfo::kPhoneType;
     if (code == CMD_WATCH_PLAY) {
@@ -383,7 +381,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     LogEvent(b, spyl::EventName(result));
     if (b.record)
         b.record->result = result;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     switch (state) {
     case E_AV_State_Connecting:
     case E_AV_State_Buffering:
