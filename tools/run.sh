@@ -59,12 +59,9 @@ bash "$root/tools/program_folder.sh" $clean "$build" "$folder" "http://127.0.0.1
 headless=
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  displayfile=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$displayfile")"
-  rm -f "$displayfile"
+  source "$root/tools/xvfb.sh"
+  start_xvfb 1280x1024x24 || { echo "no X display could be started" >&2; exit 1; }
+  xvfb=$lumaris_xvfb
 fi
 cd "$folder"
 wine lumaris.exe "$@" &
