@@ -9,13 +9,7 @@ start_standin
 make_program_folder
 
 echo "== three short recordings the stand-in serves"
-mkdir -p "$work/rec"
-i=0
-for source in testsrc testsrc2 smptebars; do
-  i=$((i + 1))
-  ffmpeg -loglevel error -y -f lavfi -i "$source=size=320x240:rate=25" -t 6 -c:v libx264 -preset ultrafast \
-    -profile:v baseline -g 25 -pix_fmt yuv420p -movflags +faststart "$work/rec/record$i.mp4"
-done
+bash "$src/tools/cameras/make_media.sh" "$work/rec" 6 3
 control state "{\"recordingsDir\": \"$work/rec\"}"
 
 log_in() {
