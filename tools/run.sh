@@ -9,7 +9,7 @@
 # it and runs until you close it. The stand-in serves three recordings of 东街口大门 from the
 # last hour (build/recordings/) and a picture for every camera and phone user.
 #   bash tools/run.sh [--clean] [--keep] [client arguments]
-# The client's console (LibVLC's own messages among them) goes to build/run/log/console.log.
+# The client's console (LibVLC's own messages among them) goes to build/run/console.log.
 # build/run/ keeps what the client saved (Corvane.ini with the settings and login choices,
 # lumaris.db, logs) from one run to the next; --clean starts from a fresh folder instead. The
 # stand-in listens on the port of the last run when it is free, so the INI's addresses stay.
@@ -78,9 +78,9 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb=$lumaris_xvfb
 fi
 cd "$folder"
-mkdir -p log
-echo "the client's console: $folder/log/console.log"
-wine lumaris.exe "$@" >log/console.log 2>&1 &
+# Beside the program, not in log\: the client clears its log folder at start.
+echo "the client's console: $folder/console.log"
+wine lumaris.exe "$@" >console.log 2>&1 &
 client=$!
 if [ -n "$headless" ]; then
   # Log in as an operator would: the login dialog, then "go on" when the voice module asks.
@@ -90,8 +90,10 @@ if [ -n "$headless" ]; then
   frame=$(log_in_operator)
   [ -n "$frame" ] || echo "the main window did not appear" >&2
   if [ -n "$frame" ] && open_video_browsing "$frame"; then
-    # Video browsing in four windows with two of the stand-in's cameras playing.
-    $driver click "$frame" "$IDC_CMDBAR_GRID4"
+    # Video browsing in four windows with two of the stand-in's cameras playing. The command
+    # bar comes after the grid: wait for its button (a click on none ended the run).
+    for _ in $(seq 120); do $driver child "$frame" "$IDC_CMDBAR_GRID4" >/dev/null 2>&1 && break; sleep 0.25; done
+    $driver click "$frame" "$IDC_CMDBAR_GRID4" || echo "no four-window button" >&2
     spyl_play "$frame" "东街口大门"
     spyl_wait_pane 100 "视频播放中..." || echo "the first camera did not play" >&2
     spyl_play "$frame" "南后街口"
