@@ -225,7 +225,14 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Polling());
-    REQUIRE(Wait([&] { return Pushes(server).size() >= 6; }));
+    // The stand-in counts a push before its reply reaches the panel: wait for the pane's log
+    // rows and the window's caption, not for the server's count (a 2-core run saw 4 rows of 6).
+    TVWallDlgRight* log = panel.LogPane();
+    REQUIRE(log);
+    REQUIRE(Wait([&] {
+        return Pushes(server).size() >= 6 && log->RowCount() >= 6 &&
+               grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0;
+    }));
     widgettest::Screenshot("tvwall_wall_mode");
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
@@ -244,8 +251,6 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     }
     CHECK(grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0);
     // The right pane logs each step's pushes, newest first.
-    TVWallDlgRight* log = panel.LogPane();
-    REQUIRE(log);
     CHECK(log->RowCount() >= 6);
     CHECK(log->RowText(0, 1).Find(L"窗口") == 0);
 
