@@ -308,6 +308,12 @@ def make_handler(app):
                 reply = dict(reply, token=fault_token(fault))
                 with app.lock:
                     app.tokens.add(reply["token"])  # later calls with it are let in
+            if kind == "badtoken" and isinstance(reply, dict) and "token" in reply:
+                reply = dict(reply)
+                if "value" in fault:
+                    reply["token"] = fault["value"]
+                else:
+                    del reply["token"]
             escape = True if kind == "escape" else fault.get("escape", app.escape_all)
             reply = encode(reply, escape)
             if kind == "dupkey":
