@@ -66,7 +66,7 @@ wait_for "$out" '^BEFORE' 120 || { echo "bench_video did not start" >&2; exit 1;
 pid=$(field pid <"$out")
 wait_for "$out" '^START' 120 || { echo "no stream played" >&2; cat "$work/all.err" >&2; exit 1; }
 t0=$(now)
-until grep -q '^END' "$out"; do
+until grep -q '^END' "$out" || ! kill -0 "$bench" 2>/dev/null; do
   t=$(calc "int($(now) - $t0)")
   kb=$(rss_kb "$pid")
   echo "$t $kb" >>"$samples"
@@ -74,6 +74,7 @@ until grep -q '^END' "$out"; do
   for _ in $(seq 150); do grep -q '^END' "$out" && break; sleep 0.2; done
 done
 wait "$bench" || true
+grep -q '^AFTER' "$out" || { echo "bench_video ended early" >&2; cat "$work/all.err" >&2; exit 1; }
 grep '^client' "$out" | sed 's/^/  /'
 before=$(grep '^BEFORE' "$out" | field rss_kb)
 after=$(grep '^AFTER' "$out" | field rss_kb)
