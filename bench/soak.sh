@@ -20,6 +20,8 @@ one_seconds=${4:-20}
 area_w=1600
 area_h=900
 cmake --build "$build" -j4 --target bench_video >/dev/null
+# A prefix of its own: tests run meanwhile end their wineserver, and with it every program of theirs.
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-soak}
 source "$root/tools/testenv.sh"
 
 work=$(mktemp -d)
