@@ -129,6 +129,8 @@ CMapView::CMapView(CPanelView* owner) : m_owner(owner) {
     });
 }
 
+void CMapView::OnPageRestarted() { m_firstLoad = true; }
+
 void CMapView::OnDocumentComplete(const CString&) {
     if (!m_firstLoad) return;
     m_firstLoad = false;
