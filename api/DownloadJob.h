@@ -86,7 +86,7 @@ private:
     Outcome Run();
     Outcome Transfer(bool& rangeRefused);
     Outcome Finish();
-    Outcome Fail(const char* reason);
+    Outcome Fail(const char* reason);       // reason in the ANSI code page, as the run log is
     void DeleteFiles() const;
     bool ShouldAbort() const { return stopped.load() || cancelled.load(); }
 

@@ -30,8 +30,6 @@ constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
 constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messages
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
 UINT PatrolMinuteMs() {
     WCHAR text[32] = {};
@@ -198,7 +196,7 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
     EquipNodeData* node = m_tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+    HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
     // Online devices first, then the offline ones.
     std::vector<const DeviceInfo*> devices;
     for (const DeviceInfo& d : district.devices)
@@ -209,13 +207,13 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::Device;
         n->Own(new DeviceInfo(*d));
-        m_tree.InsertNode(Wide(d->name), n, item);
+        m_tree.InsertNode(AnsiToCString(d->name), n, item);
     }
     for (const AccountInfo& account : district.uniqueAccounts) {
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::PhoneUser;
         n->Own(new AccountInfo(account));
-        m_tree.InsertNode(Wide(account.realName), n, item);
+        m_tree.InsertNode(AnsiToCString(account.realName), n, item);
     }
     for (const DistrictInfo& child : district.children)
         Insert(child, item);
@@ -248,7 +246,7 @@ void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int)
     spyl::TreeReflect reflect = spyl::TreeReflectOf(state);
     if (HTREEITEM item = FindDeviceItem(device.value)) {
         CString text = reflect.text;
-        text += Wide(device.name);
+        text += AnsiToCString(device.name);
         m_tree.SetItemText(item, text);
     }
     if (reflect.leavesPatrol && device.extraValue3 == 1)
@@ -288,7 +286,7 @@ void CSPYLDlgLeft_Equipment::PlayDragged() {
     int rc = ApiGetDevUrl(0, copy.value, 0, 0, &receiver, kDragUrlTimeoutSec);
     if (rc < 0 || !receiver.IsSuccess() || !receiver.GetText() || !*receiver.GetText()) {
         receiver.ReleaseAll();
-        ShowErrorDlg(L"服务器访问错误", CString(L"无法获取播放地址：") + Wide(copy.name));
+        ShowErrorDlg(L"服务器访问错误", CString(L"无法获取播放地址：") + AnsiToCString(copy.name));
         return;
     }
     SetCarriedAddress(copy, receiver.GetText());
@@ -416,7 +414,7 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
             return;
         }
         {
-            CCruiseStrategyDlg dlg(Wide(device.name), Wide(device.value));
+            CCruiseStrategyDlg dlg(AnsiToCString(device.name), AnsiToCString(device.value));
             dlg.DoModal();
         }
         return;

@@ -308,6 +308,12 @@ def make_handler(app):
                 reply = dict(reply, token=fault_token(fault))
                 with app.lock:
                     app.tokens.add(reply["token"])  # later calls with it are let in
+            if kind == "badtoken" and isinstance(reply, dict) and "token" in reply:
+                reply = dict(reply)
+                if "value" in fault:
+                    reply["token"] = fault["value"]
+                else:
+                    del reply["token"]
             escape = True if kind == "escape" else fault.get("escape", app.escape_all)
             reply = encode(reply, escape)
             if kind == "dupkey":
@@ -386,10 +392,14 @@ def main():
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the process that started the server ends")
     parser.add_argument("--escape", action="store_true", help="send non-ASCII text as \\u escapes")
+    parser.add_argument("--recordings", help="a folder of MP4 recordings served from the start "
+                        "(tools/cameras/make_media.sh makes them), as POST /__standin/state recordingsDir")
     args = parser.parse_args()
 
     app = App(os.path.abspath(args.data))
     app.escape_all = args.escape
+    if args.recordings:
+        app.state["recordingsDir"] = os.path.abspath(args.recordings)
     load_routes(app, HERE)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(app))
     server.daemon_threads = True
