@@ -696,6 +696,10 @@ TEST_CASE("a camera dragged from the device tree onto window 3 plays in window 3
         CHECK(apitest::Server().CountRequests("/api/dict/mediaPlay") == asked + 1);
         CHECK(t.Binding(0) == nullptr);
         Screenshot("spyl_panel_tree_drag");
+        // The tree menu's business group entry (it had none) waits for the session's groups.
+        BoxCloser closer;
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_BUSINESS_GROUP, 0), 0);
+        CHECK(closer.seen == std::vector<CString>{L"业务分组获取中，请稍候再试！"});
     }
 }
 
