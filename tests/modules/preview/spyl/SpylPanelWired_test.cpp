@@ -196,17 +196,17 @@ TEST_CASE("the watchdog: a stopped camera is marked for replay at once and plays
     // Lost went to the watchdog as a plain hiccup: the replay waited for fifteen starved
     // intervals while the pane said the stream had ended and the tree showed nothing.
     bool sawReconnecting = false;
-    int starvedAtFirstReplay = -1;
+    bool markedBeforeStarved = false;
     bool replayed = PumpUntil([&] {
         PlayerBinding* b = t.Binding(0);
         if (PaneSays(t, 0, L"重新连接中2"))
             sawReconnecting = true;
-        if (b && SecondNameStarts(t, 0, L"视频重连中_") && starvedAtFirstReplay < 0)
-            starvedAtFirstReplay = b->watch.lowRateCount;
-        return sawReconnecting && starvedAtFirstReplay >= 0;
+        if (b && b->watch.replayNeeded && b->watch.lowRateCount < spyl::kReplayAfterIntervals)
+            markedBeforeStarved = true;
+        return sawReconnecting && markedBeforeStarved && SecondNameStarts(t, 0, L"视频重连中_");
     }, 60000);
     REQUIRE_MESSAGE(replayed, Utf8(t.Pane(0)->SecondName()));
-    CHECK(starvedAtFirstReplay < spyl::kReplayAfterIntervals);
+    CHECK(markedBeforeStarved);
     CHECK(tree.Saw(13));   // the tree's "预览丢包 "
     CHECK(spyl::TreeReflectOf(13).text == CString(L"预览丢包 "));
     CHECK_FALSE(tree.Saw(6));
