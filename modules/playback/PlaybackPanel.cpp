@@ -40,12 +40,7 @@ int CommandBarHost(void* userData, int code) {
     return SendCommandBarCommand(static_cast<CPanelView*>(userData), code) == 0 ? 0 : 1;
 }
 
-// The panel whose left pages are being built (the page factories run inside its OnCreate).
-PlaybackPanel* g_building = nullptr;
-
 }  // namespace
-
-PlaybackPanel* BuildingPlaybackPanel() { return g_building; }
 
 BEGIN_MESSAGE_MAP(PlaybackPanel, plixMiniFrameWnd)
     ON_WM_CREATE()
@@ -99,20 +94,21 @@ bool PlaybackPanel::CreateViews() {
     m_main->AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
     m_main->SetDispatcher(&m_dispatcher);
 
-    g_building = this;
+    // The left pages' factories run inside Create and find this panel through their view.
     CWnd* leftWnd = nullptr;
     if (m_family.lxhf) {
         auto left = std::make_unique<CPanelView_LXHF_LEFT>();
         left->SetDispatcher(&m_dispatcher);
+        left->SetOwnerPanel(this);
         if (left->Create(none, this)) leftWnd = left->GetWnd();
         m_left = std::move(left);
     } else {
         auto left = std::make_unique<CPanelView_MTGL_LEFT>();
         left->SetDispatcher(&m_dispatcher);
+        left->SetOwnerPanel(this);
         if (left->Create(none, this)) leftWnd = left->GetWnd();
         m_left = std::move(left);
     }
-    g_building = nullptr;
     if (!leftWnd) return false;
 
     if (m_family.lxhf) m_top = std::make_unique<CPanelView_LXHF_TOP>();
