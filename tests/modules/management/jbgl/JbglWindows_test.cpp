@@ -830,3 +830,48 @@ TEST_CASE("alarm subscriptions: the district form lists its subtree, refuses hal
     CHECK(update["messageMethod"].asString() == "1,3");
     CHECK(update["pushType"].asString() == "3,4");
 }
+
+TEST_CASE("alarm module: the device page follows the session's device changes without a rebuild") {
+    ModuleFixture f;
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    CJBGLDlgLeft_Equipent* page = panel.Left();
+    REQUIRE(page);
+    CEquipmentTree& tree = page->Tree();
+    REQUIRE(apitest::WaitUntil([&] { return tree.GetCount() > 1; }));
+    const std::string number = "34020000001320000001";   // 东街口大门, online
+    std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            EquipNodeData* node = tree.NodeData(item);
+            const DeviceInfo* d = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+            if (d && d->value == number) return item;
+            if (HTREEITEM inside = find(tree.GetChildItem(item))) return inside;
+        }
+        return nullptr;
+    };
+    auto state = [&] {
+        HTREEITEM item = find(tree.GetRootItem());
+        const DeviceInfo* d = item ? tree.NodeData(item)->As<DeviceInfo>() : nullptr;
+        return d ? std::make_pair(d->online, d->alarmStatus) : std::make_pair(-1, -1);
+    };
+    REQUIRE(state().first == 1);
+    HTREEITEM root = tree.GetRootItem();
+    struct Row { const char* what; int online, alarm; };
+    const Row rows[] = {{"offline", 0, 0}, {"online again", 1, 0}, {"into alarm", 1, 1}, {"out of alarm", 1, 0}};
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        DeviceInfo device;
+        REQUIRE(f.app->Caches().FindDevice(number, device));
+        device.online = row.online;
+        device.alarmStatus = row.alarm;
+        DeviceChanges changes;
+        changes.devices.push_back(device);
+        REQUIRE(f.app->Caches().MergeDeviceChanges(changes) == 1);
+        // Before, the alarm tree was built once and never heard of a change.
+        CHECK(apitest::WaitUntil([&] { return state() == std::make_pair(row.online, row.alarm); }));
+        CHECK(tree.GetRootItem() == root);   // applied in place, not rebuilt
+    }
+}
