@@ -19,7 +19,6 @@
 
 using panetext::TimeText;
 using panetext::TodayMidnight;
-using panetext::Wide;
 
 namespace {
 
@@ -94,7 +93,7 @@ void PlaybackDownloadPage::Rebuild() {
     for (const auto& job : jobs) {
         size_t slash = job->targetPath.find_last_of('\\');
         std::string name = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
-        m_list.InsertItem(row, Wide(name));
+        m_list.InsertItem(row, AnsiToCString(name));
         m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job.get()));
         ++row;
     }
@@ -151,15 +150,16 @@ bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
     auto* job = reinterpret_cast<DownloadJob*>(data);
     if (!job) return false;
     text = widgets::DownloadSizeText(static_cast<double>(job->totalSize.load())) + L"  ";
-    text += m_recordings ? Wide(job->playStartTime) + L"  "
-                         : widgets::DownloadInfoText(Wide(job->accountName), Wide(job->uploadTime));
+    text += m_recordings ? AnsiToCString(job->playStartTime) + L"  "
+                         : widgets::DownloadInfoText(AnsiToCString(job->accountName),
+                                                     AnsiToCString(job->uploadTime));
     return true;
 }
 
 bool PlaybackDownloadPage::GetTimeText(int, DWORD_PTR data, CString& text) {
     auto* job = reinterpret_cast<DownloadJob*>(data);
     if (!job) return false;
-    text = Wide(job->finishTime);
+    text = AnsiToCString(job->finishTime);
     text.TrimRight(L"\n");
     return true;
 }
@@ -218,7 +218,7 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
 void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     std::string path = job->finalPath.empty() ? job->targetPath : job->finalPath;
     if (job->status.load() != DownloadJob::kDone) return;
-    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(AnsiToCString(path)) == INVALID_FILE_ATTRIBUTES) {
         if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) {
             CSaveCfmDlg ask;
             CString folder = ask.AskSavePath(2);
@@ -230,7 +230,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
     bool picture = type == "jpg" || type == "png" || type == "bmp";
     if (picture) {
-        ::ShellExecuteW(m_hWnd, L"open", Wide(path), nullptr, nullptr, SW_SHOW);
+        ::ShellExecuteW(m_hWnd, L"open", AnsiToCString(path), nullptr, nullptr, SW_SHOW);
         return;
     }
     if (!video) {
@@ -249,7 +249,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
     int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
     if (!m_recordings || start <= 0 || end <= start) {
-        int64_t length = MediaDurationSec(Wide(path));
+        int64_t length = MediaDurationSec(AnsiToCString(path));
         start = TodayMidnight();
         end = length > 0 ? start + length : 0;
         m_localBinding->current.playStartTime = TimeText(start);

@@ -1,11 +1,11 @@
 #include "modules/playback/PlaybackRecordList.h"
 
+#include "common/TextConvert.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PaneText.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "resources/playback_res.h"
 
-using panetext::Wide;
 
 namespace {
 
@@ -59,8 +59,8 @@ void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
     if (!binding || !binding->context) return;
     int row = 0;
     for (const RecordPiece& piece : binding->context->Pieces()) {
-        m_list.InsertItem(row, Wide(piece.record.name));
-        m_list.SetItemText(row, 1, Wide(piece.record.playStartTime));
+        m_list.InsertItem(row, AnsiToCString(piece.record.name));
+        m_list.SetItemText(row, 1, AnsiToCString(piece.record.playStartTime));
         m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
         ++row;
     }
