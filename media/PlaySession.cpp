@@ -31,6 +31,42 @@ constexpr libvlc_event_e kEvents[] = {
     libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
 };
 
+// Caching, transport and the part of a recording to play, as media options.
+void AddMediaOptions(libvlc_media_t* media, const SessionOptions& options, bool ingest) {
+    char option[64];
+    if (options.isFile) {
+        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
+        libvlc_media_add_option(media, option);
+    } else {
+        if (options.tcp)
+            libvlc_media_add_option(media, ":rtsp-tcp");
+        if (options.live) {
+            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
+            libvlc_media_add_option(media, option);
+            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
+    // (EndReached), so time, length and seeks keep the recording's own clock.
+    if (!ingest) {
+        if (options.startMs > 0) {
+            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+        if (options.endMs > 0) {
+            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
+    libvlc_media_add_option(media, ":avcodec-threads=1");
+    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
+    libvlc_media_add_option(media, option);
+    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
+    libvlc_media_add_option(media, option);
+}
+
 }  // namespace
 
 std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const SessionOptions& options,
@@ -68,38 +104,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
         *error = "libvlc media creation failed for " + options.url;
         return nullptr;
     }
-    char option[64];
-    if (options.isFile) {
-        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
-        libvlc_media_add_option(media, option);
-    } else {
-        if (options.tcp)
-            libvlc_media_add_option(media, ":rtsp-tcp");
-        if (options.live) {
-            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
-            libvlc_media_add_option(media, option);
-            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
-    // (EndReached), so time, length and seeks keep the recording's own clock.
-    if (!session->IsIngest()) {
-        if (options.startMs > 0) {
-            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-        if (options.endMs > 0) {
-            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
-    libvlc_media_add_option(media, ":avcodec-threads=1");
-    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
-    libvlc_media_add_option(media, option);
-    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
-    libvlc_media_add_option(media, option);
+    AddMediaOptions(media, options, session->IsIngest());
     session->m_player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     if (!session->m_player) {

@@ -319,6 +319,8 @@ def make_handler(app):
             if kind == "dupkey":
                 reply.body = duplicate_key(reply.body, fault)
             reply.headers = reply.headers + headers
+            if kind == "late":   # done (and recorded by its route), but the answer comes late
+                time.sleep(float(fault.get("seconds", 1)))
             self.send(reply)
 
         def control(self, body):
