@@ -359,7 +359,7 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
     else {
         KeepReply(*request, reply);
         if (!rule.quiet && !fireAndForget && handleIndex != 1)
-            ApiLog("cur response[%ld] %s ,%s\n", handleAddress, LocalTimeText().c_str(),
+            ApiLogReply("cur response[%ld] %s ,%s\n", handleAddress, LocalTimeText().c_str(),
                    request->ResponseText().c_str());
     }
     GiveCurlHandle(std::move(borrowed));
@@ -461,7 +461,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     if (rc == kCurlOk) {
         KeepReply(*request, reply);
         if (!rule.quiet)
-            ApiLog("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
+            ApiLogReply("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
         done = ThreadHasResponse(id) && CreateResponse(*request, *receiver);
     }
     if (!done) {
