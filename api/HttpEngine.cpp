@@ -181,8 +181,8 @@ int SendPrepared(httpRequest& request, const PreparedCall& call, const RequestRu
     else {
         KeepReply(request, reply);
         if (!rule.quiet && !fireAndForget && handleIndex != 1)
-            ApiLog("cur response[%ld] %s ,%s\n", handle.Address(), LocalTimeText().c_str(),
-                   request.ResponseText().c_str());
+            ApiLogReply("cur response[%ld] %s ,%s\n", handle.Address(), LocalTimeText().c_str(),
+                        request.ResponseText().c_str());
     }
     return rc;
 }
@@ -470,7 +470,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     if (rc == kCurlOk) {
         KeepReply(*request, reply);
         if (!rule.quiet)
-            ApiLog("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
+            ApiLogReply("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
         done = ThreadHasResponse(id) && CreateResponse(*request, *receiver);
     }
     if (!done) {

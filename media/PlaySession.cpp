@@ -2,6 +2,8 @@
 
 #include "media/ImageWriter.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
@@ -132,6 +134,10 @@ PlaySession::~PlaySession() {
     }
     if (m_surface)
         m_surface->Detach();
+    // A stream's decoder, demuxer and ingest threads each malloc in an arena of their own, and
+    // glibc keeps what they freed: 4 closed streams left about 45 MB resident until the program
+    // ended. Give it back now that those threads are gone.
+    malloc_trim(0);
 }
 
 bool PlaySession::StartIngest() {

@@ -1,5 +1,6 @@
 #include "shell/TalkTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -119,6 +120,13 @@ bool TalkHandOffMemory::ShouldHand(const CString& path, DWORD agentProcessId) co
 }
 
 void TalkHandOffMemory::Handed(const CString& path, DWORD agentProcessId) {
+    // The agent deletes what it delivered: forget those files, or every talk call of the day
+    // stays in the list.
+    m_handed.erase(std::remove_if(m_handed.begin(), m_handed.end(),
+                                  [](const auto& entry) {
+                                      return ::GetFileAttributesW(entry.first) == INVALID_FILE_ATTRIBUTES;
+                                  }),
+                   m_handed.end());
     for (auto& entry : m_handed)
         if (entry.first == path) {
             entry.second = agentProcessId;

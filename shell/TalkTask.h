@@ -61,7 +61,8 @@ class TalkHandOffMemory {
 public:
     bool ShouldHand(const CString& path, DWORD agentProcessId) const;
     void Handed(const CString& path, DWORD agentProcessId);
+    size_t Count() const { return m_handed.size(); }
 
 private:
-    std::vector<std::pair<CString, DWORD>> m_handed;
+    std::vector<std::pair<CString, DWORD>> m_handed;   // files still on disk
 };
