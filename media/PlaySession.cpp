@@ -11,6 +11,13 @@ namespace media {
 namespace {
 
 constexpr size_t kRingBytes = 2 * 1024 * 1024;
+// LibVLC puts a prefetch filter before every input it cannot seek fast (our ring, HTTP): a
+// buffer as large as its read size (16 MiB by default) that keeps the bytes already played as
+// history for seeking back. Filled at the stream's bit rate, that was 16 MiB more resident
+// memory per stream after a few minutes (16 cameras: 256 MiB) for a history nothing seeks
+// into. The demuxer needs room only for what it has not read yet; the ring holds the backlog.
+constexpr int kPrefetchKiB = 512;
+constexpr int kPrefetchReadBytes = 64 * 1024;
 constexpr DWORD kIngestJoinMs = 3000;
 
 bool StartsWith(const std::string& text, const char* head) {
@@ -89,6 +96,10 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
     }
     // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
     libvlc_media_add_option(media, ":avcodec-threads=1");
+    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
+    libvlc_media_add_option(media, option);
+    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
+    libvlc_media_add_option(media, option);
     session->m_player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     if (!session->m_player) {

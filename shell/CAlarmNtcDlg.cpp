@@ -34,11 +34,9 @@ std::string NowText() {
     return FormatAlarmTime(now);
 }
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 CString DeviceNameOf(const AlarmInfo& alarm) {
     if (!alarm.deviceName.empty())
-        return Wide(alarm.deviceName);
+        return AnsiToCString(alarm.deviceName);
     DeviceInfo device;
     SessionCaches* caches = CurrentCaches();
     if (!alarm.deviceNum.empty() && caches && !caches->Ended() && caches->FindDevice(alarm.deviceNum, device))
@@ -205,8 +203,8 @@ void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
     number.Format(L"%d", alarm.deviceAlarmId);
     SetDlgItemTextW(IDC_ALARM_NUMBER, number);
     SetDlgItemTextW(IDC_ALARM_DEVICE, DeviceNameOf(alarm));
-    SetDlgItemTextW(IDC_ALARM_TIME, Wide(alarm.alarmTime));
-    SetDlgItemTextW(IDC_ALARM_CONTENT, Wide(alarm.alarmDescription));
+    SetDlgItemTextW(IDC_ALARM_TIME, AnsiToCString(alarm.alarmTime));
+    SetDlgItemTextW(IDC_ALARM_CONTENT, AnsiToCString(alarm.alarmDescription));
     m_shownId = alarm.deviceAlarmId;
     m_shownAlarm = alarm;
     ++m_shownCount;

@@ -72,6 +72,20 @@ include_order() {
 }
 include_order
 
+# The thread map stays whole: a product file that starts a thread must be named in
+# docs/architecture.md (its thread table says who starts, owns, stops and joins each thread).
+thread_map() {
+  local bad=0 file
+  while IFS= read -r file; do
+    grep -qF "$file" docs/architecture.md 2>/dev/null && continue
+    echo "$file: starts a thread that docs/architecture.md does not name (add it to the thread table)" >&2
+    bad=1
+  done < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.hpp' '*.cc' \
+             | { grep -vE '^(platform|tests|tools|bench)/' || true; } \
+             | xargs -r grep -lE '\bStart(Detached)?Thread\s*\(' || true)
+  return $bad
+}
+thread_map
 # UTF-8 text put into a run-log line (code page 936) through an argument rather than the format:
 # a narrow non-ASCII literal given to WriteRunLog/ApiLog after the format, or given to a function
 # that passes that text parameter, unconverted, to one of them (as DownloadJob::Fail does with

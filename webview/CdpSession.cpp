@@ -25,6 +25,7 @@ CdpSession::~CdpSession() { Stop(); }
 bool CdpSession::Start(const std::string& binary, std::string* errorText) {
     if (!m_process.Start(binary, errorText)) return false;
     m_ended = false;
+    m_stopping = false;
     m_reader = platform::StartThread([this] { ReadLoop(); });
     if (!m_reader.Get()) {
         *errorText = "the reader thread could not start";
@@ -36,6 +37,7 @@ bool CdpSession::Start(const std::string& binary, std::string* errorText) {
 }
 
 void CdpSession::Stop() {
+    m_stopping = true;
     int pid = (int)m_process.Pid();
     m_process.CloseCommands();
     if (m_reader.Get() && !platform::JoinThread(m_reader, kReaderJoinMs)) {
@@ -69,6 +71,11 @@ void CdpSession::ReadLoop() {
         platform::LogCaught("web view reader");
     }
     m_ended = true;
+    if (m_stopping) return;
+    // The view must hear of it: its last picture would otherwise stay and look alive.
+    auto ended = std::make_unique<Json::Value>();
+    (*ended)["method"] = kBrowserEndedEvent;
+    if (::PostMessageW(m_target, m_eventMessage, 0, (LPARAM)ended.get())) ended.release();
 }
 
 void CdpSession::Dispatch(const char* text, size_t length) {

@@ -16,6 +16,10 @@
 
 namespace webview {
 
+// The event posted (as eventMessage, with this method) when the browser ended without Stop:
+// killed, crashed or out of memory.
+constexpr char kBrowserEndedEvent[] = "Lumaris.browserEnded";
+
 class CdpSession {
 public:
     // Events go to target as eventMessage with lParam a new Json::Value the window deletes.
@@ -46,6 +50,7 @@ private:
     BrowserProcess m_process;
     platform::OwnedHandle m_reader;
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_stopping{false};   // Stop ends the browser: no ended event then
     int m_nextId = 1;  // UI thread only
     platform::CriticalSection m_lock;
     std::map<int, Json::Value> m_replies;  // under m_lock

@@ -8,7 +8,6 @@
 #include "modules/management/MapEquipmentPane.h"
 #include "modules/management/MapText.h"
 #include "platform/Path.h"
-#include "platform/Thread.h"
 #include "shell/CMainDlgBar.h"
 #include "shell/DeviceNodeAction.h"
 #include "shell/DeviceTreeReaders.h"
@@ -130,6 +129,8 @@ CMapView::CMapView(CPanelView* owner) : m_owner(owner) {
     });
 }
 
+void CMapView::OnPageRestarted() { m_firstLoad = true; }
+
 void CMapView::OnDocumentComplete(const CString&) {
     if (!m_firstLoad) return;
     m_firstLoad = false;
@@ -197,21 +198,10 @@ void CMapPanel::OnDestroy() {
 }
 
 LRESULT CMapPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_MAP_BASE && message < MSG_MAP_BASE + 100) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (PanelMessagePool::Contains(record)) {
-            record->target = m_hWnd;
-            INT_PTR result = 0;
-            try {
-                result = RunCommand((int)(message - MSG_MAP_BASE), *record);
-            } catch (...) {
-                platform::LogCaught("map command");
-                result = -1;
-            }
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wParam, {MSG_MAP_BASE, 100}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return RunCommand(code, *record.Get()); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -27,8 +27,6 @@ constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
 UINT PatrolMinuteMs() {
     WCHAR text[32] = {};
@@ -193,7 +191,7 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
     EquipNodeData* node = m_tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+    HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
     // Online devices first, then the offline ones.
     std::vector<const DeviceInfo*> devices;
     for (const DeviceInfo& d : district.devices)
@@ -204,13 +202,13 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::Device;
         n->Own(new DeviceInfo(*d));
-        m_tree.InsertNode(Wide(d->name), n, item);
+        m_tree.InsertNode(AnsiToCString(d->name), n, item);
     }
     for (const AccountInfo& account : district.uniqueAccounts) {
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::PhoneUser;
         n->Own(new AccountInfo(account));
-        m_tree.InsertNode(Wide(account.realName), n, item);
+        m_tree.InsertNode(AnsiToCString(account.realName), n, item);
     }
     for (const DistrictInfo& child : district.children)
         Insert(child, item);
@@ -243,7 +241,7 @@ void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int)
     spyl::TreeReflect reflect = spyl::TreeReflectOf(state);
     if (HTREEITEM item = FindDeviceItem(device.value)) {
         CString text = reflect.text;
-        text += Wide(device.name);
+        text += AnsiToCString(device.name);
         m_tree.SetItemText(item, text);
     }
     if (reflect.leavesPatrol && device.extraValue3 == 1)
@@ -387,7 +385,7 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
             return;
         }
         {
-            CCruiseStrategyDlg dlg(Wide(device.name), Wide(device.value));
+            CCruiseStrategyDlg dlg(AnsiToCString(device.name), AnsiToCString(device.value));
             dlg.DoModal();
         }
         return;

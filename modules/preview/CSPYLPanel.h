@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "modules/preview/PlayerBinding.h"
-#include "modules/preview/PlayerEventQueue.h"
 #include "modules/preview/PtzSequencer.h"
 #include "modules/preview/SPYLDlgRight.h"
 #include "modules/preview/SpylRules.h"
 #include "modules/preview/SpylTalk.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
+#include "video/PlayerEventQueue.h"
 #include "widgets/plixMiniFrameWnd.h"
 
 class CWatchCmdBar;
@@ -124,7 +124,7 @@ private:
     SPYLWndMain* m_grid = nullptr;          // owned by the MAIN view's adapter
     CWatchCmdBar* m_cmdBar = nullptr;       // owned by the TOP view
     BindingTable m_bindings;
-    spyl::PlayerEventQueue m_events;
+    video::PlayerEventQueue m_events;
     spyl::UrlWaitCounter m_urlWait;
     uint64_t m_nextRequestId = 0;
     uint64_t m_playSequence = 0;

@@ -22,16 +22,22 @@
 #include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
 
+namespace spyl {
+
+// Marks on a queued report's state: the talk stream's report, the phone's text.
+constexpr int kTalkStream = 0x40000000;
+constexpr int kTalkText = 0x20000000;
+
+}  // namespace spyl
+
 namespace {
 
 constexpr int kAsyncUrlTimeoutSec = 35;
 constexpr int kSyncUrlTimeoutSec = 7;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // Runs on the player's event thread: one queued item per report, nothing else.
 void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (!queue)
         return;
     int state = player->GetState();
@@ -40,13 +46,13 @@ void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
 
 // The phone's texts, on the voice agent's thread: queued like the reports.
 void OnPlayerText(CAVPlayer* player, bool, void* text) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (queue && text)
         queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), spyl::kTalkText,
                      static_cast<const char*>(text)});
 }
 
-void InstallCallbacks(CAVPlayer* player, spyl::PlayerEventQueue* queue) {
+void InstallCallbacks(CAVPlayer* player, video::PlayerEventQueue* queue) {
     player->m_userData = queue;
     player->OnTalkMessage = OnPlayerText;
     player->OnConnecting = OnPlayerReport;
@@ -142,7 +148,7 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
 bool CSPYLPanel::OpenStream(PlayerBinding& b) {
     b.playing = true;
     b.watch.stopped = false;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
                                      MSG_PLAYER_NOTIFY);
     if (!opened) {
@@ -163,7 +169,7 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
     if (b.record)
         b.record->result = -1;
     Reflect(b, reflectState);
-    SetNames(b.pane, b.device ? Wide(b.device->name) : CString(), text, 3);
+    SetNames(b.pane, b.device ? AnsiToCString(b.device->name) : CString(), text, 3);
     if (b.pane && b.pane->m_hWnd)
         b.pane->ShowLoadingGif(false);
     // The record, the device copy and the binding's pointers to them end together.
@@ -224,7 +230,7 @@ int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
         b->url = CarriedAddress(*b->device);
         return OpenStream(*b) ? 0 : -1;
     }
-    CString name = Wide(b->device->name);
+    CString name = AnsiToCString(b->device->name);
     std::string deviceId = b->device->value;
     bool phone = b->deviceType == DeviceInfo::kPhoneType;
     if (code == CMD_WATCH_PLAY) {
@@ -354,8 +360,8 @@ int CSPYLPanel::OnStop(plixVideoView* pane, LPARAM param) {
 }
 
 void CSPYLPanel::OnPlayerEvents() {
-    for (const spyl::PlayerEvent& e : m_events.Drain()) {
-        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.binding), e.generation);
+    for (const video::PlayerEvent& e : m_events.Drain()) {
+        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.source), e.generation);
         if (!b || !b->device)
             continue;   // an older open, or a play that ended: nothing to tell
         if (e.state == spyl::kTalkText) {
@@ -383,7 +389,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     LogEvent(b, spyl::EventName(result));
     if (b.record)
         b.record->result = result;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     switch (state) {
     case E_AV_State_Connecting:
     case E_AV_State_Buffering:

@@ -788,6 +788,13 @@ TEST_CASE("talk users are handed over once per result; business groups are made 
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
     CLumarisApp app;
+    // The reply is held back so that the first ask surely meets the load still running: on a
+    // loaded machine an instant reply could land before it.
+    Json::Value slow;
+    slow["kind"] = "delay";
+    slow["path"] = "/api/mobrix/allTalksInfo";
+    slow["seconds"] = 2;
+    REQUIRE(server.Fault(slow));
     REQUIRE(app.Caches().RefreshTalkInfo() == 1);
     Receiver early;
     CHECK(app.Caches().GetTalkInfo(&early) == 0);          // loading: it listens instead

@@ -28,6 +28,7 @@
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -203,7 +204,7 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
+    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|click|select|close|syscommand|focus|"
                "key|ctrlkey|ctlkey|gone|mouse|rect ...\n", stderr);
     return 2;
 }
@@ -300,6 +301,20 @@ int Run(const Args& args) {
     }
     if (cmd == u"text") {
         PrintLine(ToUtf8(WindowText(ctl)));
+        return 0;
+    }
+    if (cmd == u"count") {
+        // The items of a tree, list box or combo box (the visible control of that number first):
+        // counts come back as results, which cross processes, so a script can wait for a filled
+        // tree rather than for the server's reply.
+        DescendantSearch st{(int)id, nullptr, true};
+        if (id != 0) ::EnumChildWindows(hwnd, DescendantProc, (LPARAM)&st);
+        HWND target = st.found ? st.found : ctl;
+        WCHAR cls[64] = {};
+        ::GetClassNameW(target, cls, 64);
+        UINT msg = ::lstrcmpiW(cls, WC_TREEVIEWW) == 0 ? TVM_GETCOUNT
+                   : ::lstrcmpiW(cls, L"ComboBox") == 0 ? CB_GETCOUNT : LB_GETCOUNT;
+        PrintLine(std::to_string((long)::SendMessageW(target, msg, 0, 0)));
         return 0;
     }
     if (cmd == u"selection") {

@@ -405,10 +405,14 @@ def main():
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the process that started the server ends")
     parser.add_argument("--escape", action="store_true", help="send non-ASCII text as \\u escapes")
+    parser.add_argument("--recordings", help="a folder of MP4 recordings served from the start "
+                        "(tools/cameras/make_media.sh makes them), as POST /__standin/state recordingsDir")
     args = parser.parse_args()
 
     app = App(os.path.abspath(args.data))
     app.escape_all = args.escape
+    if args.recordings:
+        app.state["recordingsDir"] = os.path.abspath(args.recordings)
     load_routes(app, HERE)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(app))
     server.daemon_threads = True

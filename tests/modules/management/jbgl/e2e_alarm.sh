@@ -34,8 +34,7 @@ control state "$(cat "$work/feed.json")"
 popup=$(dialog_with "$IDC_ALARM_NUMBER" "9101") || fail "the pop-up did not show alarm 9101"
 [ "$($driver text "$popup" "$IDC_ALARM_DEVICE")" = "东街口大门" ] || fail "device: $($driver text "$popup" "$IDC_ALARM_DEVICE")"
 [ "$($driver text "$popup" "$IDC_ALARM_CONTENT")" = "东街口大门 入侵检测" ] || fail "content"
-sleep 1
-import -window root "$shots/alarm_popup_client.png"
+still_shot "$shots/alarm_popup_client.png"
 
 # The module panels are the frame's windows 4000 + module index; other windows share those
 # numbers (side bars, pager items), so a panel is told by its class too.

@@ -11,6 +11,7 @@
 #include "widgets/plixTabPanel.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -395,4 +396,24 @@ TEST_CASE("the left panel's tab strip shows 所有设备 and 报警设备 side b
     }
     ::ReleaseDC(strip.m_hWnd, dc);
     widgettest::Screenshot("map_left_tabs");
+}
+
+TEST_CASE("a browser killed under the map is told on the view and the page comes back with its markers") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(StandInTree());
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+    const int pid = f.panel->MapView()->BrowserPid();
+    REQUIRE(pid > 0);
+    // The map kept its last picture, looked alive and answered nothing until the tab was closed.
+    REQUIRE(::kill(pid, SIGKILL) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.panel->MapView()->BrowserLost(); }, 10000));
+    f.panel->MapView()->UpdateWindow();
+    SaveWindowImage(f.panel->MapView()->m_hWnd, "map_browser_restarting");
+    REQUIRE(widgettest::PumpUntil([&] { return f.panel->PageLoaded() && !f.panel->MapView()->BrowserLost(); },
+                                  30000));
+    CHECK(f.panel->MapView()->BrowserPid() != pid);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
 }

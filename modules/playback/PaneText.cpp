@@ -1,0 +1,25 @@
+#include "modules/playback/PaneText.h"
+
+#include <cstdio>
+
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+
+namespace panetext {
+
+CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+
+std::string TimeText(int64_t t) {
+    char text[32];
+    return FormatDateTime(t, text);
+}
+
+int64_t TodayMidnight() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", now.wYear, now.wMonth, now.wDay);
+    return ParseDateTime(text);
+}
+
+}  // namespace panetext

@@ -1,0 +1,15 @@
+#pragma once
+// Texts the playback panes share: server names (ANSI) shown in controls, and time stamps.
+#include <cstdint>
+#include <string>
+
+#include "platform/mfc/afxwin.h"
+
+namespace panetext {
+
+CString Wide(const std::string& ansi);
+// "yyyy-MM-dd HH:mm:ss" of a time.
+std::string TimeText(int64_t t);
+int64_t TodayMidnight();
+
+}  // namespace panetext

@@ -1,0 +1,276 @@
+#include "modules/playback/PlaybackDownloadPage.h"
+
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+#include "modules/playback/MediaDuration.h"
+#include "modules/playback/PaneText.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRulerPane.h"
+#include "resources/playback_res.h"
+#include "shell/AppMessages.h"
+#include "shell/LocalDatabase.h"
+#include "shell/PanelIds.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DownloadRowTexts.h"
+#include "widgets/MessageDlg.h"
+
+using panetext::TimeText;
+using panetext::TodayMidnight;
+using panetext::Wide;
+
+namespace {
+
+constexpr UINT kListId = 1046;
+constexpr UINT kRunningRadio = 1041;
+constexpr UINT kFinishedRadio = 1044;
+constexpr UINT_PTR kMoveTimer = 32868;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CDialog)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(MSG_MTGL_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
+    ON_MESSAGE(MSG_LXHF_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
+END_MESSAGE_MAP()
+
+PlaybackDownloadPage::PlaybackDownloadPage(PlaybackPanel& panel, bool recordings)
+    : PaneDialog(IDD_PLAYBACK_DOWNLIST), m_panel(panel), m_recordings(recordings) {}
+
+PlaybackDownloadPage::~PlaybackDownloadPage() = default;
+
+BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
+    if (!Create(IDD_PLAYBACK_DOWNLIST, parent) || !m_running.SubclassDlgItem(kRunningRadio, this) ||
+        !m_finished.SubclassDlgItem(kFinishedRadio, this))
+        return FALSE;
+    m_running.SetCheck(BST_CHECKED);
+    HWND raw = ::GetDlgItem(m_hWnd, kListId);
+    if (!raw || m_list.SubclassCtrl(raw) != 1) return FALSE;
+    m_list.SetProvider(this);
+    m_list.SetColumns(nullptr, nullptr, 1);
+    m_list.SetDoubleLineRows();
+    // Its own connection to the client's database: the table rows of this user's tasks.
+    if (m_db.Open(L"lumaris.db") && LocalDatabase(m_db).CreateTables()) {
+        m_store = std::make_unique<DownloadTaskStore>(
+            m_db, m_recordings ? DownloadTable::Recordings : DownloadTable::UploadedFiles, CurrentSession().userName);
+        m_tasks = std::make_unique<DownloadTasks>(*m_store);
+        // Recordings restart (resuming from their partial files); uploaded files wait for a start.
+        int stored = m_tasks->LoadStored(m_recordings);
+        WriteRunLog(L"下载列表：恢复 %d 个任务，已完成 %d 个", stored, static_cast<int>(m_tasks->Finished().size()));
+    } else {
+        WriteRunLog(L"下载列表：无法打开 lumaris.db");
+    }
+    Rebuild();
+    SetTimer(kMoveTimer, 5000, nullptr);
+    return TRUE;
+}
+
+void PlaybackDownloadPage::OnDestroy() {
+    KillTimer(kMoveTimer);
+    CDialog::OnDestroy();
+}
+
+void PlaybackDownloadPage::OnSize(UINT, int cx, int cy) {
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 28, cx, cy > 28 ? cy - 28 : 0);
+    if (CWnd* divider = GetDlgItem(IDC_PLAYBACK_DOWN_DIVIDER)) divider->MoveWindow(0, 27, cx, 1);
+}
+
+void PlaybackDownloadPage::ShowFinished(bool finished) {
+    m_showFinished = finished;
+    m_running.SetCheck(finished ? BST_UNCHECKED : BST_CHECKED);
+    m_finished.SetCheck(finished ? BST_CHECKED : BST_UNCHECKED);
+    Rebuild();
+}
+
+void PlaybackDownloadPage::Rebuild() {
+    m_list.DeleteAllItems();
+    if (!m_tasks) return;
+    const auto& jobs = m_showFinished ? m_tasks->Finished() : m_tasks->Running();
+    int row = 0;
+    for (const auto& job : jobs) {
+        size_t slash = job->targetPath.find_last_of('\\');
+        std::string name = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
+        m_list.InsertItem(row, Wide(name));
+        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job.get()));
+        ++row;
+    }
+    m_list.Invalidate();
+}
+
+DownloadJob* PlaybackDownloadPage::JobAt(int row) const {
+    if (row < 0 || row >= m_list.GetItemCount()) return nullptr;
+    return reinterpret_cast<DownloadJob*>(m_list.GetItemData(row));
+}
+
+void PlaybackDownloadPage::OnTimer(UINT_PTR id) {
+    if (id != kMoveTimer) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    if (m_tasks && !m_tasks->MoveFinished().empty()) Rebuild();
+    else m_list.Invalidate();
+}
+
+LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
+    auto* task = reinterpret_cast<const NewDownload*>(lParam);
+    if (!task || !m_tasks) return -1;
+    DownloadTasks::Found found = DownloadTasks::Found::None;
+    auto choose = [](CString& folder) {
+        CSaveCfmDlg ask;
+        folder = ask.AskSavePath(2);
+        return !folder.IsEmpty();
+    };
+    uint32_t batch = static_cast<uint32_t>(wParam);
+    int result = m_tasks->Add(*task, batch, choose, &found);
+    if (result == DownloadTasks::kDuplicate && batch == 0) {
+        if (found == DownloadTasks::Found::Finished) {
+            if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES) {
+                CSaveCfmDlg ask;
+                CString folder = ask.AskSavePath(2);
+                if (!folder.IsEmpty()) m_tasks->Restart(task->url, folder);
+            }
+        } else {
+            ShowMessageDlg(L"重复下载", L"该任务已在正在下载列表中", false);
+        }
+        result = 0;
+    }
+    Rebuild();
+    return result;
+}
+
+int PlaybackDownloadPage::GetState(int, DWORD_PTR data) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    return job ? job->status.load() : -1;
+}
+
+bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = widgets::DownloadSizeText(static_cast<double>(job->totalSize.load())) + L"  ";
+    text += m_recordings ? Wide(job->playStartTime) + L"  "
+                         : widgets::DownloadInfoText(Wide(job->accountName), Wide(job->uploadTime));
+    return true;
+}
+
+bool PlaybackDownloadPage::GetTimeText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = Wide(job->finishTime);
+    text.TrimRight(L"\n");
+    return true;
+}
+
+bool PlaybackDownloadPage::GetProgressText(int, DWORD_PTR data, CString& text) {
+    auto* job = reinterpret_cast<DownloadJob*>(data);
+    if (!job) return false;
+    text = widgets::DownloadRatioText(job->progress.load());
+    return true;
+}
+
+BOOL PlaybackDownloadPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    UINT id = LOWORD(wParam);
+    if (id == kRunningRadio || id == kFinishedRadio) {
+        ShowFinished(id == kFinishedRadio);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom != kListId || !m_tasks) return CDialog::OnNotify(wParam, lParam, result);
+    int code = static_cast<int>(header->code);
+    constexpr int kDoubleClick = -3;
+    int row = code == kDoubleClick ? m_list.GetNextItem(-1, LVNI_SELECTED)
+                                : reinterpret_cast<NMDOWNLOADLIST*>(lParam)->row;
+    DownloadJob* job = JobAt(row);
+    if (!job) return TRUE;
+    switch (code) {
+    case kDoubleClick:
+    case widgets::kDownloadCodePlay:
+        PlayJob(job);
+        break;
+    case widgets::kDownloadCodeDelete: {
+        CDeleteCfmDlg ask;
+        INT_PTR answer = ask.DoModal();
+        if (answer == 2 || answer == IDCANCEL) break;
+        m_tasks->Remove(job, answer == 6);
+        Rebuild();
+        break;
+    }
+    case widgets::kDownloadCodeStart:
+        m_tasks->Start(job);
+        break;
+    case widgets::kDownloadCodeStop:
+        m_tasks->Stop(job);
+        break;
+    default:
+        break;
+    }
+    m_list.Invalidate();
+    return TRUE;
+}
+
+void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
+    std::string path = job->finalPath.empty() ? job->targetPath : job->finalPath;
+    if (job->status.load() != DownloadJob::kDone) return;
+    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
+        if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) {
+            CSaveCfmDlg ask;
+            CString folder = ask.AskSavePath(2);
+            if (!folder.IsEmpty() && m_tasks->Restart(job->url, folder)) ShowFinished(false);
+        }
+        return;
+    }
+    const std::string& type = job->fileType;
+    bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
+    bool picture = type == "jpg" || type == "png" || type == "bmp";
+    if (picture) {
+        ::ShellExecuteW(m_hWnd, L"open", Wide(path), nullptr, nullptr, SW_SHOW);
+        return;
+    }
+    if (!video) {
+        ShowMessageDlg(L"提示", L"不支持的文件类型", false);
+        return;
+    }
+    m_localBinding = std::make_shared<RecordBinding>();
+    m_localBinding->current.httpUri = path;
+    m_localBinding->current.name = m_recordings ? RecordingOwnerName(job->deviceNum) : job->accountName;
+    m_localBinding->current.isCloudFile = false;
+    m_localBinding->current.playStartTime = job->playStartTime;
+    m_localBinding->current.playEndTime = job->playEndTime;
+    m_localBinding->hasCurrent = true;
+    m_localBinding->servedFile = true;
+    // A downloaded recording spans its own times on the ruler, one piece; an uploaded file
+    // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
+    int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
+    if (!m_recordings || start <= 0 || end <= start) {
+        int64_t length = MediaDurationSec(Wide(path));
+        start = TodayMidnight();
+        end = length > 0 ? start + length : 0;
+        m_localBinding->current.playStartTime = TimeText(start);
+        m_localBinding->current.playEndTime = length > 0 ? TimeText(end) : std::string();
+    }
+    if (start > 0 && end > start) {
+        RecordPiece piece;
+        piece.start = start;
+        piece.end = end;
+        piece.record = m_localBinding->current;
+        auto context = PanelRulerContext(m_panel, m_localBinding.get(), nullptr);
+        context->SetPieces({piece});
+        m_localBinding->context = std::move(context);
+        m_localBinding->filled = true;
+    }
+    m_panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(m_localBinding.get()), kPlayNoContinuous);
+}
+
+std::string RecordingOwnerName(const std::string& deviceNum) {
+    DeviceInfo device;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && caches->FindDevice(deviceNum, device) && !device.name.empty()) return device.name;
+    return std::string(WideToAnsi(L"未知设备(")) + deviceNum + ")";
+}

@@ -1,0 +1,129 @@
+#include "modules/playback/PlaybackRecordList.h"
+
+#include "modules/playback/MediaFileList.h"
+#include "modules/playback/PaneText.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "resources/playback_res.h"
+
+using panetext::Wide;
+
+namespace {
+
+constexpr UINT kRecordListId = IDC_PLAYBACK_RIGHT_LIST;
+constexpr UINT kNextPageButton = IDC_PLAYBACK_RIGHT_NEXT;
+constexpr UINT kDownloadButton = IDC_PLAYBACK_RIGHT_DOWNLOAD;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(PlaybackRecordList, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CString PieceDurationText(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    CString text;
+    text.Format(L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+    return text;
+}
+
+PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
+
+BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
+    if (!Create(IDD_PLAYBACK_RIGHT, parent) || !m_list.SubclassDlgItem(kRecordListId, this)) return FALSE;
+    m_list.ModifyStyle(0, LVS_SINGLESEL);
+    m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
+    m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
+    m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
+    return TRUE;
+}
+
+void PlaybackRecordList::SetPager(std::function<int(int page)> request, int page, int pages) {
+    m_pageRequest = std::move(request);
+    m_page = page;
+    m_pages = pages;
+    if (CWnd* next = GetDlgItem(kNextPageButton)) next->ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
+}
+
+int PlaybackRecordList::NextPage() {
+    if (!m_pageRequest || m_page >= m_pages) return -1;
+    int result = m_pageRequest(m_page + 1);
+    if (result == 0) SetPager(m_pageRequest, m_page + 1, m_pages);
+    return result;
+}
+
+void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
+    if (binding == m_binding && m_list.GetItemCount() > 0) return;
+    m_binding = binding;
+    m_list.DeleteAllItems();
+    if (!binding || !binding->context) return;
+    int row = 0;
+    for (const RecordPiece& piece : binding->context->Pieces()) {
+        m_list.InsertItem(row, Wide(piece.record.name));
+        m_list.SetItemText(row, 1, Wide(piece.record.playStartTime));
+        m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
+        ++row;
+    }
+}
+
+CString PlaybackRecordList::RowText(int row, int column) const {
+    return const_cast<CListCtrl&>(m_list).GetItemText(row, column);
+}
+
+int PlaybackRecordList::PlayRow(int row) {
+    if (!m_binding || !m_binding->context) return -1;
+    const auto& pieces = m_binding->context->Pieces();
+    if (row < 0 || row >= static_cast<int>(pieces.size())) return -1;
+    m_binding->current = pieces[row].record;
+    m_binding->hasCurrent = true;
+    return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(m_binding.get()), 0);
+}
+
+void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
+    LayOutRightPane(this, cx, cy);
+}
+
+int PlaybackRecordList::DownloadRow(int row) {
+    if (!m_binding || !m_binding->context) return -1;
+    const auto& pieces = m_binding->context->Pieces();
+    if (row < 0) row = 0;
+    if (row >= static_cast<int>(pieces.size())) return -1;
+    NewDownload task = DownloadOfRecord(pieces[row].record);
+    // Sent while the task lives: the list copies what it keeps.
+    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
+}
+NewDownload DownloadOfRecord(const VideoFileInfo& record) {
+    NewDownload task;
+    task.url = record.httpUri;
+    std::string stamp = record.playStartTime;
+    for (char& c : stamp) {
+        if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+    }
+    task.name = record.deviceName + "_" + stamp + ".mp4";
+    task.fileType = "mp4";
+    task.playStartTime = record.playStartTime;
+    task.playEndTime = record.playEndTime;
+    task.deviceNum = record.deviceNum;
+    return task;
+}
+
+BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kNextPageButton) {
+        NextPage();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == kDownloadButton) {
+        DownloadRow(m_list.GetNextItem(-1, LVNI_SELECTED));
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom == kRecordListId && header->code == static_cast<UINT>(NM_DBLCLK)) {
+        PlayRow(m_list.GetNextItem(-1, LVNI_SELECTED));
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}

@@ -1,0 +1,708 @@
+#include "modules/playback/PlaybackTreePage.h"
+
+#include <ctime>
+#include <functional>
+
+#include "api/AccountInfo.h"
+#include "api/PageInfo.h"
+#include "api/Receiver.h"
+#include "api/httpRequest_Record.h"
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
+#include "modules/playback/LxhfBatchDlg.h"
+#include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/MediaFileList.h"
+#include "modules/playback/PlaybackDownloadPage.h"
+#include "modules/playback/PaneText.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRecordList.h"
+#include "modules/playback/PlaybackRulerPane.h"
+#include "modules/playback/TimePicker.h"
+#include "resources/playback_res.h"
+#include "shell/AppMessages.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
+
+using panetext::TimeText;
+using panetext::TodayMidnight;
+using panetext::Wide;
+
+namespace {
+
+constexpr UINT kTreeId = 1055;
+constexpr UINT kStartEdit = 1177;
+constexpr UINT kEndEdit = 1178;
+constexpr UINT kIgnoreTime = 1189;
+constexpr UINT kSearchButton = 1054;
+constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // wParam the search's receiver, owned
+constexpr int kSpanPageSize = 50;
+constexpr UINT_PTR kFillTimer = 54010;
+constexpr int kSearchRepeatSec = 10;
+constexpr int kQueryTimeoutSec = 20;
+
+void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent, bool accounts) {
+    EquipNodeData* node = tree.AllocNodeData();
+    node->kind = EquipNodeKind::District;
+    node->Own(new DistrictInfo(district));
+    HTREEITEM item = tree.InsertNode(Wide(district.name), node, parent);
+    for (const DeviceInfo& device : district.devices) {
+        EquipNodeData* d = tree.AllocNodeData();
+        d->kind = EquipNodeKind::Device;
+        d->Own(new DeviceInfo(device));
+        tree.InsertNode(Wide(device.name), d, item);
+    }
+    for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item, accounts);
+    // Phone accounts follow the district's devices and districts: their uploads are listed.
+    if (accounts) {
+        for (const AccountInfo& account : district.uniqueAccounts) {
+            EquipNodeData* a = tree.AllocNodeData();
+            a->kind = EquipNodeKind::PhoneUser;
+            a->Own(new AccountInfo(account));
+            tree.InsertNode(Wide(account.realName.empty() ? account.accountName : account.realName), a, item);
+        }
+    }
+    tree.Expand(item, TVE_EXPAND);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(PlaybackTreePage, CDialog)
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_TIMER()
+    ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
+END_MESSAGE_MAP()
+
+PlaybackTreePage::~PlaybackTreePage() {
+    if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
+}
+
+PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
+    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view) {}
+
+BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
+    if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                       CRect(0, 0, 100, 100), this, kTreeId))
+        return FALSE;
+    if (Fill() <= 0) {
+        // The session's tree may still be loading: look again until it is there.
+        m_tree.SelectItem(m_tree.InsertItem(L"正在准备数据"));
+        SetTimer(kFillTimer, 1000, nullptr);
+    }
+    time_t now = time(nullptr);
+    // Playback looks back one day; media management's uploads start at today 00:00.
+    if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
+        !m_ignore.SubclassDlgItem(kIgnoreTime, this) || !m_searchButton.SubclassDlgItem(kSearchButton, this))
+        return FALSE;
+    SetPickerTime(m_start.m_hWnd, m_panel.Family().lxhf ? now - 86400 : TodayMidnight());
+    SetPickerTime(m_end.m_hWnd, now);
+    if (!m_panel.Family().lxhf) m_searchButton.SetWindowText(L"查看上传");
+    if (!m_find.SubclassDlgItem(IDC_PLAYBACK_TREE_FIND, this)) return FALSE;
+    // Playback chooses cloud or local recordings; media management has no such choice.
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_CLOUD, IDC_PLAYBACK_TREE_LOCAL, IDC_PLAYBACK_TREE_CLOUD);
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_PLATFORM, IDC_PLAYBACK_TREE_IPC, IDC_PLAYBACK_TREE_PLATFORM);
+    if (!m_panel.Family().lxhf)
+        for (UINT id = IDC_PLAYBACK_TREE_CLOUD; id <= IDC_PLAYBACK_TREE_IPC; ++id)
+            if (CWnd* radio = GetDlgItem(id)) radio->ShowWindow(SW_HIDE);
+    // Video browsing hands a device over to playback through the session's active device.
+    SessionCaches* caches = CurrentCaches();
+    if (m_panel.Family().lxhf && caches && caches->m_activeDeviceNode) {
+        m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
+    }
+    if (caches && caches->m_deviceChanges) {
+        m_changes = std::make_unique<PanelReceiver>(m_hWnd);
+        caches->m_deviceChanges->AddListener(m_changes.get());
+    }
+    CRect client;
+    GetClientRect(&client);
+    LayOut(client.Width(), client.Height());
+    return TRUE;
+}
+
+LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
+    auto* receiver = reinterpret_cast<Receiver*>(wParam);
+    if (receiver && receiver == m_changes.get()) {
+        if (receiver->IsSuccess()) MergeTreeChanges(DeviceChangesOf(*receiver));
+        receiver->Reset();
+        return 0;
+    }
+    if (!receiver || receiver != m_activeDevice.get()) return 0;
+    // Only a hand-over to playback: the same holder carries every pane choice and preview.
+    const int* action = receiver->GetExtra();
+    const DeviceInfo* device = receiver->Entity<DeviceInfo>();
+    std::string number = device && action && *action == kNodeToPlayback ? device->value : std::string();
+    receiver->Reset();
+    if (!number.empty()) SelectDeviceAndSearch(number);
+    return 0;
+}
+
+HTREEITEM PlaybackTreePage::FindDevice(HTREEITEM item, const std::string& deviceNum) {
+    for (; item; item = m_tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = m_tree.NodeData(item);
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device && device->value == deviceNum) return item;
+        if (HTREEITEM inside = FindDevice(m_tree.GetChildItem(item), deviceNum)) return inside;
+    }
+    return nullptr;
+}
+
+bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
+    if (!m_tree.GetCount() || !m_tree.NodeData(m_tree.GetRootItem())) Fill();
+    HTREEITEM item = FindDevice(m_tree.GetRootItem(), deviceNum);
+    if (!item) return false;
+    m_tree.SelectItem(item);
+    m_tree.EnsureVisible(item);
+    return true;
+}
+
+int PlaybackTreePage::SelectDeviceAndSearch(const std::string& deviceNum) {
+    if (!SelectDevice(deviceNum)) return -1;
+    return QuickSearch(deviceNum);
+}
+
+int PlaybackTreePage::Fill() {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> tree;
+    if (!caches || caches->LockDeviceTree(tree) != 1) return 0;
+    // Built aside from the session's copy; the searched bindings stay with the page.
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    m_root = DeviceTreeRoot::Of(CurrentSession().tenantName, tree);
+    EquipNodeData* rootNode = m_tree.AllocNodeData();
+    rootNode->kind = EquipNodeKind::Root;
+    HTREEITEM root = m_tree.InsertNode(m_root.Text(), rootNode);
+    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, root, !m_panel.Family().lxhf);
+    m_tree.Expand(root, TVE_EXPAND);
+    // A tree with a selection takes the keyboard at once.
+    m_tree.SelectItem(root);
+    return static_cast<int>(tree.size());
+}
+
+void PlaybackTreePage::OnTimer(UINT_PTR id) {
+    if (id != kFillTimer) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    if (Fill() > 0) KillTimer(kFillTimer);
+}
+
+// The page passes the focus to its tree, not to the first time field (which would then show
+// only the end of its text).
+void PlaybackTreePage::OnSetFocus(CWnd*) {
+    if (m_tree.m_hWnd) m_tree.SetFocus();
+}
+
+void PlaybackTreePage::OnSize(UINT, int cx, int cy) { LayOut(cx, cy); }
+
+// The search box on top, the tree under it; at the bottom playback's radio rows (the local
+// kinds only in local mode), the two time rows, "忽略时间" and the button.
+void PlaybackTreePage::LayOut(int cx, int cy) {
+    const int top = 28, label = 56, row = 24;
+    if (!m_find.m_hWnd || !m_start.m_hWnd) {
+        if (m_tree.m_hWnd) m_tree.MoveWindow(0, 0, cx, cy > 74 ? cy - 74 : 0);
+        return;
+    }
+    int radioRows = !m_panel.Family().lxhf ? 0 : m_localMode ? 2 : 1;
+    int bottom = 74 + radioRows * row;
+    m_find.MoveWindow(2, 2, cx > 4 ? cx - 4 : 0, 24);
+    m_tree.MoveWindow(0, top, cx, cy > bottom + top ? cy - bottom - top : 0);
+    int y = cy - bottom;
+    auto place = [this](UINT id, int x, int yy, int w) {
+        if (CWnd* control = GetDlgItem(id)) control->MoveWindow(x, yy, w, 22);
+    };
+    if (radioRows > 0) {
+        place(IDC_PLAYBACK_TREE_CLOUD, 2, y + 1, 80);
+        place(IDC_PLAYBACK_TREE_LOCAL, 86, y + 1, 80);
+        y += row;
+    }
+    if (radioRows > 1) {
+        int third = (cx - 4) / 3;
+        place(IDC_PLAYBACK_TREE_PLATFORM, 2, y + 1, third);
+        place(IDC_PLAYBACK_TREE_NVR, 2 + third, y + 1, third);
+        place(IDC_PLAYBACK_TREE_IPC, 2 + 2 * third, y + 1, third);
+        y += row;
+    }
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_START_LABEL)) text->MoveWindow(2, y + 5, label - 4, 18);
+    if (CWnd* text = GetDlgItem(IDC_PLAYBACK_TREE_END_LABEL)) text->MoveWindow(2, y + 29, label - 4, 18);
+    m_start.MoveWindow(label, y + 2, cx - label - 2, 22);
+    m_end.MoveWindow(label, y + 26, cx - label - 2, 22);
+    m_ignore.MoveWindow(2, y + 50, 90, 22);
+    m_searchButton.MoveWindow(cx > 90 ? cx - 88 : 0, y + 50, 86, 22);
+}
+
+std::string PlaybackTreePage::StartText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_start.m_hWnd);
+}
+
+std::string PlaybackTreePage::EndText() {
+    return m_ignore.GetCheck() == BST_CHECKED ? std::string() : PickerText(m_end.m_hWnd);
+}
+
+void PlaybackTreePage::SetLocalMode(bool local) {
+    if (!m_panel.Family().lxhf) return;
+    m_localMode = local;
+    ::CheckRadioButton(m_hWnd, IDC_PLAYBACK_TREE_CLOUD, IDC_PLAYBACK_TREE_LOCAL, local ? IDC_PLAYBACK_TREE_LOCAL : IDC_PLAYBACK_TREE_CLOUD);
+    for (UINT id = IDC_PLAYBACK_TREE_PLATFORM; id <= IDC_PLAYBACK_TREE_IPC; ++id)
+        if (CWnd* radio = GetDlgItem(id)) radio->ShowWindow(local ? SW_SHOW : SW_HIDE);
+    CRect client;
+    GetClientRect(&client);
+    LayOut(client.Width(), client.Height());
+    Invalidate();
+}
+
+bool PlaybackTreePage::FindInTree() {
+    CString text;
+    m_find.Edit().GetWindowText(text);
+    if (text.IsEmpty()) return false;
+    HTREEITEM previous = m_tree.GetSelectedItem();
+    HTREEITEM found = m_tree.FindNextItem(text, false, true, false, previous ? previous : m_tree.GetRootItem());
+    if (!found) return false;
+    if (previous && previous != found && m_tree.ItemHasChildren(previous)) m_tree.Expand(previous, TVE_COLLAPSE);
+    m_tree.SelectItem(found);
+    m_tree.EnsureVisible(found);
+    return true;
+}
+
+namespace {
+
+// The first node in depth-first order that matches, or null. Each district on the way goes to
+// the run log.
+HTREEITEM FindNode(CEquipmentTree& tree, HTREEITEM item, const std::function<bool(EquipNodeData&)>& match) {
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        EquipNodeData* node = tree.NodeData(item);
+        if (node && node->kind == EquipNodeKind::District)
+            WriteRunLog(L"查找节点：%s\n", static_cast<LPCWSTR>(tree.GetItemText(item)));
+        if (node && match(*node)) return item;
+        if (HTREEITEM inside = FindNode(tree, tree.GetChildItem(item), match)) return inside;
+    }
+    return nullptr;
+}
+
+bool IsDeviceOrAccount(const EquipNodeData* node) {
+    return node && (node->kind == EquipNodeKind::Device || node->kind == EquipNodeKind::Recorder ||
+                    node->kind == EquipNodeKind::RecorderDevice || node->kind == EquipNodeKind::PhoneUser);
+}
+
+bool NodeOnline(const EquipNodeData* node) {
+    if (const AccountInfo* account = node->kind == EquipNodeKind::PhoneUser ? node->As<AccountInfo>() : nullptr)
+        return account->online != 0;
+    const DeviceInfo* device = node->As<DeviceInfo>();
+    return device && device->online != 0;
+}
+
+// Moves a node among its siblings to its online place: an online one after the last online
+// device or account before the first offline one or the first folder (first when none); an
+// offline one after the last node before the first offline device or account (folders passed).
+// The node keeps its data and selection; the moved item is returned.
+HTREEITEM MoveToOnlinePlace(CEquipmentTree& tree, HTREEITEM item, bool online) {
+    HTREEITEM parent = tree.GetParentItem(item);
+    HTREEITEM after = online ? TVI_FIRST : TVI_LAST;
+    HTREEITEM last = nullptr;
+    for (HTREEITEM sibling = tree.GetChildItem(parent ? parent : TVI_ROOT); sibling;
+         sibling = tree.GetNextSiblingItem(sibling)) {
+        if (sibling == item) continue;
+        EquipNodeData* node = tree.NodeData(sibling);
+        bool leaf = IsDeviceOrAccount(node);
+        if (online) {
+            if (!leaf || !NodeOnline(node)) break;
+            after = sibling;
+        } else {
+            if (leaf && !NodeOnline(node)) {
+                after = last ? last : TVI_FIRST;
+                break;
+            }
+            last = sibling;
+        }
+    }
+    if (tree.ItemHasChildren(item)) return item;   // only leaves move: a subtree keeps its place
+    EquipNodeData* node = tree.NodeData(item);
+    bool selected = tree.GetSelectedItem() == item;
+    HTREEITEM moved = tree.InsertItem(tree.GetItemText(item), parent ? parent : TVI_ROOT, after);
+    if (!moved) return item;
+    tree.SetItemData(moved, reinterpret_cast<DWORD_PTR>(node));
+    tree.DeleteItem(item);
+    if (selected) tree.SelectItem(moved);
+    return moved;
+}
+
+}  // namespace
+
+int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
+    HTREEITEM root = m_tree.GetRootItem();
+    if (!root || !m_tree.NodeData(root)) return 0;
+    int changed = 0;
+    for (const DeviceInfo& change : changes.kind == DeviceChangeKind::Device ? changes.devices : std::vector<DeviceInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            const DeviceInfo* device = IsDeviceOrAccount(&node) && node.kind != EquipNodeKind::PhoneUser ? node.As<DeviceInfo>() : nullptr;
+            return device && device->value == change.value;
+        });
+        if (!item) continue;
+        DeviceInfo* device = m_tree.NodeData(item)->As<DeviceInfo>();
+        ++changed;
+        if (!change.name.empty() && change.name != device->name) {
+            device->name = change.name;
+            m_tree.SetItemText(item, Wide(device->name));
+        }
+        if (change.alarmStatus != device->alarmStatus) {
+            device->alarmStatus = change.alarmStatus;
+            m_tree.Invalidate();
+        }
+        if ((change.online != 0) != (device->online != 0)) {
+            device->online = change.online;
+            MoveToOnlinePlace(m_tree, item, device->online != 0);
+            CountOnline(device->online != 0);
+        }
+    }
+    for (const DistrictInfo& change : changes.kind == DeviceChangeKind::District ? changes.districts : std::vector<DistrictInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            return node.kind == EquipNodeKind::District && node.DistrictKey() == change.value;
+        });
+        if (!item || change.name.empty()) continue;
+        if (DistrictInfo* district = m_tree.NodeData(item)->As<DistrictInfo>()) district->name = change.name;
+        m_tree.SetItemText(item, Wide(change.name));
+        ++changed;
+    }
+    for (const AccountInfo& change : changes.kind == DeviceChangeKind::Account ? changes.accounts : std::vector<AccountInfo>()) {
+        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
+            const AccountInfo* account = node.kind == EquipNodeKind::PhoneUser ? node.As<AccountInfo>() : nullptr;
+            return account && account->accountId == change.accountId;
+        });
+        if (!item) continue;
+        AccountInfo* account = m_tree.NodeData(item)->As<AccountInfo>();
+        ++changed;
+        if (change.realName != account->realName || change.accountName != account->accountName) {
+            account->realName = change.realName;
+            account->accountName = change.accountName;
+            m_tree.SetItemText(item, Wide(account->realName.empty() ? account->accountName : account->realName));
+        }
+        if ((change.online != 0) != (account->online != 0)) {
+            account->online = change.online;
+            MoveToOnlinePlace(m_tree, item, account->online != 0);
+            CountOnline(account->online != 0);
+        }
+    }
+    return changed;
+}
+
+void PlaybackTreePage::CountOnline(bool cameOnline) {
+    m_root.online += cameOnline ? 1 : -1;
+    if (HTREEITEM root = m_tree.GetRootItem()) m_tree.SetItemText(root, m_root.Text());
+}
+
+const DeviceInfo* PlaybackTreePage::SelectedDevice() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+}
+
+void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
+    CLXHFDlgBatDown batch(m_panel, device, this);
+    batch.DoModal();
+}
+
+CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {
+    if (!SelectedDevice() || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
+    return menu.GetSubMenu(0);
+}
+
+BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case ID_PLAYBACK_TREE_SPAN:
+        if (const DeviceInfo* device = SelectedDevice()) QuickSearch(device->value, true);
+        return TRUE;
+    case ID_PLAYBACK_TREE_CLOSE:
+        if (const DeviceInfo* device = SelectedDevice())
+            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(device), 0);
+        return TRUE;
+    case ID_PLAYBACK_TREE_BATCH:
+        if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
+        return TRUE;
+    case kIgnoreTime:
+        // Without time limits the two pickers have nothing to say.
+        if (HIWORD(wParam) == BN_CLICKED) {
+            BOOL use = m_ignore.GetCheck() != BST_CHECKED;
+            m_start.EnableWindow(use);
+            m_end.EnableWindow(use);
+        }
+        return TRUE;
+    case IDC_PLAYBACK_TREE_CLOUD:
+    case IDC_PLAYBACK_TREE_LOCAL:
+        if (HIWORD(wParam) == BN_CLICKED) SetLocalMode(LOWORD(wParam) == IDC_PLAYBACK_TREE_LOCAL);
+        return TRUE;
+    default:
+        break;
+    }
+    if (LOWORD(wParam) != kSearchButton) return CDialog::OnCommand(wParam, lParam);
+    if (!m_panel.Family().lxhf) {
+        UploadButton();
+        return TRUE;
+    }
+    if (m_localMode) {
+        // Local recordings are the finished downloads: their page opens on that list.
+        auto* tabs = dynamic_cast<LeftTabPanel*>(FindParentTabPanel(this));
+        auto* downloads = tabs ? dynamic_cast<PlaybackDownloadPage*>(tabs->Page(LeftPageId::LXHF_DownList)) : nullptr;
+        if (downloads) {
+            tabs->SetActivePage(tabs->GetPageIndex(downloads));
+            downloads->ShowFinished(true);
+        }
+        return TRUE;
+    }
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+    if (!node) {
+        ShowMessageDlg(L"错误！", L"请选择设备节点！", true);
+        return TRUE;
+    }
+    if (!device) {
+        ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
+        return TRUE;
+    }
+    SpanSearch(device->value, StartText(), EndText());
+    return TRUE;
+}
+
+void PlaybackTreePage::UploadButton() {
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    if (node && node->kind == EquipNodeKind::Device) {
+        // "录像查询" on a device: its recordings of the last day, as a double click.
+        if (const DeviceInfo* device = node->As<DeviceInfo>()) QuickSearch(device->value);
+        else ShowMessageDlg(L"错误！", L"获取设备数据出错，请刷新设备树后重新尝试", true);
+        return;
+    }
+    if (!node || node->kind != EquipNodeKind::PhoneUser) {
+        ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
+        return;
+    }
+    const AccountInfo* account = node->As<AccountInfo>();
+    if (!account) {
+        ShowMessageDlg(L"错误！", L"获取用户数据出错，请刷新设备树后重新尝试", true);
+        return;
+    }
+    DeviceInfo phone;
+    phone.FromAccount(*account);
+    UploadSearch(phone);
+}
+
+int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
+    MediaFileList* files = m_panel.FileList();
+    if (!files) return -1;
+    bool ignore = m_ignore.GetCheck() == BST_CHECKED;
+    std::string start = StartText(), end = EndText();
+    if (!ignore && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
+        ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
+        return -1;
+    }
+    if (phone.deviceType != DeviceInfo::kPhoneType) {
+        // Only phone accounts upload files: nothing would answer any other query.
+        ShowMessageDlg(L"错误！", L"请选择用户节点！", true);
+        return -1;
+    }
+    return files->Search(phone, start, end);
+}
+
+int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
+    SessionCaches* caches = CurrentCaches();
+    DeviceInfo device;
+    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (!start.empty() && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
+        ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
+        return -1;
+    }
+    if (device.deviceType == DeviceInfo::kChannelType && device.cloudStorageType != 1) {
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        return -1;
+    }
+    if (!m_gate.TryTake()) {
+        ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+        return -1;
+    }
+    m_spanDevice = device;
+    m_spanStart = start;
+    m_spanEnd = end;
+    m_spanRecords.clear();
+    m_pages.Reset(0);
+    if (FetchPage(1) != 0) return -1;
+    return 0;
+}
+
+int PlaybackTreePage::FetchPage(int page) {
+    if (page > 1) {
+        if (!m_pages.ShouldFetch(page)) return -1;
+        if (!m_gate.TryTake()) {
+            ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+            return -1;
+        }
+    }
+    auto send = [&](Receiver* receiver) {
+        return ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
+                            kQueryTimeoutSec);
+    };
+    return SendGatedQuery(m_gate, new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page), send, L"获取录像失败") ? 0 : -1;
+}
+
+LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<Receiver> receiver(reinterpret_cast<Receiver*>(wParam));
+    m_gate.GiveBack();
+    if (!receiver) return 0;
+    if (!receiver->IsSuccess()) {
+        const std::string& sub = receiver->Result().GetSubMsg();
+        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : Wide(sub));
+        ShowMessageDlg(L"提示", text, false);
+        return 0;
+    }
+    int page = static_cast<int>(lParam);
+    auto* info = receiver->Entity<PageInfo<VideoFileInfo>>();
+    if (page == 1) m_pages.Reset(info ? info->pages : 1);
+    for (VideoFileInfo* item : receiver->ItemsOf<VideoFileInfo>()) m_spanRecords.push_back(*item);
+    if (m_spanRecords.empty()) {
+        ShowMessageDlg(L"提示", L"没有对应的录像数据", false);
+        return 0;
+    }
+    m_spanBinding = std::make_shared<RecordBinding>();
+    m_spanBinding->device = m_spanDevice;
+    m_spanBinding->hasDevice = true;
+    RecordBinding* raw = m_spanBinding.get();
+    auto context = PanelRulerContext(m_panel, raw, this);
+    context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
+    if (!context->Pieces().empty()) {
+        m_spanBinding->current = context->Pieces().front().record;
+        m_spanBinding->hasCurrent = true;
+    }
+    m_spanBinding->context = std::move(context);
+    if (PlaybackRecordList* list = m_panel.RecordList()) {
+        list->ShowPieces(m_spanBinding);
+        list->SetPager([this](int next) { return FetchPage(next); }, page, m_pages.PageCount());
+    }
+    return 0;
+}
+
+BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->idFrom == IDC_PLAYBACK_TREE_FIND &&
+        (header->code == plixLookUpCtrl::kNotifyEnter || header->code == 0)) {
+        FindInTree();
+        *result = 1;
+        return TRUE;
+    }
+    bool enter = header->code == static_cast<UINT>(TVN_KEYDOWN) &&
+                 reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey == VK_RETURN;
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(NM_RCLICK)) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        CPoint client = at;
+        m_tree.ScreenToClient(&client);
+        if (HTREEITEM hit = m_tree.HitTest(client)) m_tree.SelectItem(hit);
+        CMenu menu;
+        if (CMenu* sub = BuildTreeMenu(menu)) {
+            plixMenu skinned;
+            skinned.TrackMenu(sub, this);
+        }
+        return TRUE;
+    }
+    if (header->idFrom == kTreeId && header->code == static_cast<UINT>(TVN_SELCHANGEDW) && !m_panel.Family().lxhf) {
+        EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+        if (node && node->kind == EquipNodeKind::Device) m_searchButton.SetWindowText(L"录像查询");
+        if (node && node->kind == EquipNodeKind::PhoneUser) m_searchButton.SetWindowText(L"查看上传");
+        return CDialog::OnNotify(wParam, lParam, result);
+    }
+    if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
+        EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+        if (device) QuickSearch(device->value);
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
+    SessionCaches* caches = CurrentCaches();
+    DeviceInfo device;
+    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (device.cloudStorageType != 1) {
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        return -1;
+    }
+    Searched& searched = m_searched[deviceNum];
+    int64_t now = time(nullptr);
+    if (searched.binding && searched.binding->busy) {
+        ShowMessageDlg(L"提示", L"系统忙，数据正在获取中！", false);
+        return -1;
+    }
+    if (searched.binding && m_panel.Command(kCmdIsPlaying, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0) == 1) {
+        ShowMessageDlg(L"提示", L"只允许一个窗口播放", false);
+        return -1;
+    }
+    if (!askSpan && searched.binding && searched.binding->context && now - searched.searchedAt <= kSearchRepeatSec) {
+        // A repeat within the short span replays the kept list from its start.
+        RecordRulerContext& context = *searched.binding->context;
+        context.m_viewStart = context.m_rangeStart;
+        searched.binding->current = context.Pieces().front().record;
+        return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0, this);
+    }
+    std::string end = TimeText(now), start = TimeText(now - 24 * 3600);
+    SyncReceiver count;
+    // Both queries wait for their answers themselves (pumping messages).
+    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 ||
+        !count.IsSuccess() || count.GetNumber() <= 0) {
+        ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
+        return -1;
+    }
+    // The span dialog picks the span; a kept span answers at once without showing it.
+    CLXHFSetDlg spanDlg(this);
+    if (spanDlg.Ask(askSpan, start, end) != IDOK) return -1;
+    auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
+    binding->busy = true;
+    SyncReceiver records;
+    int sent = ApiFileQuery(device.value, start, end, "", "", 0, 100, 1, &records, kQueryTimeoutSec);
+    binding->busy = false;
+    std::vector<VideoFileInfo> list;
+    for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
+    if (sent < 0 || !records.IsSuccess()) {
+        ShowMessageDlg(L"提示", L"没有录像数据", false);
+        return -1;
+    }
+    if (list.empty()) {
+        ShowMessageDlg(L"提示", L"未找到对应时间段的录像文件，请调整时间段", false);
+        return -1;
+    }
+    binding->device = device;
+    binding->hasDevice = true;
+    binding->servedFile = true;
+    RecordBinding* raw = binding.get();
+    auto context = PanelRulerContext(m_panel, raw, this);
+    context->SetPieces(PiecesFromSearch(list, device));
+    if (context->Pieces().empty()) return -1;
+    binding->current = context->Pieces().front().record;
+    binding->hasCurrent = true;
+    binding->context = std::move(context);
+    searched.binding = binding;
+    searched.searchedAt = now;
+    return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(raw), 0x30800000, this);
+}
+
+void PlaybackTreePage::OnCommandResult(int, void* payload, int state) {
+    auto* binding = static_cast<RecordBinding*>(payload);
+    if (!binding || !binding->hasDevice) return;
+    const wchar_t* text = nullptr;
+    switch (state) {
+    case 3: text = L"回放中"; break;
+    case 4: text = L"回放暂停中"; break;
+    case 6: case 8: text = L""; break;
+    case 7: text = L"录像中"; break;
+    case 11: text = L"回放失败"; break;
+    default: return;
+    }
+    m_stateTexts[binding->device.value] = text;
+    m_tree.SetDeviceMark(binding->device.deviceId, state, text);
+}
+
+CString PlaybackTreePage::StateTextOf(const std::string& deviceNum) const {
+    auto it = m_stateTexts.find(deviceNum);
+    return it == m_stateTexts.end() ? CString() : it->second;
+}
