@@ -9,11 +9,6 @@ source "$1/tools/driver/e2e_lib.sh"
 e2e_begin hostile "$@"
 start_standin
 make_program_folder
-wait_for() {   # wait_for SECONDS WHAT COMMAND...: the command succeeds within the time
-  local seconds=$1 what=$2; shift 2
-  for _ in $(seq $((seconds * 4))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
-  fail "$what"
-}
 logins() { requests | /usr/bin/python3 -c 'import json, sys; print(sum(r["path"] == "/s/login" for r in json.load(sys.stdin)))'; }
 main_window_open() { $driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {f = 1} END {exit !f}'; }
 status() { $driver text "$dlg" "$IDC_LOGIN_STATUS"; }
