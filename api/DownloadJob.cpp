@@ -154,6 +154,7 @@ DownloadJob::Outcome DownloadJob::Run() {
             int64_t have = GetPartialFileSize();
             if (have > 0) offset = have;
         }
+        if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
         if (!useCredential) totalSize = GetRemoteFileSize();
         if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
         if (totalSize <= 0) return Fail(AnsiText("服务器没有给出文件大小"));
@@ -246,7 +247,7 @@ DownloadJob::Outcome DownloadJob::Finish() {
 
 DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
     offset = 0;
-    bool wasStopped = stopped.load();
+    bool wasStopped = stopped.load() || PlatformTrafficEnded();   // kept for the next start
     status = wasStopped ? kWaiting : kFailed;
     ApiLog(AnsiText("文件：%s 下载失败错,误信息：%s\n"), fileName.c_str(), reason);
     return wasStopped ? Outcome::Stopped : Outcome::Failed;

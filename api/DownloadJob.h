@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "api/ApiGlobals.h"
 #include "platform/Handles.h"
 
 class DownloadJob {
@@ -88,7 +89,7 @@ private:
     Outcome Finish();
     Outcome Fail(const char* reason);       // reason in the ANSI code page, as the run log is
     void DeleteFiles() const;
-    bool ShouldAbort() const { return stopped.load() || cancelled.load(); }
+    bool ShouldAbort() const { return stopped.load() || cancelled.load() || PlatformTrafficEnded(); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* job);
     static int OnProgress(void* job, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);

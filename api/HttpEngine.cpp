@@ -333,6 +333,11 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
         return false;
     }
     const int id = request->GetRequestId();
+    if (PlatformTrafficEnded()) {   // the platform ended the session: not one more request
+        ApiLog("request %d refused: the platform ended the session\n", id);
+        WriteFailure(receiver, "-1", BadReply());
+        return false;
+    }
     const RequestRule rule = QueueRule(id);
     const bool fireAndForget = ticket.timeoutSec == -1;
 
