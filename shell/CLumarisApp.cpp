@@ -184,6 +184,9 @@ bool CLumarisApp::StartSession() {
         ShowStartupError(L"初始化本地数据库失败");
         return false;
     }
+    // Every snapshot, clip and download asks its folder from the settings 设置 edits.
+    m_saveFolders = std::make_unique<SettingsSaveFolders>(m_state.settings, *m_localDb, m_state.userName, kIniPath);
+    InstallSaveFolderStore(m_saveFolders.get());
     // The worker runs before anything posts to it: the table step's user-view notice follows.
     if (!m_session.StartWorker()) {
         ShowStartupError(L"初始化资源失败");
@@ -251,6 +254,7 @@ int CLumarisApp::ExitInstance() {
     if (m_voiceShutdown) m_voiceShutdown();
     // The threads end and are joined before the holders they write into go.
     EndSession();
+    InstallSaveFolderStore(nullptr);
     if (m_menuHook) ::UnhookWindowsHookEx(m_menuHook);
     m_menuHook = nullptr;
     g_menuHook = nullptr;
