@@ -380,15 +380,8 @@ LRESULT CMainFrame::OnTalkUploadsFound(WPARAM, LPARAM lParam) {
     m_talkScanRunning = false;
     const MainFrameHost& host = TheMainFrameHost();
     if (!found || !host.handUpload) return 0;
-    for (const auto& [path, address] : found->files) {
-        DWORD agent = host.uploadAgentId ? host.uploadAgentId() : 0;
-        if (!m_talkHandOffs.ShouldHand(path, agent)) continue;
-        if (host.handUpload(path, address)) {
-            // The agent may have been restarted by the hand-off itself: remember the new one.
-            m_talkHandOffs.Handed(path, host.uploadAgentId ? host.uploadAgentId() : 0);
-            WriteRunLog(L"对讲存储：交给上传程序 %s", path.GetString());
-        }
-    }
+    auto agentId = [&host] { return host.uploadAgentId ? host.uploadAgentId() : DWORD(0); };
+    HandTalkFiles(found->files, m_talkHandOffs, agentId, host.handUpload, ::GetTickCount64());
     return 0;
 }
 
