@@ -55,7 +55,7 @@ CTVWallPanel::~CTVWallPanel() = default;
 int CTVWallPanel::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     m_dispatcher.SetPanelWindow(m_hWnd);
-    if (!m_dispatcher.Start()) ShowMessageDlg(L"FAIL", L"ViewMsgConsumer", true);
+    if (!m_dispatcher.Start()) ShowMessageDlg(L"ViewMsgConsumer", L"FAIL", true);
     m_calls.Start();
     if (!BuildViews()) return -1;
     return 0;
@@ -207,6 +207,10 @@ int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     case 0:
     case kTvCmdWindowCount:
         return m_plan.WindowCount();
+    case kTvCmdTopText:
+        if (CWnd* top = m_top.GetWnd(); top && record->payload)
+            top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
+        return 0;
     case 14:
         m_switchLock = record->payload != 0;
         return 0;
@@ -225,7 +229,11 @@ int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     case kTvCmdModeSwitch:
         return SwitchMode();
     case kTvCmdPolling:
-        if (record->param > 0) return StartPolling(static_cast<int>(record->param), record->reflector);
+        // The operator's polling covers every window of the grid, whatever a draft ran before.
+        if (record->param > 0) {
+            m_plan.SetWindowCount(WindowCountOf(m_grid->Layout()));
+            return StartPolling(static_cast<int>(record->param), record->reflector);
+        }
         StopPolling();
         return 0;
     case kTvCmdBindInWallMode:

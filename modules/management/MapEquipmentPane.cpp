@@ -150,7 +150,7 @@ void CMapTreePane::Refresh() {
     std::vector<DistrictInfo> tree;
     int copied = caches->LockDeviceTree(tree);
     if (copied > 0) {
-        Build(tree);
+        Offer(tree);
     } else {
         m_treeReceiver.Reset();
         if (copied == 0) caches->GetDeviceTree(&m_treeReceiver, true);
@@ -162,6 +162,14 @@ void CMapTreePane::Refresh() {
     }
     ListenTo(caches->m_deviceChanges, m_changeReceiver);
     ListenTo(caches->m_activeDeviceNode, m_activeReceiver);
+}
+
+void CMapTreePane::Offer(const std::vector<DistrictInfo>& tree) {
+    const uint64_t fingerprint = mapmarkers::TreeFingerprint(tree);
+    if (m_offered && fingerprint == m_offeredFingerprint) return;
+    m_offered = true;
+    m_offeredFingerprint = fingerprint;
+    Build(tree);
 }
 
 LRESULT CMapTreePane::OnReceiverResult(WPARAM wParam, LPARAM) {

@@ -9,6 +9,8 @@
 #include "platform/CString.h"
 
 constexpr int kTvCmdWindowCount = 1;
+// Payload: the text for the command bar (UTF-16, the sender's).
+constexpr int kTvCmdTopText = 13;
 constexpr int kTvCmdShowDevice = 21;
 constexpr int kTvCmdModeSwitch = 50;
 constexpr int kTvCmdPolling = 51;
@@ -23,6 +25,7 @@ constexpr int kBindDeviceList = 2;
 // Reflected states.
 constexpr int kReflectSet = 1;
 constexpr int kReflectUnbound = 5;
+constexpr int kReflectRemoved = 12;   // the item leaves the tree
 
 // Worker results, each lParam a heap result the receiving window frees.
 constexpr UINT MSG_TVWALL_DECODERS = WM_APP + 261;

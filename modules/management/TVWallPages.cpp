@@ -216,6 +216,11 @@ void TVWallTreeReflect::SetItemText(int, void* item, LPCWSTR text) {
 }
 
 void TVWallTreeReflect::OnCommandResult(int code, void* item, int state) {
+    if (state == kReflectRemoved) {
+        if (!item || !m_tree.m_hWnd) return;
+        if (HTREEITEM found = Find(m_tree.GetRootItem(), item)) m_tree.DeleteItem(found);
+        return;
+    }
     SetItemText(code, item, StateText(state));
 }
 
@@ -488,9 +493,15 @@ LRESULT CTVWallDlgLeft_Equipment::OnTabSelected(WPARAM, LPARAM) {
 
 BOOL CTVWallDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
+    // A double click opens a district: only a device is pushed by it (or by a drag).
     if (nm->idFrom == IDC_TVWALL_TREE &&
         (nm->code == NM_DBLCLK || static_cast<int>(nm->code) == NM_TREE_DRAG_DONE)) {
-        Push();
+        if (EquipNodeData* node = SelectedNode(); node && node->kind == EquipNodeKind::Device) Push();
+        *result = 0;
+        return TRUE;
+    }
+    if (nm->idFrom == IDC_TVWALL_TREE && static_cast<int>(nm->code) == NM_TREE_CHECK_TOGGLED) {
+        if (CWnd* button = GetDlgItem(IDC_TVWALL_POLL_BUTTON)) button->EnableWindow(m_tree->GetCount() > 3);
         *result = 0;
         return TRUE;
     }

@@ -203,6 +203,11 @@ bool PlaybackPanel::WindowPlays(int window) const {
     return slot.active && slot.player && slot.player->IsPlayingNow(true);
 }
 
+RecordBinding* PlaybackPanel::WindowBinding(int window) const {
+    if (window < 0 || window >= static_cast<int>(m_slots.size())) return nullptr;
+    return m_slots[window]->binding.get();
+}
+
 CAVPlayer* PlaybackPanel::PlayerOf(int window) const {
     if (window < 0 || window >= static_cast<int>(m_slots.size())) return nullptr;
     return m_slots[window]->player;
@@ -367,10 +372,11 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     if (code == kCmdOpenAt) {
         if (Slot* bound = SlotOfBinding(raw)) window = bound->index;
     } else {
-        std::vector<bool> playing;
+        // A window that connects or is paused is taken too: only an idle one gets the play.
+        std::vector<bool> busy;
         int count = WindowCountOfLayout(m_grid->Layout());
-        for (int i = 0; i < count; ++i) playing.push_back(WindowPlays(i));
-        window = ChooseWindow(playing, window, (record->param & kPlayIntoFocused) != 0);
+        for (int i = 0; i < count; ++i) busy.push_back(SlotAt(i).active && SlotAt(i).player);
+        window = ChooseWindow(busy, window, (record->param & kPlayIntoFocused) != 0);
     }
     if (window < 0) return -1;
     Slot& slot = SlotAt(window);

@@ -84,6 +84,8 @@ public:
     bool WindowPlays(int window) const;
     int FocusedWindow() const;
     CAVPlayer* PlayerOf(int window) const;
+    // What window i was last opened with (null: nothing).
+    RecordBinding* WindowBinding(int window) const;
     PlaybackRecordList* RecordList() const { return m_records; }
     // Media management's right pane: the uploaded files (null in playback).
     MediaFileList* FileList() const { return m_files; }

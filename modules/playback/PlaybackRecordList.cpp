@@ -1,9 +1,12 @@
 #include "modules/playback/PlaybackRecordList.h"
 
+#include <algorithm>
+
 #include "common/TextConvert.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PaneText.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRulerPane.h"
 #include "resources/playback_res.h"
 
 
@@ -12,6 +15,7 @@ namespace {
 constexpr UINT kRecordListId = IDC_PLAYBACK_RIGHT_LIST;
 constexpr UINT kNextPageButton = IDC_PLAYBACK_RIGHT_NEXT;
 constexpr UINT kDownloadButton = IDC_PLAYBACK_RIGHT_DOWNLOAD;
+constexpr size_t kMaxPlayed = 16;                  // one per grid window
 
 }  // namespace
 
@@ -54,7 +58,9 @@ int PlaybackRecordList::NextPage() {
 
 void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
     if (binding == m_binding && m_list.GetItemCount() > 0) return;
+    if (std::find(m_played.begin(), m_played.end(), binding) != m_played.end()) return;
     m_binding = binding;
+    m_played.clear();
     m_list.DeleteAllItems();
     if (!binding || !binding->context) return;
     int row = 0;
@@ -74,9 +80,22 @@ int PlaybackRecordList::PlayRow(int row) {
     if (!m_binding || !m_binding->context) return -1;
     const auto& pieces = m_binding->context->Pieces();
     if (row < 0 || row >= static_cast<int>(pieces.size())) return -1;
-    m_binding->current = pieces[row].record;
-    m_binding->hasCurrent = true;
-    return m_panel.Command(kCmdOpenAt, reinterpret_cast<UINT_PTR>(m_binding.get()), 0);
+    // Reopening the search's own binding took over the window that played it (and stopped
+    // every window showing it); a row is one recording, played alone in a window of its own.
+    auto binding = std::make_shared<RecordBinding>();
+    binding->device = m_binding->device;
+    binding->hasDevice = m_binding->hasDevice;
+    binding->servedFile = m_binding->servedFile;
+    binding->current = pieces[row].record;
+    binding->hasCurrent = true;
+    binding->context = PanelRulerContext(m_panel, binding.get(), nullptr);
+    binding->context->SetPieces({pieces[row]});
+    binding->filled = true;
+    int result = m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(binding.get()), kPlayNoContinuous);
+    if (result != 0) return result;
+    m_played.push_back(binding);
+    if (m_played.size() > kMaxPlayed) m_played.erase(m_played.begin());
+    return 0;
 }
 
 void PlaybackRecordList::OnSize(UINT, int cx, int cy) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "api/Receiver.h"
+#include "api/httpRequest_Device.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "modules/preview/CameraCommands.h"
+#include "modules/preview/PlayerBinding.h"
 #include "modules/preview/SpylIds.h"
 #include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
@@ -25,6 +27,7 @@ constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
 constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
+constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messages
 
 // The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
 UINT PatrolMinuteMs() {
@@ -76,7 +79,9 @@ BOOL CSPYLDlgLeft_Equipment::CreatePage(CWnd* parent) { return Create(IDD_SPYL_E
 
 BOOL CSPYLDlgLeft_Equipment::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
+    // No sideways scrolling: the tree paints every row fitted to its width (long names end in
+    // ".."), so the control's horizontal scroll only shifted old pixels beside fresh rows.
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_NOHSCROLL,
                        CRect(0, kSearchHeightPx, 200, 400), this, IDC_SPYL_TREE))
         return FALSE;
     m_tree.InitImageList();
@@ -247,6 +252,25 @@ void CSPYLDlgLeft_Equipment::PlaySelected() {
         Play(*copy);
 }
 
+void CSPYLDlgLeft_Equipment::PlayDragged() {
+    const DeviceInfo* selected = SelectedDevice();
+    if (!selected || !m_view)
+        return;
+    DeviceInfo copy = *selected;
+    SyncReceiver receiver;
+    int rc = ApiGetDevUrl(0, copy.value, 0, 0, &receiver, kDragUrlTimeoutSec);
+    if (rc < 0 || !receiver.IsSuccess() || !receiver.GetText() || !*receiver.GetText()) {
+        receiver.ReleaseAll();
+        ShowErrorDlg(L"服务器访问错误", CString(L"无法获取播放地址：") + AnsiToCString(copy.name));
+        return;
+    }
+    SetCarriedAddress(copy, receiver.GetText());
+    receiver.ReleaseAll();
+    // The panel copies the record it is handed.
+    if (m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(&copy), 0, m_reflect.get()) < 0)
+        m_reflect->OnCommandResult(15, &copy, 0);
+}
+
 void CSPYLDlgLeft_Equipment::FindNext() {
     CString keyword;
     GetDlgItemText(IDC_SPYL_SEARCH, keyword);
@@ -290,6 +314,11 @@ BOOL CSPYLDlgLeft_Equipment::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* res
             *result = 1;
             return TRUE;
         default:
+            if (static_cast<int>(hdr->code) == NM_TREE_DRAG_DONE) {
+                PlayDragged();
+                *result = 0;
+                return TRUE;
+            }
             break;
         }
     }

@@ -120,6 +120,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
     case CMD_SPYL_MARK:
     case CMD_SPYL_TALK_STOP:
     case CMD_SPYL_TALK_STORAGE:
+    case CMD_SPYL_TALK_STORAGE_STOP:
     case CMD_SPYL_TALK_TEXT:
     case CMD_SPYL_TALK_STATE:
         return HandleTalkCommand(code, msg);
@@ -381,6 +382,9 @@ void CSPYLPanel::ShowPaneMenu(plixVideoView* pane, CPoint) {
         for (UINT id : {IDM_VIDEO_LockCamera, IDM_VIDEO_UnlockCamera, IDM_VIDEO_Playback, IDM_VIDEO_Record,
                         IDM_VIDEO_CloudRecord, IDM_VIDEO_CloudRecordStop})
             sub->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
+    else   // a camera has no voice
+        for (UINT id : {IDM_VIDEO_Call, IDM_VIDEO_Chat, IDM_VIDEO_Mark, IDM_VIDEO_TalkStore})
+            sub->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
     plixMenu skinned;
     skinned.TrackMenu(sub, this);
 }
@@ -428,6 +432,11 @@ BOOL CSPYLPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDM_VIDEO_Playback:
         HandOverToPlayback(device);
         break;
+    // The phone entries act on the selected pane as the right pane's buttons do.
+    case IDM_VIDEO_Call: m_main.SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_Chat: m_main.SendCommand(CMD_SPYL_TEXT_CHAT, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_Mark: m_main.SendCommand(CMD_SPYL_MARK, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_TalkStore: m_main.SendCommand(CMD_SPYL_TALK_STORAGE, 0, 0, nullptr); return TRUE;
     default:
         break;
     }
