@@ -11,7 +11,8 @@ class SessionCaches;
 
 class DeviceTreeFollower {
 public:
-    DeviceTreeFollower(CEquipmentTree& tree, const DeviceTreeOptions& options) : m_tree(tree), m_options(options) {}
+    DeviceTreeFollower(CEquipmentTree& tree, const DeviceTreeOptions& options)
+        : m_tree(tree), m_options(options) {}
     ~DeviceTreeFollower();
     DeviceTreeFollower(const DeviceTreeFollower&) = delete;
     DeviceTreeFollower& operator=(const DeviceTreeFollower&) = delete;

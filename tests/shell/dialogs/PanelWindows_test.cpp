@@ -188,7 +188,8 @@ TEST_CASE("device tree window: the shared fill follows a device offline and back
     };
     auto place = [&](const wchar_t* text) {   // among its siblings
         int n = 0;
-        for (HTREEITEM i = tree.GetChildItem(tree.GetParentItem(item(text))); i; i = tree.GetNextSiblingItem(i), ++n)
+        HTREEITEM first = tree.GetChildItem(tree.GetParentItem(item(text)));
+        for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i), ++n)
             if (tree.GetItemText(i) == text) return n;
         return -1;
     };

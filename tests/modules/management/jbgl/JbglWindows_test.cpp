@@ -846,7 +846,8 @@ TEST_CASE("alarm module: the device page follows the session's device changes wi
     std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
         for (; item; item = tree.GetNextSiblingItem(item)) {
             EquipNodeData* node = tree.NodeData(item);
-            const DeviceInfo* d = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+            bool device = node && node->kind == EquipNodeKind::Device;
+            const DeviceInfo* d = device ? node->As<DeviceInfo>() : nullptr;
             if (d && d->value == number) return item;
             if (HTREEITEM inside = find(tree.GetChildItem(item))) return inside;
         }
@@ -860,7 +861,9 @@ TEST_CASE("alarm module: the device page follows the session's device changes wi
     REQUIRE(state().first == 1);
     HTREEITEM root = tree.GetRootItem();
     struct Row { const char* what; int online, alarm; };
-    const Row rows[] = {{"offline", 0, 0}, {"online again", 1, 0}, {"into alarm", 1, 1}, {"out of alarm", 1, 0}};
+    const Row rows[] = {
+        {"offline", 0, 0}, {"online again", 1, 0}, {"into alarm", 1, 1}, {"out of alarm", 1, 0},
+    };
     for (const Row& row : rows) {
         CAPTURE(row.what);
         DeviceInfo device;
