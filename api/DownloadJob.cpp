@@ -239,13 +239,26 @@ DownloadJob::Outcome DownloadJob::Finish() {
     if (!::MoveFileExW((WidePath(PartialPath())), (WidePath(target)), MOVEFILE_COPY_ALLOWED))
         return Fail(AnsiText("重命名下载文件失败"));
     finalPath = target;
+    {
+        std::lock_guard<std::mutex> hold(m_reasonLock);
+        m_failReason.clear();
+    }
     progress = 100.0;
     finishTime = TimeText();
     status = kDone;
     return Outcome::Done;
 }
 
+std::string DownloadJob::FailReason() const {
+    std::lock_guard<std::mutex> hold(m_reasonLock);
+    return m_failReason;
+}
+
 DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
+    {
+        std::lock_guard<std::mutex> hold(m_reasonLock);
+        m_failReason = reason ? reason : "";
+    }
     offset = 0;
     bool wasStopped = stopped.load() || PlatformTrafficEnded();   // kept for the next start
     status = wasStopped ? kWaiting : kFailed;

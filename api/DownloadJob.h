@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "api/ApiGlobals.h"
@@ -49,6 +50,8 @@ public:
     // Size of targetPath + ".downloading", -1 when there is none.
     int64_t GetPartialFileSize() const;
     std::string PartialPath() const { return targetPath + ".downloading"; }
+    // Why the last run failed (code page 936, as logged); empty after a success or before any run.
+    std::string FailReason() const;
     // Local time as "YYYY-MM-DD hh:mm:ss\n" (the line feed is part of the stored texts).
     static std::string TimeText();
 
@@ -94,6 +97,8 @@ private:
     static size_t OnData(char* data, size_t size, size_t count, void* job);
     static int OnProgress(void* job, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);
 
+    mutable std::mutex m_reasonLock;        // guards m_failReason: written by the job's thread
+    std::string m_failReason;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> deleteFile{false};
     std::atomic<unsigned> m_state{0};

@@ -298,6 +298,22 @@ void plixGridWnd::RedrawCell(int row, int column) {
         InvalidateRect(CellRect(row, column), FALSE);
 }
 
+void plixGridWnd::OnViewTextChanged(plixVideoView* view) {
+    // Without this the playback grids' cells kept reading "窗口N" whatever their state.
+    CGridCell* cell = FindCellByView(view);
+    if (!cell) return;
+    cell->firstText = view->FirstName();
+    cell->secondText = view->SecondName();
+    if (!IsOtherCellMaximised(cell)) RedrawCell(cell->row, cell->column);
+}
+
+bool plixGridWnd::HasMaximisedWindow() const {
+    for (int i = 0; i < ViewCount(); ++i)
+        if (CGridCell* cell = FindCellByView(GetViewByIndex(i)); cell && (cell->state & CGridCell::kMaximised))
+            return true;
+    return false;
+}
+
 bool plixGridWnd::IsOtherCellMaximised(const CGridCell* cell) const {
     return m_maxRow >= 0 && (!cell || cell->row != m_maxRow || cell->column != m_maxColumn);
 }

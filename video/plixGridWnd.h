@@ -45,7 +45,8 @@ public:
     virtual void SetMiniToolEnabled(bool) {}
     virtual void DrawHeader(CDC* dc);
     virtual void DrawCell(CDC* dc, int row, int column, const CRect& rect, int flag);
-    virtual void OnViewTextChanged(plixVideoView*) {}
+    // A view's names changed: by default its cell's caption line shows them.
+    virtual void OnViewTextChanged(plixVideoView* view);
     virtual CGridCell* CreateCell(int row, int column);
     virtual void ClearCellState(CGridCell* cell, int row, int column);
     virtual void SwapCells(int row1, int column1, int row2, int column2);
@@ -71,6 +72,8 @@ public:
     int FocusRow() const { return m_focusRow; }
     int FocusColumn() const { return m_focusColumn; }
     bool IsOtherCellMaximised(const CGridCell* cell) const;
+    // Whether one window fills the grid (a double click maximised it).
+    bool HasMaximisedWindow() const;
     bool CellAtPoint(CPoint clientPt, int* row, int* column) const;
     CRect CellRect(int row, int column) const;
     int ViewCount() const { return int(m_views.size()); }

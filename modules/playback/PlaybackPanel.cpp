@@ -21,6 +21,8 @@
 #include "video/CWatchCmdBar.h"
 #include "video/GridIds.h"
 #include "video/PlaybackGridWnd.h"
+#include "video/WatchCmdBarState.h"
+#include "video/PlayerRules.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/CommonDialogs.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr UINT kGridId = 4201;
 constexpr UINT kBarFourWindows = 1038;     // the command bar's "4 分格"
 constexpr UINT_PTR kRulerTimer = 54002;       // the focused window's play cursor, every second
+constexpr UINT_PTR kRateTimer = 54001;        // the playing windows' bit rates, every 2 s
 // A stream lost this close to the recording's end has played it to the end.
 constexpr int64_t kEndSlackMs = 2500;
 
@@ -72,6 +75,7 @@ int PlaybackPanel::OnCreate(LPCREATESTRUCT cs) {
     m_events.SetTarget(m_hWnd, MSG_PLAYBACK_EVENTS);
     if (!CreateViews()) return -1;
     SetTimer(kRulerTimer, 1000, nullptr);
+    SetTimer(kRateTimer, 2000, nullptr);
     return 0;
 }
 
@@ -162,6 +166,7 @@ bool PlaybackPanel::CreateViews() {
 
 void PlaybackPanel::OnDestroy() {
     KillTimer(kRulerTimer);
+    KillTimer(kRateTimer);
     ReleasePlayers();
     m_events.SetTarget(nullptr, 0);
     m_dispatcher.Stop();
@@ -300,6 +305,25 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
     }
     case kCmdFocusedView:
         return reinterpret_cast<INT_PTR>(ViewAt(FocusedWindow()));
+    case kCmdWindowMask:
+        return m_grid ? static_cast<INT_PTR>(m_grid->GetWindowMask(record->param != 0)) : 0;
+    case kCmdToRight: {
+        CWnd* right = m_right ? m_right->GetWnd() : nullptr;
+        if (!right || !right->m_hWnd) return -1;
+        right->PostMessage(MSG_PLAYBACK_RIGHT_RECORD, 0, static_cast<LPARAM>(record->payload));
+        return 0;
+    }
+    case kCmdDownloadText: {
+        // The download list stops the task of this address; the left panel frees the text.
+        CWnd* left = m_left ? m_left->GetWnd() : nullptr;
+        const char* address = reinterpret_cast<const char*>(record->payload);
+        if (!left || !left->m_hWnd || !address) return -1;
+        auto text = std::make_unique<CString>(AnsiToWide(address));
+        UINT message = m_family.lxhf ? MSG_LXHF_DOWNLIST_TEXT : MSG_MTGL_DOWNLIST_TEXT;
+        if (!left->PostMessage(message, 0, reinterpret_cast<LPARAM>(text.get()))) return -1;
+        text.release();
+        return 0;
+    }
     case kCmdDownloadAdd: {
         CWnd* left = m_left ? m_left->GetWnd() : nullptr;
         if (!left || !left->m_hWnd) return -1;
@@ -335,6 +359,10 @@ INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {
             ShowMessageDlg(L"提示", text, false);
             return -1;
         }
+    }
+    if (m_grid->HasMaximisedWindow()) {
+        ShowMessageDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！", false);
+        return -1;
     }
     m_grid->SetLayout(index);
     m_grid->SetFocus();
@@ -521,6 +549,7 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         SetNames(slot, L"视频连接中...", 3);
         return;
     case E_AV_State_Buffering:
+        SetNames(slot, L"视频缓冲中...", 2);
         return;
     case E_AV_State_Playing:
         if (slot.pendingSeek > 0) {
@@ -626,7 +655,20 @@ void PlaybackPanel::Log(Slot& slot, const char* what) {
                 slot.binding->device.value.c_str(), file.httpUri.c_str(), what);
 }
 
+void PlaybackPanel::ShowRates() {
+    for (auto& slot : m_slots) {
+        int delta = 0;
+        // Only a stream the player reads has figures; a local file shows its state text.
+        if (slot->active && slot->player && slot->player->GetStats(true, &delta, nullptr, nullptr) && delta >= 0)
+            SetNames(*slot, video::RateText(delta), 2);
+    }
+}
+
 void PlaybackPanel::OnTimer(UINT_PTR id) {
+    if (id == kRateTimer) {
+        ShowRates();
+        return;
+    }
     if (id != kRulerTimer) {
         plixMiniFrameWnd::OnTimer(id);
         return;
@@ -636,6 +678,17 @@ void PlaybackPanel::OnTimer(UINT_PTR id) {
     }
     Slot& slot = SlotAt(FocusedWindow());
     if (slot.active && slot.player && slot.player->IsPlayingNow(true)) UpdateRuler(slot, false);
+}
+
+BOOL PlaybackPanel::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0) {
+        UINT key = static_cast<UINT>(msg->wParam);
+        if (m_cmdBar && video::CmdBarCtrlKeyCommand(key)) {
+            m_cmdBar->OnCtrlKey(key);
+            return TRUE;
+        }
+    }
+    return plixMiniFrameWnd::PreTranslateMessage(msg);
 }
 
 void PlaybackPanel::OnShowWindow(BOOL show, UINT status) {

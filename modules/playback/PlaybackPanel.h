@@ -35,6 +35,8 @@ class MediaFileList;
 
 // Message the panel posts to itself when player events are queued.
 constexpr UINT MSG_PLAYBACK_EVENTS = WM_APP + 0x321;
+// Command 50 passes its payload on to the right pane's window; nothing there handles it yet.
+constexpr UINT MSG_PLAYBACK_RIGHT_RECORD = 1775;
 // Play command parameters.
 constexpr LPARAM kPlayLock = static_cast<LPARAM>(0x80000000u);
 constexpr LPARAM kPlayUnlock = 0x40000000;
@@ -48,11 +50,11 @@ constexpr LPARAM kPlayIntoFocused = 0x00400000;
 enum PlaybackCommand : int {
     kCmdLayoutFirst = 0, kCmdLayoutLast = 12, kCmdLayoutPopout = 18,
     kCmdPopOutWindow = 11, kCmdPopOutFullScreen = 12,
-    kCmdTopText = 13, kCmdLock = 14, kCmdFocusedRecord = 15, kCmdFocusedView = 17,
+    kCmdTopText = 13, kCmdLock = 14, kCmdFocusedRecord = 15, kCmdWindowMask = 16, kCmdFocusedView = 17,
     kCmdPlayLocal = 20, kCmdPlayRecord = 21, kCmdOpenAt = 23, kCmdStop = 24, kCmdPause = 25,
     kCmdFaster = 26, kCmdSlower = 27, kCmdNormalSpeed = 28, kCmdRecord = 31, kCmdRecordStop = 32,
     kCmdSeek = 33, kCmdStopAll = 35,
-    kCmdSnapshot = 36, kCmdStopDevice = 45, kCmdIsPlaying = 47, kCmdShown = 48,
+    kCmdSnapshot = 36, kCmdStopDevice = 45, kCmdIsPlaying = 47, kCmdShown = 48, kCmdToRight = 50,
     kCmdDownloadText = 55, kCmdDownloadAdd = 67,
 };
 
@@ -91,6 +93,8 @@ public:
     MediaFileList* FileList() const { return m_files; }
     // Sends a family command through the dispatcher as the panes do.
     int Command(int code, UINT_PTR payload, LPARAM param, viewMsgCB* reflector = nullptr);
+    // Ctrl with a digit or a command letter goes to the command bar, as in video browsing.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -138,6 +142,8 @@ private:
     void OnPlayerEvents();
     void ApplyEvent(Slot& slot, int state);
     void UpdateRuler(Slot& slot, bool fullUpdate);
+    // The bit-rate text of every window whose player reads a stream.
+    void ShowRates();
     bool ReachedEnd(const Slot& slot) const;
     void SetNames(Slot& slot, const wchar_t* second, int mask);
     void Report(Slot& slot, int state);

@@ -30,6 +30,11 @@ public:
     int NextPage();
     // Hands the row's recording to the download list (panel command 67); its answer.
     int DownloadRow(int row);
+    // Hands every selected row to the download list, several as one batch (one folder
+    // question); rows already listed are named with " 任务已存在". Rows handed over.
+    int DownloadSelectedRows();
+    // The right-click menu of the selected rows (null: none selected); the caller owns menu.
+    CMenu* BuildRowMenu(CMenu& menu);
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -39,6 +44,8 @@ protected:
 
 private:
     PlaybackPanel& m_panel;
+    std::vector<int> SelectedRows() const;
+
     CListCtrl m_list;
     RecordBindingRef m_binding;
     // The bindings of rows played from this list: a window showing one keeps the rows.

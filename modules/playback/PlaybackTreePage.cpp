@@ -510,11 +510,9 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
         searched.binding->current = context.Pieces().front().record;
         return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0, this);
     }
-    std::string end = TimeText(now), start = TimeText(now - 24 * 3600);
-    SyncReceiver count;
-    // Both queries wait for their answers themselves (pumping messages).
-    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 ||
-        !count.IsSuccess() || count.GetNumber() <= 0) {
+    std::string end, start;
+    // The count waits for its answer itself (pumping messages), as the search below does.
+    if (CountRecordsLastDay(device.value) <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
     }
@@ -529,7 +527,8 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     std::vector<VideoFileInfo> list;
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
     if (sent < 0 || !records.IsSuccess()) {
-        ShowMessageDlg(L"提示", L"没有录像数据", false);
+        const std::string& sub = records.Result().GetSubMsg();
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + Wide(sub), false);
         return -1;
     }
     if (list.empty()) {

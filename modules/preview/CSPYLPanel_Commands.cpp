@@ -167,11 +167,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
 }
 
 int CSPYLPanel::SwitchLayout(int code) {
-    bool maximised = false;
-    if (m_grid)
-        for (int i = 0; i < m_grid->ViewCount() && !maximised; ++i)
-            if (CGridCell* cell = m_grid->FindCellByView(m_grid->GetViewByIndex(i)))
-                maximised = (cell->state & CGridCell::kMaximised) != 0;
+    bool maximised = m_grid && m_grid->HasMaximisedWindow();
     spyl::LayoutDecision d =
         spyl::DecideLayoutSwitch(code, m_urlWait.Count(), maximised, m_grid ? m_grid->Layout() : 0, PlayingWindows());
     switch (d.verdict) {

@@ -4,6 +4,7 @@
 #include "modules/playback/PlaybackRecordList.h"
 
 #include <string>
+#include <vector>
 
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
@@ -17,6 +18,9 @@
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayer.h"
+#include "video/plixGridWnd.h"
+#include "video/plixVideoView.h"
+#include "widgets/CommonDialogs.h"
 
 using namespace widgettest;
 
@@ -41,6 +45,10 @@ bool EndsWith(const std::string& text, const char* tail) {
 
 TEST_CASE("a record list row plays alone in the first idle window and the playing one goes on") {
     playbacktest::RecordingServer recordings("testsrc");
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
     auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
@@ -84,9 +92,24 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         REQUIRE(PumpUntil([&] { return binding->context->m_ruler->View().cursor > start; }, playbacktest::kPlayMs));
         CHECK(binding->context->m_ruler->View().cursor <= end + 1);
 
+        // Both playing windows show their bit rate every 2 s, where they showed only "窗口N".
+        for (int window : {0, 1}) {
+            CAPTURE(window);
+            plixVideoView* view = panel.Grid()->GetViewByIndex(window);
+            REQUIRE(view);
+            CHECK(PumpUntil([&] { return view->SecondName().Find(L"(kB/s)") > 0; }, playbacktest::kPlayMs));
+            // The cell's caption line used to keep "窗口N" whatever the window's state.
+            CGridCell* cell = panel.Grid()->FindCellByView(view);
+            REQUIRE(cell);
+            CHECK(cell->secondText.Find(L"(kB/s)") > 0);
+            CHECK(cell->firstText == view->FirstName());
+        }
+        Screenshot("lxhf_playing_window_rates");
+
         // A pick inside the segment seeks the focused window: paused, its time jumps.
         panel.Command(kCmdPause, 0, 0);
         REQUIRE(PumpUntil([&] { return stage.State(1) == E_AV_State_Pausing; }, playbacktest::kPlayMs));
+        CHECK(panel.Grid()->GetViewByIndex(1)->SecondName() == L"视频播放暂停");
         CAVPlayer* player = panel.PlayerOf(1);
         REQUIRE(player);
         REQUIRE(player->GetTime() < 4000);
@@ -94,8 +117,35 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         REQUIRE(PumpUntil([&] { return player->GetTime() >= 4500; }, playbacktest::kPlayMs));
         CHECK(panel.WindowPlays(0));
         Screenshot("lxhf_record_list_two_windows");
+
+        // Enter plays the selected row: window 3 takes row 2.
+        HWND rows = list->GetDlgItem(IDC_PLAYBACK_RIGHT_LIST)->m_hWnd;
+        auto select = [&](const std::vector<int>& wanted) { playbacktest::SelectListRows(rows, wanted); };
+        select({1});
+        NMHDR enter{rows, IDC_PLAYBACK_RIGHT_LIST, static_cast<UINT>(NM_RETURN)};
+        list->SendMessage(WM_NOTIFY, IDC_PLAYBACK_RIGHT_LIST, reinterpret_cast<LPARAM>(&enter));
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(2); }, playbacktest::kPlayMs));
+        CHECK(EndsWith(panel.WindowBinding(2)->current.httpUri, "record2.mp4"));
+
+        // Three rows selected: "下载选中文件" hands all three over as one batch.
+        select({0, 1, 2});
+        {
+            CMenu menu;
+            CMenu* popup = list->BuildRowMenu(menu);
+            REQUIRE(popup);
+            CString text;
+            popup->GetMenuString(0, text, MF_BYPOSITION);
+            CHECK(text == L"下载选中文件");
+        }
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(panel);
+        REQUIRE(downloads);
+        playbacktest::ForgetDownloads(*downloads);
+        CHECK(list->DownloadSelectedRows() == 3);
+        CHECK(downloads->Tasks()->Running().size() + downloads->Tasks()->Finished().size() == 3);
+        playbacktest::ForgetDownloads(*downloads);
         panel.Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+    GetSaveFolderSettings() = SaveFolderSettings{};
     app.reset();
 }
