@@ -9,6 +9,7 @@
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "modules/preview/CameraCommands.h"
 #include "modules/preview/PlayerBinding.h"
+#include "modules/preview/SpylSelectDlgs.h"
 #include "modules/preview/SpylIds.h"
 #include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
@@ -271,6 +272,20 @@ void CSPYLDlgLeft_Equipment::PlayDragged() {
         m_reflect->OnCommandResult(15, &copy, 0);
 }
 
+void CSPYLDlgLeft_Equipment::AddToBusinessGroup(const DeviceInfo& device) {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<std::pair<int, CString>> groups;
+    // The cache cannot tell an empty list from one still loading: both wait for the next try.
+    if (!caches || caches->GetBusinessGroups(groups) <= 0) {
+        ShowMessageDlg(L"提示", L"业务分组获取中，请稍候再试！", false);
+        return;
+    }
+    SpylLeftGroupDlg dialog(nullptr, this);
+    int groupId = 0;
+    if (dialog.Run(device.deviceId, device.value, device.name, groupId))
+        caches->RefreshGroupList(nullptr);
+}
+
 void CSPYLDlgLeft_Equipment::FindNext() {
     CString keyword;
     GetDlgItemText(IDC_SPYL_SEARCH, keyword);
@@ -382,6 +397,9 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
         return;
     case IDM_TREE_PLAYBACK:
         m_view->SendCommand(CMD_SPYL_PLAYBACK, reinterpret_cast<UINT_PTR>(&device), 0, nullptr);
+        return;
+    case IDM_TREE_BUSINESS_GROUP:
+        AddToBusinessGroup(device);
         return;
     case IDM_TREE_CRUISE:
         if (device.isSupportPtz != 1) {

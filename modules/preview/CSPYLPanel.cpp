@@ -152,13 +152,12 @@ void CSPYLPanel::OnDestroy() {
 }
 
 LRESULT CSPYLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_SPYL_BASE && message <= MSG_SPYL_BASE + CMD_SPYL_LAST) {
-        auto* msg = reinterpret_cast<PanelMessage*>(wParam);
-        if (!PanelMessagePool::Contains(msg))
-            return -1;
-        msg->target = m_hWnd;
-        return HandleCommand(static_cast<int>(message - MSG_SPYL_BASE), msg);
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wParam, {MSG_SPYL_BASE, CMD_SPYL_LAST + 1}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return RunCommand(code, record); }))
+        return result;
+    if (message >= MSG_SPYL_BASE && message <= MSG_SPYL_BASE + CMD_SPYL_LAST)
+        return -1;   // not a record of the pool
     switch (message) {
     case MSG_SPYL_PLAYER_EVENTS:
         OnPlayerEvents();
@@ -184,11 +183,6 @@ LRESULT CSPYLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
-}
-
-int CSPYLPanel::Done(PanelMessage* msg, int result) {
-    PanelMessagePool::Release(msg);
-    return result;
 }
 
 BOOL CSPYLPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

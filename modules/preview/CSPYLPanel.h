@@ -64,11 +64,32 @@ private:
     friend class BindingStream;
 
     bool CreateViews();
-    int HandleCommand(int code, PanelMessage* msg);
-    int Done(PanelMessage* msg, int result);
+    // The command table: each family code's handler gets the record, which goes back to the
+    // pool when the handler returns unless the handler kept it.
+    using CommandHandler = int (CSPYLPanel::*)(int code, PanelRecord& record);
+    struct CommandEntry {
+        int first;
+        int last;
+        CommandHandler run;
+    };
+    static const CommandEntry kCommands[];
+    int RunCommand(int code, PanelRecord& record);
+    int CmdWindowCount(int code, PanelRecord& record);
+    int CmdStop(int code, PanelRecord& record);
+    int CmdTopText(int code, PanelRecord& record);
+    int CmdDeviceName(int code, PanelRecord& record);
+    int CmdWindowMask(int code, PanelRecord& record);
+    int CmdPause(int code, PanelRecord& record);
+    int CmdMousePtz(int code, PanelRecord& record);
+    int CmdPtz(int code, PanelRecord& record);
+    int CmdStopMatching(int code, PanelRecord& record);
+    int CmdPlayback(int code, PanelRecord& record);
+    int CmdResume(int code, PanelRecord& record);
+    int CmdProgress(int code, PanelRecord& record);
+    int CmdLayout(int code, PanelRecord& record);
 
     // Play path (CSPYLPanel_Play.cpp).
-    int OnPlay(int code, PanelMessage* msg);
+    int OnPlay(int code, PanelRecord& record);
     // The pane already plays device: replays it (unless quiet) and says so; true then.
     bool KeepsCurrentPlay(PlayerBinding* old, const DeviceInfo& device, bool quiet);
     // The pane's play (or its pending address) gives way to a new one.
@@ -76,6 +97,8 @@ private:
     // The play address: asked on a worker (the answer comes as MSG_SPYL_GET_DEVICE_URL), or
     // waited for here with messages pumped.
     int AskAddressAsync(PlayerBinding& binding);
+    // A phone play with the local audio down says that no talk will come.
+    void CheckVoiceReadiness();
     int AskAddressNow(PlayerBinding& binding);
     int OnStop(plixVideoView* pane, LPARAM param);
     void OnDeviceUrl(Receiver* receiver, uint64_t requestId);
@@ -105,9 +128,9 @@ private:
 
     // Commands (CSPYLPanel_Commands.cpp).
     int SwitchLayout(int code);
-    int LockAll(PanelMessage* msg);
-    int Snapshot(PanelMessage* msg, bool freeze);
-    int Record(PanelMessage* msg, bool on);
+    int LockAll(int code, PanelRecord& record);
+    int Snapshot(int code, PanelRecord& record);   // 36 snapshot, 38 freeze
+    int Record(int code, PanelRecord& record);     // 31 on (or off when recording), 32 off
     int StopMatching(int code, LPARAM param);
     void ResumeAll(bool show);
     int HandOverToPlayback(const DeviceInfo* device);
@@ -125,11 +148,11 @@ private:
     // Phone talk (CSPYLPanel_Talk.cpp).
     void StartTalk();
     void EndTalk();
-    int HandleTalkCommand(int code, PanelMessage* msg);
+    int HandleTalkCommand(int code, PanelRecord& record);
     int StopTalkOf(const DeviceInfo& phone);
     // Command 58: the platform stops storing the phone's talk; the operator is told either way.
     int StopTalkStorageOf(const DeviceInfo& phone);
-    int SendTalkText(PanelMessage* msg);
+    int SendTalkText(const PanelMessage& msg);
     // A player about to be released leaves the call it may carry.
     void ForgetTalkOf(CAVPlayer* player);
     void MakeChatPane();

@@ -52,118 +52,142 @@ void OpenPicture(const CString& path, CWnd* owner) {
 
 }  // namespace
 
-int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
-    switch (code) {
-    case CMD_SPYL_WINDOW_COUNT:
-    case CMD_SPYL_WINDOW_COUNT2:
-        return Done(msg, m_main.GetWindowCount(nullptr));
-    case CMD_WATCH_PLAY:
-    case CMD_SPYL_PLAY_WINDOW:
-    case CMD_SPYL_PLAY_SYNC:
-    case CMD_SPYL_PLAY_SELECTED:
-        return OnPlay(code, msg);
-    case CMD_WATCH_STOP: {
-        auto* pane = reinterpret_cast<plixVideoView*>(msg->param);
-        if (!pane || !m_grid || m_grid->GetViewIndex(pane) < 0)
-            pane = SelectedPane();
-        return Done(msg, OnStop(pane, 0));
-    }
-    case CMD_SPYL_TOP_TEXT:
-        if (CWnd* top = m_top.GetWnd())
-            top->SetWindowText(reinterpret_cast<LPCWSTR>(msg->payload));
-        return Done(msg, 0);
-    case CMD_SPYL_LOCK:
-        return LockAll(msg);
-    case CMD_SPYL_DEVICE_NAME: {
-        if (msg->param == 0) {
-            // The focused window's device, copied into the caller's record: 0, or -1 for none.
-            PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-            auto* out = reinterpret_cast<DeviceInfo*>(msg->payload);
-            if (!b || !b->device || !out)
-                return Done(msg, -1);
-            *out = *b->device;
-            return Done(msg, 0);
-        }
-        auto* named = reinterpret_cast<DeviceInfo*>(msg->payload);
-        for (const auto& b : m_bindings.All())
-            if (named && b->device && b->device->deviceId == static_cast<int>(msg->param))
-                SetNames(b->pane, AnsiToCString(named->name), L"", 1);
-        return Done(msg, 0);
-    }
-    case CMD_SPYL_WINDOW_MASK:
-        return Done(msg, m_grid ? static_cast<int>(m_grid->GetWindowMask(msg->param != 0)) : 0);
-    case CMD_SPYL_PAUSE: {
+// The family's commands. A record goes back to the pool when its handler returns, unless the
+// handler kept it (a play's binding, a queued snapshot or recording notice).
+const CSPYLPanel::CommandEntry CSPYLPanel::kCommands[] = {
+    {CMD_SPYL_WINDOW_COUNT, CMD_SPYL_WINDOW_COUNT, &CSPYLPanel::CmdWindowCount},
+    {CMD_SPYL_WINDOW_COUNT2, CMD_SPYL_WINDOW_COUNT2, &CSPYLPanel::CmdWindowCount},
+    {CMD_WATCH_PLAY, CMD_WATCH_PLAY, &CSPYLPanel::OnPlay},
+    {CMD_SPYL_PLAY_WINDOW, CMD_SPYL_PLAY_WINDOW, &CSPYLPanel::OnPlay},
+    {CMD_SPYL_PLAY_SYNC, CMD_SPYL_PLAY_SYNC, &CSPYLPanel::OnPlay},
+    {CMD_SPYL_PLAY_SELECTED, CMD_SPYL_PLAY_SELECTED, &CSPYLPanel::OnPlay},
+    {CMD_WATCH_STOP, CMD_WATCH_STOP, &CSPYLPanel::CmdStop},
+    {CMD_SPYL_TOP_TEXT, CMD_SPYL_TOP_TEXT, &CSPYLPanel::CmdTopText},
+    {CMD_SPYL_LOCK, CMD_SPYL_LOCK, &CSPYLPanel::LockAll},
+    {CMD_SPYL_DEVICE_NAME, CMD_SPYL_DEVICE_NAME, &CSPYLPanel::CmdDeviceName},
+    {CMD_SPYL_WINDOW_MASK, CMD_SPYL_WINDOW_MASK, &CSPYLPanel::CmdWindowMask},
+    {CMD_SPYL_PAUSE, CMD_SPYL_PAUSE, &CSPYLPanel::CmdPause},
+    {CMD_SPYL_MOUSE_PTZ, CMD_SPYL_MOUSE_PTZ, &CSPYLPanel::CmdMousePtz},
+    {CMD_SPYL_PTZ, CMD_SPYL_PTZ, &CSPYLPanel::CmdPtz},
+    {CMD_SPYL_RECORD, CMD_SPYL_RECORD, &CSPYLPanel::Record},
+    {CMD_SPYL_RECORD_OFF, CMD_SPYL_RECORD_OFF, &CSPYLPanel::Record},
+    {CMD_SPYL_STOP_ALL, CMD_SPYL_STOP_ALL, &CSPYLPanel::CmdStopMatching},
+    {CMD_SPYL_STOP_WINDOW, CMD_SPYL_STOP_WINDOW, &CSPYLPanel::CmdStopMatching},
+    {CMD_SPYL_STOP_DEVICE, CMD_SPYL_STOP_DEVICE, &CSPYLPanel::CmdStopMatching},
+    {CMD_SPYL_VOICE_CALL, CMD_SPYL_MARK, &CSPYLPanel::HandleTalkCommand},
+    {CMD_SPYL_TALK_STOP, CMD_SPYL_TALK_TEXT, &CSPYLPanel::HandleTalkCommand},
+    {CMD_SPYL_TALK_STORAGE, CMD_SPYL_TALK_STORAGE_STOP, &CSPYLPanel::HandleTalkCommand},
+    {CMD_SPYL_TALK_STATE, CMD_SPYL_TALK_STATE, &CSPYLPanel::HandleTalkCommand},
+    {CMD_SPYL_SNAPSHOT, CMD_SPYL_SNAPSHOT, &CSPYLPanel::Snapshot},
+    {CMD_SPYL_FREEZE, CMD_SPYL_FREEZE, &CSPYLPanel::Snapshot},
+    {CMD_SPYL_PLAYBACK, CMD_SPYL_PLAYBACK, &CSPYLPanel::CmdPlayback},
+    {CMD_SPYL_RESUME, CMD_SPYL_RESUME, &CSPYLPanel::CmdResume},
+    {CMD_SPYL_PROGRESS, CMD_SPYL_PROGRESS, &CSPYLPanel::CmdProgress},
+    {2, 12, &CSPYLPanel::CmdLayout},
+    {17, 18, &CSPYLPanel::CmdLayout},
+};
+
+int CSPYLPanel::RunCommand(int code, PanelRecord& record) {
+    for (const CommandEntry& entry : kCommands)
+        if (code >= entry.first && code <= entry.last)
+            return (this->*entry.run)(code, record);
+    return 0;
+}
+
+int CSPYLPanel::CmdWindowCount(int, PanelRecord&) { return m_main.GetWindowCount(nullptr); }
+
+int CSPYLPanel::CmdStop(int, PanelRecord& record) {
+    auto* pane = reinterpret_cast<plixVideoView*>(record->param);
+    if (!pane || !m_grid || m_grid->GetViewIndex(pane) < 0)
+        pane = SelectedPane();
+    return OnStop(pane, 0);
+}
+
+int CSPYLPanel::CmdTopText(int, PanelRecord& record) {
+    if (CWnd* top = m_top.GetWnd())
+        top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
+    return 0;
+}
+
+int CSPYLPanel::CmdDeviceName(int, PanelRecord& record) {
+    if (record->param == 0) {
+        // The focused window's device, copied into the caller's record: 0, or -1 for none.
         PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-        return Done(msg, b && b->player && b->playing ? b->player->Pause() : -1);
+        auto* out = reinterpret_cast<DeviceInfo*>(record->payload);
+        if (!b || !b->device || !out)
+            return -1;
+        *out = *b->device;
+        return 0;
     }
-    case CMD_SPYL_MOUSE_PTZ: {
-        plixVideoView* pane = SelectedPane();
-        PlayerBinding* b = m_bindings.OfPane(pane);
-        if (!b || !b->playing)
-            return Done(msg, -1);
-        pane->SetPtzMode(!pane->PtzMode());
-        return Done(msg, 0);
-    }
-    case CMD_SPYL_PTZ:
-        SubmitPtz(SelectedPane(), static_cast<int>(msg->param));
-        return Done(msg, 0);
-    case CMD_SPYL_RECORD:
-        return Record(msg, true);
-    case CMD_SPYL_RECORD_OFF:
-        return Record(msg, false);
-    case CMD_SPYL_STOP_ALL:
-    case CMD_SPYL_STOP_WINDOW:
-    case CMD_SPYL_STOP_DEVICE:
-        return Done(msg, StopMatching(code, msg->param));
-    case CMD_SPYL_VOICE_CALL:
-    case CMD_SPYL_TEXT_CHAT:
-    case CMD_SPYL_MARK:
-    case CMD_SPYL_TALK_STOP:
-    case CMD_SPYL_TALK_STORAGE:
-    case CMD_SPYL_TALK_STORAGE_STOP:
-    case CMD_SPYL_TALK_TEXT:
-    case CMD_SPYL_TALK_STATE:
-        return HandleTalkCommand(code, msg);
-    case CMD_SPYL_SNAPSHOT:
-        return Snapshot(msg, false);
-    case CMD_SPYL_FREEZE:
-        return Snapshot(msg, true);
-    case CMD_SPYL_PLAYBACK: {
-        PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-        auto* device = msg->payload ? reinterpret_cast<DeviceInfo*>(msg->payload) : (b ? b->device.get() : nullptr);
-        return Done(msg, HandOverToPlayback(device));
-    }
-    case CMD_SPYL_RESUME:
-        ResumeAll(msg->param != 0);
-        return Done(msg, 0);
-    case CMD_SPYL_PROGRESS: {
-        plixVideoView* pane = PaneOfWindow(static_cast<int>(msg->param & spyl::kParamWindowMask));
-        auto* device = reinterpret_cast<DeviceInfo*>(msg->payload);
-        PlayerBinding* b = m_bindings.OfPane(pane);
-        if (!pane || !device)
-            return Done(msg, -1);
-        CString name = AnsiToCString(device->name);
-        switch (device->extraValue2) {
-        case 1:
-            if (!b || !b->playing) {
-                pane->ShowLoadingGif(true);
-                SetNames(pane, name, L"获取播放地址中...", 3);
-            }
-            break;
-        case 2: pane->ShowLoadingGif(false); break;
-        case 3: pane->ShowLoadingGif(false); SetNames(pane, name, L"获取播放地址失败", 3); break;
-        case 4: pane->ShowLoadingGif(false); SetNames(pane, name, L"视频已关闭", 3); break;
-        default: break;
+    auto* named = reinterpret_cast<DeviceInfo*>(record->payload);
+    for (const auto& b : m_bindings.All())
+        if (named && b->device && b->device->deviceId == static_cast<int>(record->param))
+            SetNames(b->pane, AnsiToCString(named->name), L"", 1);
+    return 0;
+}
+
+int CSPYLPanel::CmdWindowMask(int, PanelRecord& record) {
+    return m_grid ? static_cast<int>(m_grid->GetWindowMask(record->param != 0)) : 0;
+}
+
+int CSPYLPanel::CmdPause(int, PanelRecord&) {
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    return b && b->player && b->playing ? b->player->Pause() : -1;
+}
+
+int CSPYLPanel::CmdMousePtz(int, PanelRecord&) {
+    plixVideoView* pane = SelectedPane();
+    PlayerBinding* b = m_bindings.OfPane(pane);
+    if (!b || !b->playing)
+        return -1;
+    pane->SetPtzMode(!pane->PtzMode());
+    return 0;
+}
+
+int CSPYLPanel::CmdPtz(int, PanelRecord& record) {
+    SubmitPtz(SelectedPane(), static_cast<int>(record->param));
+    return 0;
+}
+
+int CSPYLPanel::CmdStopMatching(int code, PanelRecord& record) { return StopMatching(code, record->param); }
+
+int CSPYLPanel::CmdPlayback(int, PanelRecord& record) {
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    auto* device = record->payload ? reinterpret_cast<DeviceInfo*>(record->payload) : (b ? b->device.get() : nullptr);
+    return HandOverToPlayback(device);
+}
+
+int CSPYLPanel::CmdResume(int, PanelRecord& record) {
+    ResumeAll(record->param != 0);
+    return 0;
+}
+
+int CSPYLPanel::CmdProgress(int, PanelRecord& record) {
+    plixVideoView* pane = PaneOfWindow(static_cast<int>(record->param & spyl::kParamWindowMask));
+    auto* device = reinterpret_cast<DeviceInfo*>(record->payload);
+    PlayerBinding* b = m_bindings.OfPane(pane);
+    if (!pane || !device)
+        return -1;
+    CString name = AnsiToCString(device->name);
+    switch (device->extraValue2) {
+    case 1:
+        if (!b || !b->playing) {
+            pane->ShowLoadingGif(true);
+            SetNames(pane, name, L"获取播放地址中...", 3);
         }
-        return Done(msg, 0);
+        break;
+    case 2: pane->ShowLoadingGif(false); break;
+    case 3: pane->ShowLoadingGif(false); SetNames(pane, name, L"获取播放地址失败", 3); break;
+    case 4: pane->ShowLoadingGif(false); SetNames(pane, name, L"视频已关闭", 3); break;
+    default: break;
     }
-    default:
-        if ((code >= 2 && code <= 12) || code == 17 || code == 18) {
-            PanelMessagePool::Release(msg);
-            return SwitchLayout(code);
-        }
-        return Done(msg, 0);
-    }
+    return 0;
+}
+
+int CSPYLPanel::CmdLayout(int code, PanelRecord& record) {
+    // The switch may pump messages (its questions): the record is done with before.
+    PanelMessagePool::Release(record.Keep());
+    return SwitchLayout(code);
 }
 
 int CSPYLPanel::SwitchLayout(int code) {
@@ -201,19 +225,20 @@ int CSPYLPanel::SwitchLayout(int code) {
     return 0;
 }
 
-int CSPYLPanel::LockAll(PanelMessage* msg) {
+int CSPYLPanel::LockAll(int, PanelRecord& record) {
+    PanelMessage* msg = record.Get();
     if (msg->param != 0) {
         for (int i = 0; i < m_main.GetWindowCount(nullptr); ++i)
             if (plixVideoView* pane = PaneOfWindow(i))
                 m_paneLocks[pane] = msg->payload != 0;
         msg->param = -1;
-        return Done(msg, 0);
+        return 0;
     }
     if (msg->payload)
         m_urlWait.StepUp();
     else
         m_urlWait.StepDown();
-    return Done(msg, 0);
+    return 0;
 }
 
 int CSPYLPanel::StopMatching(int code, LPARAM param) {
@@ -257,10 +282,11 @@ void CSPYLPanel::ResumeAll(bool show) {
         }
 }
 
-int CSPYLPanel::Snapshot(PanelMessage* msg, bool freeze) {
+int CSPYLPanel::Snapshot(int code, PanelRecord& record) {
+    bool freeze = code == CMD_SPYL_FREEZE;
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
     if (!b || !b->playing || !b->player)
-        return Done(msg, -1);
+        return -1;
     CString path;
     if (freeze) {
         CreateDirectoryPath(".\\cache\\tmp");
@@ -269,60 +295,61 @@ int CSPYLPanel::Snapshot(PanelMessage* msg, bool freeze) {
         CSaveCfmDlg ask;
         CString folder = ask.AskSavePath(kSnapshotKind);
         if (folder.IsEmpty())
-            return Done(msg, -1);
+            return -1;
         SYSTEMTIME now;
         ::GetLocalTime(&now);
         path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"jpg");
     }
     if (path.IsEmpty())
-        return Done(msg, -1);
+        return -1;
     std::string utf8 = WideToUtf8(path);
     if (b->player->Snapshot(utf8.c_str(), freeze ? 800 : 0, freeze ? 600 : 0) != 0) {
         ShowErrorDlg(freeze ? L"画面定格失败" : L"抓图失败", L"");
-        return Done(msg, -1);
+        return -1;
     }
     WriteRunLog(L"[SPYL] 抓图 %s", static_cast<LPCWSTR>(path));
-    AttachPath(msg, path);
-    m_dispatcher.Queue(msg, m_hWnd, ForwardPanelMessageToWindow);
+    AttachPath(record.Get(), path);
+    m_dispatcher.Queue(record.Keep(), m_hWnd, ForwardPanelMessageToWindow);
     return 0;
 }
 
-int CSPYLPanel::Record(PanelMessage* msg, bool on) {
+int CSPYLPanel::Record(int code, PanelRecord& record) {
+    bool on = code == CMD_SPYL_RECORD;
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
     if (!b || !b->playing || !b->player)
-        return Done(msg, -1);
+        return -1;
     if (on && b->player->IsRecording(true)) {
         if (AskConfirmDlg(L"提示", L"是否停止录像") != IDYES)
-            return Done(msg, -1);
+            return -1;
         on = false;
     }
     if (!on) {
         if (b->player->Record(nullptr, true) != 0) {
             ShowErrorDlg(L"提示", L"前端录像停止失败");
-            return Done(msg, -1);
+            return -1;
         }
         Reflect(*b, 3);
-        msg->message = MSG_SPYL_BASE + CMD_SPYL_RECORD_OFF;
-        m_dispatcher.Queue(msg, m_hWnd, ForwardPanelMessageToWindow);
+        record->message = MSG_SPYL_BASE + CMD_SPYL_RECORD_OFF;
+        m_dispatcher.Queue(record.Keep(), m_hWnd, ForwardPanelMessageToWindow);
         return 0;
     }
     CSaveCfmDlg ask;
     CString folder = ask.AskSavePath(kRecordKind);
     if (folder.IsEmpty())
-        return Done(msg, -1);
+        return -1;
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     CString path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"mp4");
     std::string utf8 = WideToUtf8(path);
     if (path.IsEmpty() || b->player->Record(utf8.c_str(), true) != 0) {
         ShowErrorDlg(L"提示", L"前端录像启动失败");
-        return Done(msg, -1);
+        return -1;
     }
     WriteRunLog(L"[SPYL] 录像 %s", static_cast<LPCWSTR>(path));
     Reflect(*b, 7);
-    msg->message = MSG_SPYL_BASE + CMD_SPYL_RECORD;
-    AttachPath(msg, path);
-    m_dispatcher.Queue(msg, m_hWnd, ForwardPanelMessageToWindow);
+    record->message = MSG_SPYL_BASE + CMD_SPYL_RECORD;
+    AttachPath(record.Get(), path);
+    m_dispatcher.Queue(record.Keep(), m_hWnd, ForwardPanelMessageToWindow);
     return 0;
 }
 

@@ -210,41 +210,53 @@ void CSPYLPanel::ReplaceCurrentPlay(PlayerBinding* old, LPARAM param) {
     }
 }
 
-int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
+int CSPYLPanel::OnPlay(int code, PanelRecord& record) {
+    PanelMessage* msg = record.Get();
     plixVideoView* pane = (code == CMD_SPYL_PLAY_WINDOW || code == CMD_SPYL_PLAY_SYNC)
                               ? PaneOfWindow(static_cast<int>(msg->param & spyl::kParamWindowMask))
                               : SelectedPane();
     if (!pane)
-        return Done(msg, -1);
+        return -1;
     WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #496\n");
     if (!(msg->param & spyl::kParamSkipLockAsk) && IsPaneLocked(pane) &&
         AskConfirmDlg(L"提示", L"本视频窗口被其他视频锁占用，是否继续") != IDYES)
-        return Done(msg, -1);
+        return -1;
     auto* payload = reinterpret_cast<DeviceInfo*>(msg->payload);
     if (!payload)
-        return Done(msg, -1);
+        return -1;
+    if (payload->deviceType == DeviceInfo::kPhoneType)
+        CheckVoiceReadiness();
     auto device = std::make_unique<DeviceInfo>(*payload);
     PlayerBinding* old = m_bindings.OfPane(pane);
     if (KeepsCurrentPlay(old, *device, (msg->param & spyl::kParamQuiet) != 0))
-        return Done(msg, -1);
+        return -1;
     // One voice stream at a time: a phone's play would open a second talk beside the call.
     // Refused before the window's stream is given up.
     if (device->deviceType == DeviceInfo::kPhoneType && m_talk.state == 2 && !m_talk.peer.empty()) {
         ShowMessageDlg(L"提示", L"请先关闭语音流", false);
-        return Done(msg, -1);
+        return -1;
     }
     ReplaceCurrentPlay(old, msg->param);
     PlayerBinding* b = ChoosePlayer(pane, std::move(device), msg);
     if (!b) {
         ShowErrorDlg(L"内部错误", L"获取播放器失败！");
-        return Done(msg, -1);
+        return -1;
     }
+    record.Keep();   // the binding holds the play's record now and ends it with the play
     WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #558\n");
     if (code == CMD_SPYL_PLAY_WINDOW || code == CMD_SPYL_PLAY_SELECTED || CarriesAddress(*b->device)) {
         b->url = CarriedAddress(*b->device);
         return OpenStream(*b) ? 0 : -1;
     }
     return code == CMD_WATCH_PLAY ? AskAddressAsync(*b) : AskAddressNow(*b);
+}
+
+void CSPYLPanel::CheckVoiceReadiness() {
+    // The phone's video plays in every case; the operator learns why no talk will come.
+    // TODO: readiness -1 should offer a new SIP registration, but the session's readiness is
+    // read-only here, so a success could not make this client voice-ready.
+    if (CurrentSession().voiceState == -2)
+        ShowErrorDlg(L"本地音频初始化失败", L"仅能观看视频，不能进行语音对讲！(恢复音频设备后请重启本程序)");
 }
 
 int CSPYLPanel::AskAddressAsync(PlayerBinding& b) {

@@ -68,40 +68,41 @@ std::vector<CAVPlayer*> CSPYLPanel::Players() const {
     return players;
 }
 
-int CSPYLPanel::HandleTalkCommand(int code, PanelMessage* msg) {
+int CSPYLPanel::HandleTalkCommand(int code, PanelRecord& record) {
+    PanelMessage* msg = record.Get();
     if (code == CMD_SPYL_TALK_STATE) {
         // The caller's pointer gets the address of the panel's record, which outlives its panes.
         auto* out = reinterpret_cast<const spyl::TalkState**>(msg->payload);
         if (!out)
-            return Done(msg, -1);
+            return -1;
         *out = &m_talk;
-        return Done(msg, 0);
+        return 0;
     }
     if (code == CMD_SPYL_TALK_TEXT)
-        return SendTalkText(msg);
+        return SendTalkText(*msg);
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
     if (!b || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
-        return Done(msg, -1);
+        return -1;
     if (code == CMD_SPYL_TALK_STOP)
-        return Done(msg, StopTalkOf(*b->device));
+        return StopTalkOf(*b->device);
     if (code == CMD_SPYL_TALK_STORAGE_STOP)
-        return Done(msg, StopTalkStorageOf(*b->device));
+        return StopTalkStorageOf(*b->device);
     if (!m_talkCalls) {
         WriteRunLog("[SPYL] phone command %d: no call path in this build\n", code);
-        return Done(msg, -1);
+        return -1;
     }
     spyl::PhonePane pane{*b->device, b->player, b->playing && b->bound, Players()};
-    return Done(msg, m_talkCalls->PhoneCommand(code, pane));
+    return m_talkCalls->PhoneCommand(code, pane);
 }
 
-int CSPYLPanel::SendTalkText(PanelMessage* msg) {
+int CSPYLPanel::SendTalkText(const PanelMessage& msg) {
     // The line goes over the talk of the selected window's phone.
-    const auto* line = reinterpret_cast<const wchar_t*>(msg->payload);
+    const auto* line = reinterpret_cast<const wchar_t*>(msg.payload);
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
     if (!line || !b || !b->player || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
-        return Done(msg, -1);
+        return -1;
     std::string text = spyl::TalkLineUtf8(line);
-    return Done(msg, b->player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1);
+    return b->player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1;
 }
 
 int CSPYLPanel::StopTalkStorageOf(const DeviceInfo& phone) {

@@ -383,6 +383,14 @@ TEST_CASE("phone buttons: the panel's talk state on the right pane, refused with
     CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Ptz);
 }
 
+TEST_CASE("a phone played while the local audio failed says that only its video will come") {
+    Fixture f([](Fixture& x) { x.state.voiceState = -2; });
+    SpylPanelTest t(*f.panel);
+    BoxCloser closer;
+    PlayPhone(f, t);   // the phone's video still plays
+    CHECK(closer.seen == std::vector<CString>{L"仅能观看视频，不能进行语音对讲！(恢复音频设备后请重启本程序)"});
+}
+
 TEST_CASE("phone buttons: a call path gets the focused phone's commands and its state shows") {
     std::vector<std::string> seen;
     RecordingCalls::seen = &seen;
@@ -688,6 +696,10 @@ TEST_CASE("a camera dragged from the device tree onto window 3 plays in window 3
         CHECK(apitest::Server().CountRequests("/api/dict/mediaPlay") == asked + 1);
         CHECK(t.Binding(0) == nullptr);
         Screenshot("spyl_panel_tree_drag");
+        // The tree menu's business group entry (it had none) waits for the session's groups.
+        BoxCloser closer;
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_BUSINESS_GROUP, 0), 0);
+        CHECK(closer.seen == std::vector<CString>{L"业务分组获取中，请稍候再试！"});
     }
 }
 
