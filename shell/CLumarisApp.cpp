@@ -21,7 +21,6 @@
 #include "shell/UsrLogin.h"
 #include "shell/VersionRules.h"
 #include "sqlite/SqlLog.h"
-#include "widgets/GdiPlusBitmap.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/plixMenu.h"
 
@@ -36,17 +35,6 @@ const char* const kSessionFolders[] = {".\\cache\\download", ".\\cache\\record",
 void SqlToRunLog(const std::string& line) {
     std::string ansi = WideToAnsi(Utf8ToWide(line.c_str()));
     WriteRunLog("%s", ansi.c_str());
-}
-
-// Replaces a skin image with the operator's own logo from the INI file when that one loads.
-void TakeLogo(const CString& path, HBITMAP& field) {
-    if (path.IsEmpty()) return;
-    std::unique_ptr<CGdiPlusBitmapResource> image(LoadGdiPlusImage(path));
-    HBITMAP bitmap = nullptr;
-    if (!image || !image->m_pBitmap ||
-        image->m_pBitmap->GetHBITMAP((Gdiplus::ARGB)0xFF000000u, &bitmap) != Gdiplus::Ok || !bitmap)
-        return;
-    field = bitmap;   // the skin's default stays loaded: the theme never frees its images
 }
 
 }  // namespace
@@ -98,10 +86,7 @@ void CLumarisApp::ReadCommandLine() {
 }
 
 bool CLumarisApp::InitUiResources() {
-    if (!LoadSkinTheme(L"skin\\")) return false;
-    TakeLogo(m_logos.playerBkgLogo, SkinTheme.hbmViewBg);
-    TakeLogo(m_logos.leftTopLogo, SkinTheme.hbmLogo);
-    return true;
+    return LoadSkinTheme(L"skin\\", SkinImageOverrides{m_logos.playerBkgLogo, m_logos.leftTopLogo});
 }
 
 // The process's own start: controls, log files, version, OLE, the menu hook, the run log and

@@ -380,7 +380,7 @@ int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string
         return -1;
     }
     if (device.deviceType == DeviceInfo::kChannelType && device.cloudStorageType != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     if (!m_gate.TryTake()) {
@@ -490,7 +490,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     DeviceInfo device;
     if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
     if (device.cloudStorageType != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     Searched& searched = m_searched[deviceNum];

@@ -371,7 +371,7 @@ int CSPYLPanel::HandOverToPlayback(const DeviceInfo* device) {
     if (!device)
         return -1;
     if (device->isSupportCloudStorage != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     std::vector<VideoFileInfo> records;

@@ -11,6 +11,8 @@
 #include "shell/LeftPanelHost.h"
 #include "shell/LeftPanelHostCaches.h"
 #include "shell/SessionCaches.h"
+#include "video/PaneRecord.h"
+#include "video/plixVideoView.h"
 
 #include <atomic>
 #include <set>
@@ -555,6 +557,21 @@ TEST_CASE("grid view on a real video grid: code 5 switches it to 7 windows and n
     CHECK(view.GetWindowCount(&layout) == 7);
     CHECK(layout == 3);
     CHECK(view.GetVideoView(6) != nullptr);
+    // The selected window's record: it always answered none.
+    struct Record : PaneRecord {
+        std::string DeviceId() const override { return "34020000001320000001"; }
+    };
+    static Record record;   // outlives the grid, whose pane points at it
+    plixVideoView* last = real->Grid().GetViewByIndex(real->Grid().ViewCount() - 1);
+    CGridCell* cell = real->Grid().FindCellByView(last);
+    REQUIRE(cell);
+    real->Grid().SetFocusCell(cell->row, cell->column);
+    CHECK(view.GetSelectedVideo() == nullptr);
+    last->SetAVPlayer(&record, L"");
+    CHECK(view.GetSelectedVideo() == &record);
+    real->Grid().SetLayout(0);   // the focused cell is no longer in the layout
+    CHECK(view.GetSelectedVideo() == nullptr);
+    real->Grid().SetLayout(3);
     CHECK(view.SendCommand(10, 0, 0, nullptr) == -1);
     CHECK(view.GetWindowCount(nullptr) == 16);
     CHECK(view.SendCommand(CMD_WATCH_PLAY, 0, 0, nullptr) == PanelTestWindow::kAnswer);

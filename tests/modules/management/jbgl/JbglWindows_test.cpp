@@ -3,6 +3,7 @@
 #include "tests/support/Doctest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -491,6 +492,16 @@ TEST_CASE("device alarm dialog: one device's unread alarms; confirmed rows leave
     int total = -1;
     Script script({[&](HWND d) {
                        if (!dlg.Page().Ready() || !dlg.Page().AlarmAt(0)) return false;
+                       // It opened at the screen's top-left corner, not over its owner.
+                       CRect mine, area;
+                       ::GetWindowRect(d, &mine);
+                       HWND owner = ::GetWindow(d, GW_OWNER);
+                       if (owner && ::IsWindowVisible(owner))
+                           ::GetWindowRect(owner, &area);
+                       else
+                           ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+                       CHECK(std::abs(mine.CenterPoint().x - area.CenterPoint().x) <= 1);
+                       CHECK(std::abs(mine.CenterPoint().y - area.CenterPoint().y) <= 1);
                        total = dlg.Page().Model().Total();
                        dlg.Page().SelectRow(0);
                        Click(d, IDC_DEVALARM_CONFIRM);
@@ -622,6 +633,9 @@ TEST_CASE("operation logs: pages through the stand-in; an unknown device has no 
     REQUIRE(f.server.Fault(refuse));
     Click(dlg.m_hWnd, IDC_RZGL_REFRESH);
     CHECK(apitest::WaitUntil([&] { return page.StatusText() == L"获取日志失败"; }));
+    // A failed refresh emptied the list: the operator lost the rows he was reading.
+    CHECK(page.Model().Total() == 58);
+    CHECK(page.GetItemText(0, 0).GetLength() > 0);
 }
 
 TEST_CASE("alarm module: the type list is handed to the bar, narrows the query and opens at the right") {

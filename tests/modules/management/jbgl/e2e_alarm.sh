@@ -54,6 +54,12 @@ echo "== the log module opens with its key; 查看更多 brings the open alarm m
 $driver ctrlkey "$frame" 82   # R
 module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring up the log module"
 import -window root "$shots/log_module_client.png"
+# The log module's page took every Ctrl key while it had the focus (a click into its list).
+$driver mouse "$frame" 5501 60 60   # IDC_RZGL_PAGE
+$driver ctrlkey "$frame" 74   # J
+module_shown "$frame" 4003 "$alarm_panel" || fail "Ctrl+J did nothing while the log module was current"
+$driver ctrlkey "$frame" 82   # R
+module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring the log module back"
 $driver click "$popup" "$IDC_ALARM_MORE"
 module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring the alarm module back"
 $driver dump "$frame" | awk -F'\t' -v cls="$log_panel" '$1 == 4004 && $2 == cls && $3 == 1 {exit 1}' ||

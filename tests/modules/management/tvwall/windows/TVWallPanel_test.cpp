@@ -340,6 +340,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(Wait([&] { return !panel.StepRunning(); }));
     first = videotest::CaptureWindow(pane);
     REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
+    // The window tells what its player does (it showed the name only).
+    CHECK(Wait([&] { return grid->GetViewByIndex(0)->SecondName() == L"视频播放中..."; }));
     widgettest::Screenshot("tvwall_big_screen_mode");
     drafts->DeleteSelected();
     CHECK(drafts->Drafts().empty());
