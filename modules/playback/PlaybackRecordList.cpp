@@ -135,7 +135,7 @@ int PlaybackRecordList::DownloadSelectedRows() {
         if (result == 1) present.push_back(pieces[row].record.name);
         else ++handed;
     }
-    for (const std::string& name : present) ShowMessageDlg(L"提示", Wide(name) + L" 任务已存在", false);
+    for (const std::string& name : present) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
     return handed;
 }
 

@@ -528,7 +528,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
     if (sent < 0 || !records.IsSuccess()) {
         const std::string& sub = records.Result().GetSubMsg();
-        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + Wide(sub), false);
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + AnsiToCString(sub), false);
         return -1;
     }
     if (list.empty()) {
