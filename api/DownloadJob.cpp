@@ -154,6 +154,7 @@ DownloadJob::Outcome DownloadJob::Run() {
             int64_t have = GetPartialFileSize();
             if (have > 0) offset = have;
         }
+        if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
         if (!useCredential) totalSize = GetRemoteFileSize();
         if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
         if (totalSize <= 0) return Fail(AnsiText("服务器没有给出文件大小"));
@@ -238,15 +239,28 @@ DownloadJob::Outcome DownloadJob::Finish() {
     if (!::MoveFileExW((WidePath(PartialPath())), (WidePath(target)), MOVEFILE_COPY_ALLOWED))
         return Fail(AnsiText("重命名下载文件失败"));
     finalPath = target;
+    {
+        std::lock_guard<std::mutex> hold(m_reasonLock);
+        m_failReason.clear();
+    }
     progress = 100.0;
     finishTime = TimeText();
     status = kDone;
     return Outcome::Done;
 }
 
+std::string DownloadJob::FailReason() const {
+    std::lock_guard<std::mutex> hold(m_reasonLock);
+    return m_failReason;
+}
+
 DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
+    {
+        std::lock_guard<std::mutex> hold(m_reasonLock);
+        m_failReason = reason ? reason : "";
+    }
     offset = 0;
-    bool wasStopped = stopped.load();
+    bool wasStopped = stopped.load() || PlatformTrafficEnded();   // kept for the next start
     status = wasStopped ? kWaiting : kFailed;
     ApiLog(AnsiText("文件：%s 下载失败错,误信息：%s\n"), fileName.c_str(), reason);
     return wasStopped ? Outcome::Stopped : Outcome::Failed;

@@ -17,8 +17,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
+#include "api/ApiGlobals.h"
 #include "platform/Handles.h"
 
 class DownloadJob {
@@ -48,6 +50,8 @@ public:
     // Size of targetPath + ".downloading", -1 when there is none.
     int64_t GetPartialFileSize() const;
     std::string PartialPath() const { return targetPath + ".downloading"; }
+    // Why the last run failed (code page 936, as logged); empty after a success or before any run.
+    std::string FailReason() const;
     // Local time as "YYYY-MM-DD hh:mm:ss\n" (the line feed is part of the stored texts).
     static std::string TimeText();
 
@@ -88,11 +92,13 @@ private:
     Outcome Finish();
     Outcome Fail(const char* reason);       // reason in the ANSI code page, as the run log is
     void DeleteFiles() const;
-    bool ShouldAbort() const { return stopped.load() || cancelled.load(); }
+    bool ShouldAbort() const { return stopped.load() || cancelled.load() || PlatformTrafficEnded(); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* job);
     static int OnProgress(void* job, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);
 
+    mutable std::mutex m_reasonLock;        // guards m_failReason: written by the job's thread
+    std::string m_failReason;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> deleteFile{false};
     std::atomic<unsigned> m_state{0};

@@ -1,5 +1,9 @@
 #include "api/httpRequest_Log.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "api/RequestCatalogue.h"
 
 namespace {
@@ -8,6 +12,16 @@ constexpr int kLogListCode = 54;
 constexpr int kFtpListCode = 55;
 constexpr int kFtpUpLoadCode = 56;
 constexpr int kFtpListTimeoutSec = 600;
+
+// A real as short as it reads back (12.5, not "12.500000").
+std::string ShortestText(double value) {
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        snprintf(text, sizeof text, "%.*g", digits, value);
+        if (strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
 
 void PutPaging(Json::Value& body, int resultType, int numPerPage, int pageNum) {
     if (resultType >= -1) body["resultType"] = resultType;
@@ -84,7 +98,7 @@ bool httpResponse_FtpUpload::ParsePayload(const Json::Value& root) {
     int64_t whole = 0;
     double real = 0;
     if (JsonToInt64(*value, whole)) result = std::to_string(whole);
-    else if (JsonToDouble(*value, real)) result = std::to_string(real);
+    else if (JsonToDouble(*value, real)) result = ShortestText(real);
     else JsonToText(*value, result);
     return true;
 }

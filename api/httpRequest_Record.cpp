@@ -1,6 +1,9 @@
 #include "api/httpRequest_Record.h"
 
 #include "api/RequestCatalogue.h"
+#include "api/Receiver.h"
+#include "common/TimeHelpers.h"
+#include <ctime>
 
 namespace {
 
@@ -193,6 +196,17 @@ int ApiFileQtyQuery(const std::string& deviceNum, const std::string& startTime, 
     request->endTime = endTime;
     request->uriType = -2;
     return SendRequest(0, request, receiver, 1);
+}
+
+int CountRecordsLastDay(const std::string& deviceNum) {
+    constexpr long long kDaySec = 86400;
+    long long now = time(nullptr);
+    char start[32], end[32];
+    FormatDateTime(now - kDaySec, start);
+    FormatDateTime(now, end);
+    SyncReceiver count;
+    if (ApiFileQtyQuery(deviceNum, start, end, "", &count) < 0 || !count.IsSuccess()) return 0;
+    return count.GetNumber() > 0 ? count.GetNumber() : 0;
 }
 
 int ApiExcuteStore(const std::string& deviceNum, int, Receiver* receiver) {

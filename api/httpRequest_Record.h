@@ -191,6 +191,9 @@ int ApiFileQuery(const std::string& deviceId, const std::string& startTime, cons
                  Receiver* receiver, int timeoutSec);
 int ApiFileQtyQuery(const std::string& deviceNum, const std::string& startTime, const std::string& endTime,
                     const std::string& unused, Receiver* receiver);
+// The count of a device's recordings over the last day (now - 86400 s to now), waiting for
+// the answer; 0 when there is none or the query failed. The one "last day" of the quick search.
+int CountRecordsLastDay(const std::string& deviceNum);
 // Starts and stops cloud storage of a device.
 int ApiExcuteStore(const std::string& deviceNum, int minutes, Receiver* receiver);
 int ApiBreakStore(const std::string& deviceNum, Receiver* receiver);

@@ -2,6 +2,8 @@
 
 #include "media/ImageWriter.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
@@ -18,6 +20,11 @@ constexpr size_t kRingBytes = 2 * 1024 * 1024;
 // into. The demuxer needs room only for what it has not read yet; the ring holds the backlog.
 constexpr int kPrefetchKiB = 512;
 constexpr int kPrefetchReadBytes = 64 * 1024;
+// glibc gives threads that contend for the heap arenas of their own, up to eight per core, and
+// the streams' many threads (ingest, input, decoder, output) took dozens. Memory freed in an
+// arena mostly stays there, pinned by what little is still live: 16 streams closed left 32 MB
+// more resident with those arenas, 6 MB with four, at the same frame rate.
+constexpr int kMallocArenas = 4;
 constexpr DWORD kIngestJoinMs = 3000;
 
 bool StartsWith(const std::string& text, const char* head) {
@@ -31,11 +38,49 @@ constexpr libvlc_event_e kEvents[] = {
     libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
 };
 
+// Caching, transport and the part of a recording to play, as media options.
+void AddMediaOptions(libvlc_media_t* media, const SessionOptions& options, bool ingest) {
+    char option[64];
+    if (options.isFile) {
+        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
+        libvlc_media_add_option(media, option);
+    } else {
+        if (options.tcp)
+            libvlc_media_add_option(media, ":rtsp-tcp");
+        if (options.live) {
+            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
+            libvlc_media_add_option(media, option);
+            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
+    // (EndReached), so time, length and seeks keep the recording's own clock.
+    if (!ingest) {
+        if (options.startMs > 0) {
+            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+        if (options.endMs > 0) {
+            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
+    libvlc_media_add_option(media, ":avcodec-threads=1");
+    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
+    libvlc_media_add_option(media, option);
+    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
+    libvlc_media_add_option(media, option);
+}
+
 }  // namespace
 
 std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const SessionOptions& options,
                                                  SessionSink sink, void* cookie, uint32_t generation,
                                                  std::string* error) {
+    static const bool arenasLimited = mallopt(M_ARENA_MAX, kMallocArenas) == 1;   // before any stream thread
+    (void)arenasLimited;
     std::unique_ptr<PlaySession> session(new PlaySession());
     session->m_sink = sink;
     session->m_cookie = cookie;
@@ -68,38 +113,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
         *error = "libvlc media creation failed for " + options.url;
         return nullptr;
     }
-    char option[64];
-    if (options.isFile) {
-        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
-        libvlc_media_add_option(media, option);
-    } else {
-        if (options.tcp)
-            libvlc_media_add_option(media, ":rtsp-tcp");
-        if (options.live) {
-            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
-            libvlc_media_add_option(media, option);
-            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
-    // (EndReached), so time, length and seeks keep the recording's own clock.
-    if (!session->IsIngest()) {
-        if (options.startMs > 0) {
-            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-        if (options.endMs > 0) {
-            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
-    libvlc_media_add_option(media, ":avcodec-threads=1");
-    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
-    libvlc_media_add_option(media, option);
-    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
-    libvlc_media_add_option(media, option);
+    AddMediaOptions(media, options, session->IsIngest());
     session->m_player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     if (!session->m_player) {
@@ -127,6 +141,10 @@ PlaySession::~PlaySession() {
     }
     if (m_surface)
         m_surface->Detach();
+    // A stream's decoder, demuxer and ingest threads each malloc in an arena of their own, and
+    // glibc keeps what they freed: 4 closed streams left about 45 MB resident until the program
+    // ended. Give it back now that those threads are gone.
+    malloc_trim(0);
 }
 
 bool PlaySession::StartIngest() {

@@ -80,3 +80,10 @@
 #define IDR_PLAYBACK_FILE_MENU 350
 #define ID_PLAYBACK_FILE_DOWNLOAD 32864
 #define ID_PLAYBACK_FILE_STOP 32865
+
+// The download lists' row menus: running tasks (popup 0) and finished ones (popup 1).
+#define IDR_PLAYBACK_DOWNLOAD_MENU 351
+#define ID_DOWNLOAD_START 32872
+#define ID_DOWNLOAD_STOP 32873
+#define ID_DOWNLOAD_VIEW 32874
+#define ID_DOWNLOAD_DELETE 32875

@@ -234,6 +234,9 @@ void CAlarmNtcDlg::EndSession(const wchar_t* notice) {
     m_gate.Stop();
     KillTimer(kTimerAlarmPoll);
     WriteRunLog(L"告警轮询：%s", notice);
+    // The notice is modal and may stay open for long: the heartbeat, the timers, the queues and
+    // the downloads stop first, so nothing reaches the platform after it ended the session.
+    if (m_frame) ::SendMessageW(m_frame, MSG_SESSION_ENDED, 0, 0);
     ShowMessageDlg(L"提示", notice, true);
     // The frame destroys this pop-up with itself: let it do so after this handler returns.
     if (m_frame && !::PostMessageW(m_frame, MSG_FORCED_LOGOUT, 0, 0))

@@ -166,6 +166,16 @@ bool CAppParamSetDlg::Save() {
 
     UserSettings next = m_target.settings;
     const WCHAR* refusal = SettingsInputError(input);
+    if (!refusal) {
+        auto exists = [](const CString& path) {
+            DWORD attributes = ::GetFileAttributesW(path);
+            return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        };
+        if (const CString* missing = m_sounds.MissingFile(exists)) {
+            ShowMessageDlg(L"错误", CString(kSoundFileError) + L"：" + *missing, true);
+            return false;
+        }
+    }
     if (!refusal && !MakeFolders(input)) refusal = kFolderError;
     if (refusal || !ApplySettingsInput(input, m_sounds, next)) {
         ShowMessageDlg(L"错误", refusal ? refusal : kCacheTimeError, true);

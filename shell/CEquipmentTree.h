@@ -31,9 +31,9 @@ public:
     HTREEITEM InsertNode(LPCWSTR text, EquipNodeData* node, HTREEITEM parent = TVI_ROOT);
 
     // The shared fill and change applier reach the items through these (DeviceTreeFill.h).
-    TreeItem RootItem() override { return GetRootItem(); }
     TreeItem ParentOf(TreeItem item) override { return GetParentItem(Handle(item)); }
-    TreeItem FirstChild(TreeItem item) override { return GetChildItem(Handle(item)); }
+    // Null is the control itself: its first child is the first top-level item.
+    TreeItem FirstChild(TreeItem item) override { return item ? GetChildItem(Handle(item)) : GetRootItem(); }
     TreeItem NextSibling(TreeItem item) override { return GetNextSiblingItem(Handle(item)); }
     EquipNodeData* Data(TreeItem item) override { return NodeData(Handle(item)); }
     EquipNodeData* NewData() override { return AllocNodeData(); }

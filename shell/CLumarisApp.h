@@ -17,6 +17,7 @@
 #include "shell/Session.h"
 #include "shell/SessionCaches.h"
 #include "shell/SessionState.h"
+#include "shell/SettingsSaveFolders.h"
 #include "shell/StartupConfig.h"
 #include "shell/UploadToolControl.h"
 #include "sqlite/CDbSQLite.h"
@@ -71,6 +72,7 @@ public:
     CString m_versionCaption;
     CDbSQLite m_db;
     std::unique_ptr<LocalDatabase> m_localDb;
+    std::unique_ptr<SettingsSaveFolders> m_saveFolders;   // installed for the save-folder dialog
     CString m_voicePassword;           // the typed password, for the voice module
     LogoPaths m_logos;
     int m_sipLocalPort = 6677;
@@ -90,6 +92,9 @@ private:
     void DeleteOldLogFiles();
     void ReadCommandLine();
     bool InitUiResources();
+    bool StartProcess();
+    bool PrepareLogin();
+    bool StartSession();
 
     platform::OwnedHandle m_instanceMutex;  // held for the whole run
     HHOOK m_menuHook = nullptr;

@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
     ON_MESSAGE(MSG_TALK_UPLOADS_FOUND, &CMainFrame::OnTalkUploadsFound)
     ON_MESSAGE(MSG_DEVICE_TREE_POLLED, &CMainFrame::OnDeviceTreePolled)
     ON_MESSAGE(MSG_FORCED_LOGOUT, &CMainFrame::OnForcedLogout)
+    ON_MESSAGE(MSG_SESSION_ENDED, &CMainFrame::OnSessionEnded)
     ON_MESSAGE(MSG_SELECT_BAR_POSITION, &CMainFrame::OnSelectBarPosition)
 END_MESSAGE_MAP()
 
@@ -227,6 +228,14 @@ LRESULT CMainFrame::OnTabIgnored(WPARAM, LPARAM) { return 0; }
 
 LRESULT CMainFrame::OnForcedLogout(WPARAM, LPARAM) {
     EndMainWindow(this);          // destroys this frame: nothing of it is touched after
+    return 0;
+}
+
+LRESULT CMainFrame::OnSessionEnded(WPARAM, LPARAM) {
+    KillTimer(kTimerSession);
+    KillTimer(kPendingTalkScanTimer);
+    KillTimer(kTimerDeviceChanges);
+    if (TheMainFrameHost().endTraffic) TheMainFrameHost().endTraffic();
     return 0;
 }
 

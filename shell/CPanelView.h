@@ -58,6 +58,10 @@ public:
     const PanelViewRoute& Route() const { return RouteOf(m_kind); }
     void SetDispatcher(PanelMessageDispatcher* dispatcher) { m_dispatcher = dispatcher; }
     PanelMessageDispatcher* Dispatcher() const { return m_dispatcher; }
+    // The family panel the view belongs to, set before the view is created so that the page
+    // factories its creation runs are handed their panel; null when the panel gave none.
+    void SetOwnerPanel(CWnd* panel) { m_ownerPanel = panel; }
+    CWnd* OwnerPanel() const { return m_ownerPanel; }
 
 protected:
     // The view's grid when it has one; layout codes go there first.
@@ -68,6 +72,7 @@ private:
 
     PanelViewKind m_kind;
     PanelMessageDispatcher* m_dispatcher = nullptr;   // the family panel's
+    CWnd* m_ownerPanel = nullptr;                     // the family panel, which owns the view
 };
 
 // A view whose position window is a pane the view owns (dialogs, pages, command bars). The

@@ -90,3 +90,20 @@ DeviceLocation LocateDevice(const std::vector<DistrictInfo>& tree, const DeviceI
     }
     return location;
 }
+
+std::vector<DistrictInfo> DevicePathTree(const DeviceLocation& where) {
+    std::vector<DistrictInfo> path;
+    for (auto d = where.districts.rbegin(); d != where.districts.rend(); ++d) {
+        DistrictInfo step;
+        step.value = d->value;
+        step.pid = d->pid;
+        step.name = d->name;
+        if (path.empty()) {
+            if (where.hasRecorder) step.devices = {where.recorder};
+        } else {
+            step.children = std::move(path);
+        }
+        path = {std::move(step)};
+    }
+    return path;
+}

@@ -23,3 +23,6 @@ struct DeviceLocation {
     DeviceInfo recorder;
 };
 DeviceLocation LocateDevice(const std::vector<DistrictInfo>& tree, const DeviceInfo& device);
+// The location as a tree for the shared fill: each district of the path (without its own
+// devices and other children) holding the next, the last one the recorder when there is one.
+std::vector<DistrictInfo> DevicePathTree(const DeviceLocation& where);

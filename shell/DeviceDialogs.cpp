@@ -128,20 +128,10 @@ void CEquipInfoDlg::FillTree() {
     DeviceLocation where = LocateDevice(m_districts, m_device);
     EquipNodeData* rootNode = m_tree.AllocNodeData();
     rootNode->kind = EquipNodeKind::Root;
-    HTREEITEM parent = m_tree.InsertNode(L"用户设备", rootNode);
-    HTREEITEM root = parent;
-    for (const DistrictInfo& d : where.districts) {
-        EquipNodeData* node = m_tree.AllocNodeData();
-        node->kind = EquipNodeKind::District;
-        node->Own(new DistrictInfo(d));
-        parent = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
-    }
-    if (where.hasRecorder) {
-        EquipNodeData* node = m_tree.AllocNodeData();
-        node->kind = EquipNodeKind::Recorder;
-        node->Own(new DeviceInfo(where.recorder));
-        m_tree.InsertNode(AnsiToCString(where.recorder.name), node, parent);
-    }
+    HTREEITEM root = m_tree.InsertNode(L"用户设备", rootNode);
+    DeviceTreeOptions options;
+    options.recorders = true;
+    FillDeviceTree(m_tree, root, DevicePathTree(where), options);
     for (HTREEITEM item = root; item; item = m_tree.GetChildItem(item))
         m_tree.Expand(item, TVE_EXPAND);
 }

@@ -45,7 +45,8 @@ bool IsPhone(const DeviceInfo& device, const DeviceTreeOptions& options) {
 
 EquipNodeKind KindOf(const DeviceInfo& device, const DeviceTreeOptions& options) {
     if (IsPhone(device, options)) return EquipNodeKind::PhoneUser;
-    if (options.recorders && !device.deviceCatalogs.empty()) return EquipNodeKind::Recorder;
+    if (options.recorders && (!device.deviceCatalogs.empty() || device.deviceType == kRecorderDeviceType))
+        return EquipNodeKind::Recorder;
     return EquipNodeKind::Device;
 }
 
@@ -109,12 +110,13 @@ bool InPlace(DeviceTreeItems& tree, TreeItem parent, TreeItem item, int rank, co
     return true;
 }
 
-// Moves item to the end of its rank's run, unless it stands among its rank already.
+// Moves item among its siblings unless it stands among its rank already: coming online to the
+// end of the online run, going offline to the head of the offline run (next to where it was).
 TreeItem Reposition(DeviceTreeItems& tree, TreeItem item, const DeviceTreeOptions& options) {
     TreeItem parent = tree.ParentOf(item);
     int rank = RankOf(tree.Data(item), options, IsFolder(tree, parent));
     if (InPlace(tree, parent, item, rank, options)) return item;
-    return tree.MoveAfter(item, parent, PlaceFor(tree, parent, item, rank, options));
+    return tree.MoveAfter(item, parent, PlaceFor(tree, parent, item, rank == 2 ? 1 : rank, options));
 }
 
 TreeItem InsertRanked(DeviceTreeItems& tree, TreeItem parent, const CString& text, EquipNodeData* node,
@@ -142,7 +144,7 @@ TreeItem AddDevice(DeviceTreeItems& tree, TreeItem parent, const DeviceInfo& dev
     }
     node->Own(new DeviceInfo(device));
     TreeItem item = InsertRanked(tree, parent, DeviceNodeText(device), node, options);
-    if (node->kind == EquipNodeKind::Recorder) AddChannels(tree, item, device);
+    if (node->kind == EquipNodeKind::Recorder && options.channels) AddChannels(tree, item, device);
     return item;
 }
 
@@ -164,6 +166,10 @@ void AddDistrict(DeviceTreeItems& tree, TreeItem parent, const DistrictInfo& d, 
     node->kind = EquipNodeKind::District;
     node->Own(new DistrictInfo(DistrictHead(d)));
     TreeItem item = InsertRanked(tree, parent, AnsiToCString(d.name), node, options);
+    if (!options.devices) {
+        for (const DistrictInfo& child : d.children) AddDistrict(tree, item, child, options);
+        return;
+    }
     if (options.accounts == AccountNodes::InFolder && !UsersOf(d).empty()) {
         TreeItem folder = AddFolder(tree, item);
         for (const AccountInfo& account : UsersOf(d)) AddAccount(tree, folder, account, options);
@@ -181,9 +187,10 @@ std::vector<TreeItem> ChildrenOf(DeviceTreeItems& tree, TreeItem item) {
     return out;
 }
 
+// The item's subtree, children first; null walks every top-level item's.
 void Walk(DeviceTreeItems& tree, TreeItem item, const std::function<void(TreeItem)>& visit) {
     for (TreeItem child : ChildrenOf(tree, item)) Walk(tree, child, visit);
-    visit(item);
+    if (item) visit(item);
 }
 
 // Writes a device's new state into an item's record; true when online or alarm state changed.
@@ -243,6 +250,7 @@ bool UpdateAccount(DeviceTreeItems& tree, TreeItem& item, const AccountInfo& cha
     item = Reposition(tree, item, options);
     tree.Redraw(item);
     result.changed = true;
+    result.accounts.push_back(*user);
     return true;
 }
 
@@ -301,7 +309,8 @@ void SyncDevice(DeviceTreeItems& tree, TreeItem parent, const DeviceInfo& device
     UpdateDevice(tree, item, device, options, result);
     DeviceInfo* held = tree.Data(item)->As<DeviceInfo>();
     if (!held) return;
-    if (tree.Data(item)->kind == EquipNodeKind::Recorder && !SameChannels(held->deviceCatalogs, device.deviceCatalogs)) {
+    if (tree.Data(item)->kind == EquipNodeKind::Recorder && options.channels &&
+        !SameChannels(held->deviceCatalogs, device.deviceCatalogs)) {
         for (TreeItem channel : ChildrenOf(tree, item)) tree.Remove(channel);
         AddChannels(tree, item, device);
         result.changed = true;
@@ -360,6 +369,10 @@ void SyncUsersFolder(DeviceTreeItems& tree, TreeItem item, const DistrictInfo& d
 
 void SyncDistrictContent(DeviceTreeItems& tree, TreeItem item, const DistrictInfo& d, const DeviceTreeOptions& options,
                          TreeChangeResult& result) {
+    if (!options.devices) {
+        SyncDistricts(tree, item, d.children, options, result);
+        return;
+    }
     if (options.accounts == AccountNodes::InFolder) SyncUsersFolder(tree, item, d, options, result);
     for (const DeviceInfo& device : d.devices) SyncDevice(tree, item, device, options, result);
     bool inDistrict = options.accounts == AccountNodes::InDistrict;
@@ -416,8 +429,7 @@ void FillDeviceTree(DeviceTreeItems& tree, TreeItem parent, const std::vector<Di
 TreeChangeResult ApplyDeviceChanges(DeviceTreeItems& tree, const DeviceChanges& changes,
                                     const DeviceTreeOptions& options) {
     TreeChangeResult result;
-    TreeItem root = tree.RootItem();
-    if (!root) return result;
+    const TreeItem root = nullptr;   // every top-level item
     for (const DeviceInfo& change : changes.devices) {
         std::vector<TreeItem> matches;   // every one, collected before any moves
         Walk(tree, root, [&](TreeItem item) {
@@ -460,7 +472,6 @@ TreeChangeResult SyncDeviceTree(DeviceTreeItems& tree, TreeItem parent, const st
 
 DeviceCounts CountDevices(DeviceTreeItems& tree, TreeItem item) {
     DeviceCounts counts;
-    if (!item) return counts;
     Walk(tree, item, [&](TreeItem each) {
         EquipNodeData* node = tree.Data(each);
         if (!node || (node->kind != EquipNodeKind::Device && node->kind != EquipNodeKind::Recorder)) return;

@@ -6,7 +6,7 @@
 // Node kinds and their one payload form each:
 //   District        DistrictInfo without its lists (key, parent key, name, counters)
 //   Device          DeviceInfo
-//   Recorder        DeviceInfo (a device with channels, when the options show recorders)
+//   Recorder        DeviceInfo (an NVR or a device with channels, when the options show recorders)
 //   Channel         DeviceCatalogInfo
 //   PhoneUser       AccountInfo (a phone account, or a device of type 300 made into one)
 //   PhoneGroup      none (the "移动用户" folder)
@@ -21,13 +21,13 @@
 #include "shell/EquipNodeData.h"
 
 // The built tree as the fill and the change applier see it. An item is the control's handle
-// (HTREEITEM) or a test tree's node; null is "none".
+// (HTREEITEM) or a test tree's node; null is the tree itself, whose children are the
+// top-level items.
 using TreeItem = void*;
 
 class DeviceTreeItems {
 public:
     virtual ~DeviceTreeItems() = default;
-    virtual TreeItem RootItem() = 0;
     virtual TreeItem ParentOf(TreeItem item) = 0;
     virtual TreeItem FirstChild(TreeItem item) = 0;
     virtual TreeItem NextSibling(TreeItem item) = 0;
@@ -54,9 +54,14 @@ enum class AccountNodes {
 struct DeviceTreeOptions {
     AccountNodes accounts = AccountNodes::None;
     bool onlineFirst = false;         // online devices before offline ones, kept so on changes
-    bool recorders = false;           // devices with channels as recorders with their channel nodes
+    bool recorders = false;           // recorders (NVRs, devices with channels) as kind Recorder
+    bool channels = false;            // a recorder's channels as nodes under it
     bool phoneDevicesAsUsers = false; // devices of type 300 as phone users
+    bool devices = true;              // false: districts only
 };
+
+// The device type of a network video recorder, which carries channels.
+constexpr int kRecorderDeviceType = 118;
 
 // The devices a tree shows and how many of them are online: counted from the device records,
 // so every tree built from the same cache shows the same counts.
@@ -74,6 +79,7 @@ struct TreeChangeResult {
     bool changed = false;                 // some item's record, text or place changed
     bool countsChanged = false;           // a device went online or offline, came or went
     std::vector<DeviceInfo> devices;      // the devices whose online or alarm state changed
+    std::vector<AccountInfo> accounts;    // the phone users whose online state changed
     bool unknown = false;                 // a change named something the tree does not show
 };
 
@@ -89,7 +95,7 @@ TreeChangeResult ApplyDeviceChanges(DeviceTreeItems& tree, const DeviceChanges& 
 TreeChangeResult SyncDeviceTree(DeviceTreeItems& tree, TreeItem parent, const std::vector<DistrictInfo>& districts,
                                 const DeviceTreeOptions& options);
 
-// The devices (kinds Device and Recorder) at and below item.
+// The devices (kinds Device and Recorder) at and below item (null: the whole tree).
 DeviceCounts CountDevices(DeviceTreeItems& tree, TreeItem item);
 // The same from the cached districts.
 DeviceCounts CountDevices(const std::vector<DistrictInfo>& districts);

@@ -252,21 +252,40 @@ std::unique_ptr<DownloadJob> DownloadTasks::Take(DownloadJob* job) {
     return nullptr;
 }
 
-bool DownloadTasks::Remove(DownloadJob* job, bool deleteFile) {
+namespace {
+
+// True when the file is gone afterwards (it may not have existed).
+bool DeleteIfPresent(const std::string& path) {
+    if (::DeleteFileW(AnsiToCString(path))) return true;
+    DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+bool DownloadTasks::Remove(DownloadJob* job, bool deleteFile, bool* fileInUse) {
+    if (fileInUse) *fileInUse = false;
+    auto holds = [job](const std::vector<std::unique_ptr<DownloadJob>>& jobs) {
+        return std::any_of(jobs.begin(), jobs.end(), [job](const auto& j) { return j.get() == job; });
+    };
+    if (!holds(m_running) && !holds(m_finished)) return false;
+    if (deleteFile && !job->IsRunning()) {
+        // The files go first: a file another program holds keeps its task, so nothing is lost
+        // from the list while it stays on disk.
+        const std::string& path = job->status.load() == DownloadJob::kDone && !job->finalPath.empty()
+                                      ? job->finalPath : job->targetPath;
+        if (!DeleteIfPresent(path) || !DeleteIfPresent(job->PartialPath())) {
+            DWORD error = ::GetLastError();
+            WriteRunLog(L"下载列表：无法删除 %s (%lu)", static_cast<LPCWSTR>(AnsiToCString(path)), error);
+            if (fileInUse) *fileInUse = true;
+            return false;
+        }
+    }
     std::unique_ptr<DownloadJob> owned = Take(job);
     if (!owned) return false;
     m_store.Remove(*owned);
     // One owner at a time: while the transfer runs the job's thread takes it over.
-    if (owned->Cancel(deleteFile)) {
-        owned.release();
-        return true;
-    }
-    if (deleteFile) {
-        const std::string& path = owned->status.load() == DownloadJob::kDone && !owned->finalPath.empty()
-                                      ? owned->finalPath : owned->targetPath;
-        DeleteFileW(AnsiToCString(path));
-        DeleteFileW(AnsiToCString(owned->PartialPath()));
-    }
+    if (owned->Cancel(deleteFile)) owned.release();
     return true;
 }
 

@@ -82,8 +82,10 @@ public:
     bool Start(DownloadJob* job);
     bool Stop(DownloadJob* job);
     // Deletes a task: its row goes; a job whose transfer still runs is cancelled and deletes
-    // itself (and, when asked, its partial file) once the transfer has stopped.
-    bool Remove(DownloadJob* job, bool deleteFile);
+    // itself (and, when asked, its partial file) once the transfer has stopped. A local file
+    // that exists but cannot be deleted (held open elsewhere) keeps the task: false, with
+    // fileInUse set.
+    bool Remove(DownloadJob* job, bool deleteFile, bool* fileInUse = nullptr);
     // A finished task downloads again to a new unique path in folder; false when unknown.
     bool Restart(const std::string& url, const CString& folder);
 

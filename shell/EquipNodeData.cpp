@@ -6,11 +6,8 @@
 #include "api/Records_Ptz.h"
 
 std::string EquipNodeData::DistrictKey() const {
-    if (const auto* key = As<std::string>())
-        return *key;
-    if (const auto* district = As<DistrictInfo>())
-        return district->value;
-    return std::string();
+    const auto* district = As<DistrictInfo>();
+    return district ? district->value : std::string();
 }
 
 EquipNodePool::~EquipNodePool() { Destroy(); }

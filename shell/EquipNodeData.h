@@ -14,7 +14,7 @@
 
 enum class EquipNodeKind : int {
     Root = 0,
-    District = 1,        // data: the district's key text (std::string) or its record (DistrictInfo)
+    District = 1,        // data: DistrictInfo (its own fields; the lists stay empty)
     Recorder = 2,        // data: DeviceInfo
     Channel = 3,         // data: DeviceCatalogInfo
     RecorderDevice = 4,  // data: DeviceInfo
@@ -45,7 +45,7 @@ struct EquipNodeData {
     }
     template <typename T>
     T* As() const { return data.As<T>(); }
-    // The district's key text, from either district data form.
+    // The district's key text; empty for another kind of data.
     std::string DistrictKey() const;
 };
 

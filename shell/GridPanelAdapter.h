@@ -12,8 +12,9 @@ public:
     CWnd* GridWindow() override { return m_grid.get(); }
     int SetLayout(int layout) override { return m_grid->SetLayout(layout); }
     int GetLayout() const override { return m_grid->Layout(); }
-    // The panes' data items belong to the modules' grids; the plain grid has none.
-    void* GetSelectedItem() override { return nullptr; }
+    // The record bound to the pane of the focused cell (a PaneRecord), or null when the focus
+    // lies outside the current layout or the pane shows nothing.
+    void* GetSelectedItem() override;
     CWnd* GetVideoView(int window) override;
     void SelectNextCell() override { m_grid->SelectNextCell(); }
     plixGridWnd& Grid() { return *m_grid; }

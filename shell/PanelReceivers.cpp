@@ -4,6 +4,7 @@
 
 #include "common/RunLog.h"
 #include "shell/AppMessages.h"
+#include "shell/AppReceiver.h"
 #include "shell/PanelIds.h"
 
 flushRecver::flushRecver(LPCWSTR failureText) : m_failureText(CString(failureText).Left(kFailureChars)) {}
@@ -26,6 +27,12 @@ void flushRecver::Notify(int param) {
 }
 
 void PanelReceiver::Reset() { m_items.clear(); }
+
+void ListenTo(const std::shared_ptr<AppReceiver>& holder, Receiver& receiver) {
+    if (!holder) return;
+    receiver.Reset();
+    holder->AddListener(&receiver);
+}
 
 void PanelReceiver::Notify(int param) {
     Receiver::Notify(param);

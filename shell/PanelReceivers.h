@@ -3,6 +3,7 @@
 // and, on a failure, hands the text to its panel window to show on the UI thread (it is told on
 // a worker thread, where no box may open). PanelReceiver hands a pane's result to the pane.
 #include <atomic>
+#include <memory>
 
 #include <windows.h>
 
@@ -46,3 +47,8 @@ public:
 private:
     std::atomic<HWND> m_owner;
 };
+
+class AppReceiver;
+// Makes receiver (reset first) a listener of a session holder; a receiver already listed is
+// not added twice. The owner detaches it (DetachFromAppReceivers) before it goes.
+void ListenTo(const std::shared_ptr<AppReceiver>& holder, Receiver& receiver);

@@ -6,6 +6,8 @@
 #include <string>
 
 const WCHAR* const kCacheTimeError = L"缓存时间只能是整数";
+const WCHAR* const kCacheTimeNegativeError = L"缓存时间不能小于0";
+const WCHAR* const kSoundFileError = L"报警声音文件不存在";
 const WCHAR* const kDefaultAlarmSound = L".\\voice\\alarm.wav";
 const WCHAR* const kSipPortError = L"SIP本地端口只能是1-65535的整数";
 const WCHAR* const kFolderError = L"存储路径无效或无法创建";
@@ -86,9 +88,11 @@ bool IsFolderNameValid(const WCHAR* path) {
 
 const WCHAR* SettingsInputError(const SettingsInput& input) {
     int unused = 0;
-    if (!ParseCacheTime(input.fileCacheTime, unused) || !ParseCacheTime(input.captureCacheTime, unused) ||
-        !ParseCacheTime(input.networkCacheTime, unused))
-        return kCacheTimeError;
+    for (const CString* text : {&input.fileCacheTime, &input.captureCacheTime, &input.networkCacheTime}) {
+        int ms = 0;
+        if (!ParseCacheTime(*text, ms)) return kCacheTimeError;
+        if (ms < 0) return kCacheTimeNegativeError;
+    }
     if (!ParseSipPort(input.sipPort, unused))
         return kSipPortError;
     for (const CString* folder : {&input.capturePath, &input.recordSavePath, &input.recordDownloadPath})
@@ -135,6 +139,12 @@ void AlarmSoundState::Store(const WCHAR* editText) {
             e.path = text.GetLength() < MAX_PATH ? text : text.Left(MAX_PATH - 1);   // a 260-character field
             return;
         }
+}
+
+const CString* AlarmSoundState::MissingFile(const std::function<bool(const CString&)>& exists) const {
+    for (const AlarmSound& e : entries)
+        if (!e.path.IsEmpty() && !exists(e.path)) return &e.path;
+    return nullptr;
 }
 
 const WCHAR* AlarmSoundState::ShowLevel(int level, const WCHAR* editText) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Window-free rules of the settings and password dialogs: what the operator typed is checked
 // here; the dialogs only copy texts in and show the outcome.
 #include <windows.h>
@@ -24,6 +25,9 @@ const WCHAR* CheckNewPassword(const WCHAR* oldPassword, const WCHAR* newPassword
 
 extern const WCHAR* const kDefaultAlarmSound;   // ".\voice\alarm.wav"
 
+extern const WCHAR* const kCacheTimeNegativeError;  // "缓存时间不能小于0"
+extern const WCHAR* const kSoundFileError;          // "报警声音文件不存在"
+
 // The settings dialog's own copy of the user's alarm sounds while it is open: the edit's text
 // belongs to the level that was shown when it was typed.
 struct AlarmSoundState {
@@ -35,6 +39,9 @@ struct AlarmSoundState {
     const WCHAR* ShowLevel(int level, const WCHAR* editText);
     // Stores editText for the level shown (before a save).
     void Store(const WCHAR* editText);
+    // The first level's sound path that is set but names no file (exists answers for a path;
+    // an empty path is the default sound), or null: a missing file silences that level.
+    const CString* MissingFile(const std::function<bool(const CString&)>& exists) const;
 };
 
 // What the settings dialog's controls hold when the operator saves.
@@ -49,8 +56,8 @@ struct SettingsInput {
     CString sipPort;
 };
 
-// The text to show for the first value the dialog must refuse (cache times, SIP port, folder
-// names, in that order), or null when every value may be saved.
+// The text to show for the first value the dialog must refuse (cache times, which may not be
+// negative, SIP port, folder names, in that order), or null when every value may be saved.
 const WCHAR* SettingsInputError(const SettingsInput& input);
 
 // Puts the typed values and the dialog's sounds into settings. False, with settings untouched,

@@ -1,5 +1,6 @@
 #include "shell/TalkTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -120,6 +121,13 @@ bool TalkHandOffMemory::ShouldHand(const CString& path, DWORD agentProcessId, UL
 }
 
 void TalkHandOffMemory::Handed(const CString& path, DWORD agentProcessId, ULONGLONG nowMs) {
+    // The agent deletes what it delivered: forget those files, or every talk call of the day
+    // stays in the list.
+    m_handed.erase(std::remove_if(m_handed.begin(), m_handed.end(),
+                                  [](const Entry& e) {
+                                      return ::GetFileAttributesW(e.path) == INVALID_FILE_ATTRIBUTES;
+                                  }),
+                   m_handed.end());
     for (Entry& e : m_handed)
         if (e.path == path) {
             e.agent = agentProcessId;

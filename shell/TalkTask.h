@@ -69,6 +69,7 @@ public:
     // agentProcessId: the running agent's, 0 when none runs.
     bool ShouldHand(const CString& path, DWORD agentProcessId, ULONGLONG nowMs) const;
     void Handed(const CString& path, DWORD agentProcessId, ULONGLONG nowMs);
+    size_t Count() const { return m_handed.size(); }
 
 private:
     struct Entry {
@@ -77,7 +78,7 @@ private:
         ULONGLONG atMs;
     };
     ULONGLONG m_rehandMs;
-    std::vector<Entry> m_handed;
+    std::vector<Entry> m_handed;   // files still on disk
 };
 
 // Hands each found file (local path, upload address) to the agent unless the memory says the

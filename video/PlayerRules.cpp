@@ -7,6 +7,13 @@
 
 namespace video {
 
+CString RateText(int64_t bytes) {
+    CString text;
+    text.Format(L"%0.1f(kB/s)", static_cast<double>(bytes) / 2000.0);
+    return text;
+}
+
+
 bool NextFasterRate(float rate, float* next) {
     if (rate >= 4.0f)
         return false;

@@ -3,6 +3,8 @@
 // deltas, jump targets and which stream addresses a player may open.
 #include <cstdint>
 
+#include "platform/CString.h"
+
 namespace video {
 
 // Faster: refused at 4 and above; a rate below 1 first becomes 1, then doubles.
@@ -15,6 +17,9 @@ int LibraryVolume(int userVolume);
 // One step up or down on the operator's scale: 10 % of the volume, at least 1, within 0-100.
 int VolumeStepUp(int userVolume);
 int VolumeStepDown(int userVolume);
+
+// The bit-rate text of a 2-second interval: "%0.1f(kB/s)" of bytes / 2000.
+CString RateText(int64_t bytes);
 
 // Growth of a 32-bit library counter that may have wrapped since the last read.
 uint32_t CounterDelta(uint32_t now, uint32_t before);

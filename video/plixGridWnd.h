@@ -7,6 +7,7 @@
 #include "platform/mfc/afxwin.h"
 #include "video/GridLayout.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     virtual void SetMiniToolEnabled(bool) {}
     virtual void DrawHeader(CDC* dc);
     virtual void DrawCell(CDC* dc, int row, int column, const CRect& rect, int flag);
-    virtual void OnViewTextChanged(plixVideoView*) {}
+    // A view's names changed: by default its cell's caption line shows them.
+    virtual void OnViewTextChanged(plixVideoView* view);
     virtual CGridCell* CreateCell(int row, int column);
     virtual void ClearCellState(CGridCell* cell, int row, int column);
     virtual void SwapCells(int row1, int column1, int row2, int column2);
@@ -71,6 +73,8 @@ public:
     int FocusRow() const { return m_focusRow; }
     int FocusColumn() const { return m_focusColumn; }
     bool IsOtherCellMaximised(const CGridCell* cell) const;
+    // Whether one window fills the grid (a double click maximised it).
+    bool HasMaximisedWindow() const;
     bool CellAtPoint(CPoint clientPt, int* row, int* column) const;
     CRect CellRect(int row, int column) const;
     int ViewCount() const { return int(m_views.size()); }
@@ -105,6 +109,8 @@ private:
     void ClickCell(int row, int column, UINT message);
     void BeginCellDrag(int row, int column);
     void EndSplitter(CPoint pt);
+    void InvertSplitterLine();
+    void MoveSplitterLine(int position);
     CWnd* Owner() const;
 
     enum class Track { Idle = 0, RowSplitter = 6, ColumnSplitter = 8, CellDrag = 10 };
@@ -125,6 +131,8 @@ private:
     plixGridDropTarget* m_dropTarget = nullptr;              // COM reference, revoked on destroy
     Track m_track = Track::Idle;
     int m_trackIndex = -1;
+    static constexpr int kNoTrackLine = INT_MIN;
+    int m_trackLine = kNoTrackLine;        // where the dragged bar's line is drawn (x or y)
     CPoint m_pressPoint;
     int m_pressRow = -1, m_pressColumn = -1;
     CWnd* m_owner = nullptr;                                 // borrowed; the parent when null

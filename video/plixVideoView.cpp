@@ -45,7 +45,7 @@ BOOL plixVideoView::Create(LPCWSTR title, plixGridWnd* grid, UINT id) {
     m_tipText = title;
     if (m_tooltip.Create(this)) {
         m_tooltip.AddTool(this, m_tipText);
-        m_tooltip.Activate(TRUE);
+        m_tooltip.Activate(FALSE);   // on in the centre zone only (the pointer's move turns it on)
     }
     return TRUE;
 }
@@ -272,6 +272,12 @@ void plixVideoView::OnMouseMove(UINT flags, CPoint pt) {
         m_firstMove = false;
     }
     m_zone = ZoneAt(m_zones, pt);
+    // The edges steer the camera: a tip there would cover what the operator steers towards.
+    const bool centre = m_zone == kZoneCentre;
+    if (centre != m_tipActive && m_tooltip.m_hWnd) {
+        m_tooltip.Activate(centre ? TRUE : FALSE);
+        m_tipActive = centre;
+    }
     if (!PtzActive() || !IsDirectionZone(m_zone))
         ToGrid(WM_MOUSEMOVE, flags, pt);
 }

@@ -30,6 +30,8 @@ public:
     void RefreshTitle();
     // Binds the module's record (null unbinds) with the tooltip text of the stream.
     void SetAVPlayer(PaneRecord* record, LPCWSTR tooltip);
+    // Whether the pane's tip may show: only while the pointer is in the centre zone.
+    bool TipActive() const { return m_tipActive; }
     PaneRecord* GetAVPlayer() const { return m_record; }
     void SetSecondBinding(int value) { m_secondBinding = value; }
     int GetSecondBinding() const { return m_secondBinding; }
@@ -94,6 +96,7 @@ private:
     CString m_secondName;
     video::PaneZoneSet m_zones{};
     int m_zone = video::kZoneNone;
+    bool m_tipActive = false;
     int m_pressSpeed = 0;
     bool m_firstMove = true;
     PaneRecord* m_record = nullptr;                // the module's, borrowed

@@ -40,6 +40,8 @@ public:
     // error reply, a time-out or the browser's end, with *error saying which.
     bool Call(const std::string& method, const Json::Value& params, const std::string& sessionId,
               Json::Value* result, DWORD timeoutMs, std::string* error);
+    // Replies held for calls, and calls waiting: both back to 0 between calls.
+    size_t HeldReplies() const;
 
 private:
     void ReadLoop();
@@ -52,9 +54,9 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_stopping{false};   // Stop ends the browser: no ended event then
     int m_nextId = 1;  // UI thread only
-    platform::CriticalSection m_lock;
-    std::map<int, Json::Value> m_replies;  // under m_lock
-    std::set<int> m_abandoned;             // under m_lock: calls that timed out; their replies are dropped
+    mutable platform::CriticalSection m_lock;
+    std::map<int, Json::Value> m_replies;  // under m_lock: for calls still waiting
+    std::set<int> m_waiting;               // under m_lock: ids of the calls waiting for their reply
 };
 
 }  // namespace webview

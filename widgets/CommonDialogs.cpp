@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 #include "common/FileHelpers.h"
+#include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "resources/widgets_res.h"
 #include "widgets/MessageDlg.h"
@@ -25,6 +26,24 @@ SaveFolderSettings& GetSaveFolderSettings() {
     static SaveFolderSettings settings;
     return settings;
 }
+
+namespace {
+
+SaveFolderStore* g_saveFolderStore = nullptr;   // borrowed from the shell
+
+SaveFolderSettings LoadSaveFolders() {
+    return g_saveFolderStore ? g_saveFolderStore->Load() : GetSaveFolderSettings();
+}
+
+bool StoreSaveFolders(const SaveFolderSettings& settings) {
+    if (g_saveFolderStore) return g_saveFolderStore->Save(settings);
+    GetSaveFolderSettings() = settings;
+    return true;
+}
+
+}  // namespace
+
+void InstallSaveFolderStore(SaveFolderStore* store) { g_saveFolderStore = store; }
 
 LPCWSTR DefaultSaveFolder(int kind) {
     static const LPCWSTR defaults[3] = {L".\\cache\\snap\\", L".\\cache\\record\\", L".\\cache\\download\\"};
@@ -64,7 +83,7 @@ void CSaveCfmDlg::DoDataExchange(CDataExchange* dx) { DDX_Control(dx, IDC_CFM_CH
 
 CString CSaveCfmDlg::AskSavePath(int kind) {
     m_kind = kind < 0 || kind > 2 ? 0 : kind;
-    SaveFolderSettings& s = GetSaveFolderSettings();
+    SaveFolderSettings s = LoadSaveFolders();
     LPCWSTR stored = s.folders[m_kind][0] ? s.folders[m_kind] : DefaultSaveFolder(m_kind);
     if (s.dontAsk[m_kind]) return stored;
     lstrcpynW(m_path, s.folders[m_kind], (int)std::size(m_path));
@@ -74,6 +93,7 @@ CString CSaveCfmDlg::AskSavePath(int kind) {
 
 BOOL CSaveCfmDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    CenterWindow();
     SetDlgItemText(IDC_SAVE_PATH, m_path);
     GetDlgItem(IDOK)->EnableWindow(m_path[0] != 0);
     GetDlgItem(IDOK)->SetFont(&m_titleFont);
@@ -116,9 +136,10 @@ void CSaveCfmDlg::OnOK() {
         }
     }
     if (m_check.GetCheck() == BST_CHECKED) {
-        SaveFolderSettings& s = GetSaveFolderSettings();
+        SaveFolderSettings s = LoadSaveFolders();
         lstrcpynW(s.folders[m_kind], m_path, 260);
         s.dontAsk[m_kind] = 1;
+        if (!StoreSaveFolders(s)) WriteRunLog(L"目录选择：无法保存 %s", m_path);
     }
     plixDialog::OnOK();
 }

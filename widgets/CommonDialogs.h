@@ -11,6 +11,18 @@ struct SaveFolderSettings {
     WCHAR folders[3][260] = {};
     int dontAsk[3] = {};
 };
+// Where the save-folder dialog reads and writes its choices. The shell installs the store of
+// the operator's settings after login; until then, and in programs without a shell, the
+// choices live in this process only (GetSaveFolderSettings).
+class SaveFolderStore {
+public:
+    virtual ~SaveFolderStore() = default;
+    virtual SaveFolderSettings Load() = 0;
+    virtual bool Save(const SaveFolderSettings& settings) = 0;
+};
+// The store stays borrowed until it is replaced; null goes back to the process's own copy.
+void InstallSaveFolderStore(SaveFolderStore* store);
+// The process's own copy, used while no store is installed.
 SaveFolderSettings& GetSaveFolderSettings();
 // The folder used while a kind's folder text is empty.
 LPCWSTR DefaultSaveFolder(int kind);

@@ -18,9 +18,13 @@ BOOL CMessageDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
     SetWindowText(m_caption);
     m_ok.SubclassDlgItem(IDOK, this);
-    StyleDialogButton(m_ok);
     m_cancel.SubclassDlgItem(IDCANCEL, this);
-    StyleDialogButton(m_cancel);
+    for (plixButton* button : {&m_ok, &m_cancel}) {
+        StyleDialogButton(*button);
+        // The box's buttons take the skin's hover and pressed text colours.
+        button->SetColor(plixButton::kHoverText, SkinTheme.clrHoverText);
+        button->SetColor(plixButton::kPressedText, SkinTheme.clrPressedText);
+    }
     m_text.SubclassDlgItem(IDC_MSG_TEXT, this);
     m_icon.SubclassDlgItem(IDC_MSG_ICON, this);
     LPCWSTR image = m_kind > 0 ? L"skin\\error.png" : m_kind == 0 ? L"skin\\ok.png" : L"skin\\attention.png";

@@ -48,7 +48,7 @@ LOGFONTW SkinLargeFont(const LOGFONTW& message) {
     return lf;
 }
 
-bool LoadSkinTheme(const wchar_t* skinDir) {
+bool LoadSkinTheme(const wchar_t* skinDir, const SkinImageOverrides& overrides) {
     static ULONG_PTR gdiplusToken = 0;
     if (!gdiplusToken) {
         Gdiplus::GdiplusStartupInput input;
@@ -66,8 +66,10 @@ bool LoadSkinTheme(const wchar_t* skinDir) {
     t.hbmWndBg = LoadBmp(dir + L"wnd_bg_default.bmp");
     t.hbmToolBg = LoadBmp(dir + L"tool_bg_default.bmp");
     t.hbmScroll = LoadBmp(dir + L"scroll2.bmp");
-    t.hbmViewBg = LoadBmp(dir + L"view_bg_default.bmp");
-    t.hbmLogo = LoadImageFile(dir + L"logo_default.png");
+    t.hbmViewBg = overrides.viewBackground.IsEmpty() ? nullptr : LoadImageFile(overrides.viewBackground);
+    if (!t.hbmViewBg) t.hbmViewBg = LoadBmp(dir + L"view_bg_default.bmp");
+    t.hbmLogo = overrides.logo.IsEmpty() ? nullptr : LoadImageFile(overrides.logo);
+    if (!t.hbmLogo) t.hbmLogo = LoadImageFile(dir + L"logo_default.png");
     t.hbmBitmap8 = LoadBmp(dir + L"bitmap8.bmp");
     if (!t.hbmDlgBg || !t.hbmWndBg || !t.hbmToolBg || !t.hbmScroll || !t.hbmViewBg || !t.hbmLogo) return false;
 

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/CString.h"
+
 struct SkinThemeData {
     int nSkinKind = 2;
     int nSkinKind2 = 2;
@@ -62,11 +64,18 @@ LOGFONTW SkinTitleFont(const LOGFONTW& message);
 LOGFONTW SkinNormalFont(const LOGFONTW& message);
 LOGFONTW SkinLargeFont(const LOGFONTW& message);
 
+// The operator's own images from the INI file, each tried before the skin's default: an
+// install that configures them needs no default file.
+struct SkinImageOverrides {
+    CString viewBackground;   // instead of view_bg_default.bmp
+    CString logo;             // instead of logo_default.png
+};
+
 // Fills SkinTheme from the skin folder `skinDir` (a Windows path ending in "\"): the files
 // and values the application's start-up loads. False when a required image or font fails;
 // what was loaded stays loaded. Used by the tests and the widget gallery until the
 // application's own loader runs it at start-up.
-bool LoadSkinTheme(const wchar_t* skinDir);
+bool LoadSkinTheme(const wchar_t* skinDir, const SkinImageOverrides& overrides = SkinImageOverrides());
 
 // The colour of a background pattern's first pixel (the patterns are near-uniform tiles), for
 // what must be drawn in one solid colour over them; black for no bitmap.

@@ -202,6 +202,7 @@ void ToolLabel::OnPaint() {
     ::FillRect(paint.m_hDC, &client, BarBrush());
     if (!DrawIcon(&paint, &client) && !DrawBitmap(&paint, &client) && !DrawGdiImage(&paint, &client))
         DrawText(&paint, &client);
+    if (m_hasBottomRule) paint.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, m_bottomRule);
 }
 
 void ToolLabel::OnMouseMove(UINT flags, CPoint pt) {
@@ -262,20 +263,20 @@ BOOL ToolLabel::PreTranslateMessage(MSG* msg) {
 
 // ---- ToolEdit
 
-BEGIN_MESSAGE_MAP(ToolEdit, CEdit)
+BEGIN_MESSAGE_MAP(ToolEdit, plixFlatEdit)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 BOOL ToolEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     LOGFONTW lf = MessageFontOfHeight(std::max<int>(1, (rect.bottom - rect.top) * 2 / 3));
-    m_font.CreateFontIndirect(&lf);
+    m_toolFont.CreateFontIndirect(&lf);
     return CWnd::Create(L"EDIT", nullptr, style, rect, parent, id);
 }
 
 int ToolEdit::OnCreate(LPCREATESTRUCT cs) {
-    int r = CEdit::OnCreate(cs);
-    if (m_font.m_hObject)
-        SetFont(&m_font, FALSE);
+    int r = plixFlatEdit::OnCreate(cs);
+    if (m_toolFont.m_hObject)
+        SetFont(&m_toolFont, FALSE);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Afx.h"
 #include "platform/mfc/afxcmn.h"
 #include "widgets/MiniToolLayout.h"
+#include "widgets/plixFlatEdit.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     void SetBitmaps(HBITMAP normal, HBITMAP hover, SIZE size);
     void AdjustSize();
     const CString& Text() const { return m_text; }
+    // A 1-pixel rule along the label's bottom edge (a report page's title has one).
+    void SetBottomRule(COLORREF colour) { m_bottomRule = colour; m_hasBottomRule = true; }
 
     virtual bool DrawText(CDC* dc, RECT* rect);
     virtual bool DrawIcon(CDC* dc, RECT* rect);
@@ -58,20 +61,20 @@ protected:
     HBITMAP m_bitmap[2] = {};            // borrowed
     CGdiPlusBitmap* m_image[2] = {};     // borrowed from the bar's owner
     CFont m_ownFont;                     // only when the parent is not a mini tool bar
+    bool m_hasBottomRule = false;
+    COLORREF m_bottomRule = 0;
     CToolTipCtrl m_tooltip;
 };
 
-// An edit item: the system message font at two thirds of its height.
-// TODO: derive from plixFlatEdit once the flat edit is in the library; a plain edit only
-// lacks the flat border meanwhile.
-class ToolEdit : public CEdit {
+// An edit item with the flat border: the system message font at two thirds of its height.
+class ToolEdit : public plixFlatEdit {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     DECLARE_MESSAGE_MAP()
-    CFont m_font;
+    CFont m_toolFont;
 };
 
 struct ToolItemDesc {

@@ -160,6 +160,7 @@ BOOL plixReportPage::Create(DWORD flags, const RECT& rect, CWnd* parent, UINT id
             m_title.SetImages(m_titleImage.get(), nullptr,
                               SIZE{static_cast<LONG>(m_titleImage->m_width), static_cast<LONG>(m_titleImage->m_height)});
         m_title.Create(m_titleText, this, kPageTitleId, nullptr, 0, m_titleHeight);
+        m_title.SetBottomRule(RGB(0, 0, 0));
     }
     // A page with a pager turns pages of 50; one without stays one long page.
     if (flags & (kPageTopBar | kPageBottomBar))

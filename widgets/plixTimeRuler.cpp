@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(plixTimeRuler, CStatic)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
@@ -325,6 +326,16 @@ void plixTimeRuler::ShowHover(CPoint pt) {
     DrawHoverLine(pt.x);
     m_lastX = pt.x;
     m_lastY = pt.y;
+    // The line and label are drawn over the ruler: without a leave notice they stayed behind.
+    if (!m_leaveTracked) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        m_leaveTracked = ::TrackMouseEvent(&track) != FALSE;
+    }
+}
+
+void plixTimeRuler::OnMouseLeave() {
+    m_leaveTracked = false;
+    if (!m_dragging) HideHover();
 }
 
 void plixTimeRuler::OnMouseMove(UINT flags, CPoint pt) {

@@ -55,6 +55,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnMouseMove(UINT flags, CPoint pt);
+    afx_msg void OnMouseLeave();
     afx_msg void OnLButtonDown(UINT flags, CPoint pt);
     afx_msg void OnLButtonUp(UINT flags, CPoint pt);
     afx_msg void OnRButtonUp(UINT flags, CPoint pt);
@@ -96,6 +97,7 @@ private:
     bool m_autoScrolling = false;
     int m_lastX = 0;
     int m_lastY = 0;  // non-zero while a hover line is drawn
+    bool m_leaveTracked = false;  // a WM_MOUSELEAVE is asked for
     bool m_showFirstDate = true;
     TimeLabel m_label;
 };

@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pump(1000);
-    printf("BEFORE pid=%d rss_kb=%ld\n", int(getpid()), StatusKb("VmRSS:"));
+    printf("BEFORE pid=%d rss_kb=%ld anon_kb=%ld file_kb=%ld\n", int(getpid()), StatusKb("VmRSS:"), StatusKb("RssAnon:"),
+           StatusKb("RssFile:"));
     fflush(stdout);
     std::vector<CAVPlayerVLC*> players;
     bool ok = oneByOne ? PlayOneByOne(grid.panes[0], base, count, seconds)
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
         delete p;
     if (ok && hold > 0) {
         Pump(DWORD(hold) * 1000);
-        printf("AFTER hold_s=%d rss_kb=%ld\n", hold, StatusKb("VmRSS:"));
+        printf("AFTER hold_s=%d rss_kb=%ld anon_kb=%ld file_kb=%ld\n", hold, StatusKb("VmRSS:"), StatusKb("RssAnon:"),
+               StatusKb("RssFile:"));
         fflush(stdout);
     }
     CAVPlayerVLC::ShutdownPlay();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/RunLog.h"
 #include "modules/management/TVWallCalls.h"
 #include "modules/management/TVWallDraftPage.h"
 #include "modules/management/TVWallIds.h"
@@ -29,6 +30,9 @@ struct PollStepResult {
 namespace {
 
 constexpr UINT kGridId = 4301;
+// Player callbacks may not touch windows: the states are read on this timer instead.
+constexpr UINT_PTR kPlayWatchTimerId = 57003;
+constexpr UINT kPlayWatchMs = 500;
 constexpr int kWindowCounts[] = {1, 4, 6, 7, 8, 9, 10, 13, 16};
 // Tests shorten the polling minute through the environment; the client always runs on 60 s.
 constexpr wchar_t kMinuteVariable[] = L"LUMARIS_TVWALL_MINUTE_MS";
@@ -103,6 +107,7 @@ bool CTVWallPanel::BuildViews() {
 void CTVWallPanel::OnDestroy() {
     if (m_grid) m_grid->ClosePopOut();   // the grid comes home before its view goes
     KillTimer(kPollTimerId);
+    KillTimer(kPlayWatchTimerId);
     m_polling = false;
     WriteLayoutRecord();
     m_calls.Stop();
@@ -308,7 +313,43 @@ void CTVWallPanel::OnTimer(UINT_PTR id) {
         RunStep();
         return;
     }
+    if (id == kPlayWatchTimerId) {
+        WatchPlayers();
+        return;
+    }
     CWnd::OnTimer(id);
+}
+
+void CTVWallPanel::WatchPlayers() {
+    const uint32_t now = ::GetTickCount();
+    bool any = false;
+    for (int w = 0; w < kPollWindows; ++w) {
+        if (!m_players[w]) continue;
+        any = true;
+        const int state = m_players[w]->GetState();
+        switch (m_watch[w].Observe(state, now)) {
+        case BigScreenWatch::Action::Show:
+            ShowPlayState(w, state);
+            break;
+        case BigScreenWatch::Action::Reopen:
+            WriteRunLog("TV wall: window %d lost %s, opening it again", w + 1, m_playing[w].name.c_str());
+            ShowPlayState(w, E_AV_State_Lost);
+            PlayInWindow(w, DeviceInfo(m_playing[w]), std::string(m_playUrl[w]));
+            break;
+        case BigScreenWatch::Action::None:
+            break;
+        }
+    }
+    if (!any) KillTimer(kPlayWatchTimerId);
+}
+
+void CTVWallPanel::ShowPlayState(int window, int playerState) {
+    PlayStateText state = m_watch[window].TextFor(playerState);
+    plixVideoView* view = m_grid ? m_grid->GetViewByIndex(window) : nullptr;
+    if (!state.text || !view) return;
+    view->SetVideoNames(AnsiToCString(m_playing[window].name), state.text, 3);
+    if (m_pollReflector && state.reflect)
+        m_pollReflector->OnCommandResult(kTvCmdPolling, &m_playing[window], state.reflect);
 }
 
 // One step at a time: a tick while a step runs leaves one more to follow it.
@@ -369,7 +410,9 @@ void CTVWallPanel::SetWindowText(int window, const CString& text) {
 void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std::string& url) {
     plixVideoView* view = m_grid ? m_grid->GetViewByIndex(window) : nullptr;
     if (!view || url.empty()) return;
+    const BigScreenWatch watch = m_watch[window];   // a reopen keeps its reconnect state
     StopPlayer(window);
+    m_watch[window] = watch;
     CAVPlayerVLC* player = AllocPlayerVLC(view->GetSafeHwnd(), nullptr);
     if (!player) return;
     if (!player->OpenLive(device.name.c_str(), url.c_str(), view->GetSafeHwnd(), nullptr, true, 1, 0,
@@ -378,13 +421,19 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
         return;
     }
     m_players[window] = player;
+    m_playing[window] = device;
+    m_playUrl[window] = url;
+    m_watch[window].Opened();
     SetWindowText(window, AnsiToCString(device.name));
+    ShowPlayState(window, E_AV_State_Connecting);
+    SetTimer(kPlayWatchTimerId, kPlayWatchMs, nullptr);
 }
 
 void CTVWallPanel::StopPlayer(int window) {
     if (window < 0 || window >= kPollWindows || !m_players[window]) return;
     delete m_players[window];   // stops it and lets go of its events first
     m_players[window] = nullptr;
+    m_watch[window].Closed();
 }
 
 int CTVWallPanel::Bind(PanelMessage* record) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "modules/management/TVWallCallQueue.h"
+#include "modules/management/TVWallPlayWatch.h"
 #include "modules/management/TVWallPolling.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
@@ -64,6 +65,9 @@ private:
     void ApplyStep(const PollStepResult& result);
     void PlayInWindow(int window, const DeviceInfo& device, const std::string& url);
     void StopPlayer(int window);
+    // Big-screen mode: each player's state as its window's text; lost streams are opened again.
+    void WatchPlayers();
+    void ShowPlayState(int window, int playerState);
     void TellPages(UINT message, WPARAM wp);
     void WriteLayoutRecord();
     UINT MinuteMs() const;
@@ -78,6 +82,9 @@ private:
     PollingPlan m_plan;
     TVWallCallQueue m_calls;
     CAVPlayer* m_players[kPollWindows] = {};  // big-screen mode; pooled, given back by delete
+    BigScreenWatch m_watch[kPollWindows];
+    DeviceInfo m_playing[kPollWindows];        // what each big-screen window plays, and from where
+    std::string m_playUrl[kPollWindows];
     viewMsgCB* m_pollReflector = nullptr;     // the sender's, borrowed while polling
     bool m_wallMode = true;
     bool m_polling = false;

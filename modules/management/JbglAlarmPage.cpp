@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kCellPadPx = 3;
+
 constexpr int kFirstQueue = 0;        // wait on the first queue while messages are pumped
 constexpr int kSecondQueue = 3;
 constexpr int kQueryTimeoutSec = 60;
@@ -121,7 +123,10 @@ void AlarmListPage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int k
     const AlarmInfo* alarm = AlarmAt(row);
     COLORREF colour = alarm && alarm->isRead == 0 ? SkinTheme.clrHoverText : m_textColor[kind < 0 ? 0 : kind > 2 ? 2 : kind];
     dc->SetTextColor(colour);
-    dc->DrawText(cell->Text(), rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align);
+    // A gap on each side and an ellipsis: long names ran into the next column, cut mid-glyph.
+    CRect inner(rect);
+    inner.DeflateRect(kCellPadPx, 0);
+    dc->DrawText(cell->Text(), &inner, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | align);
 }
 
 CString AlarmListPage::ConfirmRows(const std::vector<int>& rows, bool removeConfirmed) {

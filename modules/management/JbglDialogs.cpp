@@ -39,6 +39,7 @@ CDeviceAlarmDlg::CDeviceAlarmDlg(const std::string& deviceNum, CWnd* parent)
 
 BOOL CDeviceAlarmDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    CenterWindow();   // over the main window, not at the screen's corner
     const UINT ids[3] = {IDC_DEVALARM_REFRESH, IDC_DEVALARM_CONFIRM, IDC_DEVALARM_CONFIRM_PAGE};
     for (int i = 0; i < 3; ++i) m_buttons[i].SubclassDlgItem(ids[i], this);
     SessionCaches* caches = CurrentCaches();
@@ -96,6 +97,7 @@ CAlarmSubcirbeDlg::CAlarmSubcirbeDlg(long long districtId, CWnd* parent)
 
 BOOL CAlarmSubcirbeDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    CenterWindow();   // over the main window, not at the screen's corner
     m_buttons[0].SubclassDlgItem(IDC_SUB_OK, this);
     m_buttons[1].SubclassDlgItem(IDC_SUB_APPLY, this);
     m_list.SubclassDlgItem(IDC_SUB_DEVICES, this);

@@ -1,7 +1,6 @@
 #include "modules/management/JbglPanel.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
@@ -12,6 +11,7 @@
 #include "modules/management/AlarmSubscribeRules.h"
 #include "shell/AlarmPoll.h"
 #include "shell/CAlarmNtcDlg.h"
+#include "shell/AppMessages.h"
 #include "shell/EquipNodeData.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/PanelIds.h"
@@ -31,6 +31,14 @@ constexpr int kTypeListWidth = 200;       // of a 1280-pixel screen, when opened
 constexpr int kLayout = 6;
 const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
                              IDC_JBGL_CONFIRM_ALL};
+
+// The alarm page's tree: districts, devices, and recorders with their channels.
+DeviceTreeOptions TreeOptions() {
+    DeviceTreeOptions options;
+    options.recorders = true;
+    options.channels = true;
+    return options;
+}
 
 std::string PickerText(CWnd* picker) {
     SYSTEMTIME t = {};
@@ -270,11 +278,13 @@ void CJBGLDlgTop::OnConfirmAll() { m_panel.ConfirmAll(); }
 BEGIN_MESSAGE_MAP(CJBGLDlgLeft_Equipent, CDialog)
     ON_WM_SIZE()
     ON_MESSAGE(MSG_TAB_SELECTED, &CJBGLDlgLeft_Equipent::OnTabSelected)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &CJBGLDlgLeft_Equipent::OnReceiverResult)
     ON_WM_TIMER()
     ON_EN_CHANGE(IDC_JBGL_LOOKUP, &CJBGLDlgLeft_Equipent::OnLookUp)
 END_MESSAGE_MAP()
 
-CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view) : m_view(view) {}
+CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view)
+    : m_view(view), m_follower(m_tree, TreeOptions()) {}
 
 std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     if (!view) return nullptr;
@@ -325,26 +335,16 @@ bool CJBGLDlgLeft_Equipent::FillTree() {
     EquipNodeData* rootNode = m_tree.AllocNodeData();
     rootNode->kind = EquipNodeKind::Root;
     HTREEITEM root = m_tree.InsertNode(L"所有设备", rootNode);
-    std::function<void(const std::vector<DistrictInfo>&, HTREEITEM)> fill = [&](const std::vector<DistrictInfo>& ds,
-                                                                               HTREEITEM parent) {
-        for (const DistrictInfo& d : ds) {
-            EquipNodeData* node = m_tree.AllocNodeData();
-            node->kind = EquipNodeKind::District;
-            node->Own(new DistrictInfo(d));
-            HTREEITEM item = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
-            fill(d.children, item);
-            for (const DeviceInfo& device : d.devices) {
-                EquipNodeData* n = m_tree.AllocNodeData();
-                n->kind = device.deviceCatalogs.empty() ? EquipNodeKind::Device : EquipNodeKind::Recorder;
-                n->Own(new DeviceInfo(device));
-                m_tree.InsertNode(AnsiToCString(device.name), n, item);
-            }
-        }
-    };
-    fill(tree, root);
+    FillDeviceTree(m_tree, root, tree, TreeOptions());
     m_tree.Expand(root, TVE_EXPAND);
     m_filled = true;
+    m_follower.Follow(m_hWnd, *caches, root);
     return true;
+}
+
+LRESULT CJBGLDlgLeft_Equipent::OnReceiverResult(WPARAM wParam, LPARAM) {
+    m_follower.Handle(reinterpret_cast<Receiver*>(wParam));
+    return 0;
 }
 
 void CJBGLDlgLeft_Equipent::OnTimer(UINT_PTR id) {

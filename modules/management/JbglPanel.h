@@ -11,6 +11,7 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
+#include "shell/DeviceTreeFollower.h"
 #include "widgets/plixButton.h"
 #include "widgets/plixMiniFrameWnd.h"
 
@@ -113,11 +114,14 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnLookUp();
     afx_msg LRESULT OnTabSelected(WPARAM, LPARAM);
+    // Device changes and reloads of the session's tree, written into the built tree.
+    afx_msg LRESULT OnReceiverResult(WPARAM wParam, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     CPanelView& m_view;                       // the panel's LEFT view
     CEquipmentTree m_tree;
+    DeviceTreeFollower m_follower;
     HTREEITEM m_menuItem = nullptr;
     bool m_filled = false;
 };

@@ -1,7 +1,6 @@
 #include "modules/management/MapEquipmentPane.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 #include "common/RunLog.h"
@@ -27,10 +26,6 @@ constexpr int kTreeTop = CMapTreePane::kTreeTop;
 static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
 const wchar_t kRootTitle[] = L"设备列表";
 
-CString UserText(const AccountInfo& user) {
-    return AnsiToCString(user.realName.empty() ? user.accountName : user.realName);
-}
-
 template <typename Pane>
 std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto pane = std::make_unique<Pane>(view);
@@ -38,31 +33,19 @@ std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEnt
     return pane;
 }
 
+// Both panes: phone users in their folder, online devices first, recorders with channels.
+DeviceTreeOptions TreeOptions() {
+    DeviceTreeOptions options;
+    options.accounts = AccountNodes::InFolder;
+    options.onlineFirst = true;
+    options.recorders = true;
+    options.channels = true;
+    options.phoneDevicesAsUsers = true;
+    return options;
+}
+
 bool IsDeviceKind(EquipNodeKind kind) {
     return kind == EquipNodeKind::Device || kind == EquipNodeKind::Recorder || kind == EquipNodeKind::RecorderDevice;
-}
-
-// The item and its children, children first; stops when visit answers true.
-bool WalkChildrenFirst(CTreeCtrl& tree, HTREEITEM item, const std::function<bool(HTREEITEM)>& visit) {
-    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        if (WalkChildrenFirst(tree, child, visit)) return true;
-    return visit(item);
-}
-
-// Copies item with its children under parent after insertAfter; the node data moves along.
-HTREEITEM CopySubtree(CTreeCtrl& tree, HTREEITEM item, HTREEITEM parent, HTREEITEM insertAfter) {
-    HTREEITEM copy = tree.InsertItem(tree.GetItemText(item), parent, insertAfter);
-    if (!copy) return nullptr;
-    tree.SetItemData(copy, tree.GetItemData(item));
-    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        CopySubtree(tree, child, copy, TVI_LAST);
-    if (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) tree.Expand(copy, TVE_EXPAND);
-    return copy;
-}
-
-// Accounts are keyed by their number, as the cache merges them; by id when they have none.
-bool SameAccount(const AccountInfo& a, const AccountInfo& b) {
-    return a.accountNum.empty() || b.accountNum.empty() ? a.accountId == b.accountId : a.accountNum == b.accountNum;
 }
 
 bool HasAlarmedDevice(const DistrictInfo& district) {
@@ -80,6 +63,22 @@ void RegisterMapPages() {
         RegisterLeftPage(LeftPageId::Map_Equipment, &MakePage<CMapDlgLeft_Equipment>);
     if (!FindLeftPage(LeftPageId::Map_AlarmEqpt))
         RegisterLeftPage(LeftPageId::Map_AlarmEqpt, &MakePage<CMapDlgLeft_AlarmEqpt>);
+}
+
+std::vector<DistrictInfo> AlarmedDistricts(const std::vector<DistrictInfo>& tree) {
+    std::vector<DistrictInfo> out;
+    for (const DistrictInfo& district : tree) {
+        if (!HasAlarmedDevice(district)) continue;
+        DistrictInfo kept = district;
+        kept.devices.clear();
+        kept.accountList.clear();      // devices only: no phone users' folder here
+        kept.uniqueAccounts.clear();
+        for (const DeviceInfo& device : district.devices)
+            if (device.alarmStatus != 0) kept.devices.push_back(device);
+        kept.children = AlarmedDistricts(district.children);
+        out.push_back(std::move(kept));
+    }
+    return out;
 }
 
 int CountAlarmedDevices(const std::vector<DistrictInfo>& tree) {
@@ -144,12 +143,6 @@ LRESULT CMapTreePane::OnTabSelected(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMapTreePane::Listen(const std::shared_ptr<AppReceiver>& holder, PanelReceiver& receiver) {
-    if (!holder) return;
-    receiver.Reset();
-    holder->AddListener(&receiver);   // a receiver already listed is not added twice
-}
-
 // A copy of the cached tree when there is one; otherwise the pane listens for the load.
 void CMapTreePane::Refresh() {
     SessionCaches* caches = CurrentCaches();
@@ -167,8 +160,8 @@ void CMapTreePane::Refresh() {
             m_tree.InsertItem(L"获取设备树失败");
         }
     }
-    Listen(caches->m_deviceChanges, m_changeReceiver);
-    Listen(caches->m_activeDeviceNode, m_activeReceiver);
+    ListenTo(caches->m_deviceChanges, m_changeReceiver);
+    ListenTo(caches->m_activeDeviceNode, m_activeReceiver);
 }
 
 void CMapTreePane::Offer(const std::vector<DistrictInfo>& tree) {
@@ -206,44 +199,18 @@ HTREEITEM CMapTreePane::InsertRoot() {
     return m_tree.InsertNode(RootText(), rootNode);
 }
 
-HTREEITEM CMapTreePane::AddDistrictItem(const DistrictInfo& district, HTREEITEM parent) {
-    EquipNodeData* node = m_tree.AllocNodeData();
-    node->kind = EquipNodeKind::District;
-    node->Own(new std::string(district.value));
-    return m_tree.InsertNode(AnsiToCString(district.name), node, parent);
-}
-
-void CMapTreePane::AddUsers(const DistrictInfo& district, HTREEITEM districtItem) {
-    const auto& users = district.uniqueAccounts.empty() ? district.accountList : district.uniqueAccounts;
-    if (users.empty()) return;
-    EquipNodeData* folderNode = m_tree.AllocNodeData();
-    folderNode->kind = EquipNodeKind::PhoneGroup;
-    HTREEITEM folder = m_tree.InsertNode(L"移动用户", folderNode, districtItem);
-    for (int pass = 0; pass < 2; ++pass)   // online users first
-        for (const AccountInfo& user : users) {
-            if ((user.online != 0) != (pass == 0)) continue;
-            EquipNodeData* userNode = m_tree.AllocNodeData();
-            userNode->kind = EquipNodeKind::PhoneUser;
-            userNode->Own(new AccountInfo(user));
-            m_tree.InsertNode(UserText(user), userNode, folder);
-        }
-}
-
-HTREEITEM CMapTreePane::AddDevice(const DeviceInfo& device, HTREEITEM parent) {
-    EquipNodeData* node = m_tree.AllocNodeData();
-    bool recorder = !device.deviceCatalogs.empty();
-    node->kind = recorder ? EquipNodeKind::Recorder
-                          : device.deviceType == mapmarkers::kPhoneUserType ? EquipNodeKind::PhoneUser
-                                                                            : EquipNodeKind::Device;
-    node->Own(new DeviceInfo(device));
-    HTREEITEM item = m_tree.InsertNode(AnsiToCString(device.name), node, parent);
-    for (const DeviceCatalogInfo& channel : device.deviceCatalogs) {
-        EquipNodeData* channelNode = m_tree.AllocNodeData();
-        channelNode->kind = EquipNodeKind::Channel;
-        channelNode->Own(new DeviceCatalogInfo(channel));
-        m_tree.InsertNode(AnsiToCString(channel.name), channelNode, item);
+void CMapTreePane::ApplyChanges(const DeviceChanges& changes) {
+    HTREEITEM root = m_tree.GetRootItem();
+    if (!root) return;
+    TreeChangeResult result = ApplyDeviceChanges(m_tree, changes, TreeOptions());
+    for (const DeviceInfo& device : result.devices) OnDeviceChanged(device);
+    for (const AccountInfo& user : result.accounts) OnUserChanged(user);
+    if (result.countsChanged) {
+        DeviceCounts counts = CountDevices(m_tree, root);
+        m_total = counts.total;
+        m_online = counts.online;
+        m_tree.SetItemText(root, RootText());
     }
-    return item;
 }
 
 void CMapTreePane::FinishBuild(HTREEITEM root, const std::set<std::string>& expanded) {
@@ -251,119 +218,6 @@ void CMapTreePane::FinishBuild(HTREEITEM root, const std::set<std::string>& expa
     m_tree.RestoreExpandedState(root, expanded);
     m_tree.SetRedraw(TRUE);
     m_tree.Invalidate();
-}
-
-void CMapTreePane::ApplyChanges(const DeviceChanges& changes) {
-    if (!m_tree.GetRootItem()) return;
-    HTREEITEM root = m_tree.GetRootItem();   // never moved nor rebuilt by a change below
-    switch (changes.kind) {
-    case DeviceChangeKind::Device:
-        for (const DeviceInfo& change : changes.devices) {
-            // Found first, changed after: a change may move the item the walk stands on.
-            HTREEITEM found = nullptr;
-            WalkChildrenFirst(m_tree, root, [&](HTREEITEM item) {
-                EquipNodeData* node = m_tree.NodeData(item);
-                const DeviceInfo* device = node && IsDeviceKind(node->kind) ? node->As<DeviceInfo>() : nullptr;
-                if (device && device->value == change.value) found = item;
-                return found != nullptr;
-            });
-            if (found) ApplyDeviceChange(found, change);
-        }
-        break;
-    case DeviceChangeKind::District:
-        for (const DistrictInfo& change : changes.districts) {
-            HTREEITEM found = nullptr;
-            WalkChildrenFirst(m_tree, root, [&](HTREEITEM item) {
-                EquipNodeData* node = m_tree.NodeData(item);
-                if (node && node->kind == EquipNodeKind::District && node->DistrictKey() == change.value) found = item;
-                return found != nullptr;
-            });
-            if (found) ApplyDistrictChange(found, change);
-        }
-        break;
-    case DeviceChangeKind::Account:
-        for (const AccountInfo& change : changes.accounts) {
-            std::vector<HTREEITEM> matches;   // every one, collected before any moves
-            WalkChildrenFirst(m_tree, root, [&](HTREEITEM item) {
-                EquipNodeData* node = m_tree.NodeData(item);
-                const AccountInfo* user = node && node->kind == EquipNodeKind::PhoneUser ? node->As<AccountInfo>() : nullptr;
-                if (user && SameAccount(*user, change)) matches.push_back(item);
-                return false;
-            });
-            for (HTREEITEM item : matches) ApplyUserChange(item, change);
-        }
-        break;
-    }
-}
-
-bool CMapTreePane::ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change) {
-    DeviceInfo* device = m_tree.NodeData(item)->As<DeviceInfo>();
-    bool tell = false;
-    if ((device->online != 0) != (change.online != 0)) {
-        device->online = change.online;
-        m_online += change.online ? 1 : -1;
-        item = MoveByOnline(item, change.online != 0);
-        if (HTREEITEM root = m_tree.GetRootItem()) m_tree.SetItemText(root, RootText());
-        tell = true;
-    }
-    if (!change.name.empty() && device->name != change.name) {
-        device->name = change.name;
-        if (item) m_tree.SetItemText(item, AnsiToCString(device->name));
-    }
-    if (device->alarmStatus != change.alarmStatus) {
-        device->alarmStatus = change.alarmStatus;
-        m_tree.Invalidate();
-        tell = true;
-    }
-    if (tell) OnDeviceChanged(*device);
-    return tell;
-}
-
-void CMapTreePane::ApplyDistrictChange(HTREEITEM item, const DistrictInfo& change) {
-    if (!change.name.empty()) m_tree.SetItemText(item, AnsiToCString(change.name));
-}
-
-void CMapTreePane::ApplyUserChange(HTREEITEM item, const AccountInfo& change) {
-    AccountInfo* user = m_tree.NodeData(item)->As<AccountInfo>();
-    if (user->realName != change.realName || user->accountName != change.accountName) {
-        user->realName = change.realName;
-        user->accountName = change.accountName;
-        m_tree.SetItemText(item, UserText(*user));
-    }
-    if ((user->online != 0) != (change.online != 0)) {
-        user->online = change.online;
-        MoveByOnline(item, change.online != 0);
-        OnUserChanged(*user);
-    }
-}
-
-HTREEITEM CMapTreePane::MoveByOnline(HTREEITEM item, bool online) {
-    HTREEITEM parent = m_tree.GetParentItem(item);
-    if (!parent) return item;
-    // The leading run: the users' folder and online devices and users; going offline, recorders too.
-    HTREEITEM after = TVI_FIRST;
-    for (HTREEITEM sibling = m_tree.GetChildItem(parent); sibling; sibling = m_tree.GetNextSiblingItem(sibling)) {
-        if (sibling == item) continue;
-        EquipNodeData* node = m_tree.NodeData(sibling);
-        if (!node) break;
-        bool leading = node->kind == EquipNodeKind::PhoneGroup;
-        if (IsDeviceKind(node->kind) || node->kind == EquipNodeKind::PhoneUser) {
-            // Phone users are accounts in the users' folder, devices of type 300 in a district.
-            const DeviceInfo* device = node->As<DeviceInfo>();
-            const AccountInfo* user = node->As<AccountInfo>();
-            bool siblingOnline = device ? device->online != 0 : user && user->online != 0;
-            bool recorder = node->kind == EquipNodeKind::Recorder || node->kind == EquipNodeKind::RecorderDevice;
-            leading = siblingOnline || (!online && recorder);
-        }
-        if (!leading) break;
-        after = sibling;
-    }
-    bool selected = m_tree.GetSelectedItem() == item;
-    HTREEITEM moved = CopySubtree(m_tree, item, parent, after);
-    if (!moved) return item;
-    m_tree.DeleteItem(item);
-    if (selected) m_tree.SelectItem(moved);
-    return moved;
 }
 
 bool CMapTreePane::SearchNext() {
@@ -409,10 +263,13 @@ CString CMapDlgLeft_Equipment::RootText() const {
 void CMapDlgLeft_Equipment::Build(const std::vector<DistrictInfo>& tree) {
     std::set<std::string> expanded;
     ClearTree(expanded);
-    m_total = tree.empty() ? 0 : tree.front().deviceCount;
-    m_online = tree.empty() ? 0 : tree.front().treeOnlineNum;
+    // Counted from the device records, as every tree counts: the reply's own counters covered
+    // only its first district.
+    DeviceCounts counts = CountDevices(tree);
+    m_total = counts.total;
+    m_online = counts.online;
     HTREEITEM root = InsertRoot();
-    for (const DistrictInfo& district : tree) AddDistrict(district, root);
+    FillDeviceTree(m_tree, root, tree, TreeOptions());
     FinishBuild(root, expanded);
 
     int refused = 0;
@@ -421,15 +278,6 @@ void CMapDlgLeft_Equipment::Build(const std::vector<DistrictInfo>& tree) {
     int command = m_firstBuild ? mapcmd::kMarkersReady : mapcmd::kMarkersChanged;
     m_firstBuild = false;
     if (m_view) m_view->SendCommand(command, (UINT_PTR)&m_markers, 0, nullptr);
-}
-
-void CMapDlgLeft_Equipment::AddDistrict(const DistrictInfo& district, HTREEITEM parent) {
-    HTREEITEM item = AddDistrictItem(district, parent);
-    AddUsers(district, item);
-    for (int pass = 0; pass < 2; ++pass)   // online devices first
-        for (const DeviceInfo& device : district.devices)
-            if ((device.online != 0) == (pass == 0)) AddDevice(device, item);
-    for (const DistrictInfo& child : district.children) AddDistrict(child, item);
 }
 
 void CMapDlgLeft_Equipment::OnDeviceChanged(const DeviceInfo& device) {
@@ -487,19 +335,8 @@ void CMapDlgLeft_AlarmEqpt::Build(const std::vector<DistrictInfo>& tree) {
     ClearTree(expanded);
     m_total = CountAlarmedDevices(tree);
     HTREEITEM root = InsertRoot();
-    for (const DistrictInfo& district : tree) AddDistrict(district, root);
+    FillDeviceTree(m_tree, root, AlarmedDistricts(tree), TreeOptions());
     FinishBuild(root, expanded);
-}
-
-// A district is shown when it or a district under it holds a device in alarm.
-bool CMapDlgLeft_AlarmEqpt::AddDistrict(const DistrictInfo& district, HTREEITEM parent) {
-    if (!HasAlarmedDevice(district)) return false;
-    HTREEITEM item = AddDistrictItem(district, parent);
-    for (int pass = 0; pass < 2; ++pass)   // online devices first
-        for (const DeviceInfo& device : district.devices)
-            if (device.alarmStatus != 0 && (device.online != 0) == (pass == 0)) AddDevice(device, item);
-    for (const DistrictInfo& child : district.children) AddDistrict(child, item);
-    return true;
 }
 
 void CMapDlgLeft_AlarmEqpt::ApplyChanges(const DeviceChanges& changes) {
@@ -508,10 +345,14 @@ void CMapDlgLeft_AlarmEqpt::ApplyChanges(const DeviceChanges& changes) {
         return;
     }
     // A device entering or leaving the alarm state changes which devices this tree holds, and
-    // the new one is not in it yet: build again from the cache, which holds the merged change.
+    // the new one is not in it yet: the cache, which holds the merged change, is applied in place.
     SessionCaches* caches = CurrentCaches();
     std::vector<DistrictInfo> tree;
-    if (caches && caches->LockDeviceTree(tree) > 0) Build(tree);
+    HTREEITEM root = m_tree.GetRootItem();
+    if (!root || !caches || caches->LockDeviceTree(tree) <= 0) return;
+    SyncDeviceTree(m_tree, root, AlarmedDistricts(tree), TreeOptions());
+    m_total = CountAlarmedDevices(tree);
+    m_tree.SetItemText(root, RootText());
 }
 
 bool CMapDlgLeft_AlarmEqpt::LocateItem(HTREEITEM item) {

@@ -66,9 +66,6 @@ protected:
     // Empties the tree, keeping the districts that were open in expanded.
     void ClearTree(std::set<std::string>& expanded);
     HTREEITEM InsertRoot();
-    HTREEITEM AddDistrictItem(const DistrictInfo& district, HTREEITEM parent);
-    void AddUsers(const DistrictInfo& district, HTREEITEM districtItem);
-    HTREEITEM AddDevice(const DeviceInfo& device, HTREEITEM parent);
     void FinishBuild(HTREEITEM root, const std::set<std::string>& expanded);
 
     CPanelView* m_view;  // the LEFT view: its SendCommand reaches the map panel
@@ -79,12 +76,6 @@ protected:
 
 private:
     void Refresh();
-    void Listen(const std::shared_ptr<AppReceiver>& holder, PanelReceiver& receiver);
-    bool ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change);
-    void ApplyDistrictChange(HTREEITEM item, const DistrictInfo& change);
-    void ApplyUserChange(HTREEITEM item, const AccountInfo& change);
-    // Moves item (with its children) into its parent's leading run for its new online state.
-    HTREEITEM MoveByOnline(HTREEITEM item, bool online);
 
     PanelReceiver m_treeReceiver;
     PanelReceiver m_changeReceiver;
@@ -109,8 +100,6 @@ protected:
     void OnActiveDevice(const DeviceInfo& device, int action) override;
 
 private:
-    void AddDistrict(const DistrictInfo& district, HTREEITEM parent);
-
     std::vector<mapmarkers::MapPoint> m_markers;
     bool m_firstBuild = true;
 };
@@ -124,10 +113,10 @@ public:
     CString RootText() const override;
     int AlarmedCount() const { return m_total; }
     void ApplyChanges(const DeviceChanges& changes) override;
-
-private:
-    bool AddDistrict(const DistrictInfo& district, HTREEITEM parent);
 };
+
+// The districts that hold a device in alarm (themselves or below), with only those devices.
+std::vector<DistrictInfo> AlarmedDistricts(const std::vector<DistrictInfo>& tree);
 
 // The devices of the districts (recursively) whose alarm state is 1.
 int CountAlarmedDevices(const std::vector<DistrictInfo>& tree);

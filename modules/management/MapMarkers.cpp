@@ -177,6 +177,19 @@ PageCommandError ParsePageCommand(const std::string& json, PageCommand* command)
     return PageCommandError::None;
 }
 
+CommandCheck CheckPageCommand(const std::vector<MapPoint>& markers, const PageCommand& command) {
+    if (command.action == PageAction::None) return CommandCheck::UnknownAction;
+    auto marker = std::find_if(markers.begin(), markers.end(),
+                               [&](const MapPoint& m) { return m.id == command.deviceNum; });
+    if (command.deviceNum.empty() || marker == markers.end()) return CommandCheck::UnknownDevice;
+    if (command.deviceType >= 0 && command.deviceType != marker->type) return CommandCheck::WrongType;
+    bool channel = command.deviceType == kChannelTypeA || command.deviceType == kChannelTypeB;
+    if (channel && !command.childNum.empty() && std::none_of(marker->child.begin(), marker->child.end(),
+                                [&](const MapPointChild& c) { return c.id == command.childNum; }))
+        return CommandCheck::UnknownChannel;
+    return CommandCheck::Known;
+}
+
 const std::string& CommandDeviceNumber(const PageCommand& command) {
     bool channel = command.deviceType == kChannelTypeA || command.deviceType == kChannelTypeB;
     return channel ? command.childNum : command.deviceNum;

@@ -60,6 +60,12 @@ struct PageCommand {
 enum class PageCommandError { None, NotJson, NotObject, IdTooLong };
 PageCommandError ParsePageCommand(const std::string& json, PageCommand* command);
 
+// The page is not trusted: a command counts only when it is one of the four actions and names a
+// marker the page was sent, with that marker's type (when it gives one) and, for a recorder's
+// channel, one of that marker's channels (none chosen is left to the lookup of the node). The command's numbers in the markers' code page.
+enum class CommandCheck { Known, UnknownAction, UnknownDevice, WrongType, UnknownChannel };
+CommandCheck CheckPageCommand(const std::vector<MapPoint>& markers, const PageCommand& command);
+
 // The number the command names for its device type: the channel's for recorder channels.
 const std::string& CommandDeviceNumber(const PageCommand& command);
 // The level stored for "set default point" (6 when the page sent none or 0).

@@ -327,7 +327,14 @@ void CMapPanel::RunPageCommand(const std::string& json) {
         WriteRunLog("map: page command refused (%d)", (int)error);
         return;
     }
-    std::string number = Narrow(Wide(mapmarkers::CommandDeviceNumber(command), CP_UTF8), CP_ACP);
+    command.deviceNum = Narrow(Wide(command.deviceNum, CP_UTF8), CP_ACP);   // as the markers hold them
+    command.childNum = Narrow(Wide(command.childNum, CP_UTF8), CP_ACP);
+    mapmarkers::CommandCheck check = mapmarkers::CheckPageCommand(m_markers, command);
+    if (check != mapmarkers::CommandCheck::Known) {
+        WriteRunLog("map: page command refused (not a command for a device of the map: %d)", (int)check);
+        return;
+    }
+    const std::string& number = mapmarkers::CommandDeviceNumber(command);
     switch (command.action) {
     case mapmarkers::PageAction::Preview:
     case mapmarkers::PageAction::Playback:
@@ -359,7 +366,7 @@ void CMapPanel::OpenDevice(int deviceType, const std::string& number, bool playb
 }
 
 void CMapPanel::StoreDefaultPoint(const mapmarkers::PageCommand& command) {
-    CString number = Wide(command.deviceNum, CP_UTF8);
+    CString number = Wide(command.deviceNum, CP_ACP);
     bool saved = !number.IsEmpty() && m_actions->SaveDefaultPoint(number, mapmarkers::DefaultPointLevel(command));
     m_actions->ShowNotice(kTipCaption, saved ? L"设置成功" : L"设置失败", !saved);
 }

@@ -45,8 +45,8 @@ void RZGLReportPage::QueryFirstPage() {
     m_query = LogQuery();
     m_query.pageSize = kLogPageSize;
     m_query.pageNum = 1;
-    m_records.clear();
-    DeleteRow(-1);
+    // The rows stay until the new first page is there: a failed refresh keeps them.
+    m_replaceRows = true;
     SetStatus(L"正在准备数据");
     SessionCaches* caches = CurrentCaches();
     m_waiting = caches && !caches->Ended() && caches->QueryOperationLogs(m_query) == 1;
@@ -71,8 +71,14 @@ LRESULT RZGLReportPage::OnReceiverResult(WPARAM wParam, LPARAM) {
         return 0;
     m_waiting = false;
     if (!result->IsSuccess()) {
+        m_replaceRows = false;
         SetStatus(L"获取日志失败");
         return 0;
+    }
+    if (m_replaceRows) {
+        m_replaceRows = false;
+        DeleteRow(-1);
+        m_records.clear();
     }
     TakePage(*result);
     SetStatus(L"");

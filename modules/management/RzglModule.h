@@ -36,6 +36,7 @@ private:
     LogQuery m_query;
     std::map<int, LogInfo> m_records;      // by absolute row; each row's data points here
     bool m_waiting = false;
+    bool m_replaceRows = false;            // the next page answers a refresh
 };
 
 class CRZGLDlg : public plixDialog {

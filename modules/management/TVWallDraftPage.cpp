@@ -63,7 +63,7 @@ BOOL CTvWallDraftSetDlg::OnInitDialog() {
         return TRUE;
     }
     HTREEITEM root = m_tree.InsertNode(L"用户节点", rootNode);
-    for (const DistrictInfo& d : districts) AddDistrictNodes(m_tree, d, root);
+    FillDeviceTree(m_tree, root, districts, DeviceTreeOptions());
     m_tree.Expand(root, TVE_EXPAND);
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "modules/management/TVWallCalls.h"
 #include "modules/management/TVWallIds.h"
 #include "resources/tvwall_res.h"
+#include "shell/AppMessages.h"
 #include "shell/DeviceTreeReaders.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
@@ -78,20 +79,6 @@ std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEnt
 }
 
 }  // namespace
-
-void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent) {
-    EquipNodeData* node = tree.AllocNodeData();
-    node->kind = EquipNodeKind::District;
-    node->Own(new std::string(district.value));
-    HTREEITEM item = tree.InsertNode(AnsiToCString(district.name), node, parent);
-    for (const DistrictInfo& child : district.children) AddDistrictNodes(tree, child, item);
-    for (const DeviceInfo& device : district.devices) {
-        EquipNodeData* d = tree.AllocNodeData();
-        d->kind = EquipNodeKind::Device;
-        d->Own(new DeviceInfo(device));
-        tree.InsertNode(AnsiToCString(device.name), d, item);
-    }
-}
 
 // ---- grid ----
 
@@ -439,6 +426,7 @@ void CTVWallDlgLeft_Decorder::Choose() {
 BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Equipment, TVWallTreePage)
     ON_MESSAGE(MSG_TAB_SELECTED, &CTVWallDlgLeft_Equipment::OnTabSelected)
     ON_MESSAGE(MSG_TVWALL_POLLING, &CTVWallDlgLeft_Equipment::OnPolling)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &CTVWallDlgLeft_Equipment::OnReceiverResult)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -448,8 +436,9 @@ CTVWallDlgLeft_Equipment::CTVWallDlgLeft_Equipment(CPanelView* view)
 BOOL CTVWallDlgLeft_Equipment::OnInitDialog() {
     if (!TVWallTreePage::OnInitDialog()) return FALSE;
     SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
+    m_follower = std::make_unique<DeviceTreeFollower>(*m_tree, DeviceTreeOptions());
     if (!FillTree()) {
-        m_tree->InsertItem(L"正在准备数据");
+        if (!m_tree->GetRootItem()) m_tree->InsertItem(L"正在准备数据");
         SetTimer(kTreeRetryTimer, kTreeRetryMs, nullptr);
     }
     return TRUE;
@@ -465,13 +454,31 @@ void CTVWallDlgLeft_Equipment::LayoutBottom(int cx, int cy) {
 bool CTVWallDlgLeft_Equipment::FillTree() {
     SessionCaches* caches = CurrentCaches();
     std::vector<DistrictInfo> districts;
-    if (!caches || caches->LockDeviceTree(districts) != 1) return false;
+    int got = caches ? caches->LockDeviceTree(districts) : -1;
+    if (got != 1) {
+        if (got < 0) ShowPlaceholder(L"获取设备树失败");
+        return false;
+    }
     m_tree->DeleteAllItems();
     m_tree->ReleaseNodeData();
-    for (const DistrictInfo& d : districts) AddDistrictNodes(*m_tree, d, TVI_ROOT);
+    FillDeviceTree(*m_tree, nullptr, districts, DeviceTreeOptions());
     if (HTREEITEM root = m_tree->GetRootItem()) m_tree->Expand(root, TVE_EXPAND);
     m_filled = true;
+    m_follower->Follow(m_hWnd, *caches, nullptr);
     return true;
+}
+
+void CTVWallDlgLeft_Equipment::ShowPlaceholder(const wchar_t* text) {
+    HTREEITEM first = m_tree->GetRootItem();
+    if (first && !m_tree->GetNextSiblingItem(first) && m_tree->GetItemText(first) == text) return;
+    m_tree->DeleteAllItems();
+    m_tree->ReleaseNodeData();
+    m_tree->InsertItem(text);
+}
+
+LRESULT CTVWallDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
+    if (m_follower) m_follower->Handle(reinterpret_cast<Receiver*>(wp));
+    return 0;
 }
 
 void CTVWallDlgLeft_Equipment::OnTimer(UINT_PTR id) {

@@ -3,6 +3,7 @@
 // dialog, and the decoder and device pages of the left tab panel. Each page sends its commands
 // to the panel through its view. UI thread only.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
+#include "shell/DeviceTreeFollower.h"
 #include "video/plixGridWnd.h"
 #include "widgets/plixLabel.h"
 
@@ -150,20 +152,22 @@ protected:
     BOOL OnCommand(WPARAM wp, LPARAM lp) override;
     afx_msg LRESULT OnTabSelected(WPARAM wp, LPARAM lp);
     afx_msg LRESULT OnPolling(WPARAM wp, LPARAM lp);
+    // Device changes and reloads of the session's tree, written into the built tree.
+    afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
     void LayoutBottom(int cx, int cy) override;
 
 private:
+    // Fills the tree from the cached one; false while it loads or when it failed ("获取设备树失败").
     bool FillTree();
+    void ShowPlaceholder(const wchar_t* text);
     void Push();
     void TogglePolling();
     void ShowPolling(bool running);
     bool m_filled = false;
+    std::unique_ptr<DeviceTreeFollower> m_follower;   // made with the tree
 };
-
-// A district with its sub-districts and devices under parent (districts own their key).
-void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent);
 
 // The devices of a tree node saved with a draft: a district key or a device number.
 std::vector<DeviceInfo> DraftNodeDevices(const std::string& nodeId);

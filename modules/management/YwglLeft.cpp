@@ -84,7 +84,9 @@ void CYWGLDlgLeft_Equipment::FillFromCaches() {
 void CYWGLDlgLeft_Equipment::FillTree(const std::vector<DistrictInfo>& districts) {
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
-    AddDistricts(districts, TVI_ROOT);
+    DeviceTreeOptions options;
+    options.recorders = true;
+    FillDeviceTree(m_tree, nullptr, districts, options);
     ExpandAll(m_tree.GetRootItem());
 }
 
@@ -92,22 +94,6 @@ void CYWGLDlgLeft_Equipment::ExpandAll(HTREEITEM first) {
     for (HTREEITEM item = first; item; item = m_tree.GetNextSiblingItem(item)) {
         m_tree.Expand(item, TVE_EXPAND);
         ExpandAll(m_tree.GetChildItem(item));
-    }
-}
-
-void CYWGLDlgLeft_Equipment::AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent) {
-    for (const DistrictInfo& district : districts) {
-        EquipNodeData* node = m_tree.AllocNodeData();
-        node->kind = EquipNodeKind::District;
-        node->Own(new std::string(district.value));
-        HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
-        AddDistricts(district.children, item);
-        for (const DeviceInfo& device : district.devices) {
-            EquipNodeData* leaf = m_tree.AllocNodeData();
-            leaf->kind = device.deviceType == 118 ? EquipNodeKind::RecorderDevice : EquipNodeKind::Device;
-            leaf->Own(new DeviceInfo(device));
-            m_tree.InsertNode(AnsiToCString(device.name), leaf, item);
-        }
     }
 }
 

@@ -59,7 +59,6 @@ protected:
 
 private:
     void ExpandAll(HTREEITEM first);
-    void AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent);
     HTREEITEM ItemAtCursor();
 
     CPanelView* m_view;                 // the LEFT view; its dispatcher knows the panel window

@@ -77,6 +77,7 @@ INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
 
 BOOL CLXHFSetDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
+    CenterWindow();   // over the main window, not at the screen's corner
     if (CWnd* picker = GetDlgItem(IDC_LXHF_SET_TIME)) SetPickerTime(picker->m_hWnd, m_picked);
     FillSpanCombo(GetDlgItem(IDC_LXHF_SET_SPAN));
     Recompute();

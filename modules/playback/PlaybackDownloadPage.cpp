@@ -16,10 +16,10 @@
 #include "widgets/CommonDialogs.h"
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/plixMenu.h"
 
 using panetext::TimeText;
 using panetext::TodayMidnight;
-using panetext::Wide;
 
 namespace {
 
@@ -36,6 +36,8 @@ BEGIN_MESSAGE_MAP(PlaybackDownloadPage, CDialog)
     ON_WM_DESTROY()
     ON_MESSAGE(MSG_MTGL_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
     ON_MESSAGE(MSG_LXHF_DOWNLIST_ADD, &PlaybackDownloadPage::OnAdd)
+    ON_MESSAGE(MSG_MTGL_DOWNLIST_TEXT, &PlaybackDownloadPage::OnStopText)
+    ON_MESSAGE(MSG_LXHF_DOWNLIST_TEXT, &PlaybackDownloadPage::OnStopText)
 END_MESSAGE_MAP()
 
 PlaybackDownloadPage::PlaybackDownloadPage(PlaybackPanel& panel, bool recordings)
@@ -94,7 +96,7 @@ void PlaybackDownloadPage::Rebuild() {
     for (const auto& job : jobs) {
         size_t slash = job->targetPath.find_last_of('\\');
         std::string name = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
-        m_list.InsertItem(row, Wide(name));
+        m_list.InsertItem(row, AnsiToCString(name));
         m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job.get()));
         ++row;
     }
@@ -128,11 +130,8 @@ LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
     int result = m_tasks->Add(*task, batch, choose, &found);
     if (result == DownloadTasks::kDuplicate && batch == 0) {
         if (found == DownloadTasks::Found::Finished) {
-            if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES) {
-                CSaveCfmDlg ask;
-                CString folder = ask.AskSavePath(2);
-                if (!folder.IsEmpty()) m_tasks->Restart(task->url, folder);
-            }
+            if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES)
+                RestartJob(task->url);
         } else {
             ShowMessageDlg(L"重复下载", L"该任务已在正在下载列表中", false);
         }
@@ -151,15 +150,21 @@ bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
     auto* job = reinterpret_cast<DownloadJob*>(data);
     if (!job) return false;
     text = widgets::DownloadSizeText(static_cast<double>(job->totalSize.load())) + L"  ";
-    text += m_recordings ? Wide(job->playStartTime) + L"  "
-                         : widgets::DownloadInfoText(Wide(job->accountName), Wide(job->uploadTime));
+    if (job->status.load() == DownloadJob::kFailed) {
+        // The row's status says only that it failed: the reason stands beside it.
+        text += AnsiToCString(job->FailReason());
+        return true;
+    }
+    text += m_recordings ? AnsiToCString(job->playStartTime) + L"  "
+                         : widgets::DownloadInfoText(AnsiToCString(job->accountName),
+                                                     AnsiToCString(job->uploadTime));
     return true;
 }
 
 bool PlaybackDownloadPage::GetTimeText(int, DWORD_PTR data, CString& text) {
     auto* job = reinterpret_cast<DownloadJob*>(data);
     if (!job) return false;
-    text = Wide(job->finishTime);
+    text = AnsiToCString(job->finishTime);
     text.TrimRight(L"\n");
     return true;
 }
@@ -177,6 +182,10 @@ BOOL PlaybackDownloadPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowFinished(id == kFinishedRadio);
         return TRUE;
     }
+    if (id >= ID_DOWNLOAD_START && id <= ID_DOWNLOAD_DELETE) {
+        RunRowCommand(id);
+        return TRUE;
+    }
     return CDialog::OnCommand(wParam, lParam);
 }
 
@@ -184,6 +193,14 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header->idFrom != kListId || !m_tasks) return CDialog::OnNotify(wParam, lParam, result);
     int code = static_cast<int>(header->code);
+    if (code == static_cast<int>(NM_RCLICK)) {
+        CMenu menu;
+        if (CMenu* popup = BuildRowMenu(menu)) {
+            plixMenu skinned;
+            skinned.TrackMenu(popup, this);
+        }
+        return TRUE;
+    }
     constexpr int kDoubleClick = -3;
     int row = code == kDoubleClick ? m_list.GetNextItem(-1, LVNI_SELECTED)
                                 : reinterpret_cast<NMDOWNLOADLIST*>(lParam)->row;
@@ -194,14 +211,12 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
     case widgets::kDownloadCodePlay:
         PlayJob(job);
         break;
-    case widgets::kDownloadCodeDelete: {
-        CDeleteCfmDlg ask;
-        INT_PTR answer = ask.DoModal();
-        if (answer == 2 || answer == IDCANCEL) break;
-        m_tasks->Remove(job, answer == 6);
-        Rebuild();
+    case widgets::kDownloadCodeOpenFile:
+        ViewFile(job);
         break;
-    }
+    case widgets::kDownloadCodeDelete:
+        DeleteJobs({job});
+        break;
     case widgets::kDownloadCodeStart:
         m_tasks->Start(job);
         break;
@@ -218,19 +233,15 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
 void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     std::string path = job->finalPath.empty() ? job->targetPath : job->finalPath;
     if (job->status.load() != DownloadJob::kDone) return;
-    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
-        if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) {
-            CSaveCfmDlg ask;
-            CString folder = ask.AskSavePath(2);
-            if (!folder.IsEmpty() && m_tasks->Restart(job->url, folder)) ShowFinished(false);
-        }
+    if (GetFileAttributesW(AnsiToCString(path)) == INVALID_FILE_ATTRIBUTES) {
+        if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) RestartJob(job->url);
         return;
     }
     const std::string& type = job->fileType;
     bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
     bool picture = type == "jpg" || type == "png" || type == "bmp";
     if (picture) {
-        ::ShellExecuteW(m_hWnd, L"open", Wide(path), nullptr, nullptr, SW_SHOW);
+        ::ShellExecuteW(m_hWnd, L"open", AnsiToCString(path), nullptr, nullptr, SW_SHOW);
         return;
     }
     if (!video) {
@@ -249,7 +260,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
     int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
     if (!m_recordings || start <= 0 || end <= start) {
-        int64_t length = MediaDurationSec(Wide(path));
+        int64_t length = MediaDurationSec(AnsiToCString(path));
         start = TodayMidnight();
         end = length > 0 ? start + length : 0;
         m_localBinding->current.playStartTime = TimeText(start);
@@ -266,6 +277,103 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
         m_localBinding->filled = true;
     }
     m_panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(m_localBinding.get()), kPlayNoContinuous);
+}
+
+LRESULT PlaybackDownloadPage::OnStopText(WPARAM, LPARAM lParam) {
+    // The left tab panel owns the text and frees it after this returns.
+    auto* address = reinterpret_cast<const CString*>(lParam);
+    if (!address || !m_tasks) return -1;
+    StopTask(std::string(WideToAnsi(*address)));
+    return 0;
+}
+
+void PlaybackDownloadPage::StopTask(const std::string& url) {
+    if (DownloadJob* job = m_tasks ? m_tasks->FindRunning(url) : nullptr) {
+        m_tasks->Stop(job);
+        m_list.Invalidate();
+        return;
+    }
+    if (m_tasks && m_tasks->FindFinished(url)) ShowMessageDlg(L"无效", L"该任务已在下载完成", true);
+    else ShowMessageDlg(L"无效", L"该录像文件尚未加入下载中", true);
+}
+
+void PlaybackDownloadPage::RestartJob(const std::string& url) {
+    CSaveCfmDlg ask;
+    CString folder = ask.AskSavePath(2);
+    if (folder.IsEmpty()) return;
+    if (!m_tasks->Restart(url, folder)) {
+        ShowMessageDlg(L"提示", L"重新下载失败，请重新启动应用程序！", true);
+        return;
+    }
+    ShowFinished(false);
+}
+
+std::vector<DownloadJob*> PlaybackDownloadPage::SelectedJobs() const {
+    std::vector<DownloadJob*> jobs;
+    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+        if (DownloadJob* job = JobAt(row)) jobs.push_back(job);
+    return jobs;
+}
+
+CMenu* PlaybackDownloadPage::BuildRowMenu(CMenu& menu) {
+    std::vector<DownloadJob*> jobs = SelectedJobs();
+    if (jobs.empty() || !menu.LoadMenu(IDR_PLAYBACK_DOWNLOAD_MENU)) return nullptr;
+    CMenu* popup = menu.GetSubMenu(m_showFinished ? 1 : 0);
+    if (!popup) return nullptr;
+    if (jobs.size() > 1) {
+        // One file to show: 查看文件 needs a single row.
+        popup->EnableMenuItem(ID_DOWNLOAD_VIEW, MF_BYCOMMAND | MF_GRAYED);
+        if (m_showFinished)
+            popup->ModifyMenu(ID_DOWNLOAD_DELETE, MF_BYCOMMAND | MF_STRING, ID_DOWNLOAD_DELETE, L"删除选中文件");
+    }
+    return popup;
+}
+
+void PlaybackDownloadPage::RunRowCommand(UINT id) {
+    std::vector<DownloadJob*> jobs = SelectedJobs();
+    if (!m_tasks) return;
+    if (id == ID_DOWNLOAD_VIEW) {
+        // The first selected row, or the first row when none is.
+        DownloadJob* job = jobs.empty() ? JobAt(0) : jobs.front();
+        if (job) ViewFile(job);
+        return;
+    }
+    if (id == ID_DOWNLOAD_DELETE) {
+        if (!jobs.empty()) DeleteJobs(jobs);
+        return;
+    }
+    for (DownloadJob* job : jobs) {
+        if (job->status.load() == DownloadJob::kDone) continue;
+        if (id == ID_DOWNLOAD_START) m_tasks->Start(job);
+        else if (id == ID_DOWNLOAD_STOP && job->IsRunning()) m_tasks->Stop(job);
+    }
+    m_list.Invalidate();
+}
+
+void PlaybackDownloadPage::DeleteJobs(const std::vector<DownloadJob*>& jobs) {
+    CDeleteCfmDlg ask;
+    INT_PTR answer = ask.DoModal();
+    if (answer == 2 || answer == IDCANCEL) return;
+    bool inUse = false;
+    for (DownloadJob* job : jobs) {
+        bool held = false;
+        m_tasks->Remove(job, answer == 6, &held);
+        inUse = inUse || held;
+    }
+    Rebuild();
+    if (inUse) ShowMessageDlg(L"提示", L" 删除本地文件时发生错误，文件可能正在被其他程序占用！", true);
+}
+
+void PlaybackDownloadPage::ViewFile(DownloadJob* job) {
+    std::string path = job->status.load() != DownloadJob::kDone ? job->PartialPath()
+                       : job->finalPath.empty() ? job->targetPath : job->finalPath;
+    if (GetFileAttributesW(AnsiToCString(path)) == INVALID_FILE_ATTRIBUTES) {
+        ShowMessageDlg(L"提示", L"文件已被删除", true);
+        return;
+    }
+    CString select = L"/select," + AnsiToCString(path);
+    auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(m_hWnd, L"open", L"Explorer.exe", select, nullptr, SW_SHOW));
+    if (result <= 32) WriteRunLog(L"下载列表：无法打开资源管理器 (%d)", static_cast<int>(result));
 }
 
 std::string RecordingOwnerName(const std::string& deviceNum) {

@@ -2,6 +2,7 @@
 // The download list page of the playback and media panels' left tab panel. UI thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
@@ -24,6 +25,18 @@ public:
     BOOL CreatePage(CWnd* parent);
     DownloadTasks* Tasks() { return m_tasks.get(); }
     void ShowFinished(bool finished);
+    bool ShowsFinished() const { return m_showFinished; }
+    int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
+    // The right-click menu of the selected rows, as a right click opens it (null: no row
+    // selected); the caller owns the menu it came from.
+    CMenu* BuildRowMenu(CMenu& menu);
+    // A row menu command (开始下载, 停止下载, 查看文件, 删除任务/删除文件) on the selected rows.
+    void RunRowCommand(UINT id);
+    // "查看文件": the file selected in Explorer, or "文件已被删除".
+    void ViewFile(DownloadJob* job);
+    // Stops the running download of an address; a finished or unknown one is refused with
+    // its text (caption "无效").
+    void StopTask(const std::string& url);
 
     int GetState(int row, DWORD_PTR data) override;
     bool GetInfoText(int row, DWORD_PTR data, CString& text) override;
@@ -35,6 +48,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnAdd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopText(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
@@ -43,6 +57,11 @@ private:
     void Rebuild();
     void PlayJob(DownloadJob* job);
     DownloadJob* JobAt(int row) const;
+    std::vector<DownloadJob*> SelectedJobs() const;
+    // One confirmation, then every job goes (its file too when asked).
+    void DeleteJobs(const std::vector<DownloadJob*>& jobs);
+    // The finished task downloads again into a folder the operator picks.
+    void RestartJob(const std::string& url);
 
     PlaybackPanel& m_panel;
     bool m_recordings;

@@ -21,6 +21,8 @@
 #include "video/CWatchCmdBar.h"
 #include "video/GridIds.h"
 #include "video/PlaybackGridWnd.h"
+#include "video/WatchCmdBarState.h"
+#include "video/PlayerRules.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/CommonDialogs.h"
@@ -32,22 +34,16 @@ namespace {
 constexpr UINT kGridId = 4201;
 constexpr UINT kBarFourWindows = 1038;     // the command bar's "4 分格"
 constexpr UINT_PTR kRulerTimer = 54002;       // the focused window's play cursor, every second
+constexpr UINT_PTR kRateTimer = 54001;        // the playing windows' bit rates, every 2 s
 // A stream lost this close to the recording's end has played it to the end.
 constexpr int64_t kEndSlackMs = 2500;
-
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 
 // The command bar's buttons go to the panel as the TOP view's commands; non-zero refuses.
 int CommandBarHost(void* userData, int code) {
     return SendCommandBarCommand(static_cast<CPanelView*>(userData), code) == 0 ? 0 : 1;
 }
 
-// The panel whose left pages are being built (the page factories run inside its OnCreate).
-PlaybackPanel* g_building = nullptr;
-
 }  // namespace
-
-PlaybackPanel* BuildingPlaybackPanel() { return g_building; }
 
 BEGIN_MESSAGE_MAP(PlaybackPanel, plixMiniFrameWnd)
     ON_WM_CREATE()
@@ -76,9 +72,10 @@ int PlaybackPanel::OnCreate(LPCREATESTRUCT cs) {
         WriteRunLog("playback panel: the dispatcher did not start\n");
         return -1;
     }
-    m_events.SetWake([hwnd = m_hWnd] { ::PostMessageW(hwnd, MSG_PLAYBACK_EVENTS, 0, 0); });
+    m_events.SetTarget(m_hWnd, MSG_PLAYBACK_EVENTS);
     if (!CreateViews()) return -1;
     SetTimer(kRulerTimer, 1000, nullptr);
+    SetTimer(kRateTimer, 2000, nullptr);
     return 0;
 }
 
@@ -101,20 +98,21 @@ bool PlaybackPanel::CreateViews() {
     m_main->AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
     m_main->SetDispatcher(&m_dispatcher);
 
-    g_building = this;
+    // The left pages' factories run inside Create and find this panel through their view.
     CWnd* leftWnd = nullptr;
     if (m_family.lxhf) {
         auto left = std::make_unique<CPanelView_LXHF_LEFT>();
         left->SetDispatcher(&m_dispatcher);
+        left->SetOwnerPanel(this);
         if (left->Create(none, this)) leftWnd = left->GetWnd();
         m_left = std::move(left);
     } else {
         auto left = std::make_unique<CPanelView_MTGL_LEFT>();
         left->SetDispatcher(&m_dispatcher);
+        left->SetOwnerPanel(this);
         if (left->Create(none, this)) leftWnd = left->GetWnd();
         m_left = std::move(left);
     }
-    g_building = nullptr;
     if (!leftWnd) return false;
 
     if (m_family.lxhf) m_top = std::make_unique<CPanelView_LXHF_TOP>();
@@ -168,8 +166,9 @@ bool PlaybackPanel::CreateViews() {
 
 void PlaybackPanel::OnDestroy() {
     KillTimer(kRulerTimer);
+    KillTimer(kRateTimer);
     ReleasePlayers();
-    m_events.SetWake(nullptr);
+    m_events.SetTarget(nullptr, 0);
     m_dispatcher.Stop();
     plixMiniFrameWnd::OnDestroy();
 }
@@ -209,6 +208,11 @@ bool PlaybackPanel::WindowPlays(int window) const {
     return slot.active && slot.player && slot.player->IsPlayingNow(true);
 }
 
+RecordBinding* PlaybackPanel::WindowBinding(int window) const {
+    if (window < 0 || window >= static_cast<int>(m_slots.size())) return nullptr;
+    return m_slots[window]->binding.get();
+}
+
 CAVPlayer* PlaybackPanel::PlayerOf(int window) const {
     if (window < 0 || window >= static_cast<int>(m_slots.size())) return nullptr;
     return m_slots[window]->player;
@@ -230,21 +234,15 @@ LRESULT PlaybackPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnPlayerEvents();
         return 0;
     }
-    if (message >= m_family.base && message < m_family.base + 100) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (!PanelMessagePool::Contains(record)) return -1;
-        record->target = m_hWnd;
-        return RunCommand(static_cast<int>(message - m_family.base), record, lParam);
-    }
+    LRESULT result = 0;
+    // Every command gives its record back at this edge: none is kept past its handling.
+    if (HandlePanelRecord(message, wParam, {m_family.base, 100}, m_hWnd, result,
+                          [&](int code, PanelRecord& record) { return RunCommand(code, record.Get(), lParam); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam) {
-    // Every command gives its record back here: none is kept past its handling.
-    struct Release {
-        PanelMessage* r;
-        ~Release() { PanelMessagePool::Release(r); }
-    } release{record};
     switch (code) {
     case kCmdPlayLocal: case kCmdPlayRecord: case kCmdOpenAt:
         return Play(code, record);
@@ -307,6 +305,25 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
     }
     case kCmdFocusedView:
         return reinterpret_cast<INT_PTR>(ViewAt(FocusedWindow()));
+    case kCmdWindowMask:
+        return m_grid ? static_cast<INT_PTR>(m_grid->GetWindowMask(record->param != 0)) : 0;
+    case kCmdToRight: {
+        CWnd* right = m_right ? m_right->GetWnd() : nullptr;
+        if (!right || !right->m_hWnd) return -1;
+        right->PostMessage(MSG_PLAYBACK_RIGHT_RECORD, 0, static_cast<LPARAM>(record->payload));
+        return 0;
+    }
+    case kCmdDownloadText: {
+        // The download list stops the task of this address; the left panel frees the text.
+        CWnd* left = m_left ? m_left->GetWnd() : nullptr;
+        const char* address = reinterpret_cast<const char*>(record->payload);
+        if (!left || !left->m_hWnd || !address) return -1;
+        auto text = std::make_unique<CString>(AnsiToWide(address));
+        UINT message = m_family.lxhf ? MSG_LXHF_DOWNLIST_TEXT : MSG_MTGL_DOWNLIST_TEXT;
+        if (!left->PostMessage(message, 0, reinterpret_cast<LPARAM>(text.get()))) return -1;
+        text.release();
+        return 0;
+    }
     case kCmdDownloadAdd: {
         CWnd* left = m_left ? m_left->GetWnd() : nullptr;
         if (!left || !left->m_hWnd) return -1;
@@ -343,6 +360,10 @@ INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {
             return -1;
         }
     }
+    if (m_grid->HasMaximisedWindow()) {
+        ShowMessageDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！", false);
+        return -1;
+    }
     m_grid->SetLayout(index);
     m_grid->SetFocus();
     return 0;
@@ -368,7 +389,7 @@ void PlaybackPanel::OnPlayerCallback(CAVPlayer* player, bool, void*) {
     // A library thread: only a small item goes into the queue.
     auto* slot = static_cast<Slot*>(player->GetContext());
     if (!slot) return;
-    slot->panel->m_events.Push(PlayerEvent{slot->index, slot->generation.load(), player->GetState()});
+    slot->panel->m_events.Push({static_cast<uint64_t>(slot->index), slot->generation.load(), player->GetState()});
 }
 
 INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
@@ -379,10 +400,11 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     if (code == kCmdOpenAt) {
         if (Slot* bound = SlotOfBinding(raw)) window = bound->index;
     } else {
-        std::vector<bool> playing;
+        // A window that connects or is paused is taken too: only an idle one gets the play.
+        std::vector<bool> busy;
         int count = WindowCountOfLayout(m_grid->Layout());
-        for (int i = 0; i < count; ++i) playing.push_back(WindowPlays(i));
-        window = ChooseWindow(playing, window, (record->param & kPlayIntoFocused) != 0);
+        for (int i = 0; i < count; ++i) busy.push_back(SlotAt(i).active && SlotAt(i).player);
+        window = ChooseWindow(busy, window, (record->param & kPlayIntoFocused) != 0);
     }
     if (window < 0) return -1;
     Slot& slot = SlotAt(window);
@@ -399,7 +421,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     const VideoFileInfo& file = binding->current;
     bool ok;
     if (code == kCmdPlayLocal) {
-        std::string utf8 = WideToUtf8(Wide(file.httpUri));
+        std::string utf8 = WideToUtf8(AnsiToCString(file.httpUri));
         if (slot.player->IsPlayingNow(true)) slot.player->Stop(true, true);
         ok = slot.player->OpenFile(file.name.c_str(), utf8.c_str(), view->m_hWnd, &slot);
         if (ok) m_openCount++;
@@ -497,12 +519,12 @@ CString AskCapturePath(int kind, const CString& name) {
 
 INT_PTR PlaybackPanel::Snapshot(Slot& slot) {
     if (!slot.player || !slot.active || !slot.binding) return -1;
-    CString path = AskCapturePath(0, Wide(slot.binding->current.name));
+    CString path = AskCapturePath(0, AnsiToCString(slot.binding->current.name));
     if (path.IsEmpty()) return -1;
     path += L".jpg";
     std::string utf8 = WideToUtf8(path);
     if (slot.player->Snapshot(utf8.c_str(), 0, 0) != 0) {
-        ShowMessageDlg(L"抓图失败", Wide(slot.binding->current.name), true);
+        ShowMessageDlg(L"抓图失败", AnsiToCString(slot.binding->current.name), true);
         return -1;
     }
     // The picture opens in the client's own snapshot viewer: no command line carries the path.
@@ -512,9 +534,9 @@ INT_PTR PlaybackPanel::Snapshot(Slot& slot) {
 }
 
 void PlaybackPanel::OnPlayerEvents() {
-    for (const PlayerEvent& event : m_events.Drain()) {
-        if (event.slot < 0 || event.slot >= static_cast<int>(m_slots.size())) continue;
-        Slot& slot = *m_slots[event.slot];
+    for (const video::PlayerEvent& event : m_events.Drain()) {
+        if (event.source >= m_slots.size()) continue;
+        Slot& slot = *m_slots[event.source];
         if (event.generation != slot.generation.load() || !slot.active) continue;   // an older open
         ApplyEvent(slot, event.state);
     }
@@ -527,6 +549,7 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         SetNames(slot, L"视频连接中...", 3);
         return;
     case E_AV_State_Buffering:
+        SetNames(slot, L"视频缓冲中...", 2);
         return;
     case E_AV_State_Playing:
         if (slot.pendingSeek > 0) {
@@ -535,8 +558,9 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         }
         SetNames(slot, L"视频播放中...", 3);
         if (plixVideoView* view = ViewAt(slot.index)) {
-            view->SetCaption(Wide(slot.binding->current.name));
-            view->SetAVPlayer(&slot, Wide(slot.binding->current.name));   // the tool bar shows over it
+            view->SetCaption(AnsiToCString(slot.binding->current.name));
+            // the tool bar shows over it
+            view->SetAVPlayer(&slot, AnsiToCString(slot.binding->current.name));
         }
         UpdateRuler(slot, true);
         Report(slot, 3);
@@ -613,7 +637,7 @@ void PlaybackPanel::UpdateRuler(Slot& slot, bool fullUpdate) {
 void PlaybackPanel::SetNames(Slot& slot, const wchar_t* second, int mask) {
     plixVideoView* view = ViewAt(slot.index);
     if (!view) return;
-    CString first = slot.binding ? Wide(slot.binding->current.name) : CString();
+    CString first = slot.binding ? AnsiToCString(slot.binding->current.name) : CString();
     view->SetVideoNames(first, second, mask);
 }
 
@@ -631,7 +655,20 @@ void PlaybackPanel::Log(Slot& slot, const char* what) {
                 slot.binding->device.value.c_str(), file.httpUri.c_str(), what);
 }
 
+void PlaybackPanel::ShowRates() {
+    for (auto& slot : m_slots) {
+        int delta = 0;
+        // Only a stream the player reads has figures; a local file shows its state text.
+        if (slot->active && slot->player && slot->player->GetStats(true, &delta, nullptr, nullptr) && delta >= 0)
+            SetNames(*slot, video::RateText(delta), 2);
+    }
+}
+
 void PlaybackPanel::OnTimer(UINT_PTR id) {
+    if (id == kRateTimer) {
+        ShowRates();
+        return;
+    }
     if (id != kRulerTimer) {
         plixMiniFrameWnd::OnTimer(id);
         return;
@@ -641,6 +678,17 @@ void PlaybackPanel::OnTimer(UINT_PTR id) {
     }
     Slot& slot = SlotAt(FocusedWindow());
     if (slot.active && slot.player && slot.player->IsPlayingNow(true)) UpdateRuler(slot, false);
+}
+
+BOOL PlaybackPanel::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0) {
+        UINT key = static_cast<UINT>(msg->wParam);
+        if (m_cmdBar && video::CmdBarCtrlKeyCommand(key)) {
+            m_cmdBar->OnCtrlKey(key);
+            return TRUE;
+        }
+    }
+    return plixMiniFrameWnd::PreTranslateMessage(msg);
 }
 
 void PlaybackPanel::OnShowWindow(BOOL show, UINT status) {
@@ -700,12 +748,12 @@ INT_PTR PlaybackPanel::Record(Slot& slot) {
         if (AskConfirmDlg(L"提示", L"是否停止录像") != IDYES) return -1;
         return RecordStop(slot);
     }
-    CString path = AskCapturePath(1, Wide(slot.binding->current.name));
+    CString path = AskCapturePath(1, AnsiToCString(slot.binding->current.name));
     if (path.IsEmpty()) return -1;
     path += L".mp4";
     std::string utf8 = WideToUtf8(path);
     if (slot.player->Record(utf8.c_str(), true) != 0) {
-        ShowMessageDlg(L"前端录像启动失败", Wide(slot.binding->current.name), true);
+        ShowMessageDlg(L"前端录像启动失败", AnsiToCString(slot.binding->current.name), true);
         return -1;
     }
     Log(slot, "Record");
@@ -716,10 +764,11 @@ INT_PTR PlaybackPanel::Record(Slot& slot) {
 INT_PTR PlaybackPanel::RecordStop(Slot& slot) {
     if (!slot.player || !slot.player->IsRecording(true)) return -1;
     if (slot.player->Record(nullptr, true) != 0) {
-        ShowMessageDlg(L"前端录像停止失败", slot.binding ? Wide(slot.binding->current.name) : CString(), true);
+        CString name = slot.binding ? AnsiToCString(slot.binding->current.name) : CString();
+        ShowMessageDlg(L"前端录像停止失败", name, true);
         return -1;
     }
-    ShowMessageDlg(L"前端录像停止OK", slot.binding ? Wide(slot.binding->current.name) : CString(), false);
+    ShowMessageDlg(L"前端录像停止OK", slot.binding ? AnsiToCString(slot.binding->current.name) : CString(), false);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/CPanelView.h"
 #include "shell/PanelMessage.h"
 #include "video/PaneRecord.h"
+#include "video/PlayerEventQueue.h"
 #include "video/RecordBinding.h"
 #include "widgets/plixMiniFrameWnd.h"
 
@@ -34,6 +35,8 @@ class MediaFileList;
 
 // Message the panel posts to itself when player events are queued.
 constexpr UINT MSG_PLAYBACK_EVENTS = WM_APP + 0x321;
+// Command 50 passes its payload on to the right pane's window; nothing there handles it yet.
+constexpr UINT MSG_PLAYBACK_RIGHT_RECORD = 1775;
 // Play command parameters.
 constexpr LPARAM kPlayLock = static_cast<LPARAM>(0x80000000u);
 constexpr LPARAM kPlayUnlock = 0x40000000;
@@ -47,11 +50,11 @@ constexpr LPARAM kPlayIntoFocused = 0x00400000;
 enum PlaybackCommand : int {
     kCmdLayoutFirst = 0, kCmdLayoutLast = 12, kCmdLayoutPopout = 18,
     kCmdPopOutWindow = 11, kCmdPopOutFullScreen = 12,
-    kCmdTopText = 13, kCmdLock = 14, kCmdFocusedRecord = 15, kCmdFocusedView = 17,
+    kCmdTopText = 13, kCmdLock = 14, kCmdFocusedRecord = 15, kCmdWindowMask = 16, kCmdFocusedView = 17,
     kCmdPlayLocal = 20, kCmdPlayRecord = 21, kCmdOpenAt = 23, kCmdStop = 24, kCmdPause = 25,
     kCmdFaster = 26, kCmdSlower = 27, kCmdNormalSpeed = 28, kCmdRecord = 31, kCmdRecordStop = 32,
     kCmdSeek = 33, kCmdStopAll = 35,
-    kCmdSnapshot = 36, kCmdStopDevice = 45, kCmdIsPlaying = 47, kCmdShown = 48,
+    kCmdSnapshot = 36, kCmdStopDevice = 45, kCmdIsPlaying = 47, kCmdShown = 48, kCmdToRight = 50,
     kCmdDownloadText = 55, kCmdDownloadAdd = 67,
 };
 
@@ -83,11 +86,15 @@ public:
     bool WindowPlays(int window) const;
     int FocusedWindow() const;
     CAVPlayer* PlayerOf(int window) const;
+    // What window i was last opened with (null: nothing).
+    RecordBinding* WindowBinding(int window) const;
     PlaybackRecordList* RecordList() const { return m_records; }
     // Media management's right pane: the uploaded files (null in playback).
     MediaFileList* FileList() const { return m_files; }
     // Sends a family command through the dispatcher as the panes do.
     int Command(int code, UINT_PTR payload, LPARAM param, viewMsgCB* reflector = nullptr);
+    // Ctrl with a digit or a command letter goes to the command bar, as in video browsing.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -135,6 +142,8 @@ private:
     void OnPlayerEvents();
     void ApplyEvent(Slot& slot, int state);
     void UpdateRuler(Slot& slot, bool fullUpdate);
+    // The bit-rate text of every window whose player reads a stream.
+    void ShowRates();
     bool ReachedEnd(const Slot& slot) const;
     void SetNames(Slot& slot, const wchar_t* second, int mask);
     void Report(Slot& slot, int state);
@@ -160,7 +169,7 @@ private:
     PlaybackRecordList* m_records = nullptr;        // owned by m_right (playback)
     MediaFileList* m_files = nullptr;               // owned by m_right (media management)
     std::array<std::unique_ptr<Slot>, 16> m_slots;
-    PlayerEventQueue m_events;
+    video::PlayerEventQueue m_events;
     int m_switchLocked = 0;
     uint32_t m_openCount = 0;
 };

@@ -1,7 +1,6 @@
 #include "modules/playback/PlaybackTreePage.h"
 
 #include <ctime>
-#include <functional>
 
 #include "api/AccountInfo.h"
 #include "api/PageInfo.h"
@@ -29,7 +28,6 @@
 
 using panetext::TimeText;
 using panetext::TodayMidnight;
-using panetext::Wide;
 
 namespace {
 
@@ -44,28 +42,23 @@ constexpr UINT_PTR kFillTimer = 54010;
 constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
 
-void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM parent, bool accounts) {
-    EquipNodeData* node = tree.AllocNodeData();
-    node->kind = EquipNodeKind::District;
-    node->Own(new DistrictInfo(district));
-    HTREEITEM item = tree.InsertNode(Wide(district.name), node, parent);
-    for (const DeviceInfo& device : district.devices) {
-        EquipNodeData* d = tree.AllocNodeData();
-        d->kind = EquipNodeKind::Device;
-        d->Own(new DeviceInfo(device));
-        tree.InsertNode(Wide(device.name), d, item);
+// Playback lists phone users with their uploads beside the devices; online ones first, as
+// device changes keep them.
+DeviceTreeOptions TreeOptions() {
+    DeviceTreeOptions options;
+    options.accounts = AccountNodes::InDistrict;
+    options.onlineFirst = true;
+    options.phoneDevicesAsUsers = true;
+    return options;
+}
+
+void ExpandDistricts(CEquipmentTree& tree, HTREEITEM item) {
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        EquipNodeData* node = tree.NodeData(child);
+        if (!node || node->kind != EquipNodeKind::District) continue;
+        tree.Expand(child, TVE_EXPAND);
+        ExpandDistricts(tree, child);
     }
-    for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item, accounts);
-    // Phone accounts follow the district's devices and districts: their uploads are listed.
-    if (accounts) {
-        for (const AccountInfo& account : district.uniqueAccounts) {
-            EquipNodeData* a = tree.AllocNodeData();
-            a->kind = EquipNodeKind::PhoneUser;
-            a->Own(new AccountInfo(account));
-            tree.InsertNode(Wide(account.realName.empty() ? account.accountName : account.realName), a, item);
-        }
-    }
-    tree.Expand(item, TVE_EXPAND);
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ PlaybackTreePage::~PlaybackTreePage() {
 }
 
 PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
-    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view) {}
+    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view), m_follower(m_tree, TreeOptions()) {}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
@@ -116,10 +109,6 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
         m_activeDevice = std::make_unique<PanelReceiver>(m_hWnd);
         caches->m_activeDeviceNode->AddListener(m_activeDevice.get());
     }
-    if (caches && caches->m_deviceChanges) {
-        m_changes = std::make_unique<PanelReceiver>(m_hWnd);
-        caches->m_deviceChanges->AddListener(m_changes.get());
-    }
     CRect client;
     GetClientRect(&client);
     LayOut(client.Width(), client.Height());
@@ -128,9 +117,9 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
 
 LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<Receiver*>(wParam);
-    if (receiver && receiver == m_changes.get()) {
-        if (receiver->IsSuccess()) MergeTreeChanges(DeviceChangesOf(*receiver));
-        receiver->Reset();
+    TreeChangeResult changed;
+    if (m_follower.Handle(receiver, &changed)) {
+        if (changed.countsChanged) m_tree.UpdateRootCounts(CurrentSession().tenantName);
         return 0;
     }
     if (!receiver || receiver != m_activeDevice.get()) return 0;
@@ -174,12 +163,14 @@ int PlaybackTreePage::Fill() {
     // Built aside from the session's copy; the searched bindings stay with the page.
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
-    m_root = DeviceTreeRoot::Of(CurrentSession().tenantName, tree);
     EquipNodeData* rootNode = m_tree.AllocNodeData();
     rootNode->kind = EquipNodeKind::Root;
-    HTREEITEM root = m_tree.InsertNode(m_root.Text(), rootNode);
-    for (const DistrictInfo& district : tree) FillDistrict(m_tree, district, root, !m_panel.Family().lxhf);
+    HTREEITEM root = m_tree.InsertNode(L"", rootNode);
+    FillDeviceTree(m_tree, root, tree, TreeOptions());
+    m_tree.UpdateRootCounts(CurrentSession().tenantName);
+    ExpandDistricts(m_tree, root);
     m_tree.Expand(root, TVE_EXPAND);
+    m_follower.Follow(m_hWnd, *caches, root);
     // A tree with a selection takes the keyboard at once.
     m_tree.SelectItem(root);
     return static_cast<int>(tree.size());
@@ -268,132 +259,6 @@ bool PlaybackTreePage::FindInTree() {
     m_tree.SelectItem(found);
     m_tree.EnsureVisible(found);
     return true;
-}
-
-namespace {
-
-// The first node in depth-first order that matches, or null. Each district on the way goes to
-// the run log.
-HTREEITEM FindNode(CEquipmentTree& tree, HTREEITEM item, const std::function<bool(EquipNodeData&)>& match) {
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        EquipNodeData* node = tree.NodeData(item);
-        if (node && node->kind == EquipNodeKind::District)
-            WriteRunLog(L"查找节点：%s\n", static_cast<LPCWSTR>(tree.GetItemText(item)));
-        if (node && match(*node)) return item;
-        if (HTREEITEM inside = FindNode(tree, tree.GetChildItem(item), match)) return inside;
-    }
-    return nullptr;
-}
-
-bool IsDeviceOrAccount(const EquipNodeData* node) {
-    return node && (node->kind == EquipNodeKind::Device || node->kind == EquipNodeKind::Recorder ||
-                    node->kind == EquipNodeKind::RecorderDevice || node->kind == EquipNodeKind::PhoneUser);
-}
-
-bool NodeOnline(const EquipNodeData* node) {
-    if (const AccountInfo* account = node->kind == EquipNodeKind::PhoneUser ? node->As<AccountInfo>() : nullptr)
-        return account->online != 0;
-    const DeviceInfo* device = node->As<DeviceInfo>();
-    return device && device->online != 0;
-}
-
-// Moves a node among its siblings to its online place: an online one after the last online
-// device or account before the first offline one or the first folder (first when none); an
-// offline one after the last node before the first offline device or account (folders passed).
-// The node keeps its data and selection; the moved item is returned.
-HTREEITEM MoveToOnlinePlace(CEquipmentTree& tree, HTREEITEM item, bool online) {
-    HTREEITEM parent = tree.GetParentItem(item);
-    HTREEITEM after = online ? TVI_FIRST : TVI_LAST;
-    HTREEITEM last = nullptr;
-    for (HTREEITEM sibling = tree.GetChildItem(parent ? parent : TVI_ROOT); sibling;
-         sibling = tree.GetNextSiblingItem(sibling)) {
-        if (sibling == item) continue;
-        EquipNodeData* node = tree.NodeData(sibling);
-        bool leaf = IsDeviceOrAccount(node);
-        if (online) {
-            if (!leaf || !NodeOnline(node)) break;
-            after = sibling;
-        } else {
-            if (leaf && !NodeOnline(node)) {
-                after = last ? last : TVI_FIRST;
-                break;
-            }
-            last = sibling;
-        }
-    }
-    if (tree.ItemHasChildren(item)) return item;   // only leaves move: a subtree keeps its place
-    EquipNodeData* node = tree.NodeData(item);
-    bool selected = tree.GetSelectedItem() == item;
-    HTREEITEM moved = tree.InsertItem(tree.GetItemText(item), parent ? parent : TVI_ROOT, after);
-    if (!moved) return item;
-    tree.SetItemData(moved, reinterpret_cast<DWORD_PTR>(node));
-    tree.DeleteItem(item);
-    if (selected) tree.SelectItem(moved);
-    return moved;
-}
-
-}  // namespace
-
-int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
-    HTREEITEM root = m_tree.GetRootItem();
-    if (!root || !m_tree.NodeData(root)) return 0;
-    int changed = 0;
-    for (const DeviceInfo& change : changes.kind == DeviceChangeKind::Device ? changes.devices : std::vector<DeviceInfo>()) {
-        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
-            const DeviceInfo* device = IsDeviceOrAccount(&node) && node.kind != EquipNodeKind::PhoneUser ? node.As<DeviceInfo>() : nullptr;
-            return device && device->value == change.value;
-        });
-        if (!item) continue;
-        DeviceInfo* device = m_tree.NodeData(item)->As<DeviceInfo>();
-        ++changed;
-        if (!change.name.empty() && change.name != device->name) {
-            device->name = change.name;
-            m_tree.SetItemText(item, Wide(device->name));
-        }
-        if (change.alarmStatus != device->alarmStatus) {
-            device->alarmStatus = change.alarmStatus;
-            m_tree.Invalidate();
-        }
-        if ((change.online != 0) != (device->online != 0)) {
-            device->online = change.online;
-            MoveToOnlinePlace(m_tree, item, device->online != 0);
-            CountOnline(device->online != 0);
-        }
-    }
-    for (const DistrictInfo& change : changes.kind == DeviceChangeKind::District ? changes.districts : std::vector<DistrictInfo>()) {
-        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
-            return node.kind == EquipNodeKind::District && node.DistrictKey() == change.value;
-        });
-        if (!item || change.name.empty()) continue;
-        if (DistrictInfo* district = m_tree.NodeData(item)->As<DistrictInfo>()) district->name = change.name;
-        m_tree.SetItemText(item, Wide(change.name));
-        ++changed;
-    }
-    for (const AccountInfo& change : changes.kind == DeviceChangeKind::Account ? changes.accounts : std::vector<AccountInfo>()) {
-        HTREEITEM item = FindNode(m_tree, root, [&](EquipNodeData& node) {
-            const AccountInfo* account = node.kind == EquipNodeKind::PhoneUser ? node.As<AccountInfo>() : nullptr;
-            return account && account->accountId == change.accountId;
-        });
-        if (!item) continue;
-        AccountInfo* account = m_tree.NodeData(item)->As<AccountInfo>();
-        ++changed;
-        if (change.realName != account->realName || change.accountName != account->accountName) {
-            account->realName = change.realName;
-            account->accountName = change.accountName;
-            m_tree.SetItemText(item, Wide(account->realName.empty() ? account->accountName : account->realName));
-        }
-        if ((change.online != 0) != (account->online != 0)) {
-            account->online = change.online;
-            MoveToOnlinePlace(m_tree, item, account->online != 0);
-            CountOnline(account->online != 0);
-        }
-    }
-    return changed;
-}
-
-void PlaybackTreePage::CountOnline(bool cameOnline) {
-    m_root.online += cameOnline ? 1 : -1;
-    if (HTREEITEM root = m_tree.GetRootItem()) m_tree.SetItemText(root, m_root.Text());
 }
 
 const DeviceInfo* PlaybackTreePage::SelectedDevice() {
@@ -515,7 +380,7 @@ int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string
         return -1;
     }
     if (device.deviceType == DeviceInfo::kChannelType && device.cloudStorageType != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     if (!m_gate.TryTake()) {
@@ -552,7 +417,7 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
     if (!receiver) return 0;
     if (!receiver->IsSuccess()) {
         const std::string& sub = receiver->Result().GetSubMsg();
-        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : Wide(sub));
+        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : AnsiToCString(sub));
         ShowMessageDlg(L"提示", text, false);
         return 0;
     }
@@ -625,7 +490,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     DeviceInfo device;
     if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
     if (device.cloudStorageType != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     Searched& searched = m_searched[deviceNum];
@@ -645,11 +510,9 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
         searched.binding->current = context.Pieces().front().record;
         return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0, this);
     }
-    std::string end = TimeText(now), start = TimeText(now - 24 * 3600);
-    SyncReceiver count;
-    // Both queries wait for their answers themselves (pumping messages).
-    if (ApiFileQtyQuery(device.value, start, end, "", &count) < 0 ||
-        !count.IsSuccess() || count.GetNumber() <= 0) {
+    std::string end, start;
+    // The count waits for its answer itself (pumping messages), as the search below does.
+    if (CountRecordsLastDay(device.value) <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
     }
@@ -664,7 +527,8 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     std::vector<VideoFileInfo> list;
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
     if (sent < 0 || !records.IsSuccess()) {
-        ShowMessageDlg(L"提示", L"没有录像数据", false);
+        const std::string& sub = records.Result().GetSubMsg();
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + AnsiToCString(sub), false);
         return -1;
     }
     if (list.empty()) {

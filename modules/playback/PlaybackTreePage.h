@@ -10,7 +10,7 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "shell/DeviceTreeCache.h"
-#include "shell/DeviceTreeRoot.h"
+#include "shell/DeviceTreeFollower.h"
 #include "shell/PanelReceivers.h"
 #include "video/RecordBinding.h"
 #include "video/RecordSearch.h"
@@ -60,9 +60,6 @@ public:
     // node found is selected and the one before collapsed. False when nothing matches.
     bool FindInTree();
     plixLookUpCtrl& SearchBox() { return m_find; }
-    // The session's device changes written into the tree where it stands: names, alarm
-    // states, and online changes moving the node to its online place. Nodes changed.
-    int MergeTreeChanges(const DeviceChanges& changes);
     // Playback's "本地录像": the search button then opens the finished downloads; the kinds
     // 平台录像 / NVR录像 / IPC录像 show only in this mode.
     void SetLocalMode(bool local);
@@ -89,8 +86,6 @@ protected:
 private:
     HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
     void LayOut(int cx, int cy);
-    // A device or account changed its online state: the root's counts follow.
-    void CountOnline(bool cameOnline);
 
     struct Searched {
         RecordBindingRef binding;
@@ -99,7 +94,7 @@ private:
     PlaybackPanel& m_panel;
     CPanelView* m_view;
     CEquipmentTree m_tree{6};
-    DeviceTreeRoot m_root;
+    DeviceTreeFollower m_follower;                  // keeps m_tree in step with the session
     std::map<std::string, Searched> m_searched;     // by device number
     std::map<std::string, CString> m_stateTexts;
     CWnd m_start, m_end;                            // date-time pickers
@@ -111,7 +106,6 @@ private:
     RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
     std::vector<VideoFileInfo> m_spanRecords;
     std::unique_ptr<PanelReceiver> m_activeDevice;   // hears the live view's hand-over
-    std::unique_ptr<PanelReceiver> m_changes;        // hears the session's device changes
     plixLookUpCtrl m_find;
     bool m_localMode = false;
 };

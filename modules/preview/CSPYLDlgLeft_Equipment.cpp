@@ -13,7 +13,6 @@
 #include "modules/preview/SpylIds.h"
 #include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
-#include "shell/DeviceTreeRoot.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
@@ -185,39 +184,15 @@ void CSPYLDlgLeft_Equipment::RebuildTree() {
         m_tree.InsertNode(rc == 0 ? kTreePreparing : kTreeFailed, rootNode);
         return;
     }
-    HTREEITEM root = m_tree.InsertNode(DeviceTreeRoot::Of(CurrentSession().tenantName, districts).Text(), rootNode);
-    for (const DistrictInfo& d : districts)
-        Insert(d, root);
+    HTREEITEM root = m_tree.InsertNode(L"", rootNode);
+    DeviceTreeOptions options;
+    options.accounts = AccountNodes::InDistrict;
+    options.onlineFirst = true;
+    FillDeviceTree(m_tree, root, districts, options);
+    m_tree.UpdateRootCounts(CurrentSession().tenantName);
     m_tree.Expand(root, TVE_EXPAND);
     m_tree.RestoreExpandedState(root, m_expanded);
     WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit end %s", static_cast<LPCWSTR>(stamp));
-}
-
-void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM parent) {
-    EquipNodeData* node = m_tree.AllocNodeData();
-    node->kind = EquipNodeKind::District;
-    node->Own(new std::string(district.value));
-    HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
-    // Online devices first, then the offline ones.
-    std::vector<const DeviceInfo*> devices;
-    for (const DeviceInfo& d : district.devices)
-        devices.push_back(&d);
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceInfo* a, const DeviceInfo* b) { return a->online > b->online; });
-    for (const DeviceInfo* d : devices) {
-        EquipNodeData* n = m_tree.AllocNodeData();
-        n->kind = EquipNodeKind::Device;
-        n->Own(new DeviceInfo(*d));
-        m_tree.InsertNode(AnsiToCString(d->name), n, item);
-    }
-    for (const AccountInfo& account : district.uniqueAccounts) {
-        EquipNodeData* n = m_tree.AllocNodeData();
-        n->kind = EquipNodeKind::PhoneUser;
-        n->Own(new AccountInfo(account));
-        m_tree.InsertNode(AnsiToCString(account.realName), n, item);
-    }
-    for (const DistrictInfo& child : district.children)
-        Insert(child, item);
 }
 
 const DeviceInfo* CSPYLDlgLeft_Equipment::SelectedDevice() const {

@@ -69,7 +69,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Insert(const DistrictInfo& district, HTREEITEM parent);
     void FindNext();
     void ShowTreeMenu(CPoint screenPt);
     void DeviceCommand(UINT id, const DeviceInfo& device);

@@ -191,11 +191,7 @@ int CSPYLPanel::CmdLayout(int code, PanelRecord& record) {
 }
 
 int CSPYLPanel::SwitchLayout(int code) {
-    bool maximised = false;
-    if (m_grid)
-        for (int i = 0; i < m_grid->ViewCount() && !maximised; ++i)
-            if (CGridCell* cell = m_grid->FindCellByView(m_grid->GetViewByIndex(i)))
-                maximised = (cell->state & CGridCell::kMaximised) != 0;
+    bool maximised = m_grid && m_grid->HasMaximisedWindow();
     spyl::LayoutDecision d =
         spyl::DecideLayoutSwitch(code, m_urlWait.Count(), maximised, m_grid ? m_grid->Layout() : 0, PlayingWindows());
     switch (d.verdict) {
@@ -375,7 +371,7 @@ int CSPYLPanel::HandOverToPlayback(const DeviceInfo* device) {
     if (!device)
         return -1;
     if (device->isSupportCloudStorage != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", false);
+        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
     std::vector<VideoFileInfo> records;

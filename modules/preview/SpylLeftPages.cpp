@@ -106,8 +106,11 @@ void SpylTreePage::Insert(const PageNode& node, HTREEITEM parent) {
         data->Own(new DeviceInfo(*node.device));
     else if (node.account)
         data->Own(new AccountInfo(*node.account));
-    else if (node.kind == EquipNodeKind::District)
-        data->Own(new std::string(WideToAnsi(node.text)));
+    else if (node.kind == EquipNodeKind::District) {
+        auto* group = new DistrictInfo;   // a class: keyed and named by its text
+        group->value = group->name = WideToAnsi(node.text);
+        data->Own(group);
+    }
     HTREEITEM item = m_tree.InsertNode(node.text, data, parent);
     for (const PageNode& child : node.children)
         Insert(child, item);

@@ -104,23 +104,11 @@ BOOL SplyTreeSelect::OnInitDialog() {
     }
     EquipNodeData* rootNode = m_tree.AllocNodeData();
     HTREEITEM root = m_tree.InsertNode(L"全部项目", rootNode);
-    AddDistricts(districts, root);
+    DeviceTreeOptions options;
+    options.devices = false;   // a project is chosen here, not a device
+    FillDeviceTree(m_tree, root, districts, options);
     m_tree.Expand(root, TVE_EXPAND);
     return TRUE;
-}
-
-void SplyTreeSelect::AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent) {
-    for (const DistrictInfo& d : districts) {
-        EquipNodeData* node = m_tree.AllocNodeData();
-        node->kind = EquipNodeKind::District;
-        DistrictInfo* copy = new DistrictInfo;
-        copy->value = d.value;
-        copy->pid = d.pid;
-        copy->name = d.name;
-        node->Own(copy);
-        HTREEITEM item = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
-        AddDistricts(d.children, item);
-    }
 }
 
 void SplyTreeSelect::OnOK() {

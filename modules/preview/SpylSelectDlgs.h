@@ -44,7 +44,6 @@ protected:
     void OnOK() override;
 
 private:
-    void AddDistricts(const std::vector<DistrictInfo>& districts, HTREEITEM parent);
 
     DistrictSource m_source;
     CEquipmentTree m_tree;

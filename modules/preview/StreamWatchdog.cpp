@@ -15,12 +15,6 @@ int ReplayCounter::Step(int64_t nowMs) {
     return attempt > 0 ? attempt : 1;
 }
 
-CString RateText(int64_t bytes) {
-    CString text;
-    text.Format(L"%0.1f(kB/s)", static_cast<double>(bytes) / 2000.0);
-    return text;
-}
-
 CString StarvedText(bool phone) {
     return phone ? CString(L"视频无法正常播放，可能当前网络差或对方手机网络差")
                  : CString(L"视频无法正常播放,请检查网络是否正常");

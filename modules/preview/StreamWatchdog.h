@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "video/PlayerRules.h"
 
 namespace spyl {
 
@@ -87,8 +88,7 @@ struct WatchEntry {
     WatchedStream* stream;
 };
 
-// The rate text of an interval: "%0.1f(kB/s)" of bytes / 2000.
-CString RateText(int64_t bytes);
+using video::RateText;
 // The warning a starved stream shows from its third interval on.
 CString StarvedText(bool phone);
 CString ReconnectingText(int attempt);

@@ -139,7 +139,11 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd)
-        return ::IsDialogMessageW(m_hWnd, pMsg);
-    return FALSE;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hWnd) return FALSE;
+    // A page inside a window passes Ctrl+letter presses on to its parents (the main window's
+    // module keys); the dialog manager would take them and do nothing with them.
+    const bool ctrlLetter = pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
+                            pMsg->wParam >= 'A' && pMsg->wParam <= 'Z';
+    if (ctrlLetter && (GetStyle() & WS_CHILD)) return FALSE;
+    return ::IsDialogMessageW(m_hWnd, pMsg);
 }

@@ -400,6 +400,24 @@ TEST_CASE("FTP files: kinds, 64-bit upload times, MEIDs and success flags") {
     CHECK(std::string(upload.GetText()) == "901");
 }
 
+TEST_CASE("the FTP upload reply's result is handed over as the server wrote it") {
+    struct Row {
+        const char* reply;
+        const char* text;
+    };
+    // A real came back as "12.500000".
+    const Row rows[] = {{R"({"code":1,"result":12.5})", "12.5"},
+                        {R"({"code":1,"result":7})", "7"},
+                        {R"({"code":1,"result":0.1})", "0.1"},
+                        {R"({"code":1,"result":"ok"})", "ok"}};
+    for (const Row& row : rows) {
+        CAPTURE(row.reply);
+        Receiver r;
+        REQUIRE(Read(56, row.reply, r));
+        CHECK(std::string(r.GetText()) == row.text);
+    }
+}
+
 TEST_CASE("client version, user, today's classes, talk accounts and tenants") {
     Receiver r;
     REQUIRE(Read(33, Fixture("version.json"), r));

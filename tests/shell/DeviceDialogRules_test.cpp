@@ -81,6 +81,18 @@ TEST_CASE("device information: districts from the top and the recorder on the st
     CHECK(where.districts[2].name == Ansi(L"三坊七巷社区"));
     REQUIRE(where.hasRecorder);
     CHECK(where.recorder.name == Ansi(L"东街录像机"));
+    // The same as a tree for the shared fill: one district in another, the recorder in the last.
+    std::vector<DistrictInfo> path = DevicePathTree(where);
+    REQUIRE(path.size() == 1);
+    CHECK(path[0].name == Ansi(L"鼓楼区"));
+    REQUIRE(path[0].children.size() == 1);
+    REQUIRE(path[0].children[0].children.size() == 1);
+    const DistrictInfo& last = path[0].children[0].children[0];
+    CHECK(last.name == Ansi(L"三坊七巷社区"));
+    CHECK(last.children.empty());
+    REQUIRE(last.devices.size() == 1);
+    CHECK(last.devices[0].name == Ansi(L"东街录像机"));
+    CHECK(path[0].devices.empty());
 
     device.nvrDeviceNum = "no-such-recorder";
     CHECK_FALSE(LocateDevice(tree, device).hasRecorder);

@@ -22,12 +22,13 @@ public:
         int redraws = 0;
     };
 
-    PlainTree() {
-        m_root.data = m_pool.Alloc();
-        m_root.text = L"root";
+    // One top-level item, as the modules' trees with a root have; Remove it for a tree without.
+    PlainTree() { InsertAfter(L"root", m_pool.Alloc(), nullptr, nullptr); }
+    TreeItem RootItem() { return FirstChild(nullptr); }
+    TreeItem ParentOf(TreeItem item) override {
+        Node* parent = N(item)->parent;
+        return parent == &m_top ? nullptr : parent;
     }
-    TreeItem RootItem() override { return &m_root; }
-    TreeItem ParentOf(TreeItem item) override { return N(item)->parent; }
     TreeItem FirstChild(TreeItem item) override {
         return N(item)->children.empty() ? nullptr : N(item)->children.front().get();
     }
@@ -69,13 +70,13 @@ public:
         for (auto& child : N(item)->children) out.push_back(WideToUtf8(child->text));
         return out;
     }
-    TreeItem Find(const char* utf8) { return Find(&m_root, Utf8ToCString(m_scratch, utf8)); }
+    TreeItem Find(const char* utf8) { return Find(&m_top, Utf8ToCString(m_scratch, utf8)); }
     Node* At(TreeItem item) { return N(item); }
     size_t RecordsInUse() const { return m_pool.InUse(); }
     int Moves() const { return m_moves; }
 
 private:
-    static Node* N(TreeItem item) { return static_cast<Node*>(item); }
+    Node* N(TreeItem item) { return item ? static_cast<Node*>(item) : &m_top; }
     size_t IndexOf(TreeItem item) {
         auto& siblings = N(item)->parent->children;
         for (size_t i = 0; i < siblings.size(); ++i)
@@ -101,7 +102,7 @@ private:
     }
 
     EquipNodePool m_pool;
-    Node m_root;
+    Node m_top;   // the tree itself: its children are the top-level items
     CString m_scratch;
     int m_moves = 0;
 };
@@ -178,11 +179,12 @@ TEST_CASE("device tree fill: the options decide accounts, order, recorders and p
     const Row rows[] = {
         {"plain: reply order, accounts left out", {}, {"东门", "西门", "南门", "录像机", "一区甲"}, {"车库", "手机甲"}},
         {"online first, accounts in the district",
-         {AccountNodes::InDistrict, true, false, false},
+         {AccountNodes::InDistrict, true, false, false, false},
          {"东门", "南门", "录像机", "张三", "西门", "一区甲"}, {"车库", "手机甲"}},
         {"accounts in their folder, recorders with channels",
-         {AccountNodes::InFolder, false, true, true},
+         {AccountNodes::InFolder, false, true, true, true},
          {"移动用户", "东门", "西门", "南门", "录像机", "一区甲"}, {"车库", "手机甲"}},
+        {"districts only", {AccountNodes::None, false, false, false, false, false}, {"一区甲"}, {}},
     };
     for (const Row& row : rows) {
         CAPTURE(row.name);
@@ -191,9 +193,13 @@ TEST_CASE("device tree fill: the options decide accounts, order, recorders and p
         CHECK(tree.Texts(tree.RootItem()) == Texts{"一区", "二区"});
         CHECK(tree.Texts(tree.Find("一区")) == row.district);
         CHECK(tree.Texts(tree.Find("二区")) == row.second);
+        if (!row.options.devices) {
+            CHECK(CountDevices(tree, tree.RootItem()).total == 0);
+            continue;
+        }
         EquipNodeData* recorder = tree.Data(tree.Find("录像机"));
         CHECK(recorder->kind == (row.options.recorders ? EquipNodeKind::Recorder : EquipNodeKind::Device));
-        CHECK(tree.Texts(tree.Find("录像机")).size() == (row.options.recorders ? 2u : 0u));
+        CHECK(tree.Texts(tree.Find("录像机")).size() == (row.options.channels ? 2u : 0u));
         EquipNodeData* phone = tree.Data(tree.Find("手机甲"));
         // One payload form per kind: a phone device shown as a user carries an account.
         if (row.options.phoneDevicesAsUsers) {
@@ -218,18 +224,18 @@ TEST_CASE("device tree fill: the options decide accounts, order, recorders and p
 }
 
 TEST_CASE("device changes on a built tree: offline, online, alarm, rename, one at a time") {
-    const DeviceTreeOptions options{AccountNodes::InDistrict, true, true, true};
+    const DeviceTreeOptions options{AccountNodes::InDistrict, true, true, true, true};
     PlainTree tree;
     FillDeviceTree(tree, tree.RootItem(), SampleTree(), options);
     TreeItem district = tree.Find("一区");
     CHECK(tree.Texts(district) == Texts{"东门", "南门", "录像机", "张三", "西门", "一区甲"});
 
-    // 东门 goes offline: to the end of the offline run; its record says so, the counts change.
+    // 东门 goes offline: to the head of the offline run; its record says so, the counts change.
     TreeChangeResult r = ApplyDeviceChanges(tree, OneDevice(Device("100", "东门", 0)), options);
     CHECK(r.changed);
     CHECK(r.countsChanged);
     REQUIRE(r.devices.size() == 1);
-    CHECK(tree.Texts(district) == Texts{"南门", "录像机", "张三", "西门", "东门", "一区甲"});
+    CHECK(tree.Texts(district) == Texts{"南门", "录像机", "张三", "东门", "西门", "一区甲"});
     CHECK(tree.Data(tree.Find("东门"))->As<DeviceInfo>()->online == 0);
     CHECK(CountDevices(tree, tree.RootItem()).online == 3);
 
@@ -278,7 +284,7 @@ TEST_CASE("device changes on a built tree: offline, online, alarm, rename, one a
 }
 
 TEST_CASE("device changes on a built tree: phone users and districts by their own keys") {
-    const DeviceTreeOptions options{AccountNodes::InFolder, true, false, true};
+    const DeviceTreeOptions options{AccountNodes::InFolder, true, false, false, true};
     PlainTree tree;
     FillDeviceTree(tree, tree.RootItem(), SampleTree(), options);
     DeviceChanges users;
@@ -307,8 +313,19 @@ TEST_CASE("device changes on a built tree: phone users and districts by their ow
     CHECK(tree.Data(tree.Find("甲区"))->As<DistrictInfo>()->name == Ansi("甲区"));
 }
 
+TEST_CASE("a tree without a root item: top-level districts follow changes too") {
+    PlainTree tree;
+    tree.Remove(tree.RootItem());
+    FillDeviceTree(tree, nullptr, SampleTree(), {});
+    CHECK(tree.Texts(nullptr) == Texts{"一区", "二区"});
+    TreeChangeResult r = ApplyDeviceChanges(tree, OneDevice(Device("300", "车库", 0)), {});
+    CHECK(r.countsChanged);
+    CHECK(tree.Data(tree.Find("车库"))->As<DeviceInfo>()->online == 0);
+    CHECK(CountDevices(tree, nullptr).online == 3);
+}
+
 TEST_CASE("a reloaded tree applied in place: devices removed and added, the rest kept") {
-    const DeviceTreeOptions options{AccountNodes::InDistrict, true, true, false};
+    const DeviceTreeOptions options{AccountNodes::InDistrict, true, true, true, false};
     PlainTree tree;
     FillDeviceTree(tree, tree.RootItem(), SampleTree(), options);
     EquipNodeData* kept = tree.Data(tree.Find("南门"));

@@ -61,6 +61,8 @@ TEST_CASE("the settings' first refused value names the error box's text") {
         {L"D:\\a\tb\\", L"6677", L"300", L"存储路径无效或无法创建"},
         {L"Q:\\no<such>|dir\\", L"abc", L"300", L"SIP本地端口只能是1-65535的整数"},
         {L"Q:\\no<such>|dir\\", L"abc", L"1.5", L"缓存时间只能是整数"},
+        // A negative cache time was saved as it was.
+        {L".\\cache\\snap\\", L"6677", L"-5", L"缓存时间不能小于0"},
     };
     for (const Row& row : rows) {
         CAPTURE(CStringA(row.folder).GetString());
@@ -173,4 +175,21 @@ TEST_CASE("a save takes the typed values only when every cache time is a whole n
             CHECK(settings.sounds[0].path == L"C:\\old.wav");
         }
     }
+}
+
+TEST_CASE("an alarm sound that names no file is refused; an empty one is the default sound") {
+    // A missing file was saved without a word and that level's alarms went silent.
+    UserSettings settings;
+    settings.sounds[0] = {1, L".\\voice\\level1.wav"};
+    settings.sounds[1] = {2, L""};
+    settings.sounds[2] = {3, L"D:\\nothing.wav"};
+    AlarmSoundState sounds;
+    sounds.Load(settings);
+    auto exists = [](const CString& path) { return path == L".\\voice\\level1.wav"; };
+    const CString* missing = sounds.MissingFile(exists);
+    REQUIRE(missing);
+    CHECK(*missing == L"D:\\nothing.wav");
+    sounds.ShowLevel(3, L"");
+    sounds.Store(L".\\voice\\level1.wav");
+    CHECK(sounds.MissingFile(exists) == nullptr);
 }

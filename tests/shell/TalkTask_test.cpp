@@ -120,6 +120,24 @@ TEST_CASE("the scan hands over finished storages whose files remain, never one s
     CHECK(HandPendingTalkUploads(root.File(L"none"), ask, handOff) == 0);
 }
 
+TEST_CASE("the hand-off memory forgets files the agent delivered and deleted") {
+    TempDir root;
+    TalkHandOffMemory memory;
+    std::vector<CString> files;
+    for (const wchar_t* name : {L"talk0.mp4", L"talk1.mp4", L"talk2.mp4", L"talk3.mp4", L"talk4.mp4"}) {
+        files.push_back(root.File(name));
+        std::ofstream(platform::UnixPath(files.back()), std::ios::binary) << "v";
+        memory.Handed(files.back(), 42, 0);
+        CHECK_FALSE(memory.ShouldHand(files.back(), 42, 0));   // the running agent has it
+        CHECK(memory.ShouldHand(files.back(), 43, 0));         // a new agent may have lost it
+        ::DeleteFileW(files.back());                        // delivered
+    }
+    // One entry per talk call of the session used to stay for ever.
+    CHECK(memory.Count() == 1);
+    memory.Handed(files[0], 42, 0);   // the same path again, a new file
+    CHECK(memory.Count() == 1);
+}
+
 TEST_CASE("the hand-off memory: a file goes again when no agent or another one runs, or after a while") {
     constexpr ULONGLONG kRehand = 1000;
     struct Case {

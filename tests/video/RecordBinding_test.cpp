@@ -8,6 +8,7 @@
 #include "common/TimeHelpers.h"
 #include "tests/support/TableFile.h"
 #include "tests/support/Doctest.h"
+#include "video/PlayerEventQueue.h"
 
 namespace {
 
@@ -120,9 +121,7 @@ TEST_CASE("log state names are the players' own, clamped outside them") {
 }
 
 TEST_CASE("player events queue as small items and a binding outlives the events that name it") {
-    PlayerEventQueue queue;
-    int wakes = 0;
-    queue.SetWake([&] { ++wakes; });
+    video::PlayerEventQueue queue;
     auto binding = std::make_shared<RecordBinding>();
     std::weak_ptr<RecordBinding> watch = binding;
     std::vector<RecordBindingRef> slots{binding};
@@ -133,7 +132,6 @@ TEST_CASE("player events queue as small items and a binding outlives the events 
     CHECK_FALSE(watch.expired());          // the window still holds it
     auto events = queue.Drain();
     REQUIRE(events.size() == 3);
-    CHECK(wakes == 3);
     CHECK(events[1].state == 6);
     CHECK(events[2].generation == 2);
     CHECK(queue.Drain().empty());

@@ -1,5 +1,7 @@
 #include "widgets/plixReportPage.h"
 #include "tests/widgets/ListsTestSupport.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "widgets/plixFlatEdit.h"
 #include "tests/support/Doctest.h"
 
 #include <string>
@@ -199,6 +201,18 @@ TEST_CASE("report page: the rows are as tall as the page asks, inside the scroll
         CHECK(rowRect(0).Height() == c.expected);
         CHECK(rowRect(1).top - rowRect(0).top == c.expected);
     }
+}
+
+TEST_CASE("report page: its title has a black rule along its bottom, and its jump box the flat frame") {
+    // The title lost its bottom border and the jump box had the system edit's sunken frame.
+    PageFixture f;
+    CWnd* title = f.page.GetDlgItem(kPageTitleId);
+    REQUIRE(title);
+    title->UpdateWindow();
+    CRect r;
+    title->GetClientRect(&r);
+    CHECK(widgettest::ClientPixel(title->m_hWnd, r.Width() / 2, r.bottom - 1) == RGB(0, 0, 0));
+    CHECK(dynamic_cast<plixFlatEdit*>(f.page.BottomBar().ItemWindow(kPagerJumpEdit)) != nullptr);
 }
 
 TEST_CASE("report page screenshot") {

@@ -248,3 +248,28 @@ TEST_CASE("the ruler shows segments, the played band, the hover line and its lab
         CHECK(textPixels > 100);  // white item texts on the dark skin pattern
     }
 }
+
+TEST_CASE("the hover line and its label go when the pointer leaves the ruler") {
+    RulerFixture f;
+    PlaybackContext ctx;
+    ctx.Show({{kDay + 3600 * 9, kDay + 3600 * 10}}, 3);
+    f.ruler.SetContext(&ctx);
+    f.ruler.UpdateWindow();
+    widgettest::Pump();
+    CRect hit = f.ruler.HitBand();
+    const int x = 330, y = f.ruler.GetTickArea().top + 2;
+    HDC dc = ::GetDC(f.ruler.m_hWnd);
+    COLORREF before = ::GetPixel(dc, x, y);
+    f.ruler.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, hit.CenterPoint().y));
+    widgettest::Pump();
+    HWND label = ::GetWindow(f.ruler.m_hWnd, GW_CHILD);
+    REQUIRE(label);
+    CHECK(::IsWindowVisible(label));
+    CHECK(::GetPixel(dc, x, y) != before);
+    // Leaving used to keep both the label and the line at their last place.
+    f.ruler.SendMessage(WM_MOUSELEAVE, 0, 0);
+    widgettest::Pump();
+    CHECK_FALSE(::IsWindowVisible(label));
+    CHECK(::GetPixel(dc, x, y) == before);
+    ::ReleaseDC(f.ruler.m_hWnd, dc);
+}

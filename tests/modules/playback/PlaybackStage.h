@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <commctrl.h>
 
 #include "common/TextConvert.h"
 #include "modules/playback/PlaybackPanel.h"
@@ -68,6 +71,40 @@ inline PlaybackTreePage* TreePageOf(PlaybackPanel& panel) {
     PlaybackTreePage* page = nullptr;
     ::EnumChildWindows(panel.m_hWnd, FindTreePage, reinterpret_cast<LPARAM>(&page));
     return page;
+}
+
+inline BOOL CALLBACK FindDownloadPage(HWND w, LPARAM out) {
+    auto* found = dynamic_cast<PlaybackDownloadPage*>(CWnd::FromHandlePermanent(w));
+    if (!found) return TRUE;
+    *reinterpret_cast<PlaybackDownloadPage**>(out) = found;
+    return FALSE;
+}
+
+// The download list page of a panel's left tab panel, or null.
+inline PlaybackDownloadPage* DownloadPageOf(PlaybackPanel& panel) {
+    PlaybackDownloadPage* page = nullptr;
+    ::EnumChildWindows(panel.m_hWnd, FindDownloadPage, reinterpret_cast<LPARAM>(&page));
+    return page;
+}
+
+// Removes every task of the page: the database is shared by the test programs' runs.
+inline void ForgetDownloads(PlaybackDownloadPage& page) {
+    DownloadTasks* tasks = page.Tasks();
+    if (!tasks) return;
+    while (!tasks->Running().empty()) tasks->Remove(tasks->Running().front().get(), false);
+    while (!tasks->Finished().empty()) tasks->Remove(tasks->Finished().front().get(), false);
+}
+
+// Selects exactly these rows of a list view, as the operator's clicks would.
+inline void SelectListRows(HWND list, const std::vector<int>& rows) {
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED;
+    ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    for (int row : rows) {
+        LVITEMW item{};
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    }
 }
 
 // Panel: CMTGLPanel or CLXHFPanel.

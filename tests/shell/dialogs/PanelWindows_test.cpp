@@ -4,12 +4,15 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView_Left.h"
 #include "shell/DeviceDialogs.h"
+#include "shell/DeviceTreeFill.h"
 #include "shell/GridPanelAdapter.h"
 #include "shell/PanelIds.h"
 #include "shell/CLumarisApp.h"
 #include "shell/LeftPanelHost.h"
 #include "shell/LeftPanelHostCaches.h"
 #include "shell/SessionCaches.h"
+#include "video/PaneRecord.h"
+#include "video/plixVideoView.h"
 
 #include <atomic>
 #include <set>
@@ -162,6 +165,68 @@ TEST_CASE("device tree window: images by kind, shape, online and alarm; offline 
     CHECK(f.tree.GetItemTextColor(f.Item(L"东街停车场")) == SkinTheme.clrBorderLight);
     CHECK(f.tree.GetItemTextColor(f.Item(L"东街口大门")) == SkinTheme.clrText);
     Screenshot("device_tree");
+}
+
+TEST_CASE("device tree window: the shared fill follows a device offline and back, and a reload") {
+    Stage stage;
+    CEquipmentTree tree;
+    REQUIRE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 330, 620), &stage.window, 4100));
+    tree.InitImageList();
+    DeviceTreeOptions options;
+    options.onlineFirst = true;
+    options.recorders = true;
+    EquipNodeData* rootNode = tree.AllocNodeData();
+    rootNode->kind = EquipNodeKind::Root;
+    HTREEITEM root = tree.InsertNode(L"", rootNode);
+    std::vector<DistrictInfo> districts = StandInTree();
+    FillDeviceTree(tree, root, districts, options);
+    tree.UpdateRootCounts(L"所有设备");
+    treetest::ExpandAll(tree);
+    Pump();
+    auto item = [&](const wchar_t* text) {
+        HTREEITEM found = treetest::FindText(tree, text);
+        REQUIRE_MESSAGE(found, CString(text));
+        return found;
+    };
+    auto place = [&](const wchar_t* text) {   // among its siblings
+        int n = 0;
+        HTREEITEM first = tree.GetChildItem(tree.GetParentItem(item(text)));
+        for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i), ++n)
+            if (tree.GetItemText(i) == text) return n;
+        return -1;
+    };
+    CString rootText = tree.GetItemText(root);
+    CHECK(place(L"东街口大门") < place(L"东街录像机"));   // online first, in reply order
+    CHECK(place(L"东街录像机") < place(L"东街停车场"));
+
+    DeviceChanges changes;
+    changes.devices = {*tree.NodeData(item(L"东街口大门"))->As<DeviceInfo>()};
+    changes.devices[0].online = 0;
+    TreeChangeResult r = ApplyDeviceChanges(tree, changes, options);
+    CHECK(r.countsChanged);
+    HTREEITEM offline = item(L"东街口大门");
+    CHECK(place(L"东街录像机") < place(L"东街口大门"));   // behind the online ones now
+    CHECK(place(L"东街口大门") < place(L"东街停车场"));
+    CHECK(tree.GetItemTextColor(offline) == SkinTheme.clrBorderLight);
+    SIZE size{};
+    CHECK(CString(tree.ItemImageFile(offline, &size)) == L"skin\\device_cuboid_offline.png");
+    tree.UpdateRootCounts(L"所有设备");
+    CHECK(tree.GetItemText(root) != rootText);
+    Screenshot("device_tree_offline");
+
+
+    changes.devices[0].online = 1;
+    ApplyDeviceChanges(tree, changes, options);
+    CHECK(place(L"东街口大门") < place(L"东街停车场"));
+    CHECK(tree.GetItemTextColor(item(L"东街口大门")) == SkinTheme.clrText);
+    tree.UpdateRootCounts(L"所有设备");
+    CHECK(tree.GetItemText(root) == rootText);
+
+    size_t records = tree.Nodes().InUse();
+    districts[0].children[0].devices.erase(districts[0].children[0].devices.begin() + 1);   // 东街停车场
+    SyncDeviceTree(tree, root, districts, options);
+    CHECK_FALSE(treetest::FindText(tree, L"东街停车场"));
+    CHECK(tree.Nodes().InUse() == records - 1);
 }
 
 TEST_CASE("device tree window: a recording mark shows in the tooltip and goes with action 8") {
@@ -492,6 +557,21 @@ TEST_CASE("grid view on a real video grid: code 5 switches it to 7 windows and n
     CHECK(view.GetWindowCount(&layout) == 7);
     CHECK(layout == 3);
     CHECK(view.GetVideoView(6) != nullptr);
+    // The selected window's record: it always answered none.
+    struct Record : PaneRecord {
+        std::string DeviceId() const override { return "34020000001320000001"; }
+    };
+    static Record record;   // outlives the grid, whose pane points at it
+    plixVideoView* last = real->Grid().GetViewByIndex(real->Grid().ViewCount() - 1);
+    CGridCell* cell = real->Grid().FindCellByView(last);
+    REQUIRE(cell);
+    real->Grid().SetFocusCell(cell->row, cell->column);
+    CHECK(view.GetSelectedVideo() == nullptr);
+    last->SetAVPlayer(&record, L"");
+    CHECK(view.GetSelectedVideo() == &record);
+    real->Grid().SetLayout(0);   // the focused cell is no longer in the layout
+    CHECK(view.GetSelectedVideo() == nullptr);
+    real->Grid().SetLayout(3);
     CHECK(view.SendCommand(10, 0, 0, nullptr) == -1);
     CHECK(view.GetWindowCount(nullptr) == 16);
     CHECK(view.SendCommand(CMD_WATCH_PLAY, 0, 0, nullptr) == PanelTestWindow::kAnswer);

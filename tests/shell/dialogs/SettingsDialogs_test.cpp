@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "resources/settings_res.h"
 #include "resources/widgets_res.h"
 #include "sqlite/CDbSQLite.h"
@@ -43,9 +44,17 @@ struct SettingsFixture {
         ::WritePrivateProfileStringW(L"Login", L"AutoLogin", L"0", ini);
         std::vector<UserKey> keys;
         REQUIRE(local.InitLocalDatabase(L"operator", Work(L""), ini, settings, keys));
-        settings.sounds[0].path = L"C:\\lumaris\\voice\\一级.wav";
+        // The sounds exist: a sound file that does not is refused on saving.
+        for (const CString& sound : {Level1(), Level2(), Work(L"voice\\alarm.wav")}) {
+            ::CreateDirectoryW(sound.Left(sound.ReverseFind(L'\\')), nullptr);
+            platform::OwnedHandle file(::CreateFileW(sound, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            REQUIRE(file.Get() != nullptr);
+        }
+        settings.sounds[0].path = Level1();
         REQUIRE(local.SaveUserSettings(L"operator", settings));
     }
+    CString Level1() const { return Work(L"voice\\一级.wav"); }
+    CString Level2() const { return Work(L"声音\\it's 二级.wav"); }
     // A path in the work folder (the test's own), where the default folders lie.
     CString Work(const wchar_t* rest) const { return dir.Path() + L"\\" + rest; }
     AppParamTarget Target() { return AppParamTarget{settings, local, L"operator", ini, autoLogin}; }
@@ -96,7 +105,7 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
             CHECK(Text(d, IDC_PARAM_SNAP_PATH) == f.Work(L"cache\\snap\\"));
             CHECK(Text(d, IDC_PARAM_DOWNLOAD_PATH) == f.Work(L"cache\\download\\"));
             CHECK(Text(d, IDC_PARAM_ALARM_LEVEL) == L"一级报警");
-            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == f.Level1());
             CHECK(Text(d, IDC_PARAM_FILE_CACHE) == L"300");
             CHECK(Text(d, IDC_PARAM_NETWORK_CACHE) == L"1000");
             CHECK(Text(d, IDC_PARAM_SIP_PORT) == L"6677");
@@ -111,11 +120,11 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
             // Level 2 gets its own sound; going back to level 1 and again to 2 keeps both.
             SelectLevel(d, 1);
             CHECK(Text(d, IDC_PARAM_SOUND_PATH) == f.Work(L"voice\\alarm.wav"));
-            SetText(d, IDC_PARAM_SOUND_PATH, L"D:\\声音\\it's 二级.wav");
+            SetText(d, IDC_PARAM_SOUND_PATH, f.Level2());
             SelectLevel(d, 0);
-            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"C:\\lumaris\\voice\\一级.wav");
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == f.Level1());
             SelectLevel(d, 1);
-            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == L"D:\\声音\\it's 二级.wav");
+            CHECK(Text(d, IDC_PARAM_SOUND_PATH) == f.Level2());
             SetText(d, IDC_PARAM_SNAP_PATH, f.Work(L"O'Brien\\抓图\\"));
             SetText(d, IDC_PARAM_FILE_CACHE, L"1,500");
             SetText(d, IDC_PARAM_CAPTURE_CACHE, L"450");
@@ -150,8 +159,8 @@ TEST_CASE("the settings dialog shows the user's settings and saves the edits to 
     CHECK(stored.captureCacheTime == 450);
     CHECK(stored.networkCacheTime == 2000);
     REQUIRE(stored.soundCount == 3);
-    CHECK(stored.sounds[0].path == L"C:\\lumaris\\voice\\一级.wav");
-    CHECK(stored.sounds[1].path == L"D:\\声音\\it's 二级.wav");
+    CHECK(stored.sounds[0].path == f.Level1());
+    CHECK(stored.sounds[1].path == f.Level2());
     CHECK(stored.sounds[2].path == f.Work(L"voice\\alarm.wav"));
     CHECK(f.settings.capturePath == stored.capturePath);     // the application's block too
     CHECK(f.settings.networkCacheTime == 2000);
@@ -172,6 +181,8 @@ TEST_CASE("a bad cache time, SIP port or folder is refused with the error box an
     const Row rows[] = {
         {L"1.5", L"6677", nullptr, L"缓存时间只能是整数", nullptr},
         {L"abc", L"6677", nullptr, L"缓存时间只能是整数", "settings_cache_time_error"},
+        // A negative cache time was saved as it was.
+        {L"-5", L"6677", nullptr, L"缓存时间不能小于0", nullptr},
         {L"450", L"abc", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
         {L"450", L"0", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
         {L"450", L"65536", nullptr, L"SIP本地端口只能是1-65535的整数", nullptr},
@@ -223,6 +234,36 @@ TEST_CASE("a bad cache time, SIP port or folder is refused with the error box an
         CHECK(f.Ini(L"Login", L"AutoLogin") == L"0");
         CHECK(f.Ini(L"Sip", L"localPort") == L"6677");
     }
+}
+
+TEST_CASE("a sound file that does not exist is refused with the error box and nothing is saved") {
+    // It was saved without a word, and that level's alarms went silent.
+    SettingsFixture f;
+    CAppParamSetDlg dlg(f.Target());
+    HWND settingsWnd = nullptr;
+    const CString missing = f.Work(L"voice\\none.wav");
+    Script script({
+        [&](HWND d) {
+            settingsWnd = d;
+            SetText(d, IDC_PARAM_SOUND_PATH, missing);
+            PostClick(d, IDOK);
+            return true;
+        },
+        [&](HWND box) {
+            if (box == settingsWnd) return false;
+            CHECK(Text(box, IDC_MSG_TEXT) == L"报警声音文件不存在：" + missing);
+            PostClick(box, IDOK);
+            return true;
+        },
+        [&](HWND d) {
+            if (d != settingsWnd) return false;   // the settings dialog stays open
+            PostClick(d, IDCANCEL);
+            return true;
+        },
+    });
+    CHECK(dlg.DoModal() == IDCANCEL);
+    CHECK(script.Finished());
+    CHECK(f.Stored().sounds[0].path == f.Level1());
 }
 
 TEST_CASE("the browse buttons open the system choosers and a cancelled choice changes nothing") {

@@ -13,7 +13,10 @@ inline void Fill(CEquipmentTree& tree, const std::vector<DistrictInfo>& district
     for (const DistrictInfo& d : districts) {
         EquipNodeData* node = tree.AllocNodeData();
         node->kind = EquipNodeKind::District;
-        node->Own(new std::string(d.value));
+        auto* head = new DistrictInfo;
+        head->value = d.value;
+        head->name = d.name;
+        node->Own(head);
         HTREEITEM item = tree.InsertNode(Wide(d.name), node, parent);
         Fill(tree, d.children, item);
         for (const DeviceInfo& device : d.devices) {

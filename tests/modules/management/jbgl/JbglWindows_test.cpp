@@ -3,6 +3,7 @@
 #include "tests/support/Doctest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -491,6 +492,16 @@ TEST_CASE("device alarm dialog: one device's unread alarms; confirmed rows leave
     int total = -1;
     Script script({[&](HWND d) {
                        if (!dlg.Page().Ready() || !dlg.Page().AlarmAt(0)) return false;
+                       // It opened at the screen's top-left corner, not over its owner.
+                       CRect mine, area;
+                       ::GetWindowRect(d, &mine);
+                       HWND owner = ::GetWindow(d, GW_OWNER);
+                       if (owner && ::IsWindowVisible(owner))
+                           ::GetWindowRect(owner, &area);
+                       else
+                           ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+                       CHECK(std::abs(mine.CenterPoint().x - area.CenterPoint().x) <= 1);
+                       CHECK(std::abs(mine.CenterPoint().y - area.CenterPoint().y) <= 1);
                        total = dlg.Page().Model().Total();
                        dlg.Page().SelectRow(0);
                        Click(d, IDC_DEVALARM_CONFIRM);
@@ -622,6 +633,9 @@ TEST_CASE("operation logs: pages through the stand-in; an unknown device has no 
     REQUIRE(f.server.Fault(refuse));
     Click(dlg.m_hWnd, IDC_RZGL_REFRESH);
     CHECK(apitest::WaitUntil([&] { return page.StatusText() == L"获取日志失败"; }));
+    // A failed refresh emptied the list: the operator lost the rows he was reading.
+    CHECK(page.Model().Total() == 58);
+    CHECK(page.GetItemText(0, 0).GetLength() > 0);
 }
 
 TEST_CASE("alarm module: the type list is handed to the bar, narrows the query and opens at the right") {
@@ -829,4 +843,52 @@ TEST_CASE("alarm subscriptions: the district form lists its subtree, refuses hal
     for (const std::string& n : subtree) CHECK(nums.find(n + ",") != std::string::npos);
     CHECK(update["messageMethod"].asString() == "1,3");
     CHECK(update["pushType"].asString() == "3,4");
+}
+
+TEST_CASE("alarm module: the device page follows the session's device changes without a rebuild") {
+    ModuleFixture f;
+    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(window);
+    auto& panel = static_cast<CJBGLPanel&>(*window);
+    panel.MoveWindow(0, 0, 1200, 700);
+    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
+    CJBGLDlgLeft_Equipent* page = panel.Left();
+    REQUIRE(page);
+    CEquipmentTree& tree = page->Tree();
+    REQUIRE(apitest::WaitUntil([&] { return tree.GetCount() > 1; }));
+    const std::string number = "34020000001320000001";   // 东街口大门, online
+    std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            EquipNodeData* node = tree.NodeData(item);
+            bool device = node && node->kind == EquipNodeKind::Device;
+            const DeviceInfo* d = device ? node->As<DeviceInfo>() : nullptr;
+            if (d && d->value == number) return item;
+            if (HTREEITEM inside = find(tree.GetChildItem(item))) return inside;
+        }
+        return nullptr;
+    };
+    auto state = [&] {
+        HTREEITEM item = find(tree.GetRootItem());
+        const DeviceInfo* d = item ? tree.NodeData(item)->As<DeviceInfo>() : nullptr;
+        return d ? std::make_pair(d->online, d->alarmStatus) : std::make_pair(-1, -1);
+    };
+    REQUIRE(state().first == 1);
+    HTREEITEM root = tree.GetRootItem();
+    struct Row { const char* what; int online, alarm; };
+    const Row rows[] = {
+        {"offline", 0, 0}, {"online again", 1, 0}, {"into alarm", 1, 1}, {"out of alarm", 1, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        DeviceInfo device;
+        REQUIRE(f.app->Caches().FindDevice(number, device));
+        device.online = row.online;
+        device.alarmStatus = row.alarm;
+        DeviceChanges changes;
+        changes.devices.push_back(device);
+        REQUIRE(f.app->Caches().MergeDeviceChanges(changes) == 1);
+        // Before, the alarm tree was built once and never heard of a change.
+        CHECK(apitest::WaitUntil([&] { return state() == std::make_pair(row.online, row.alarm); }));
+        CHECK(tree.GetRootItem() == root);   // applied in place, not rebuilt
+    }
 }

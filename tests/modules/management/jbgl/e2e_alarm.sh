@@ -40,13 +40,10 @@ still_shot "$shots/alarm_popup_client.png"
 # numbers (side bars, pager items), so a panel is told by its class too.
 alarm_panel=plixMiniFrameWnd
 log_panel='#32770'
-module_shown() {   # module_shown FRAME ID CLASS
-  for _ in $(seq 200); do
-    $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}' && return 0
-    sleep 0.1
-  done
-  return 1
+shown_now() {   # shown_now FRAME ID CLASS
+  $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}'
 }
+module_shown() { await 20 shown_now "$@"; }   # module_shown FRAME ID CLASS
 
 echo "== 查看更多 opens the alarm module, whose bar button is hidden"
 $driver click "$popup" "$IDC_ALARM_MORE"
@@ -57,6 +54,12 @@ echo "== the log module opens with its key; 查看更多 brings the open alarm m
 $driver ctrlkey "$frame" 82   # R
 module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring up the log module"
 import -window root "$shots/log_module_client.png"
+# The log module's page took every Ctrl key while it had the focus (a click into its list).
+$driver mouse "$frame" 5501 60 60   # IDC_RZGL_PAGE
+$driver ctrlkey "$frame" 74   # J
+module_shown "$frame" 4003 "$alarm_panel" || fail "Ctrl+J did nothing while the log module was current"
+$driver ctrlkey "$frame" 82   # R
+module_shown "$frame" 4004 "$log_panel" || fail "Ctrl+R did not bring the log module back"
 $driver click "$popup" "$IDC_ALARM_MORE"
 module_shown "$frame" 4003 "$alarm_panel" || fail "查看更多 did not bring the alarm module back"
 $driver dump "$frame" | awk -F'\t' -v cls="$log_panel" '$1 == 4004 && $2 == cls && $3 == 1 {exit 1}' ||

@@ -3,6 +3,7 @@
 // the module before remains (the TV wall kept the map's "所有设备", the report the "设 备" tab).
 #include "tests/support/Doctest.h"
 
+#include <memory>
 #include <string>
 
 #include "modules/management/CTVWallPanel.h"
@@ -62,6 +63,17 @@ struct Row {
     Factory factory;
 };
 
+// Shows `next` where `shown` was, as the tab panel switches pages, and lets it paint once.
+void Switch(ModuleHost& host, CWnd& shown, CWnd& next) {
+    next.ShowWindow(SW_HIDE);
+    next.MoveWindow(0, 0, kWidth, kHeight);
+    shown.ShowWindow(SW_HIDE);
+    next.ShowWindow(SW_SHOW);
+    // Its first paint: whatever is queued, then every window's pending paint at once.
+    widgettest::Pump();
+    host.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // Opens the module over the previous one and answers how many of its pixels still show it.
 int LeftoverPixels(const Row& row) {
     ModuleHost host;
@@ -76,14 +88,7 @@ int LeftoverPixels(const Row& row) {
 
     CWnd* panel = row.factory(&host, 4000);
     REQUIRE(panel);
-    panel->ShowWindow(SW_HIDE);
-    panel->MoveWindow(0, 0, kWidth, kHeight);
-    // As the tab panel switches pages: the old page hides, the new one shows.
-    previous.ShowWindow(SW_HIDE);
-    panel->ShowWindow(SW_SHOW);
-    // Its first paint: whatever is queued, then every window's pending paint at once.
-    widgettest::Pump();
-    host.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Switch(host, previous, *panel);
     int left = CountWindowPixels(host.m_hWnd, kPrevious);
     SaveWindowImage(host.m_hWnd, (std::string("after_other_module_") + row.name).c_str());
     panel->DestroyWindow();
@@ -110,4 +115,29 @@ TEST_CASE("a module opened after another paints all of its area") {
         CAPTURE(name);
         CHECK(LeftoverPixels(row) == 0);
     }
+}
+
+TEST_CASE("the TV wall after the map and the report after the TV wall, as pictures") {
+    widgettest::EnsureSkin();
+    ModuleHost host;
+    REQUIRE(host.CreateEx(0, AfxRegisterWndClass(0), L"modules", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                          CRect(0, 0, kWidth, kHeight), nullptr, 0));
+    std::unique_ptr<CWnd> map(CreateModulePanel<CMapPanel>(&host, 4005));
+    std::unique_ptr<CWnd> tvwall(CreateModulePanel<CTVWallPanel>(&host, 4009));
+    std::unique_ptr<CWnd> report(CreateModulePanel<CDDBGPanel>(&host, 4012));
+    REQUIRE(map);
+    REQUIRE(tvwall);
+    REQUIRE(report);
+    tvwall->ShowWindow(SW_HIDE);
+    report->ShowWindow(SW_HIDE);
+    map->MoveWindow(0, 0, kWidth, kHeight);
+    auto* view = static_cast<CMapPanel&>(*map).MapView();
+    REQUIRE(widgettest::PumpUntil([&] { return view->FramesPainted() > 0; }, 30000));
+    host.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Switch(host, *map, *tvwall);
+    SaveWindowImage(host.m_hWnd, "tvwall_after_map");
+    Switch(host, *tvwall, *report);
+    SaveWindowImage(host.m_hWnd, "report_after_tvwall");
+    for (CWnd* panel : {map.get(), tvwall.get(), report.get()}) panel->DestroyWindow();
+    host.DestroyWindow();
 }

@@ -30,9 +30,12 @@ still_shot "$out/tvwall_module.png"
 echo "== a right click in a grid window opens its menu; its second item lists the window's cameras"
 menu_up() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}'; }
 menu=""
-for _ in $(seq 40); do
+# One click, then the menu's own time to come: a second click while a busy client is still
+# opening the first menu closes it under the keys below. A click that found no grid yet is
+# tried again only after that.
+for _ in $(seq 3); do
   $driver mouse "$frame" 4301 80 80 right   # inside the first window, under the 28-pixel header
-  for _ in $(seq 8); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
+  for _ in $(seq 80); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
   [ -n "$menu" ] && break
 done
 [ -n "$menu" ] || fail "no menu on the grid window"

@@ -10,10 +10,7 @@ sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
 start_standin --data "$work/data"
 make_program_folder
 # Waits until the run log has a line matching the pattern.
-logged() {
-  for _ in $(seq 160); do grep -aq "$1" "$log" 2>/dev/null && return 0; sleep 0.25; done
-  fail "the run log never said: $1"
-}
+logged() { wait_for 40 "the run log never said: $1" grep -aq "$1" "$log"; }
 # The visible top-level window of a class, or fails.
 top_of_class() {
   for _ in $(seq 120); do

@@ -141,6 +141,55 @@ TEST_CASE("the command bar changes layouts and refuses one that would hide a pla
     CHECK(PanelMessagePool::InUse() == inUse);
 }
 
+TEST_CASE("a maximised window refuses layout changes; Ctrl keys reach the command bar; the window mask "
+          "and a stop request for an unknown download") {
+    int inUse = PanelMessagePool::InUse();
+    {
+        Stage stage;
+        PlaybackPanel& panel = *stage.panel;
+        CWatchCmdBar* bar = panel.CommandBar();
+        REQUIRE(bar);
+        REQUIRE(panel.Grid()->Layout() == 1);
+        // Ctrl+1 is the bar's one-window button, as in video browsing.
+        MSG key{panel.m_hWnd, WM_KEYDOWN, '1', 0};
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(keys);
+        CHECK(panel.PreTranslateMessage(&key));
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+        Pump();
+        CHECK(panel.Grid()->Layout() == 0);
+        PressBar(bar, kBarFourWindows);
+        REQUIRE(panel.Grid()->Layout() == 1);
+        // The grid's mask of the four windows in use.
+        CHECK(panel.Command(kCmdWindowMask, 0, 0) == static_cast<int>(panel.Grid()->GetWindowMask(false)));
+
+        // Window 1 maximised: a layout change is refused with the text and the grid stays.
+        panel.Grid()->ToggleMaximiseWindow(0);
+        REQUIRE(panel.Grid()->HasMaximisedWindow());
+        {
+            AnswerMessages answers;
+            PressBar(bar, kBarOneWindow);
+            PumpUntil([&] { return !answers.last.IsEmpty(); });
+            CHECK(answers.last == L"请先双击退出当前播放窗口最大化，再切换分屏模式！");
+        }
+        CHECK(panel.Grid()->Layout() == 1);
+        panel.Grid()->ToggleMaximiseWindow(0);
+        CHECK_FALSE(panel.Grid()->HasMaximisedWindow());
+
+        // Command 55: the download list stops the task of an address, or says it has none.
+        {
+            AnswerMessages answers;
+            CHECK(panel.Command(kCmdDownloadText, reinterpret_cast<UINT_PTR>("http://127.0.0.1/none.mp4"), 0) == 0);
+            PumpUntil([&] { return !answers.last.IsEmpty(); });
+            CHECK(answers.last == L"该录像文件尚未加入下载中");
+        }
+    }
+    CHECK(PanelMessagePool::InUse() == inUse);
+}
+
 TEST_CASE("the tool bar shows over the clicked playing window and its buttons act on it") {
     TempDir dir;
     std::string clip = MakeClip(dir, "tool.mp4", "smptebars");

@@ -240,12 +240,16 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
                   .Find(L"轮询间隔") == 0);
         CHECK_FALSE(panel.Polling());
     }
-    server.Fault(Fault("delay", "/device/decoder/addDevice", 2));
+    // Every push is counted at once and answered a second later: slow steps must not overlap,
+    // and the pane's rows come only with the answers.
+    Json::Value late = Fault("late", "/device/decoder/addDevice", 6);
+    late["seconds"] = 1;
+    server.Fault(late);
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Polling());
-    // The stand-in counts a push before its reply reaches the panel: wait for the pane's log
-    // rows and the window's caption, not for the server's count (a 2-core run saw 4 rows of 6).
+    // The stand-in counts a push before its answer reaches the panel: wait for the pane's log
+    // rows and the window's caption, not for the server's count (which left 4 rows of 6).
     TVWallDlgRight* log = panel.LogPane();
     REQUIRE(log);
     REQUIRE(Wait([&] {
@@ -336,6 +340,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(Wait([&] { return !panel.StepRunning(); }));
     first = videotest::CaptureWindow(pane);
     REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
+    // The window tells what its player does (it showed the name only).
+    CHECK(Wait([&] { return grid->GetViewByIndex(0)->SecondName() == L"视频播放中..."; }));
     widgettest::Screenshot("tvwall_big_screen_mode");
     drafts->DeleteSelected();
     CHECK(drafts->Drafts().empty());

@@ -1,0 +1,160 @@
+// Recording playback's download list on real windows against the stand-in: the row menus of
+// both pages, "查看文件" on a file that is gone, the delete of a file held open, and a failed
+// download's reason in its row.
+#include "modules/playback/PlaybackDownloadPage.h"
+
+#include <string>
+#include <vector>
+
+#include "common/TextConvert.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "platform/Handles.h"
+#include "resources/playback_res.h"
+#include "resources/widgets_res.h"
+#include "shell/LeftTabPanel.h"
+#include "shell/PanelIds.h"
+#include "tests/modules/playback/LXHF/RecordingServer.h"
+#include "tests/modules/playback/PlaybackStage.h"
+#include "tests/support/Doctest.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "tests/widgets/WindowTestKit.h"
+#include "widgets/CommonDialogs.h"
+
+using namespace widgettest;
+
+namespace {
+
+std::vector<CString> MenuTexts(CMenu* popup) {
+    std::vector<CString> texts;
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+        CString text;
+        popup->GetMenuString(i, text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void SelectRows(PlaybackDownloadPage& page, const std::vector<int>& rows) {
+    playbacktest::SelectListRows(page.GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd, rows);
+}
+
+// Answers the delete confirmation (with "同时删除本地文件" ticked) and records every message shown.
+struct DeleteAnswers {
+    std::vector<CString> told;
+    ModalDriver driver{[this](HWND dlg) {
+        if (!dlg) return true;
+        if (::GetDlgItem(dlg, IDC_DELETE_TEXT)) {
+            ::SendMessageW(::GetDlgItem(dlg, IDC_CFM_CHECK), BM_SETCHECK, BST_CHECKED, 0);
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        } else if (::GetDlgItem(dlg, IDC_MSG_TEXT)) {
+            told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    }};
+};
+
+}  // namespace
+
+TEST_CASE("the download list's row menus, viewing a file that is gone and deleting a file held open") {
+    playbacktest::RecordingServer recordings("testsrc");
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    InstallMenuHook();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackDownloadPage* page = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(page);
+        REQUIRE(page->Tasks());
+        // Tasks earlier runs left in the shared database are not this test's.
+        playbacktest::ForgetDownloads(*page);
+        auto add = [&](const char* file, const char* start) {
+            NewDownload task;
+            task.url = recordings.server.BaseUrl() + "/recordings/" + file;
+            task.name = std::string("record_") + start + ".mp4";
+            task.fileType = "mp4";
+            task.playStartTime = std::string("2026-12-13 ") + start;
+            task.playEndTime = task.playStartTime;
+            return page->SendMessage(MSG_LXHF_DOWNLIST_ADD, 0, reinterpret_cast<LPARAM>(&task));
+        };
+        REQUIRE(add("record1.mp4", "10:00:00") == 0);
+        REQUIRE(add("missing.mp4", "11:00:00") == 0);
+        REQUIRE(PumpUntil([&] { return page->Tasks()->Finished().size() == 1; }, playbacktest::kPlayMs));
+        REQUIRE(page->Tasks()->Running().size() == 1);
+        DownloadJob* failed = page->Tasks()->Running().front().get();
+        REQUIRE(PumpUntil([&] { return failed->status.load() == DownloadJob::kFailed; }, playbacktest::kPlayMs));
+        // The row says why: it used to read only "下载失败或取消".
+        CString info;
+        REQUIRE(page->GetInfoText(0, reinterpret_cast<DWORD_PTR>(failed), info));
+        CString reason = AnsiToCString(failed->FailReason());
+        CAPTURE(CStringA(info).GetString());
+        REQUIRE_FALSE(reason.IsEmpty());
+        CHECK(info.Find(reason) >= 0);
+
+        // Running page: 开始下载 / 停止下载 / 查看文件 / 删除任务.
+        page->ShowFinished(false);
+        REQUIRE(page->RowCount() == 1);
+        SelectRows(*page, {0});
+        {
+            CMenu menu;
+            CMenu* popup = page->BuildRowMenu(menu);
+            REQUIRE(popup);
+            CHECK(MenuTexts(popup) == std::vector<CString>{L"开始下载", L"停止下载", L"查看文件", L"删除任务"});
+        }
+        // Finished page: 查看文件 / 删除文件.
+        auto* tabs = dynamic_cast<LeftTabPanel*>(FindParentTabPanel(page));
+        REQUIRE(tabs);
+        tabs->SetActivePage(tabs->GetPageIndex(page));
+        page->ShowFinished(true);
+        REQUIRE(page->RowCount() == 1);
+        SelectRows(*page, {0});
+        {
+            CMenu menu;
+            CMenu* popup = page->BuildRowMenu(menu);
+            REQUIRE(popup);
+            CHECK(MenuTexts(popup) == std::vector<CString>{L"查看文件", L"删除文件"});
+        }
+        bool shown = WhileMenuOpen(
+            [&] {
+                NMHDR click{page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd, IDC_PLAYBACK_DOWN_LIST,
+                            static_cast<UINT>(NM_RCLICK)};
+                page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_DOWN_LIST, reinterpret_cast<LPARAM>(&click));
+            },
+            [](HWND) { Screenshot("lxhf_download_list_menu"); });
+        CHECK(shown);
+
+        // A file another program holds open: the text, and the row stays with its file.
+        DownloadJob* done = page->Tasks()->Finished().front().get();
+        CString path(AnsiToWide(done->finalPath.c_str()));
+        {
+            platform::OwnedHandle held(
+                ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+            REQUIRE(held.Get());
+            DeleteAnswers answers;
+            page->RunRowCommand(ID_DOWNLOAD_DELETE);
+            REQUIRE(answers.told.size() == 1);
+            CHECK(answers.told[0] == L" 删除本地文件时发生错误，文件可能正在被其他程序占用！");
+            CHECK(page->RowCount() == 1);
+            CHECK(::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES);
+        }
+        // The file gone behind the list's back: "查看文件" says so.
+        REQUIRE(::DeleteFileW(path));
+        {
+            DeleteAnswers answers;
+            page->RunRowCommand(ID_DOWNLOAD_VIEW);
+            REQUIRE(answers.told.size() == 1);
+            CHECK(answers.told[0] == L"文件已被删除");
+        }
+        // Deleted now: one confirmation, the row goes.
+        SelectRows(*page, {0});
+        {
+            DeleteAnswers answers;
+            page->RunRowCommand(ID_DOWNLOAD_DELETE);
+            CHECK(answers.told.empty());
+            CHECK(page->RowCount() == 0);
+        }
+    }
+    GetSaveFolderSettings() = SaveFolderSettings{};
+}

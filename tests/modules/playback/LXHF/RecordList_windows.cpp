@@ -1,0 +1,151 @@
+// The record list on real windows against the stand-in: a row plays alone in the first idle
+// window with its own ruler context (the record's real start and end), a playing window goes
+// on playing, and a pick inside the segment seeks the focused window.
+#include "modules/playback/PlaybackRecordList.h"
+
+#include <string>
+#include <vector>
+
+#include "common/TimeHelpers.h"
+#include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackTreePage.h"
+#include "resources/playback_res.h"
+#include "shell/CLumarisApp.h"
+#include "tests/modules/playback/LXHF/RecordingServer.h"
+#include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
+#include "tests/support/Doctest.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/CAVPlayer.h"
+#include "video/plixGridWnd.h"
+#include "video/plixVideoView.h"
+#include "widgets/CommonDialogs.h"
+
+using namespace widgettest;
+
+namespace {
+
+// Answers the span dialog with "2小时" (the three recordings of the last hour).
+bool AnswerTwoHours(HWND dlg) {
+    if (!dlg || !::GetDlgItem(dlg, IDC_LXHF_SET_SPAN)) return true;
+    HWND combo = ::GetDlgItem(dlg, IDC_LXHF_SET_SPAN);
+    ::SendMessageW(combo, CB_SETCURSEL, 2, 0);
+    ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_SET_SPAN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    return false;
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+    std::string t(tail);
+    return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
+}
+
+}  // namespace
+
+TEST_CASE("a record list row plays alone in the first idle window and the playing one goes on") {
+    playbacktest::RecordingServer recordings("testsrc");
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    int inUse = PanelMessagePool::InUse();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackPanel& panel = *stage.panel;
+        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
+        REQUIRE(page);
+        REQUIRE(page->SelectDevice("34020000001320000001"));
+        {
+            ModalDriver span(AnswerTwoHours);
+            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
+        }
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        PlaybackRecordList* list = panel.RecordList();
+        REQUIRE(list);
+        REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
+
+        // Reopening the search's binding used to stop window 1 and play nothing.
+        REQUIRE(list->PlayRow(2) == 0);
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(1); }, playbacktest::kPlayMs));
+        CHECK(panel.WindowPlays(0));
+        CHECK(panel.FocusedWindow() == 1);
+        CHECK(list->RowCount() == 3);
+
+        // The ruler shows the row's record from its real start to its real end, one segment.
+        RecordBinding* binding = panel.WindowBinding(1);
+        REQUIRE(binding);
+        REQUIRE(binding->context);
+        CHECK(EndsWith(binding->current.httpUri, "record3.mp4"));
+        const int64_t start = ParseDateTime(binding->current.playStartTime.c_str());
+        const int64_t end = ParseDateTime(binding->current.playEndTime.c_str());
+        REQUIRE(end - start == 6);
+        CHECK(binding->context->m_rangeStart == start);
+        CHECK(binding->context->m_rangeEnd == end);
+        REQUIRE(binding->context->m_records.size() == 1);
+        CHECK(binding->context->m_records[0].first == 0);
+        CHECK(binding->context->m_records[0].second == 6);
+        REQUIRE(binding->context->m_ruler);
+        // The play cursor follows the player inside the record.
+        REQUIRE(PumpUntil([&] { return binding->context->m_ruler->View().cursor > start; }, playbacktest::kPlayMs));
+        CHECK(binding->context->m_ruler->View().cursor <= end + 1);
+
+        // Both playing windows show their bit rate every 2 s, where they showed only "窗口N".
+        for (int window : {0, 1}) {
+            CAPTURE(window);
+            plixVideoView* view = panel.Grid()->GetViewByIndex(window);
+            REQUIRE(view);
+            CHECK(PumpUntil([&] { return view->SecondName().Find(L"(kB/s)") > 0; }, playbacktest::kPlayMs));
+            // The cell's caption line used to keep "窗口N" whatever the window's state.
+            CGridCell* cell = panel.Grid()->FindCellByView(view);
+            REQUIRE(cell);
+            CHECK(cell->secondText.Find(L"(kB/s)") > 0);
+            CHECK(cell->firstText == view->FirstName());
+        }
+        Screenshot("lxhf_playing_window_rates");
+
+        // A pick inside the segment seeks the focused window: paused, its time jumps.
+        panel.Command(kCmdPause, 0, 0);
+        REQUIRE(PumpUntil([&] { return stage.State(1) == E_AV_State_Pausing; }, playbacktest::kPlayMs));
+        CHECK(panel.Grid()->GetViewByIndex(1)->SecondName() == L"视频播放暂停");
+        CAVPlayer* player = panel.PlayerOf(1);
+        REQUIRE(player);
+        REQUIRE(player->GetTime() < 4000);
+        binding->context->SelectTime(start + 5);
+        REQUIRE(PumpUntil([&] { return player->GetTime() >= 4500; }, playbacktest::kPlayMs));
+        CHECK(panel.WindowPlays(0));
+        Screenshot("lxhf_record_list_two_windows");
+
+        // Enter plays the selected row: window 3 takes row 2.
+        HWND rows = list->GetDlgItem(IDC_PLAYBACK_RIGHT_LIST)->m_hWnd;
+        auto select = [&](const std::vector<int>& wanted) { playbacktest::SelectListRows(rows, wanted); };
+        select({1});
+        NMHDR enter{rows, IDC_PLAYBACK_RIGHT_LIST, static_cast<UINT>(NM_RETURN)};
+        list->SendMessage(WM_NOTIFY, IDC_PLAYBACK_RIGHT_LIST, reinterpret_cast<LPARAM>(&enter));
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(2); }, playbacktest::kPlayMs));
+        CHECK(EndsWith(panel.WindowBinding(2)->current.httpUri, "record2.mp4"));
+
+        // Three rows selected: "下载选中文件" hands all three over as one batch.
+        select({0, 1, 2});
+        {
+            CMenu menu;
+            CMenu* popup = list->BuildRowMenu(menu);
+            REQUIRE(popup);
+            CString text;
+            popup->GetMenuString(0, text, MF_BYPOSITION);
+            CHECK(text == L"下载选中文件");
+        }
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(panel);
+        REQUIRE(downloads);
+        playbacktest::ForgetDownloads(*downloads);
+        CHECK(list->DownloadSelectedRows() == 3);
+        CHECK(downloads->Tasks()->Running().size() + downloads->Tasks()->Finished().size() == 3);
+        playbacktest::ForgetDownloads(*downloads);
+        panel.Command(kCmdStopAll, 0, 0);
+    }
+    CHECK(PanelMessagePool::InUse() == inUse);
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    app.reset();
+}
