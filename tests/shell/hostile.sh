@@ -66,8 +66,9 @@ control reset '{}'
 control state "{\"recordingsDir\": \"$work/rec\"}"
 open_playback
 wait_for 30 "playback: no device tree" sh -c "$driver dump '$frame' | awk -F'\t' '\$1 == 1055 && \$3 == 1' | grep -q ."
-# 东街口大门 (Home, three steps down) and "录像查询": the record list without playing anything,
-# so no player reads recordings while the platform is told nothing.
+# 东街口大门 (Home, five steps down: the district's two phone users come before its street) and
+# "录像查询": the record list without playing anything, so no player reads recordings while the
+# platform is told nothing.
 camera_searched() {
   curl -s "$base/__standin/requests" | /usr/bin/python3 -c 'import json, sys
 sys.exit(not any(r["path"] == "/api/dict/storageFindVideorecord" and
@@ -75,9 +76,7 @@ sys.exit(not any(r["path"] == "/api/dict/storageFindVideorecord" and
 }
 for _ in $(seq 20); do
   $driver ctlkey "$frame" 1055 0x24
-  $driver ctlkey "$frame" 1055 0x28
-  $driver ctlkey "$frame" 1055 0x28
-  $driver ctlkey "$frame" 1055 0x28
+  for _ in 1 2 3 4 5; do $driver ctlkey "$frame" 1055 0x28; done
   $driver click "$frame" 1054
   for _ in $(seq 20); do camera_searched && break 2; sleep 0.25; done
 done

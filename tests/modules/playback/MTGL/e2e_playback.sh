@@ -25,13 +25,11 @@ wait_start_module
 tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
 # Its root, district, street and first camera are in: the keys below have nodes to go to.
 tree_filled() { [ "$($driver count "$frame" 1055)" -ge 4 ]; }
-# Home (the root with its counts), three steps down to 东街口大门 (the root, its district and
-# street are expanded), Enter searches.
+# Home (the root with its counts), five steps down to 东街口大门 (the root, its district and
+# street are expanded; the district's two phone users come before its street), Enter searches.
 search_first_camera() {
   $driver ctlkey "$frame" 1055 0x24
-  $driver ctlkey "$frame" 1055 0x28
-  $driver ctlkey "$frame" 1055 0x28
-  $driver ctlkey "$frame" 1055 0x28
+  for _ in 1 2 3 4 5; do $driver ctlkey "$frame" 1055 0x28; done
   $driver ctlkey "$frame" 1055 0x0D
   answer_span_dialog
 }
