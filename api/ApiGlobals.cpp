@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 std::string g_apiBaseUrl;
 std::string g_tenantBaseUrl;
 
@@ -23,6 +25,16 @@ CRITICAL_SECTION& TokenLock() {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<bool> g_trafficEnded{false};
+
+}  // namespace
+
+void EndPlatformTraffic() { g_trafficEnded = true; }
+bool PlatformTrafficEnded() { return g_trafficEnded.load(); }
+void ResumePlatformTraffic() { g_trafficEnded = false; }
 
 std::string GetLoginToken() {
     platform::CsLock hold(TokenLock());

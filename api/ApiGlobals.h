@@ -19,3 +19,11 @@ constexpr size_t kMaxTokenBytes = 1024;
 // True when the token can travel in a header line: not too long and no control characters
 // (a CR or LF would start a header line of the server's choosing).
 bool IsSendableToken(const std::string& token);
+
+// The platform ended the session (a forced logout): from here on no call and no download of this
+// process reaches it. Calls fail with "-1" without traffic; running downloads stop as paused, so
+// their jobs stay for the next login. ResumePlatformTraffic is for tests that run several
+// sessions in one process.
+void EndPlatformTraffic();
+bool PlatformTrafficEnded();
+void ResumePlatformTraffic();

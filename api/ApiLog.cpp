@@ -18,6 +18,14 @@ void ApiLog(const char* format, ...) {
     WriteRunLog("%s", line.c_str());
 }
 
+void ApiLogReply(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = platform::FormatText(format, args);
+    va_end(args);
+    WriteRunLogCut(kLoggedReplyBytes, "%s", line.c_str());
+}
+
 const char* AnsiText(const char* utf8) {
     static std::mutex lock;
     static std::map<std::string, std::string>* texts = new std::map<std::string, std::string>;

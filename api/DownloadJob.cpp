@@ -154,9 +154,10 @@ DownloadJob::Outcome DownloadJob::Run() {
             int64_t have = GetPartialFileSize();
             if (have > 0) offset = have;
         }
+        if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
         if (!useCredential) totalSize = GetRemoteFileSize();
-        if (ShouldAbort()) return Fail("下载已停止");
-        if (totalSize <= 0) return Fail("服务器没有给出文件大小");
+        if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
+        if (totalSize <= 0) return Fail(AnsiText("服务器没有给出文件大小"));
         if (offset > totalSize) {       // not this file's beginning: start over
             resume = false;
             offset = 0;
@@ -175,7 +176,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     CString partial = WidePath(PartialPath());
     m_file.Reset(::CreateFileW(partial, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file) return Fail("无法创建下载文件");
+    if (!m_file) return Fail(AnsiText("无法创建下载文件"));
     if (append) ::SetFilePointer(m_file.Get(), 0, nullptr, FILE_END);
     OwnedCurl curl(curl_easy_init());
     if (!curl) {
@@ -220,15 +221,15 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
         rangeRefused = true;
         return Outcome::Failed;
     }
-    if (ShouldAbort()) return Fail("下载已停止");
-    if (guard.refused) return Fail("服务器转向了另一个地址");
-    if (m_stalled) return Fail("服务器停止发送数据");
+    if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
+    if (guard.refused) return Fail(AnsiText("服务器转向了另一个地址"));
+    if (m_stalled) return Fail(AnsiText("服务器停止发送数据"));
     if (m_httpRefused || (rc == CURLE_OK && !Is2xx(httpCode))) {
         char reason[64];
         snprintf(reason, sizeof reason, "HTTP %ld", httpCode);
         return Fail(reason);
     }
-    if (m_writeFailed) return Fail("写入下载文件失败");
+    if (m_writeFailed) return Fail(AnsiText("写入下载文件失败"));
     if (rc != CURLE_OK) return Fail(error[0] ? error : curl_easy_strerror(rc));
     return Finish();
 }
@@ -236,7 +237,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
 DownloadJob::Outcome DownloadJob::Finish() {
     std::string target = MakeUniqueFileName(targetPath);
     if (!::MoveFileExW((WidePath(PartialPath())), (WidePath(target)), MOVEFILE_COPY_ALLOWED))
-        return Fail("重命名下载文件失败");
+        return Fail(AnsiText("重命名下载文件失败"));
     finalPath = target;
     {
         std::lock_guard<std::mutex> hold(m_reasonLock);
@@ -259,7 +260,7 @@ DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
         m_failReason = reason ? reason : "";
     }
     offset = 0;
-    bool wasStopped = stopped.load();
+    bool wasStopped = stopped.load() || PlatformTrafficEnded();   // kept for the next start
     status = wasStopped ? kWaiting : kFailed;
     ApiLog(AnsiText("文件：%s 下载失败错,误信息：%s\n"), fileName.c_str(), reason);
     return wasStopped ? Outcome::Stopped : Outcome::Failed;

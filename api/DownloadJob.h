@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "api/ApiGlobals.h"
 #include "platform/Handles.h"
 
 class DownloadJob {
@@ -89,9 +90,9 @@ private:
     Outcome Run();
     Outcome Transfer(bool& rangeRefused);
     Outcome Finish();
-    Outcome Fail(const char* reason);
+    Outcome Fail(const char* reason);       // reason in the ANSI code page, as the run log is
     void DeleteFiles() const;
-    bool ShouldAbort() const { return stopped.load() || cancelled.load(); }
+    bool ShouldAbort() const { return stopped.load() || cancelled.load() || PlatformTrafficEnded(); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* job);
     static int OnProgress(void* job, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);

@@ -158,6 +158,35 @@ CurlRequest Exchange(const PreparedCall& call, const RequestRule& rule, int requ
     return exchange;
 }
 
+// Sends a prepared call on the handle and keeps the reply in the request; curl's result code.
+// A call with no wait (time-out -1) gets one second and no reply.
+int SendPrepared(httpRequest& request, const PreparedCall& call, const RequestRule& rule, int timeoutSec,
+                 int handleIndex, CurlHandle& handle) {
+    const bool fireAndForget = timeoutSec == -1;
+    CurlRequest exchange = Exchange(call, rule, request.GetRequestId());
+    std::string reply;
+    if (fireAndForget) {
+        exchange.timeoutSec = 1;
+        exchange.connectTimeout = false;
+    } else {
+        exchange.http10 = true;
+        exchange.followLocation = true;
+        exchange.timeoutSec = EffectiveTimeout(timeoutSec, handleIndex);
+        exchange.reply = &reply;
+    }
+    request.ResponseText().clear();
+    int rc = handle.Perform(exchange);
+    if (rc != kCurlOk)
+        ::Sleep(100);
+    else {
+        KeepReply(request, reply);
+        if (!rule.quiet && !fireAndForget && handleIndex != 1)
+            ApiLogReply("cur response[%ld] %s ,%s\n", handle.Address(), LocalTimeText().c_str(),
+                        request.ResponseText().c_str());
+    }
+    return rc;
+}
+
 void Finish(Receiver* receiver) {
     if (!receiver)
         return;
@@ -304,6 +333,11 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
         return false;
     }
     const int id = request->GetRequestId();
+    if (PlatformTrafficEnded()) {   // the platform ended the session: not one more request
+        ApiLog("request %d refused: the platform ended the session\n", id);
+        WriteFailure(receiver, "-1", BadReply());
+        return false;
+    }
     const RequestRule rule = QueueRule(id);
     const bool fireAndForget = ticket.timeoutSec == -1;
 
@@ -341,27 +375,7 @@ bool HttpEngine::performCall(RequestTicket& ticket, int handleIndex) {
         return false;
     }
 
-    CurlRequest exchange = Exchange(call, rule, id);
-    std::string reply;
-    if (fireAndForget) {
-        exchange.timeoutSec = 1;
-        exchange.connectTimeout = false;
-    } else {
-        exchange.http10 = true;
-        exchange.followLocation = true;
-        exchange.timeoutSec = EffectiveTimeout(ticket.timeoutSec, handleIndex);
-        exchange.reply = &reply;
-    }
-    request->ResponseText().clear();
-    int rc = handle->Perform(exchange);
-    if (rc != kCurlOk)
-        ::Sleep(100);
-    else {
-        KeepReply(*request, reply);
-        if (!rule.quiet && !fireAndForget && handleIndex != 1)
-            ApiLog("cur response[%ld] %s ,%s\n", handleAddress, LocalTimeText().c_str(),
-                   request->ResponseText().c_str());
-    }
+    int rc = SendPrepared(*request, call, rule, ticket.timeoutSec, handleIndex, *handle);
     GiveCurlHandle(std::move(borrowed));
 
     if (rc == kCurlOk && CreateResponse(*request, *receiver)) {
@@ -461,7 +475,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     if (rc == kCurlOk) {
         KeepReply(*request, reply);
         if (!rule.quiet)
-            ApiLog("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
+            ApiLogReply("cur response %s ,%s\n", LocalTimeText().c_str(), request->ResponseText().c_str());
         done = ThreadHasResponse(id) && CreateResponse(*request, *receiver);
     }
     if (!done) {

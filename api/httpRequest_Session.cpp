@@ -56,8 +56,15 @@ httpResponse_Login::httpResponse_Login() : account(new AccountInfo) {}
 bool httpResponse_Login::ParsePayload(const Json::Value& root) {
     if (const Json::Value* v = JsonObject(root, "account"))
         account->Parse(*v, nullptr);
-    if (ReadUtf8(root, "token", token)) {
-        if (!IsSendableToken(token)) {  // it would break or inject header lines: bad data
+    // A success without a text token would pass for a session while every call went out unauthenticated;
+    // one that cannot go into a header would break or inject header lines. Both are bad data.
+    bool hasToken = ReadUtf8(root, "token", token) && !token.empty();
+    if (GetCode() == 1 && !hasToken) {
+        ApiLog("login reply refused: a success without a text token\n");
+        return false;
+    }
+    if (hasToken) {
+        if (!IsSendableToken(token)) {
             ApiLog("login reply refused: a token of %zu bytes that cannot go into a header\n", token.size());
             return false;
         }

@@ -5,7 +5,8 @@
 #        a winelib program, shipped as name.exe (the ELF module itself, so that
 #        CreateProcessW, toolhelp snapshots and taskkill see the program's real name)
 #   lumaris_test(name SOURCES... [DEPS libs...] [WINDOWS])
-#        a doctest program run by ctest through wine; WINDOWS marks tests that need X
+#        a doctest program run by ctest through wine; WINDOWS: it opens windows, and runs on an
+#        X display and a Wine prefix of its own (tests/support/own_display.sh)
 #   lumaris_wine_prefix(family), lumaris_in_prefix(test family ...), lumaris_e2e(test script family ...)
 #        test families whose programs need a Wine prefix of their own (below)
 
@@ -56,16 +57,20 @@ function(lumaris_test name)
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${T_DEPS} ${LUMARIS_WIN_LIBS})
   _lumaris_exe(${name} TRUE)
-  add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/own_output.sh
-                                 wine $<TARGET_FILE:${name}>
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(run bash ${CMAKE_SOURCE_DIR}/tests/support/own_output.sh wine $<TARGET_FILE:${name}>)
+  if(T_WINDOWS)
+    # Real drags and synthetic input move the display's one pointer and follow the one
+    # foreground window: each window program gets a display and a wineserver of its own, so
+    # they run side by side instead of taking turns.
+    set(run bash ${CMAKE_SOURCE_DIR}/tests/support/own_display.sh ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-${name}
+            ${run})
+  endif()
+  add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
     TIMEOUT 600)
   if(T_WINDOWS)
-    # Real drag and drop moves the display's one pointer: two such programs at once steal
-    # each other's drags, so they take turns.
-    set_tests_properties(${name} PROPERTIES LABELS windows RESOURCE_LOCK x_pointer)
+    set_tests_properties(${name} PROPERTIES LABELS windows)
   endif()
 endfunction()
 
@@ -76,7 +81,7 @@ function(lumaris_wine_prefix family)
   set(prefix ${CMAKE_CURRENT_BINARY_DIR}/wineprefix)
   foreach(action start stop)
     add_test(NAME test_${family}_prefix_${action}
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/uploader/own_prefix.sh ${action} ${prefix})
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/own_prefix.sh ${action} ${prefix})
   endforeach()
   set_tests_properties(test_${family}_prefix_start PROPERTIES FIXTURES_SETUP ${family}_prefix)
   set_tests_properties(test_${family}_prefix_stop PROPERTIES FIXTURES_CLEANUP ${family}_prefix)

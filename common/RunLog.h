@@ -10,6 +10,10 @@
 // way. False when the log could not be opened; writing then does nothing.
 bool OpenRunLog();
 
+// Within a run the log is capped: once the file passes this size it moves to
+// ".\log\appRun.log.1" (replacing the run's earlier part) and a new log with a header starts.
+constexpr size_t kRunLogCapBytes = 32u << 20;
+
 // The log is written in the ANSI code page (936), as its readers expect, and nothing else.
 //
 // printf-style (the Microsoft conventions of platform/Format.h). Writes the text and a newline
@@ -24,6 +28,10 @@ void WriteRunLog(const char* format, ...);
 // The same with a UTF-16 format (%s wide, %S narrow ANSI); the line is converted to ANSI once
 // and cut after 262,143 characters.
 void WriteRunLog(const wchar_t* format, ...);
+
+// The same, with the line cut after keepBytes (whole characters, secrets masked before the
+// cut) and its full length noted: for whole replies, whose head is what a reader needs.
+void WriteRunLogCut(size_t keepBytes, const char* format, ...);
 
 // The session's token, hidden (as its loggable form) wherever it appears in a later line. An
 // empty text hides nothing.

@@ -14,6 +14,41 @@ bool IsRefused(wchar_t c) {
     }
 }
 
+// Bidirectional controls reorder what the operator reads: "name\u202Egpj.exe" shows as "nameexe.jpg".
+bool IsBidiControl(wchar_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Copies name with refused characters as "_", bidirectional controls left out, and a surrogate that
+// is not half of a pair (no character at all) as "_".
+CString CleanCharacters(const CString& name) {
+    CString out;
+    const int n = name.GetLength();
+    for (int i = 0; i < n; ++i) {
+        wchar_t c = name[i];
+        if (IsBidiControl(c)) continue;
+        if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(name[i + 1])) {
+            out += c;
+            out += name[++i];
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || IsRefused(c)) {
+            out += L'_';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The first count units of text, one fewer when the cut would split a surrogate pair.
+CString LeftWhole(const CString& text, int count) {
+    if (count > 0 && count < text.GetLength() && IsHighSurrogate(text[count - 1])) --count;
+    return text.Left(count);
+}
+
 bool IsDeviceName(const CString& name) {
     int dot = name.Find(L'.');
     CString stem = dot >= 0 ? name.Left(dot) : name;
@@ -36,9 +71,7 @@ CString Absolute(const CString& path) {
 }  // namespace
 
 CString SafeFileNameComponent(const CString& name, int maxChars) {
-    CString out;
-    for (int i = 0; i < name.GetLength(); ++i)
-        out += IsRefused(name[i]) ? L'_' : name[i];
+    CString out = CleanCharacters(name);
     out.TrimLeft(L' ');
     out.TrimRight(L" .");
     if (out.IsEmpty() || out == L"." || out == L"..") out = L"_";
@@ -48,7 +81,7 @@ CString SafeFileNameComponent(const CString& name, int maxChars) {
         int dot = out.ReverseFind(L'.');
         CString ext = (dot > 0 && out.GetLength() - dot <= 11) ? out.Mid(dot) : CString();
         if (ext.GetLength() >= maxChars) ext.Empty();
-        out = out.Left(maxChars - ext.GetLength()) + ext;
+        out = LeftWhole(out, maxChars - ext.GetLength()) + ext;
         out.TrimRight(L" .");
         if (out.IsEmpty()) out = L"_";
     }

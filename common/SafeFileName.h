@@ -5,11 +5,12 @@
 
 constexpr int kSafeNameMaxChars = 64;
 
-// One file-name component made from name: path separators, reserved characters (: * ? " < > |)
-// and control characters become "_"; leading and trailing spaces and trailing dots go; "",
-// "." and ".." become "_"; reserved device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with
-// or without an extension) get a "_" in front; a name longer than maxChars is cut, keeping
-// an extension of up to 10 characters.
+// One file-name component made from name: path separators, reserved characters (: * ? " < > |),
+// control characters and surrogates without their partner become "_"; bidirectional controls
+// (U+202A-202E, U+2066-2069, U+200E, U+200F, U+061C) are left out; leading and trailing spaces and
+// trailing dots go; "", "." and ".." become "_"; reserved device names (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, with or without an extension) get a "_" in front; a name longer than maxChars UTF-16
+// units is cut, never inside a surrogate pair, keeping an extension of up to 10 characters.
 CString SafeFileNameComponent(const CString& name, int maxChars = kSafeNameMaxChars);
 
 // True when path, made absolute, lies inside folder (made absolute), never the folder itself.

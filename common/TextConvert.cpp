@@ -117,6 +117,16 @@ bool AnsiStringToWide(const std::string& text, wchar_t* out) {
     return true;
 }
 
+CString AnsiToCString(const std::string& text) {
+    CString out;
+    int units = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (units > 1) {
+        ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.GetBuffer(units), units);
+        out.ReleaseBuffer();
+    }
+    return out;
+}
+
 CString Utf8ToCString(CString& out, const char* text) {
     out.Empty();
     if (!text) return out;

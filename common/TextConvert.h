@@ -27,6 +27,8 @@ wchar_t* Utf8ToWide(const char* text);
 bool ConvertCodePage(const char* source, char* destination, UINT sourceCodePage, UINT destinationCodePage);
 // ANSI text up to its first NUL into out (terminated); false (out empty) beyond 131,071 units.
 bool AnsiStringToWide(const std::string& text, wchar_t* out);
+// ANSI text (a record's narrow name or id) up to its first NUL, as a CString; any length.
+CString AnsiToCString(const std::string& text);
 // UTF-8 text up to its first NUL, assigned to out and returned (empty for null).
 CString Utf8ToCString(CString& out, const char* text);
 // UTF-8 in a new malloc block the caller frees with free(); null for null.

@@ -2,6 +2,8 @@
 
 #include "media/ImageWriter.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vlc/vlc.h>
@@ -11,6 +13,13 @@ namespace media {
 namespace {
 
 constexpr size_t kRingBytes = 2 * 1024 * 1024;
+// LibVLC puts a prefetch filter before every input it cannot seek fast (our ring, HTTP): a
+// buffer as large as its read size (16 MiB by default) that keeps the bytes already played as
+// history for seeking back. Filled at the stream's bit rate, that was 16 MiB more resident
+// memory per stream after a few minutes (16 cameras: 256 MiB) for a history nothing seeks
+// into. The demuxer needs room only for what it has not read yet; the ring holds the backlog.
+constexpr int kPrefetchKiB = 512;
+constexpr int kPrefetchReadBytes = 64 * 1024;
 constexpr DWORD kIngestJoinMs = 3000;
 
 bool StartsWith(const std::string& text, const char* head) {
@@ -23,6 +32,42 @@ constexpr libvlc_event_e kEvents[] = {
     libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
     libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
 };
+
+// Caching, transport and the part of a recording to play, as media options.
+void AddMediaOptions(libvlc_media_t* media, const SessionOptions& options, bool ingest) {
+    char option[64];
+    if (options.isFile) {
+        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
+        libvlc_media_add_option(media, option);
+    } else {
+        if (options.tcp)
+            libvlc_media_add_option(media, ":rtsp-tcp");
+        if (options.live) {
+            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
+            libvlc_media_add_option(media, option);
+            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
+    // (EndReached), so time, length and seeks keep the recording's own clock.
+    if (!ingest) {
+        if (options.startMs > 0) {
+            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+        if (options.endMs > 0) {
+            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
+            libvlc_media_add_option(media, option);
+        }
+    }
+    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
+    libvlc_media_add_option(media, ":avcodec-threads=1");
+    snprintf(option, sizeof(option), ":prefetch-buffer-size=%d", kPrefetchKiB);
+    libvlc_media_add_option(media, option);
+    snprintf(option, sizeof(option), ":prefetch-read-size=%d", kPrefetchReadBytes);
+    libvlc_media_add_option(media, option);
+}
 
 }  // namespace
 
@@ -61,34 +106,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const S
         *error = "libvlc media creation failed for " + options.url;
         return nullptr;
     }
-    char option[64];
-    if (options.isFile) {
-        snprintf(option, sizeof(option), ":file-caching=%d", options.fileCachingMs);
-        libvlc_media_add_option(media, option);
-    } else {
-        if (options.tcp)
-            libvlc_media_add_option(media, ":rtsp-tcp");
-        if (options.live) {
-            snprintf(option, sizeof(option), ":network-caching=%d", options.networkCachingMs);
-            libvlc_media_add_option(media, option);
-            snprintf(option, sizeof(option), ":live-caching=%d", options.liveCachingMs);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // A part of a recording: LibVLC seeks to the start itself and ends the input at the end
-    // (EndReached), so time, length and seeks keep the recording's own clock.
-    if (!session->IsIngest()) {
-        if (options.startMs > 0) {
-            snprintf(option, sizeof(option), ":start-time=%.3f", double(options.startMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-        if (options.endMs > 0) {
-            snprintf(option, sizeof(option), ":stop-time=%.3f", double(options.endMs) / 1000.0);
-            libvlc_media_add_option(media, option);
-        }
-    }
-    // One decoder thread per stream costs no CPU at 16 streams and saves memory and threads.
-    libvlc_media_add_option(media, ":avcodec-threads=1");
+    AddMediaOptions(media, options, session->IsIngest());
     session->m_player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     if (!session->m_player) {
@@ -116,6 +134,10 @@ PlaySession::~PlaySession() {
     }
     if (m_surface)
         m_surface->Detach();
+    // A stream's decoder, demuxer and ingest threads each malloc in an arena of their own, and
+    // glibc keeps what they freed: 4 closed streams left about 45 MB resident until the program
+    // ended. Give it back now that those threads are gone.
+    malloc_trim(0);
 }
 
 bool PlaySession::StartIngest() {

@@ -34,11 +34,9 @@ std::string NowText() {
     return FormatAlarmTime(now);
 }
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 CString DeviceNameOf(const AlarmInfo& alarm) {
     if (!alarm.deviceName.empty())
-        return Wide(alarm.deviceName);
+        return AnsiToCString(alarm.deviceName);
     DeviceInfo device;
     SessionCaches* caches = CurrentCaches();
     if (!alarm.deviceNum.empty() && caches && !caches->Ended() && caches->FindDevice(alarm.deviceNum, device))
@@ -205,8 +203,8 @@ void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
     number.Format(L"%d", alarm.deviceAlarmId);
     SetDlgItemTextW(IDC_ALARM_NUMBER, number);
     SetDlgItemTextW(IDC_ALARM_DEVICE, DeviceNameOf(alarm));
-    SetDlgItemTextW(IDC_ALARM_TIME, Wide(alarm.alarmTime));
-    SetDlgItemTextW(IDC_ALARM_CONTENT, Wide(alarm.alarmDescription));
+    SetDlgItemTextW(IDC_ALARM_TIME, AnsiToCString(alarm.alarmTime));
+    SetDlgItemTextW(IDC_ALARM_CONTENT, AnsiToCString(alarm.alarmDescription));
     m_shownId = alarm.deviceAlarmId;
     m_shownAlarm = alarm;
     ++m_shownCount;
@@ -236,6 +234,9 @@ void CAlarmNtcDlg::EndSession(const wchar_t* notice) {
     m_gate.Stop();
     KillTimer(kTimerAlarmPoll);
     WriteRunLog(L"告警轮询：%s", notice);
+    // The notice is modal and may stay open for long: the heartbeat, the timers, the queues and
+    // the downloads stop first, so nothing reaches the platform after it ended the session.
+    if (m_frame) ::SendMessageW(m_frame, MSG_SESSION_ENDED, 0, 0);
     ShowMessageDlg(L"提示", notice, true);
     // The frame destroys this pop-up with itself: let it do so after this handler returns.
     if (m_frame && !::PostMessageW(m_frame, MSG_FORCED_LOGOUT, 0, 0))

@@ -17,6 +17,7 @@ class Receiver;
 constexpr UINT MSG_ALARM_POLL_RESULT = 1539;     // wParam the poll's receiver, lParam its generation
 constexpr UINT MSG_FORCED_LOGOUT = 1540;         // pop-up -> frame: the platform ended the session
 constexpr UINT MSG_SELECT_BAR_POSITION = 1541;   // pop-up -> frame: press the bar button at wParam
+constexpr UINT MSG_SESSION_ENDED = 1542;         // pop-up -> frame (sent): stop all traffic before the notice
 constexpr UINT_PTR kTimerAlarmPoll = 1;
 constexpr UINT_PTR kTimerAlarmHide = 2;
 

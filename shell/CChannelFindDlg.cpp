@@ -22,8 +22,6 @@ const UINT kFilterCombos[] = {IDC_CF_ONLINE, IDC_CF_CLOUD, IDC_CF_PTZ, IDC_CF_AL
 const UINT kFilterLabels[] = {IDC_CF_ONLINE_LABEL, IDC_CF_CLOUD_LABEL, IDC_CF_PTZ_LABEL, IDC_CF_ALARM_LABEL};
 const FilterKind kFilterKinds[] = {FilterKind::Online, FilterKind::Cloud, FilterKind::Ptz, FilterKind::Alarm};
 
-CString Wide(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
-
 // The session's device tree and the module's pick.
 class SessionSource : public ChannelFindSource {
 public:
@@ -112,8 +110,10 @@ void CChannelFindDlg::Reload() {
     m_treeStamp = stamp;
     HWND first = ::GetDlgItem(m_hWnd, IDC_CF_FIRST);
     ::SendMessageW(first, CB_RESETCONTENT, 0, 0);
-    for (const DistrictInfo& d : m_tree)
-        ::SendMessageW(first, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(Wide(d.name))));
+    for (const DistrictInfo& d : m_tree) {
+        CString name = AnsiToCString(d.name);
+        ::SendMessageW(first, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    }
     ::SendMessageW(first, CB_SETCURSEL, 0, 0);
     LoadSecondLevel();
 }
@@ -133,7 +133,8 @@ void CChannelFindDlg::LoadSecondLevel() {
     if (const DistrictInfo* first = FirstDistrict()) {
         for (const DistrictInfo& child : first->children) {
             m_secondLevel.push_back(child);
-            ::SendMessageW(second, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(Wide(child.name))));
+            CString name = AnsiToCString(child.name);
+            ::SendMessageW(second, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
         }
     }
     ::SendMessageW(second, CB_SETCURSEL, kSecondLevelBlankIndex, 0);
@@ -158,7 +159,7 @@ void CChannelFindDlg::Search() {
     m_results = request.firstKey.empty() ? std::vector<DeviceInfo>() : channelsearch::Search(m_tree, request);
     m_list.DeleteAllItems();
     for (size_t i = 0; i < m_results.size(); ++i) {
-        int row = m_list.InsertItem(static_cast<int>(i), Wide(m_results[i].name));
+        int row = m_list.InsertItem(static_cast<int>(i), AnsiToCString(m_results[i].name));
         m_list.SetItemText(row, 1, OnlineText(m_results[i]));
     }
 }

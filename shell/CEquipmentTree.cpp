@@ -2,6 +2,7 @@
 
 #include "api/Records_District.h"
 #include "api/Records_Ptz.h"
+#include "shell/DeviceTreeRoot.h"
 #include "widgets/SkinTheme.h"
 
 namespace {
@@ -56,6 +57,54 @@ HTREEITEM CEquipmentTree::InsertNode(LPCWSTR text, EquipNodeData* node, HTREEITE
     if (item)
         SetItemData(item, reinterpret_cast<DWORD_PTR>(node));
     return item;
+}
+
+TreeItem CEquipmentTree::InsertAfter(const CString& text, EquipNodeData* data, TreeItem parent, TreeItem after) {
+    HTREEITEM item = InsertItem(text, parent ? Handle(parent) : TVI_ROOT, after ? Handle(after) : TVI_FIRST);
+    if (item)
+        SetItemData(item, reinterpret_cast<DWORD_PTR>(data));
+    else
+        m_nodes.Free(data);
+    return item;
+}
+
+TreeItem CEquipmentTree::MoveAfter(TreeItem item, TreeItem parent, TreeItem after) {
+    HTREEITEM old = Handle(item);
+    bool selected = GetSelectedItem() == old;
+    std::set<HTREEITEM> expanded;
+    ForEachParent(old, [&](HTREEITEM each) {
+        if (GetItemState(each, TVIS_EXPANDED) & TVIS_EXPANDED) expanded.insert(each);
+    });
+    // The copy carries the records; the old items are deleted without freeing them.
+    std::function<HTREEITEM(HTREEITEM, HTREEITEM, HTREEITEM)> copy = [&](HTREEITEM from, HTREEITEM to,
+                                                                        HTREEITEM place) {
+        HTREEITEM made = CopyItem(from, to, place);
+        for (HTREEITEM child = GetChildItem(from); made && child; child = GetNextSiblingItem(child))
+            copy(child, made, TVI_LAST);
+        if (made && expanded.count(from)) Expand(made, TVE_EXPAND);
+        return made;
+    };
+    HTREEITEM moved = copy(old, Handle(parent), after ? Handle(after) : TVI_FIRST);
+    if (!moved) return item;
+    DeleteItem(old);
+    if (selected) SelectItem(moved);
+    return moved;
+}
+
+void CEquipmentTree::Remove(TreeItem item) {
+    std::function<void(HTREEITEM)> free = [&](HTREEITEM each) {
+        for (HTREEITEM child = GetChildItem(each); child; child = GetNextSiblingItem(child)) free(child);
+        m_nodes.Free(NodeData(each));
+    };
+    free(Handle(item));
+    DeleteItem(Handle(item));
+}
+
+void CEquipmentTree::UpdateRootCounts(const CString& title) {
+    HTREEITEM root = GetRootItem();
+    if (!root) return;
+    DeviceCounts counts = CountDevices(*this, root);
+    SetItemText(root, DeviceTreeRoot{title, counts.total, counts.online}.Text());
 }
 
 const wchar_t* CEquipmentTree::ItemImageFile(HTREEITEM item, SIZE* size) {

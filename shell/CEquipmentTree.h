@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "shell/DeviceTreeFill.h"
 #include "shell/EquipNodeData.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/plixTreeCtrl.h"
 
 struct DeviceInfo;
 
-class CEquipmentTree : public plixTreeCtrl {
+class CEquipmentTree : public plixTreeCtrl, public DeviceTreeItems {
 public:
     // treeKind 9 (kTvWallTreeKind) is the TV wall's tree, which keeps several marks per device.
     explicit CEquipmentTree(int treeKind = 0);
@@ -28,6 +29,21 @@ public:
     const EquipNodePool& Nodes() const { return m_nodes; }
     EquipNodeData* NodeData(HTREEITEM item) const;
     HTREEITEM InsertNode(LPCWSTR text, EquipNodeData* node, HTREEITEM parent = TVI_ROOT);
+
+    // The shared fill and change applier reach the items through these (DeviceTreeFill.h).
+    TreeItem RootItem() override { return GetRootItem(); }
+    TreeItem ParentOf(TreeItem item) override { return GetParentItem(Handle(item)); }
+    TreeItem FirstChild(TreeItem item) override { return GetChildItem(Handle(item)); }
+    TreeItem NextSibling(TreeItem item) override { return GetNextSiblingItem(Handle(item)); }
+    EquipNodeData* Data(TreeItem item) override { return NodeData(Handle(item)); }
+    EquipNodeData* NewData() override { return AllocNodeData(); }
+    TreeItem InsertAfter(const CString& text, EquipNodeData* data, TreeItem parent, TreeItem after) override;
+    void SetText(TreeItem item, const CString& text) override { SetItemText(Handle(item), text); }
+    TreeItem MoveAfter(TreeItem item, TreeItem parent, TreeItem after) override;
+    void Remove(TreeItem item) override;
+    void Redraw(TreeItem item) override { RedrawItem(Handle(item)); }
+    // The root's "<title>(总数:n/在线数:n/离线数:n)" from the devices below it.
+    void UpdateRootCounts(const CString& title);
 
     // key: a device id (sign-extended); the decoder tree keys by the full 64 bits.
     virtual void SetDeviceMark(int64_t key, int action, const CString& text);
@@ -63,6 +79,7 @@ protected:
     DeviceMarks m_marks;
 
 private:
+    static HTREEITEM Handle(TreeItem item) { return static_cast<HTREEITEM>(item); }
     // The items at and below item that have children, in tree order.
     void ForEachParent(HTREEITEM item, const std::function<void(HTREEITEM)>& visit);
 

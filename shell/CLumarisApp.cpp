@@ -104,7 +104,9 @@ bool CLumarisApp::InitUiResources() {
     return true;
 }
 
-BOOL CLumarisApp::InitInstance() {
+// The process's own start: controls, log files, version, OLE, the menu hook, the run log and
+// the single instance.
+bool CLumarisApp::StartProcess() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
     ReadCommandLine();
@@ -119,7 +121,7 @@ BOOL CLumarisApp::InitInstance() {
         WCHAR text[128] = {};
         ::LoadStringW(m_hInstance, IDS_OLE_INIT_FAILED, text, (int)std::size(text));
         ShowStartupError(text);
-        return FALSE;
+        return false;
     }
     g_menuHook = ::SetWindowsHookExW(WH_CALLWNDPROC, menuCbtHook, nullptr, ::GetCurrentThreadId());
     m_menuHook = g_menuHook;
@@ -131,11 +133,17 @@ BOOL CLumarisApp::InitInstance() {
     if (m_instanceMutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
         m_instanceMutex.Reset();
         ShowStartupError(L"已经有相同实例运行");
-        return FALSE;
+        return false;
     }
+    return true;
+}
+
+// What the login needs: the INI, the folders, the skin, the upload agent, the version check,
+// the local database and the tenant list.
+bool CLumarisApp::PrepareLogin() {
     if (::GetFileAttributesW(kIniPath) == INVALID_FILE_ATTRIBUTES) {
         ShowStartupError(L"缺少配置文件：Corvane.ini");
-        return FALSE;
+        return false;
     }
     m_sipLocalPort = ReadSipLocalPort(kIniPath);
     m_logos = ReadLogoPaths(kIniPath);
@@ -151,10 +159,10 @@ BOOL CLumarisApp::InitInstance() {
 
     if (!InitUiResources()) {
         ShowStartupError(L"初始化资源失败");
-        return FALSE;
+        return false;
     }
     m_uploadTool.StartUploadTool(m_state.programFolder);
-    if (!CheckClientVersion()) return FALSE;
+    if (!CheckClientVersion()) return false;
 
     // A file that is no database, or one that is locked, must stop start-up here and say so
     // rather than let every later statement fail unseen.
@@ -162,20 +170,19 @@ BOOL CLumarisApp::InitInstance() {
     if (!m_db.Open(kLocalDatabaseFile) || !m_localDb->CreateUserInfoTable()) {
         WriteRunLog(L"本地数据库：无法打开 lumaris.db");
         ShowStartupError(L"初始化本地数据库失败");
-        return FALSE;
+        return false;
     }
     FetchTenantList(m_tenants);
+    return true;
+}
 
-    UsrLogin login(*this);
-    if (login.DoModal() != IDOK) {
-        WriteRunLog(L"登录未完成，程序退出");
-        return FALSE;
-    }
-    // From here on a failed step still owes the platform a logout: ExitInstance sends it.
+// After the login: the user's tables, the app worker, the session files, the main window, the
+// first loads and the heartbeat.
+bool CLumarisApp::StartSession() {
     if (!m_localDb->InitLocalDatabase(m_state.userName, m_state.programFolder, kIniPath, m_state.settings,
                                       m_state.keys)) {
         ShowStartupError(L"初始化本地数据库失败");
-        return FALSE;
+        return false;
     }
     // Every snapshot, clip and download asks its folder from the settings 设置 edits.
     m_saveFolders = std::make_unique<SettingsSaveFolders>(m_state.settings, *m_localDb, m_state.userName, kIniPath);
@@ -183,14 +190,26 @@ BOOL CLumarisApp::InitInstance() {
     // The worker runs before anything posts to it: the table step's user-view notice follows.
     if (!m_session.StartWorker()) {
         ShowStartupError(L"初始化资源失败");
-        return FALSE;
+        return false;
     }
     m_caches->NotifyUserViewChanged();
     PrepareSessionFiles();
-    if (!CreateMainWindow()) return FALSE;
+    if (!CreateMainWindow()) return false;
     m_caches->StartFirstLoads(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
     m_session.StartHeartbeat(m_state.accountId);
-    return TRUE;
+    return true;
+}
+
+BOOL CLumarisApp::InitInstance() {
+    if (!StartProcess() || !PrepareLogin())
+        return FALSE;
+    UsrLogin login(*this);
+    if (login.DoModal() != IDOK) {
+        WriteRunLog(L"登录未完成，程序退出");
+        return FALSE;
+    }
+    // From here on a failed step still owes the platform a logout: ExitInstance sends it.
+    return StartSession() ? TRUE : FALSE;
 }
 
 bool CLumarisApp::AddUserView(int devId, const CString& name, const CString& devnum, const CString& distnum) {

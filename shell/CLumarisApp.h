@@ -92,6 +92,9 @@ private:
     void DeleteOldLogFiles();
     void ReadCommandLine();
     bool InitUiResources();
+    bool StartProcess();
+    bool PrepareLogin();
+    bool StartSession();
 
     platform::OwnedHandle m_instanceMutex;  // held for the whole run
     HHOOK m_menuHook = nullptr;

@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, plixSkinFrame)
     ON_MESSAGE(MSG_TALK_UPLOADS_FOUND, &CMainFrame::OnTalkUploadsFound)
     ON_MESSAGE(MSG_DEVICE_TREE_POLLED, &CMainFrame::OnDeviceTreePolled)
     ON_MESSAGE(MSG_FORCED_LOGOUT, &CMainFrame::OnForcedLogout)
+    ON_MESSAGE(MSG_SESSION_ENDED, &CMainFrame::OnSessionEnded)
     ON_MESSAGE(MSG_SELECT_BAR_POSITION, &CMainFrame::OnSelectBarPosition)
 END_MESSAGE_MAP()
 
@@ -230,6 +231,14 @@ LRESULT CMainFrame::OnForcedLogout(WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CMainFrame::OnSessionEnded(WPARAM, LPARAM) {
+    KillTimer(kTimerSession);
+    KillTimer(kPendingTalkScanTimer);
+    KillTimer(kTimerDeviceChanges);
+    if (TheMainFrameHost().endTraffic) TheMainFrameHost().endTraffic();
+    return 0;
+}
+
 LRESULT CMainFrame::OnSelectBarPosition(WPARAM wParam, LPARAM) {
     m_bar.SelectPosition((int)wParam);
     return 0;
@@ -371,15 +380,8 @@ LRESULT CMainFrame::OnTalkUploadsFound(WPARAM, LPARAM lParam) {
     m_talkScanRunning = false;
     const MainFrameHost& host = TheMainFrameHost();
     if (!found || !host.handUpload) return 0;
-    for (const auto& [path, address] : found->files) {
-        DWORD agent = host.uploadAgentId ? host.uploadAgentId() : 0;
-        if (!m_talkHandOffs.ShouldHand(path, agent)) continue;
-        if (host.handUpload(path, address)) {
-            // The agent may have been restarted by the hand-off itself: remember the new one.
-            m_talkHandOffs.Handed(path, host.uploadAgentId ? host.uploadAgentId() : 0);
-            WriteRunLog(L"对讲存储：交给上传程序 %s", path.GetString());
-        }
-    }
+    auto agentId = [&host] { return host.uploadAgentId ? host.uploadAgentId() : DWORD(0); };
+    HandTalkFiles(found->files, m_talkHandOffs, agentId, host.handUpload, ::GetTickCount64());
     return 0;
 }
 

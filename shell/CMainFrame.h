@@ -92,6 +92,7 @@ protected:
     afx_msg LRESULT OnTalkUploadsFound(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeviceTreePolled(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnForcedLogout(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSessionEnded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSelectBarPosition(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

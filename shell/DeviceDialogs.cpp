@@ -13,8 +13,6 @@ constexpr int kInfoTreeWidthPx = 200;
 constexpr int kInfoBottomPx = 44;
 constexpr int kInfoValueWidthPx = 160;
 
-CString Wide(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(EquipDialogBase, plixDialog)
@@ -75,7 +73,7 @@ BOOL CLeftEquipDlgCBox::OnInitDialog() {
     StyleChildren();
     HWND combo = ::GetDlgItem(m_hWnd, IDC_EQUIP_CBOX_LIST);
     for (const EquipChoice& entry : m_entries) {
-        CString name = Wide(entry.name);
+        CString name = AnsiToCString(entry.name);
         auto index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(name)));
         if (index >= 0)
             ::SendMessageW(combo, CB_SETITEMDATA, index, reinterpret_cast<LPARAM>(entry.record));
@@ -105,7 +103,7 @@ CEquipInfoDlg::CEquipInfoDlg(const DeviceInfo& device, std::vector<DistrictInfo>
 BOOL CEquipInfoDlg::OnInitDialog() {
     EquipDialogBase::OnInitDialog();
     StyleChildren();
-    SetWindowText(Wide(m_device.name));
+    SetWindowText(AnsiToCString(m_device.name));
     CRect client;
     GetClientRect(&client);
     CRect treeRect(kInfoMarginPx, plixDialog::kCaptionHeight + kInfoMarginPx, kInfoMarginPx + kInfoTreeWidthPx,
@@ -136,13 +134,13 @@ void CEquipInfoDlg::FillTree() {
         EquipNodeData* node = m_tree.AllocNodeData();
         node->kind = EquipNodeKind::District;
         node->Own(new DistrictInfo(d));
-        parent = m_tree.InsertNode(Wide(d.name), node, parent);
+        parent = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
     }
     if (where.hasRecorder) {
         EquipNodeData* node = m_tree.AllocNodeData();
         node->kind = EquipNodeKind::Recorder;
         node->Own(new DeviceInfo(where.recorder));
-        m_tree.InsertNode(Wide(where.recorder.name), node, parent);
+        m_tree.InsertNode(AnsiToCString(where.recorder.name), node, parent);
     }
     for (HTREEITEM item = root; item; item = m_tree.GetChildItem(item))
         m_tree.Expand(item, TVE_EXPAND);

@@ -13,7 +13,6 @@ namespace {
 
 using Statement = std::unique_ptr<CSqlStatement>;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 std::string Ansi(const wchar_t* wide) { return std::string(WideToAnsi(wide)); }
 
 bool Run(CSqlStatement& statement, const wchar_t* table, const char* what) {
@@ -34,17 +33,17 @@ bool DownloadTaskStore::Insert(const DownloadJob& job) {
     sql.Format(L"INSERT INTO %s VALUES (?,?,?,?,?,?,?,?,?,?,?)", TableName());
     Statement insert(m_db.Statement(sql));
     insert->BindText(0, m_user);
-    insert->BindText(1, Wide(job.url));
-    insert->BindText(2, Wide(job.targetPath));
+    insert->BindText(1, AnsiToCString(job.url));
+    insert->BindText(2, AnsiToCString(job.targetPath));
     insert->BindInt(3, job.status.load());
     insert->BindInt64(4, job.totalSize.load());
     insert->BindDouble(5, job.progress.load());
-    insert->BindText(6, Wide(job.finishTime));
-    insert->BindText(7, Wide(job.createTime));
+    insert->BindText(6, AnsiToCString(job.finishTime));
+    insert->BindText(7, AnsiToCString(job.createTime));
     bool files = m_table == DownloadTable::UploadedFiles;
-    insert->BindText(8, Wide(files ? job.uploadTime : job.playStartTime));
-    insert->BindText(9, Wide(files ? job.accountName : job.playEndTime));
-    insert->BindText(10, Wide(files ? job.fileType : job.deviceNum));
+    insert->BindText(8, AnsiToCString(files ? job.uploadTime : job.playStartTime));
+    insert->BindText(9, AnsiToCString(files ? job.accountName : job.playEndTime));
+    insert->BindText(10, AnsiToCString(files ? job.fileType : job.deviceNum));
     return Run(*insert, TableName(), "insert");
 }
 
@@ -55,10 +54,10 @@ bool DownloadTaskStore::MarkFinished(const DownloadJob& job) {
     Statement update(m_db.Statement(sql));
     update->BindInt(0, DownloadJob::kDone);
     update->BindDouble(1, 100.0);
-    update->BindText(2, Wide(job.finishTime));
+    update->BindText(2, AnsiToCString(job.finishTime));
     update->BindInt64(3, job.totalSize.load());
-    update->BindText(4, Wide(job.url));
-    update->BindText(5, Wide(job.createTime));
+    update->BindText(4, AnsiToCString(job.url));
+    update->BindText(5, AnsiToCString(job.createTime));
     update->BindText(6, m_user);
     return Run(*update, TableName(), "update");
 }
@@ -70,8 +69,8 @@ bool DownloadTaskStore::MarkRestarted(const DownloadJob& job) {
     Statement update(m_db.Statement(sql));
     update->BindInt(0, job.status.load());
     update->BindInt64(1, job.totalSize.load());
-    update->BindText(2, Wide(job.targetPath));
-    update->BindText(3, Wide(job.url));
+    update->BindText(2, AnsiToCString(job.targetPath));
+    update->BindText(3, AnsiToCString(job.url));
     update->BindText(4, m_user);
     return Run(*update, TableName(), "update");
 }
@@ -81,8 +80,8 @@ bool DownloadTaskStore::SetStatus(const DownloadJob& job, int status) {
     sql.Format(L"UPDATE %s SET status=? WHERE downloadUrl=? AND startDate=? AND userName=?", TableName());
     Statement update(m_db.Statement(sql));
     update->BindInt(0, status);
-    update->BindText(1, Wide(job.url));
-    update->BindText(2, Wide(job.createTime));
+    update->BindText(1, AnsiToCString(job.url));
+    update->BindText(2, AnsiToCString(job.createTime));
     update->BindText(3, m_user);
     return Run(*update, TableName(), "update");
 }
@@ -91,9 +90,9 @@ bool DownloadTaskStore::Remove(const DownloadJob& job) {
     CString sql;
     sql.Format(L"DELETE FROM %s WHERE downloadUrl=? AND userName=? AND startDate=?", TableName());
     Statement remove(m_db.Statement(sql));
-    remove->BindText(0, Wide(job.url));
+    remove->BindText(0, AnsiToCString(job.url));
     remove->BindText(1, m_user);
-    remove->BindText(2, Wide(job.createTime));
+    remove->BindText(2, AnsiToCString(job.createTime));
     return Run(*remove, TableName(), "delete");
 }
 
@@ -128,7 +127,7 @@ std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
 }
 
 std::string DownloadTargetPath(const CString& folder, const std::string& name) {
-    CString path = PathInFolder(folder, Wide(name));
+    CString path = PathInFolder(folder, AnsiToCString(name));
     if (path.IsEmpty()) return std::string();
     return MakeUniqueFileName(Ansi(path));
 }
@@ -257,7 +256,7 @@ namespace {
 
 // True when the file is gone afterwards (it may not have existed).
 bool DeleteIfPresent(const std::string& path) {
-    if (::DeleteFileW(Wide(path))) return true;
+    if (::DeleteFileW(AnsiToCString(path))) return true;
     DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -277,7 +276,7 @@ bool DownloadTasks::Remove(DownloadJob* job, bool deleteFile, bool* fileInUse) {
                                       ? job->finalPath : job->targetPath;
         if (!DeleteIfPresent(path) || !DeleteIfPresent(job->PartialPath())) {
             DWORD error = ::GetLastError();
-            WriteRunLog(L"下载列表：无法删除 %s (%lu)", static_cast<LPCWSTR>(Wide(path)), error);
+            WriteRunLog(L"下载列表：无法删除 %s (%lu)", static_cast<LPCWSTR>(AnsiToCString(path)), error);
             if (fileInUse) *fileInUse = true;
             return false;
         }

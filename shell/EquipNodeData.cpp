@@ -41,6 +41,16 @@ void EquipNodePool::ReleaseAll() {
     }
 }
 
+void EquipNodePool::Free(EquipNodeData* record) {
+    if (!record || !record->inUse) return;
+    if (record->releaseCallback && record->userData) record->releaseCallback(record->userData);
+    record->releaseCallback = nullptr;
+    record->userData = 0;
+    FreeData(*record);
+    record->inUse = false;
+    record->kind = EquipNodeKind::Root;
+}
+
 void EquipNodePool::Destroy() {
     for (auto& r : m_records)
         if (r->releaseCallback && r->userData)

@@ -60,6 +60,8 @@ public:
     EquipNodeData* Alloc();
     // Before a rebuild: every record is free again and its owned data freed.
     void ReleaseAll();
+    // One record whose item went: its release callback runs, its owned data is freed.
+    void Free(EquipNodeData* record);
     // At the tree's end: the release callbacks run, then ReleaseAll.
     void Destroy();
     size_t Size() const { return m_records.size(); }

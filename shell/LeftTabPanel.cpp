@@ -168,7 +168,9 @@ void LeftTabPanel::RecalcLayout(int cx, int cy) {
     ScreenToClient(&strip);
     int width = GetRightMargin();
     m_toolBar.MoveWindow(client.right - width, strip.top, width, strip.Height());
-    m_toolBar.ShowWindow(strip.Height() > 0 && Strip().IsWindowVisible() ? SW_SHOW : SW_HIDE);
+    // The strip's own style: its ancestors are still hidden while the panel is being built.
+    const bool stripShown = (Strip().GetStyle() & WS_VISIBLE) != 0;
+    m_toolBar.ShowWindow(strip.Height() > 0 && stripShown ? SW_SHOW : SW_HIDE);
 }
 
 BOOL LeftTabPanel::OnCommand(WPARAM wp, LPARAM lp) {

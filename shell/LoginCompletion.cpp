@@ -29,13 +29,47 @@ void TakeTalkFields(const AccountInfo& account, VoiceAccount& voice) {
     voice.serverId = account.sipServerCode;
 }
 
+// The user's information, and with it the administrator flag and the talk account; a failed
+// call leaves the login's own talk fields.
+void FetchUserAndTalk(SessionState& state) {
+    {
+        auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
+        SyncReceiver info;
+        if (request) {
+            request->userId = WideToAnsi(state.userName);
+            if (SendRequest(0, request, &info, 1) == 1 && info.IsSuccess())
+                state.userInfo.reset(info.TakeEntity<UserInfo>());
+            info.ReleaseAll();
+        }
+    }
+    if (!state.userInfo)
+        return;
+    for (const RoleInfo& role : state.userInfo->roles) {
+        if (IsAdministratorRole(CString(AnsiToWide(role.roleName.c_str())))) {
+            state.isAdministrator = true;
+            break;
+        }
+    }
+    auto* request = static_cast<httpRequest_getTalkInfo*>(CreateRequest(kTalkAccountCode));
+    SyncReceiver talk;
+    if (!request)
+        return;
+    request->talkId = state.userInfo->userId;
+    if (SendRequest(0, request, &talk, 1) == 1 && talk.Result().GetCode() == "1") {
+        if (const AccountInfo* account = talk.Entity<AccountInfo>()) {
+            TakeTalkFields(*account, state.voice);
+            state.voice.password = account->accountPwd;
+            WriteRunLog("sipNum = %s\n", account->accountNum.c_str());
+        }
+    }
+    talk.ReleaseAll();
+}
+
 }  // namespace
 
-void UsrLogin::CompleteLogin(Receiver& result) {
-    SessionState& state = m_app.State();
-    state.loggedIn = true;   // from here on the platform holds a session until the logout
-    state.tenantName = m_tenantName;
-    state.tenantKey = m_tenantKey;
+// The remembered login and the INI's choices; the login goes on when they cannot be kept, but
+// the operator is told, since the next start would not show what they chose.
+void UsrLogin::KeepLoginChoices(SessionState& state) {
     LastLogin remembered;
     LoginChoices choices;
     if (IsDlgButtonChecked(IDC_LOGIN_SAVE_PASSWORD) == BST_CHECKED) {
@@ -54,53 +88,12 @@ void UsrLogin::CompleteLogin(Receiver& result) {
         WriteRunLog(L"登录：写入 Corvane.ini 失败");
         kept = false;
     }
-    // The login goes on, but the next start would not show what the operator chose.
     if (!kept) ShowMessageDlg(L"提示", kLoginNotKept, true);
+}
 
-    state.userName = m_userName;
-    state.sessionIntervalSec = ParseDecimal(result.GetText());
-    state.loginTickMs = ::GetTickCount64();
-    if (const AccountInfo* account = result.Entity<AccountInfo>()) {
-        state.accountId = account->accountId;
-        state.loginTime = account->serverTime;
-        AddPermissions(account->auth, state.permissions);
-        TakeTalkFields(*account, state.voice);
-    }
-    state.voice.localPort = m_app.m_sipLocalPort;
-    state.voice.password = WideToAnsi(m_password);
-
-    {
-        auto* request = static_cast<httpRequest_getUserInfo*>(CreateRequest(kUserInfoCode));
-        SyncReceiver info;
-        if (request) {
-            request->userId = WideToAnsi(m_userName);
-            if (SendRequest(0, request, &info, 1) == 1 && info.IsSuccess())
-                state.userInfo.reset(info.TakeEntity<UserInfo>());
-            info.ReleaseAll();
-        }
-    }
-    if (state.userInfo) {
-        for (const RoleInfo& role : state.userInfo->roles) {
-            if (IsAdministratorRole(CString(AnsiToWide(role.roleName.c_str())))) {
-                state.isAdministrator = true;
-                break;
-            }
-        }
-        auto* request = static_cast<httpRequest_getTalkInfo*>(CreateRequest(kTalkAccountCode));
-        SyncReceiver talk;
-        if (request) {
-            request->talkId = state.userInfo->userId;
-            if (SendRequest(0, request, &talk, 1) == 1 && talk.Result().GetCode() == "1") {
-                if (const AccountInfo* account = talk.Entity<AccountInfo>()) {
-                    TakeTalkFields(*account, state.voice);
-                    state.voice.password = account->accountPwd;
-                    WriteRunLog("sipNum = %s\n", account->accountNum.c_str());
-                }
-            }
-            talk.ReleaseAll();
-        }
-    }
-
+// Voice start-up and SIP registration end the dialog: OK goes on to the main window (after the
+// operator's answer when either failed), Cancel ends the start.
+void UsrLogin::StartVoiceAndEnd(SessionState& state) {
     CString error;
     bool voiceStarted = m_app.m_voiceStartup && m_app.m_voiceStartup(state.voice, error);
     if (!m_app.m_voiceStartup) error = L"语音模块未安装";
@@ -121,4 +114,26 @@ void UsrLogin::CompleteLogin(Receiver& result) {
     bool goOn = AskConfirmDlg(L"提示", L"SIP模块初始失败将不能播放语音通话，是否继续登录？") == IDYES;
     if (goOn) state.voiceState = -1;
     EndDialog(goOn ? IDOK : IDCANCEL);
+}
+
+void UsrLogin::CompleteLogin(Receiver& result) {
+    SessionState& state = m_app.State();
+    state.loggedIn = true;   // from here on the platform holds a session until the logout
+    state.tenantName = m_tenantName;
+    state.tenantKey = m_tenantKey;
+    KeepLoginChoices(state);
+
+    state.userName = m_userName;
+    state.sessionIntervalSec = ParseDecimal(result.GetText());
+    state.loginTickMs = ::GetTickCount64();
+    if (const AccountInfo* account = result.Entity<AccountInfo>()) {
+        state.accountId = account->accountId;
+        state.loginTime = account->serverTime;
+        AddPermissions(account->auth, state.permissions);
+        TakeTalkFields(*account, state.voice);
+    }
+    state.voice.localPort = m_app.m_sipLocalPort;
+    state.voice.password = WideToAnsi(m_password);
+    FetchUserAndTalk(state);
+    StartVoiceAndEnd(state);
 }

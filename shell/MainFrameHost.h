@@ -17,6 +17,8 @@ struct MainFrameHost {
     DWORD deviceChangePollMs = 0;      // how often device changes are fetched; 0: never
     // Sends the logout and waits a bounded time for it; run while the frame is destroyed.
     std::function<void()> logout;
+    // The platform ended the session: stops every call, the heartbeat and the downloads at once.
+    std::function<void()> endTraffic;
     // The exit question's "是否保存用户场景" was ticked: the saved layout is kept at exit.
     std::function<void()> keepScene;
     // The personal centre's settings and password dialogs, run modally over owner.

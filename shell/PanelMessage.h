@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "platform/Handles.h"
+#include "platform/Thread.h"
 
 class viewMsgCB;
 struct PanelMessage;
@@ -48,6 +49,54 @@ public:
     static int InUse();
     static bool Contains(const PanelMessage* record);
 };
+
+// A record a panel is handling. It goes back to the pool exactly once, when this goes, unless
+// Keep hands it on: the keeper (a binding, a queued call) then releases it itself.
+class PanelRecord {
+public:
+    explicit PanelRecord(PanelMessage* record) : m_record(record) {}
+    ~PanelRecord() { PanelMessagePool::Release(m_record); }
+    PanelRecord(const PanelRecord&) = delete;
+    PanelRecord& operator=(const PanelRecord&) = delete;
+
+    PanelMessage* Get() const { return m_record; }
+    PanelMessage* operator->() const { return m_record; }
+    PanelMessage* Keep() {
+        PanelMessage* kept = m_record;
+        m_record = nullptr;
+        return kept;
+    }
+
+private:
+    PanelMessage* m_record;
+};
+
+// The messages a family panel takes records on: [base, base + span).
+struct PanelRecordRange {
+    UINT base;
+    UINT span;
+};
+
+// The edge of a family panel's WindowProc. A message in range whose wParam is a pool record
+// has its target set to panel and runs handler(code, PanelRecord&) with code = message - base;
+// the record then goes back to the pool once, whatever the handler returned or threw (a throw
+// answers -1), unless the handler kept it. False, with nothing touched: not a panel record.
+template <typename Handler>
+bool HandlePanelRecord(UINT message, WPARAM wParam, PanelRecordRange range, HWND panel, LRESULT& result,
+                       Handler&& handler) {
+    if (message < range.base || message - range.base >= range.span) return false;
+    auto* raw = reinterpret_cast<PanelMessage*>(wParam);
+    if (!PanelMessagePool::Contains(raw)) return false;
+    PanelRecord record(raw);
+    record->target = panel;
+    try {
+        result = static_cast<LRESULT>(handler(static_cast<int>(message - range.base), record));
+    } catch (...) {
+        platform::LogCaught("panel command");   // no exception crosses a message handler
+        result = -1;
+    }
+    return true;
+}
 
 // A zeroed record with message and payload set, not sent; null when the pool is empty.
 PanelMessage* MakePanelMessage(UINT_PTR message, UINT_PTR payload);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/ApiGlobals.h"
 #include "api/HttpEngine.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
@@ -62,6 +63,14 @@ bool Session::LogoutBounded(int timeoutMs) {
     else
         WriteRunLog(L"注销：%s", result == 1 ? L"成功" : L"失败");
     return result == 1;
+}
+
+void Session::EndTraffic() {
+    EndPlatformTraffic();       // first: what is under way or queued from now on is refused
+    m_heartbeat.Stop();
+    HttpEngine::instance().closeQueues();
+    m_loggedOut = true;
+    WriteRunLog(L"平台已结束会话：心跳、请求队列和下载均已停止");
 }
 
 void Session::Stop() {

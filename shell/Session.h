@@ -38,6 +38,12 @@ public:
     // window messages meanwhile); true when the platform confirmed it.
     static bool LogoutBounded(int timeoutMs);
 
+    // The platform ended the session (a forced logout): the heartbeat stops, the engine's queues
+    // close and no call or download reaches the platform any more, the logout included (the
+    // platform has no session left to end). Done before the operator is told, so nothing goes
+    // out while the notice waits.
+    void EndTraffic();
+
     // Ends the heartbeat and the worker and joins them. Safe to call more than once.
     void Stop();
 

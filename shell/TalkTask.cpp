@@ -1,5 +1,6 @@
 #include "shell/TalkTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -104,27 +105,50 @@ std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root) {
             file.fileName = name + ext;
             file.path = upload.folder + L"\\" + file.fileName;
             file.sizeBytes = FileSize(file.path);
+            // Each file on its own: a call whose video was delivered still has its voice to send.
             if (file.sizeBytes > 0) upload.files.push_back(file);
-            else if (upload.files.empty()) break;   // no video with data: nothing to send
         }
         if (!upload.files.empty()) found.push_back(upload);
     } while (::FindNextFileW(find.Get(), &entry));
     return found;
 }
 
-bool TalkHandOffMemory::ShouldHand(const CString& path, DWORD agentProcessId) const {
-    for (const auto& [handed, agent] : m_handed)
-        if (handed == path) return agent != agentProcessId || agentProcessId == 0;
+bool TalkHandOffMemory::ShouldHand(const CString& path, DWORD agentProcessId, ULONGLONG nowMs) const {
+    for (const Entry& e : m_handed)
+        if (e.path == path)
+            return agentProcessId == 0 || e.agent != agentProcessId || nowMs - e.atMs >= m_rehandMs;
     return true;
 }
 
-void TalkHandOffMemory::Handed(const CString& path, DWORD agentProcessId) {
-    for (auto& entry : m_handed)
-        if (entry.first == path) {
-            entry.second = agentProcessId;
+void TalkHandOffMemory::Handed(const CString& path, DWORD agentProcessId, ULONGLONG nowMs) {
+    // The agent deletes what it delivered: forget those files, or every talk call of the day
+    // stays in the list.
+    m_handed.erase(std::remove_if(m_handed.begin(), m_handed.end(),
+                                  [](const Entry& e) {
+                                      return ::GetFileAttributesW(e.path) == INVALID_FILE_ATTRIBUTES;
+                                  }),
+                   m_handed.end());
+    for (Entry& e : m_handed)
+        if (e.path == path) {
+            e.agent = agentProcessId;
+            e.atMs = nowMs;
             return;
         }
-    m_handed.emplace_back(path, agentProcessId);
+    m_handed.push_back({path, agentProcessId, nowMs});
+}
+
+int HandTalkFiles(const std::vector<std::pair<CString, CString>>& files, TalkHandOffMemory& memory,
+                  const TalkAgentId& agentId, const TalkHandOff& handOff, ULONGLONG nowMs) {
+    int handed = 0;
+    for (const auto& [path, address] : files) {
+        if (!memory.ShouldHand(path, agentId(), nowMs)) continue;
+        if (!handOff(path, address)) continue;
+        // The hand-off may have started a new agent: remember that one.
+        memory.Handed(path, agentId(), nowMs);
+        WriteRunLog(L"对讲存储：交给上传程序 %s", path.GetString());
+        ++handed;
+    }
+    return handed;
 }
 
 int HandPendingTalkUploads(const CString& root, const TalkAddressAsk& ask, const TalkHandOff& handOff) {

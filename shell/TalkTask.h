@@ -40,8 +40,9 @@ struct PendingTalkUpload {
     std::vector<PendingTalkFile> files;   // the .mp4 first; empty files are left out
 };
 
-// Every finished storage under root (no trailing separator) whose video file is still there
-// with data; a folder still being recorded is never taken.
+// Every finished storage under root (no trailing separator) with a .mp4 or .wav still there
+// with data, each file on its own (the other may be delivered already); a folder still being
+// recorded is never taken.
 std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root);
 
 // The platform's upload address of fileName (length in bytes) for the storage choice; empty
@@ -54,14 +55,35 @@ using TalkAddressAsk = std::function<CString(const PendingTalkFile& file, int ch
 using TalkHandOff = std::function<bool(const CString& localPath, const CString& address)>;
 int HandPendingTalkUploads(const CString& root, const TalkAddressAsk& ask, const TalkHandOff& handOff);
 
-// Which files the scan hands over again. A file handed to the running agent is left to it (it
-// keeps its jobs across its own restarts); when the agent process changed since, the hand-off
-// may have been lost with the old one and the file goes again. UI thread only.
+// A file still there this long after its hand-off was given up on by the agent (it tries for
+// about seven minutes): it goes again. An agent still trying refuses the second copy.
+constexpr ULONGLONG kTalkRehandMs = 10 * 60 * 1000;
+
+// Which files the scan hands over again. A file handed to the running agent is left to it for
+// a while (it keeps its jobs across its own restarts); when no agent runs or another one runs
+// since, the hand-off may have been lost with the old one and the file goes again at once.
+// UI thread only.
 class TalkHandOffMemory {
 public:
-    bool ShouldHand(const CString& path, DWORD agentProcessId) const;
-    void Handed(const CString& path, DWORD agentProcessId);
+    explicit TalkHandOffMemory(ULONGLONG rehandMs = kTalkRehandMs) : m_rehandMs(rehandMs) {}
+    // agentProcessId: the running agent's, 0 when none runs.
+    bool ShouldHand(const CString& path, DWORD agentProcessId, ULONGLONG nowMs) const;
+    void Handed(const CString& path, DWORD agentProcessId, ULONGLONG nowMs);
+    size_t Count() const { return m_handed.size(); }
 
 private:
-    std::vector<std::pair<CString, DWORD>> m_handed;
+    struct Entry {
+        CString path;
+        DWORD agent;
+        ULONGLONG atMs;
+    };
+    ULONGLONG m_rehandMs;
+    std::vector<Entry> m_handed;   // files still on disk
 };
+
+// Hands each found file (local path, upload address) to the agent unless the memory says the
+// running agent has it; the number handed. agentId answers the running agent's process id, 0
+// when none runs (the hand-off then starts one).
+using TalkAgentId = std::function<DWORD()>;
+int HandTalkFiles(const std::vector<std::pair<CString, CString>>& files, TalkHandOffMemory& memory,
+                  const TalkAgentId& agentId, const TalkHandOff& handOff, ULONGLONG nowMs);

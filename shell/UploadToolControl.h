@@ -26,7 +26,9 @@ public:
     // False when a path does not fit the block or the agent never took the job.
     bool PostUploadInfo(const wchar_t* localPath, const wchar_t* uploadPath);
 
-    DWORD ProcessId() const { return m_processId; }
+    // The running agent's process id; 0 when none was started or it has ended since (a dead
+    // agent's id made the scan believe its lost jobs were still in hand).
+    DWORD ProcessId() const { return AgentRunning() ? m_processId : 0; }
     DWORD ThreadId() const { return m_threadId; }
     // At exit: lets go of the agent's handles; the agent itself runs on.
     void CloseAgentHandles();

@@ -19,6 +19,7 @@
 
 class CLumarisApp;
 class Receiver;
+struct SessionState;
 
 constexpr UINT MSG_LOGIN_RESULT = 1524;
 
@@ -53,6 +54,8 @@ private:
     void StartLogin();
     void SendLogin(int force);
     void CompleteLogin(Receiver& result);
+    void KeepLoginChoices(SessionState& state);
+    void StartVoiceAndEnd(SessionState& state);
     void SetStatus(const wchar_t* text);
     void DrawTexts(HDC dc);
     void Toggle(int id);

@@ -17,16 +17,7 @@
 #include <random>
 #include <vector>
 
-// oSIP2 is the Linux build: its headers must not take their Windows branch (winegcc defines
-// WIN32), or they declare functions the library does not have.
-#pragma push_macro("WIN32")
-#pragma push_macro("_WIN32")
-#undef WIN32
-#undef _WIN32
-#include <osipparser2/osip_md5.h>
-#include <osipparser2/osip_parser.h>
-#pragma pop_macro("_WIN32")
-#pragma pop_macro("WIN32")
+#include "sip/Osip.h"
 
 namespace sip {
 
@@ -43,21 +34,6 @@ long long NowMs() {
 void ParserInitOnce() {
     static std::once_flag once;
     std::call_once(once, [] { parser_init(); });
-}
-
-std::string Md5Hex(const std::string& text) {
-    osip_MD5_CTX ctx;
-    osip_MD5Init(&ctx);
-    osip_MD5Update(&ctx, (unsigned char*)text.data(), (unsigned int)text.size());
-    unsigned char digest[16];
-    osip_MD5Final(digest, &ctx);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
 }
 
 std::string Unquote(const char* s) {
@@ -97,17 +73,6 @@ bool ParseUriHost(const std::string& uriText, HostPort* out) {
 }
 
 }  // namespace
-
-std::string DigestResponse(const std::string& user, const std::string& realm,
-                           const std::string& password, const std::string& method,
-                           const std::string& uri, const std::string& nonce,
-                           const std::string& nc, const std::string& cnonce,
-                           const std::string& qop) {
-    std::string ha1 = Md5Hex(user + ":" + realm + ":" + password);
-    std::string ha2 = Md5Hex(method + ":" + uri);
-    if (qop.empty()) return Md5Hex(ha1 + ":" + nonce + ":" + ha2);
-    return Md5Hex(ha1 + ":" + nonce + ":" + nc + ":" + cnonce + ":" + qop + ":" + ha2);
-}
 
 struct Stack::Impl {
     std::mutex lock;

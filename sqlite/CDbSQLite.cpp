@@ -70,7 +70,7 @@ int CDbSQLite::DirectStatement(const wchar_t* sql) {
     }
     int code = statement->Execute();
     if (code != 0) {
-        // The legacy prepare interface reports only SQLITE_ERROR; the reset gives the reason.
+        // Reset so that the statement holds no lock while the failure is logged.
         statement->Reset();
         SqlLog("\"%s\" failed (code %d): %s", Utf16ToUtf8(sql).c_str(), code,
                sqlite3_errmsg(m_connection));

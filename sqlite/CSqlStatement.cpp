@@ -21,7 +21,9 @@ CSqlStatement::CSqlStatement() = default;
 
 CSqlStatement::CSqlStatement(const wchar_t* sql, sqlite3* connection) {
     sqlite3_stmt* prepared = nullptr;
-    m_prepareCode = sqlite3_prepare16(connection, sql, -1, &prepared, nullptr);
+    // The legacy prepare makes every failed step a bare SQLITE_ERROR ("SQL logic error"): the
+    // cause (read-only file, full disk, constraint) would be lost to whoever logs it.
+    m_prepareCode = sqlite3_prepare16_v2(connection, sql, -1, &prepared, nullptr);
     m_statement.Reset(prepared);
     if (m_prepareCode != SQLITE_OK) {
         m_statement.Reset();

@@ -71,3 +71,64 @@ include_order() {
         END { exit $bad }'
 }
 include_order
+
+# The thread map stays whole: a product file that starts a thread must be named in
+# docs/architecture.md (its thread table says who starts, owns, stops and joins each thread).
+thread_map() {
+  local bad=0 file
+  while IFS= read -r file; do
+    grep -qF "$file" docs/architecture.md 2>/dev/null && continue
+    echo "$file: starts a thread that docs/architecture.md does not name (add it to the thread table)" >&2
+    bad=1
+  done < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.hpp' '*.cc' \
+             | { grep -vE '^(platform|tests|tools|bench)/' || true; } \
+             | xargs -r grep -lE '\bStart(Detached)?Thread\s*\(' || true)
+  return $bad
+}
+thread_map
+# UTF-8 text put into a run-log line (code page 936) through an argument rather than the format:
+# a narrow non-ASCII literal given to WriteRunLog/ApiLog after the format, or given to a function
+# that passes that text parameter, unconverted, to one of them (as DownloadJob::Fail does with
+# its reason). Such literals go through AnsiText first.
+utf8_in_ansi_log() {
+  git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' '*.hpp' '*.cc' \
+    | { grep -zvE '^(platform|tests|tools|bench)/' || true; } \
+    | xargs -0 -r perl -e '
+        my $lit = qr/"(?:[^"\\]|\\.)*[^\x00-\x7F](?:[^"\\]|\\.)*"/;
+        my $log = qr/\b(?:WriteRunLog|ApiLog)\s*\(/;
+        my $any = qr/"(?:[^"\\]|\\.)*"/;
+        my $args = qr/((?:[^()"]|$any|\((?-1)\))*)/;                 # a balanced argument list
+        my (%sink, @lines);
+        for my $file (@ARGV) {
+          open(my $in, "<", $file) or next;
+          my ($name, @params);
+          while (my $line = <$in>) {
+            push @lines, [$file, $., $line];
+            # A definition starts at column 0: remember its narrow text parameters.
+            if ($line =~ /^[A-Za-z][\w:<>*&\s]*?\b(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?\{/) {
+              my ($fn, $list) = ($1, $2);
+              ($name, @params) = ($fn, $list =~ /const\s+(?:char\s*\*|std::string\s*&)\s*(\w+)/g);
+            }
+            next unless defined $name && $line =~ /$log(.*)/;
+            my $rest = $1;
+            for my $p (@params) { $sink{$name} = 1 if $rest =~ /,\s*\Q$p\E(?:\.c_str\(\))?\s*[,)]/ }
+          }
+          close $in;
+        }
+        my $calls = join "|", map { quotemeta } sort keys %sink;
+        my $bad = 0;
+        for (@lines) {
+          my ($file, $n, $line) = @$_;
+          my $why = "";
+          while ($line =~ /$log($args)\)/g) {
+            (my $inside = $1) =~ s/\bAnsiText\s*\(\s*$any\s*\)|(?:\bu8|\b[LuU])$any//g;
+            $why = "a log call" if $inside =~ $lit;
+          }
+          $why = "$1, which logs it" if !$why && $calls && $line =~ /\b($calls)\s*\(\s*$lit/;
+          next unless $why;
+          print STDERR "$file:$n: UTF-8 text given to $why in a 936 line (wrap it in AnsiText): $line";
+          $bad = 1;
+        }
+        exit $bad'
+}
+utf8_in_ansi_log

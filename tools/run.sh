@@ -4,14 +4,25 @@
 # folder under build/run/ and starts lumaris.exe. With no display it runs on a private Xvfb,
 # logs in as the operator (operator / Op@2024), opens video browsing, plays two of the
 # stand-in's RTSP cameras (which the stand-in starts with the first stream-address request)
-# from the device tree and saves a screenshot to build/run/screenshot.png.
-#   bash tools/run.sh [--clean] [client arguments]
+# from the device tree, saves a screenshot to build/run/screenshot.png and closes the client;
+# --keep leaves it running there until Ctrl+C. On a desktop (DISPLAY set) the client opens on
+# it and runs until you close it. The stand-in serves three recordings of 东街口大门 from the
+# last hour (build/recordings/) and a picture for every camera and phone user.
+#   bash tools/run.sh [--clean] [--keep] [client arguments]
+# The client's console (LibVLC's own messages among them) goes to build/run/console.log.
 # build/run/ keeps what the client saved (Corvane.ini with the settings and login choices,
 # lumaris.db, logs) from one run to the next; --clean starts from a fresh folder instead. The
 # stand-in listens on the port of the last run when it is free, so the INI's addresses stay.
 set -euo pipefail
 clean=
-if [ "${1:-}" = "--clean" ]; then clean=--clean; shift; fi
+keep=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --clean) clean=--clean; shift ;;
+    --keep) keep=1; shift ;;
+    *) break ;;
+  esac
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMARIS_BUILD_DIR:-$root/build}
 bash "$root/tools/setup.sh"
@@ -34,10 +45,13 @@ cleanup() {
   rm -f "$portfile"
 }
 trap cleanup EXIT
+# Recordings of the last hour, so that media management and recording playback have some to
+# show on a first run.
+bash "$root/tools/cameras/make_media.sh" "$build/recordings" 6 3
 # start_standin PORT: true once it listens (0 = any free port).
 start_standin() {
   /usr/bin/python3 "$root/tools/standin/server.py" --port "$1" --port-file "$portfile" --exit-with-parent \
-    2>/dev/null &
+    --recordings "$build/recordings" 2>/dev/null &
   standin=$!
   for _ in $(seq 100); do
     [ -s "$portfile" ] && return 0
@@ -59,15 +73,14 @@ bash "$root/tools/program_folder.sh" $clean "$build" "$folder" "http://127.0.0.1
 headless=
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  displayfile=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$displayfile")"
-  rm -f "$displayfile"
+  source "$root/tools/xvfb.sh"
+  start_xvfb 1280x1024x24 || { echo "no X display could be started" >&2; exit 1; }
+  xvfb=$lumaris_xvfb
 fi
 cd "$folder"
-wine lumaris.exe "$@" &
+# Beside the program, not in log\: the client clears its log folder at start.
+echo "the client's console: $folder/console.log"
+wine lumaris.exe "$@" >console.log 2>&1 &
 client=$!
 if [ -n "$headless" ]; then
   # Log in as an operator would: the login dialog, then "go on" when the voice module asks.
@@ -77,8 +90,10 @@ if [ -n "$headless" ]; then
   frame=$(log_in_operator)
   [ -n "$frame" ] || echo "the main window did not appear" >&2
   if [ -n "$frame" ] && open_video_browsing "$frame"; then
-    # Video browsing in four windows with two of the stand-in's cameras playing.
-    $driver click "$frame" "$IDC_CMDBAR_GRID4"
+    # Video browsing in four windows with two of the stand-in's cameras playing. The command
+    # bar comes after the grid: wait for its button (a click on none ended the run).
+    for _ in $(seq 120); do $driver child "$frame" "$IDC_CMDBAR_GRID4" >/dev/null 2>&1 && break; sleep 0.25; done
+    $driver click "$frame" "$IDC_CMDBAR_GRID4" || echo "no four-window button" >&2
     spyl_play "$frame" "东街口大门"
     spyl_wait_pane 100 "视频播放中..." || echo "the first camera did not play" >&2
     spyl_play "$frame" "南后街口"
@@ -86,7 +101,12 @@ if [ -n "$headless" ]; then
   fi
   sleep 2   # let the main window finish painting before the picture
   import -window root "$folder/screenshot.png" && echo "screenshot: $folder/screenshot.png"
-  kill "$client" 2>/dev/null || true
+  if [ -n "$keep" ]; then
+    echo "the client keeps running on display $DISPLAY; Ctrl+C ends it"
+    wait "$client" || true
+  else
+    kill "$client" 2>/dev/null || true
+  fi
 else
   wait "$client" || true
 fi

@@ -7,19 +7,15 @@ export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8    # Wine takes the ANSI code page from the locale: 936
 bash "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh" "$WINEPREFIX"
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 lumaris_env_cleanup() {
   wineserver -k 2>/dev/null || true
-  [ -n "${LUMARIS_XVFB_PID:-}" ] && kill "$LUMARIS_XVFB_PID" 2>/dev/null || true
+  [ -n "${lumaris_xvfb:-}" ] && kill "$lumaris_xvfb" 2>/dev/null || true
 }
 # Set before anything starts, so a failing step leaves no Xvfb or wineserver behind.
 trap lumaris_env_cleanup EXIT
 if [ -z "${LUMARIS_KEEP_DISPLAY:-}" ]; then
-  displayfile=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 &
-  LUMARIS_XVFB_PID=$!
-  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$displayfile")"
-  rm -f "$displayfile"
+  start_xvfb || echo "no private X display (the window tests start their own)" >&2
 fi
 wineserver -p
 # Start Wine's services now, detached from our output: started by the first test instead,

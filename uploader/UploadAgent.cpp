@@ -148,14 +148,23 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     task.url = WideToAnsi(job.info.uploadPath);
     task.formFileName = Utf8(BaseName(job.info.localPath));
     task.timing = m_timing;
+    // A job whose file is gone can never be sent: kept, it came back at every start for ever.
+    // (Another job for the same file that sent it marked its own row.)
+    if (task.LocalFileSize() < 0) {
+        if (job.rowId > 0)
+            m_queue.Remove(job.rowId);
+        AgentWrite("%s is gone: job dropped from the queue\n", Utf8(job.info.localPath).c_str());
+        return;
+    }
     bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
                                [](DWORD waitMs) { ::Sleep(waitMs); });
     if (!sent) {
-        // An empty file fails every attempt of every start: kept, it stays queued for ever. The
-        // file itself is left alone. (A missing file stays queued: another job may have sent it.)
-        if (task.LocalFileSize() == 0 && job.rowId > 0 && m_queue.Remove(job.rowId)) {
-            AgentWrite("%s is empty after %d attempts: job dropped from the queue\n",
-                       Utf8(job.info.localPath).c_str(), m_timing.attempts);
+        // An empty or vanished file fails every attempt of every start: kept, it stays queued
+        // for ever. An empty file itself is left alone.
+        int64_t size = task.LocalFileSize();
+        if (size <= 0 && job.rowId > 0 && m_queue.Remove(job.rowId)) {
+            AgentWrite("%s is %s after %d attempts: job dropped from the queue\n", Utf8(job.info.localPath).c_str(),
+                       size == 0 ? "empty" : "gone", m_timing.attempts);
             return;
         }
         AgentWrite("%s not sent after %d attempts; it stays queued for the next start\n",

@@ -120,6 +120,8 @@ public:
     virtual int64_t GetTime();
     virtual int GetVolume();
     virtual void ReadMediaInfo() {}
+    // False when nothing new was read; a byte delta of -1 then means the last read was too
+    // recent (within the same or the next whole second), not that the stream is stalled.
     virtual bool GetStats(bool videoStream, int* byteDelta, int* secondsSinceTalk, AVStats* block);
     virtual void NotifyOwner() {}
 

@@ -724,6 +724,8 @@ bool CAVPlayerPLIX::GetStats(bool, int* byteDelta, int* secondsSinceTalk, AVStat
     if (now - m_statsTime <= 1) {
         if (block)
             *block = m_statsCache;
+        if (byteDelta)
+            *byteDelta = -1;   // too soon after the last read: nothing new, not a stall
         return false;
     }
     plixplay_media_stats_t stats = {};

@@ -492,6 +492,8 @@ bool CAVPlayerVLC::GetStats(bool, int* byteDelta, int*, AVStats* block) {
     if (now - m_statsTime <= 1) {
         if (block)
             *block = m_statsCache;
+        if (byteDelta)
+            *byteDelta = -1;   // too soon after the last read: nothing new, not a stall
         return false;
     }
     libvlc_media_t* media = libvlc_media_player_get_media(m_session->Player());

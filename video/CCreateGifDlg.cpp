@@ -17,7 +17,6 @@
 
 namespace {
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 std::string Ansi(const CString& wide) { return std::string(WideToAnsi(wide)); }
 
 CString DateText(const SYSTEMTIME& t) {
@@ -65,7 +64,7 @@ BOOL CCreateGifDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
     SetBkBitmap(SkinTheme.hbmDlgBg);
     CString title;
-    title.Format(L"Gif保存（%s）", Wide(m_channel.name).GetString());
+    title.Format(L"Gif保存（%s）", AnsiToCString(m_channel.name).GetString());
     SetWindowText(title);
 
     CRect box;
@@ -111,7 +110,7 @@ void CCreateGifDlg::Query() {
     std::vector<VideoImageInfo> all;
     for (VideoImageInfo* picture : receiver.ItemsOf<VideoImageInfo>()) all.push_back(*picture);
     bool ok = receiver.IsSuccess();
-    CString subMsg = Wide(receiver.Result().GetSubMsg());
+    CString subMsg = AnsiToCString(receiver.Result().GetSubMsg());
     receiver.ReleaseAll();
     m_querying = false;
     if (!::IsWindow(m_hWnd)) return;
@@ -129,7 +128,8 @@ void CCreateGifDlg::Query() {
     }
     for (const VideoImageInfo& picture : m_listed) {
         int row = m_list.AddRow();
-        m_list.SetItemText(row, 0, Wide(picture.createTime) + L"  " + Wide(picture.fileName));
+        CString text = AnsiToCString(picture.createTime) + L"  " + AnsiToCString(picture.fileName);
+        m_list.SetItemText(row, 0, text);
     }
     m_list.SetTotalCount(int(m_listed.size()));
     m_list.RefreshPage();
@@ -146,12 +146,12 @@ void CCreateGifDlg::OnOK() {
         return;
     }
     m_table = video::PlanGifPictures(m_listed, m_list.List().CheckedRows(),
-                                     video::GifCacheFolder(m_cacheRoot, Wide(m_channel.name)));
+                                     video::GifCacheFolder(m_cacheRoot, AnsiToCString(m_channel.name)));
     if (m_table.empty()) {
         ShowNotice(L"提示", L"请选择图片", false);
         return;
     }
-    CreateDirectoryPath(Ansi(video::GifCacheFolder(m_cacheRoot, Wide(m_channel.name))).c_str());
+    CreateDirectoryPath(Ansi(video::GifCacheFolder(m_cacheRoot, AnsiToCString(m_channel.name))).c_str());
     m_busy = true;
     m_downloaded.clear();
     m_failedDownloads = 0;
@@ -178,7 +178,7 @@ void CCreateGifDlg::StartDownload() {
 LRESULT CCreateGifDlg::OnDownloadDone(WPARAM wp, LPARAM) {
     if (!m_busy || !m_job) return 0;
     if (wp == 1 && !m_job->finalPath.empty()) {
-        m_downloaded.push_back(Wide(m_job->finalPath));
+        m_downloaded.push_back(AnsiToCString(m_job->finalPath));
     } else {
         ++m_failedDownloads;
         WriteRunLog(L"GIF图片下载失败：%s", m_table[m_next].fileName.GetString());

@@ -10,8 +10,6 @@ namespace video {
 
 namespace {
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // name(n).ext for the n-th repeat of a name already planned.
 CString Numbered(const CString& name, int n) {
     int dot = name.ReverseFind(L'.');
@@ -48,7 +46,7 @@ std::vector<GifPictureEntry> PlanGifPictures(const std::vector<VideoImageInfo>& 
         if (row < 0 || row >= int(listed.size()) || listed[row].filePath.empty()) continue;
         GifPictureEntry entry;
         entry.url = listed[row].filePath;
-        entry.fileName = Wide(listed[row].fileName);
+        entry.fileName = AnsiToCString(listed[row].fileName);
         CString name = SafeFileNameComponent(entry.fileName);
         CString unique = name;
         for (int n = 1; taken.count(CString(unique).MakeLower()); ++n) unique = Numbered(name, n);

@@ -83,28 +83,6 @@ std::vector<RecordPiece> PiecesFromSearch(std::vector<VideoFileInfo> records, co
     return pieces;
 }
 
-void PlayerEventQueue::Push(const PlayerEvent& event) {
-    std::function<void()> wake;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_events.push_back(event);
-        wake = m_wake;
-    }
-    if (wake) wake();
-}
-
-std::vector<PlayerEvent> PlayerEventQueue::Drain() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    std::vector<PlayerEvent> out;
-    out.swap(m_events);
-    return out;
-}
-
-void PlayerEventQueue::SetWake(std::function<void()> wake) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_wake = std::move(wake);
-}
-
 const char* PlaybackStateName(int state) {
     const char* name = video::StateName(state);
     return name && *name ? name : "Unknown";

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <windows.h>
@@ -74,28 +73,6 @@ private:
 // A search result made into pieces: time order (a list given newest first is reversed),
 // each named "<device> 片段-n" and given the device's number and id.
 std::vector<RecordPiece> PiecesFromSearch(std::vector<VideoFileInfo> records, const DeviceInfo& device);
-
-// Player events, one small item per event: the window slot, the open generation of its player
-// and the state. Pushed on the library threads, drained on the UI thread; events of an older
-// generation than the slot's are dropped by the panel.
-struct PlayerEvent {
-    int slot = 0;
-    uint32_t generation = 0;
-    int state = 0;
-};
-
-class PlayerEventQueue {
-public:
-    // Any thread. The wake function runs after the push (posts a message; never sends).
-    void Push(const PlayerEvent& event);
-    std::vector<PlayerEvent> Drain();
-    void SetWake(std::function<void()> wake);
-
-private:
-    std::mutex m_lock;             // guards both members
-    std::vector<PlayerEvent> m_events;
-    std::function<void()> m_wake;
-};
 
 // The state name a playback log line shows; the players' own names, "Unknown" outside them.
 const char* PlaybackStateName(int state);

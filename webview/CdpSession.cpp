@@ -25,6 +25,7 @@ CdpSession::~CdpSession() { Stop(); }
 bool CdpSession::Start(const std::string& binary, std::string* errorText) {
     if (!m_process.Start(binary, errorText)) return false;
     m_ended = false;
+    m_stopping = false;
     m_reader = platform::StartThread([this] { ReadLoop(); });
     if (!m_reader.Get()) {
         *errorText = "the reader thread could not start";
@@ -36,6 +37,7 @@ bool CdpSession::Start(const std::string& binary, std::string* errorText) {
 }
 
 void CdpSession::Stop() {
+    m_stopping = true;
     int pid = (int)m_process.Pid();
     m_process.CloseCommands();
     if (m_reader.Get() && !platform::JoinThread(m_reader, kReaderJoinMs)) {
@@ -69,6 +71,11 @@ void CdpSession::ReadLoop() {
         platform::LogCaught("web view reader");
     }
     m_ended = true;
+    if (m_stopping) return;
+    // The view must hear of it: its last picture would otherwise stay and look alive.
+    auto ended = std::make_unique<Json::Value>();
+    (*ended)["method"] = kBrowserEndedEvent;
+    if (::PostMessageW(m_target, m_eventMessage, 0, (LPARAM)ended.get())) ended.release();
 }
 
 void CdpSession::Dispatch(const char* text, size_t length) {
@@ -80,11 +87,17 @@ void CdpSession::Dispatch(const char* text, size_t length) {
     const Json::Value& id = (*message)["id"];
     if (id.isInt()) {
         platform::CsLock hold(m_lock);
-        if (m_abandoned.erase(id.asInt()) == 0) m_replies[id.asInt()] = std::move(*message);
+        // Only a Call waits for its reply; those of Send and of calls that timed out are dropped.
+        if (m_waiting.count(id.asInt()) != 0) m_replies[id.asInt()] = std::move(*message);
         return;
     }
     if (!(*message)["method"].isString()) return;
     if (::PostMessageW(m_target, m_eventMessage, 0, (LPARAM)message.get())) message.release();
+}
+
+size_t CdpSession::HeldReplies() const {
+    platform::CsLock hold(m_lock);
+    return m_replies.size() + m_waiting.size();
 }
 
 int CdpSession::Send(const std::string& method, const Json::Value& params, const std::string& sessionId) {
@@ -99,8 +112,15 @@ int CdpSession::Send(const std::string& method, const Json::Value& params, const
 
 bool CdpSession::Call(const std::string& method, const Json::Value& params, const std::string& sessionId,
                       Json::Value* result, DWORD timeoutMs, std::string* error) {
+    {
+        platform::CsLock hold(m_lock);
+        m_waiting.insert(m_nextId);   // before sending: the reply may come at once
+    }
+    const int waited = m_nextId;
     int id = Send(method, params, sessionId);
     if (id == 0) {
+        platform::CsLock hold(m_lock);
+        m_waiting.erase(waited);
         *error = method + ": the browser is gone";
         return false;
     }
@@ -115,9 +135,10 @@ bool CdpSession::Call(const std::string& method, const Json::Value& params, cons
             return true;
         },
         timeoutMs);
-    if (!got) {
+    {
         platform::CsLock hold(m_lock);
-        if (m_replies.erase(id) == 0) m_abandoned.insert(id);
+        m_waiting.erase(id);
+        m_replies.erase(id);
     }
     if (!got || reply.isNull()) {
         *error = method + (got ? ": the browser ended" : ": no reply in time");

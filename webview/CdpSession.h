@@ -16,6 +16,10 @@
 
 namespace webview {
 
+// The event posted (as eventMessage, with this method) when the browser ended without Stop:
+// killed, crashed or out of memory.
+constexpr char kBrowserEndedEvent[] = "Lumaris.browserEnded";
+
 class CdpSession {
 public:
     // Events go to target as eventMessage with lParam a new Json::Value the window deletes.
@@ -36,6 +40,8 @@ public:
     // error reply, a time-out or the browser's end, with *error saying which.
     bool Call(const std::string& method, const Json::Value& params, const std::string& sessionId,
               Json::Value* result, DWORD timeoutMs, std::string* error);
+    // Replies held for calls, and calls waiting: both back to 0 between calls.
+    size_t HeldReplies() const;
 
 private:
     void ReadLoop();
@@ -46,10 +52,11 @@ private:
     BrowserProcess m_process;
     platform::OwnedHandle m_reader;
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_stopping{false};   // Stop ends the browser: no ended event then
     int m_nextId = 1;  // UI thread only
-    platform::CriticalSection m_lock;
-    std::map<int, Json::Value> m_replies;  // under m_lock
-    std::set<int> m_abandoned;             // under m_lock: calls that timed out; their replies are dropped
+    mutable platform::CriticalSection m_lock;
+    std::map<int, Json::Value> m_replies;  // under m_lock: for calls still waiting
+    std::set<int> m_waiting;               // under m_lock: ids of the calls waiting for their reply
 };
 
 }  // namespace webview

@@ -43,48 +43,54 @@ int CSkinScroll::TargetLimit(bool vertical) const {
     return std::max(0, si.nMax - std::max(static_cast<int>(si.nPage) - 1, 0) - si.nMin);
 }
 
+// The bar keeps its own scroll state (the skinned bar draws it): the target's SBM_ calls land
+// here. A change repaints.
+LRESULT CSkinScroll::SetInfo(const SCROLLINFO* si) {
+    if (!si)
+        return 0;
+    bool changed = false;
+    if (si->fMask & SIF_PAGE) {
+        changed |= m_info.nPage != si->nPage;
+        m_info.nPage = si->nPage;
+    }
+    if (si->fMask & SIF_POS) {
+        changed |= m_info.nPos != si->nPos;
+        m_info.nPos = si->nPos;
+    }
+    if (si->fMask & SIF_RANGE) {
+        changed |= m_info.nMin != si->nMin || m_info.nMax != si->nMax;
+        m_info.nMin = si->nMin;
+        m_info.nMax = si->nMax;
+    }
+    if (changed) {
+        m_current = m_info.nPos;
+        Invalidate(FALSE);
+    }
+    return 1;
+}
+
+LRESULT CSkinScroll::GetInfo(SCROLLINFO* si) const {
+    if (!si)
+        return 0;
+    if (si->fMask & SIF_PAGE)
+        si->nPage = m_info.nPage;
+    if (si->fMask & SIF_POS)
+        si->nPos = m_info.nPos;
+    if (si->fMask & SIF_TRACKPOS)
+        si->nTrackPos = m_info.nTrackPos;
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = m_info.nMin;
+        si->nMax = m_info.nMax;
+    }
+    return 1;
+}
+
 LRESULT CSkinScroll::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case SBM_SETSCROLLINFO: {
-        auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
-        if (!si)
-            return 0;
-        bool changed = false;
-        if (si->fMask & SIF_PAGE) {
-            changed |= m_info.nPage != si->nPage;
-            m_info.nPage = si->nPage;
-        }
-        if (si->fMask & SIF_POS) {
-            changed |= m_info.nPos != si->nPos;
-            m_info.nPos = si->nPos;
-        }
-        if (si->fMask & SIF_RANGE) {
-            changed |= m_info.nMin != si->nMin || m_info.nMax != si->nMax;
-            m_info.nMin = si->nMin;
-            m_info.nMax = si->nMax;
-        }
-        if (changed) {
-            m_current = m_info.nPos;
-            Invalidate(FALSE);
-        }
-        return 1;
-    }
-    case SBM_GETSCROLLINFO: {
-        auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
-        if (!si)
-            return 0;
-        if (si->fMask & SIF_PAGE)
-            si->nPage = m_info.nPage;
-        if (si->fMask & SIF_POS)
-            si->nPos = m_info.nPos;
-        if (si->fMask & SIF_TRACKPOS)
-            si->nTrackPos = m_info.nTrackPos;
-        if (si->fMask & SIF_RANGE) {
-            si->nMin = m_info.nMin;
-            si->nMax = m_info.nMax;
-        }
-        return 1;
-    }
+    case SBM_SETSCROLLINFO:
+        return SetInfo(reinterpret_cast<const SCROLLINFO*>(lParam));
+    case SBM_GETSCROLLINFO:
+        return GetInfo(reinterpret_cast<SCROLLINFO*>(lParam));
     case WM_LBUTTONDBLCLK:
         return 0;
     case WM_PAINT: {

@@ -32,6 +32,8 @@ private:
     void OnRelease();
     void OnDrag(POINT pt);
     void OnRepeat();
+    LRESULT SetInfo(const SCROLLINFO* si);
+    LRESULT GetInfo(SCROLLINFO* si) const;
     int TargetLimit(bool vertical) const;
     widgets::ScrollState State() const;
 

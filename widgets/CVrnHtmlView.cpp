@@ -41,6 +41,18 @@ CString ValueText(const Json::Value& value) {
     return FromUtf8(webview::JsonText(value));
 }
 
+// Counts the calls waiting in the session (they pump messages meanwhile).
+class CallDepth {
+public:
+    explicit CallDepth(int& depth) : m_depth(depth) { ++m_depth; }
+    ~CallDepth() { --m_depth; }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+
+private:
+    int& m_depth;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
@@ -59,10 +71,13 @@ BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
     ON_WM_CHAR()
     ON_WM_GETDLGCODE()
     ON_MESSAGE(MSG_WEBVIEW_EVENT, &CVrnHtmlView::OnWebEvent)
+    ON_MESSAGE(MSG_WEBVIEW_RESTART, &CVrnHtmlView::OnWebRestart)
 END_MESSAGE_MAP()
 
 const wchar_t CVrnHtmlView::kNoBrowserNotice[] =
     L"未安装网页浏览组件（chromium-headless-shell），无法显示页面。";
+const wchar_t CVrnHtmlView::kRestartingNotice[] = L"网页浏览组件已退出，正在重新加载页面…";
+const wchar_t CVrnHtmlView::kClickToRestartNotice[] = L"网页浏览组件已退出，请点击此处重新加载页面。";
 
 CVrnHtmlView::CVrnHtmlView() = default;
 
@@ -80,6 +95,7 @@ int CVrnHtmlView::BrowserPid() const { return m_session && m_session->Running() 
 
 bool CVrnHtmlView::CallPage(const std::string& method, const Json::Value& params, Json::Value* result) {
     std::string error;
+    CallDepth depth(m_callDepth);
     if (m_session->Call(method, params, m_sessionId, result, kSetupMs, &error)) return true;
     WriteRunLog("web view: %s", error.c_str());
     return false;
@@ -178,6 +194,7 @@ bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& 
     for (const CString& arg : args) values.append(Utf8(arg));
     Json::Value reply, value;
     std::string error;
+    CallDepth depth(m_callDepth);
     if (!m_session->Call("Runtime.callFunctionOn", webview::PageCallParams(m_pageContext, Utf8(name), values),
                          m_sessionId, &reply, kPageCallMs, &error)) {
         WriteRunLog("web view: call %s failed: %s", Utf8(name).c_str(), error.c_str());
@@ -231,6 +248,10 @@ LRESULT CVrnHtmlView::OnWebEvent(WPARAM, LPARAM lParam) {
 void CVrnHtmlView::HandleEvent(const Json::Value& event) {
     if (!m_session) return;
     const std::string method = event["method"].asString();
+    if (method == webview::kBrowserEndedEvent) {
+        OnBrowserEnded();
+        return;
+    }
     const Json::Value& params = event["params"];
     if (event["sessionId"].asString() != m_sessionId) return;
     if (method == "Page.screencastFrame") {
@@ -254,8 +275,53 @@ void CVrnHtmlView::HandleEvent(const Json::Value& event) {
         if (frame["id"].asString() == m_targetId && !frame.isMember("parentId")) m_frameUrl = frame["url"].asString();
     } else if (method == "Page.loadEventFired") {
         m_loaded = true;
+        if (m_browserLost) {
+            m_browserLost = m_restarting = false;
+            Invalidate(FALSE);
+            OnPageRestarted();
+        }
         m_failureBoxes.NewPage();
         OnDocumentComplete(m_url);
+    }
+}
+
+// Killed, crashed or out of memory: the last picture would stay and look alive while every
+// call fails. The operator is told on the picture and the page comes back by itself.
+void CVrnHtmlView::OnBrowserEnded() {
+    WriteRunLog(L"web view: browser %d ended by itself; page %s", m_session ? (int)m_session->BrowserPid() : -1,
+                m_url.GetString());
+    m_loaded = false;
+    m_browserLost = true;
+    m_restarting = m_restarts.Take(::GetTickCount());
+    // The session goes on the next turn: a call of ours may be waiting inside it right now.
+    PostMessage(MSG_WEBVIEW_RESTART);
+    Invalidate(FALSE);
+}
+
+LRESULT CVrnHtmlView::OnWebRestart(WPARAM, LPARAM) {
+    if (m_callDepth > 0) {   // a call still waits in the dead session; it returns at once
+        PostMessage(MSG_WEBVIEW_RESTART);
+        return 0;
+    }
+    if (m_session && !m_session->Running()) {
+        m_session.reset();   // reaps the browser
+        m_sessionId.clear();
+        m_pageContext.clear();
+        m_pageContextId = 0;
+    }
+    if (m_restarting) Restart();
+    return 0;
+}
+
+void CVrnHtmlView::Restart() {
+    if (m_session || m_url.IsEmpty()) return;
+    m_restarting = true;
+    Invalidate(FALSE);
+    if (!Navigate(m_url)) {
+        WriteRunLog(L"web view: restart failed; page %s", m_url.GetString());
+        m_session.reset();
+        m_restarting = false;
+        Invalidate(FALSE);
     }
 }
 
@@ -335,14 +401,21 @@ void CVrnHtmlView::OnPaint() {
         ::ExcludeClipRect(dc.GetSafeHdc(), 0, 0, m_frameSize.cx, m_frameSize.cy);
     }
     ::FillRect(dc.GetSafeHdc(), &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
-    if (m_browserMissing) {
-        CRect text = client;
-        text.DeflateRect(16, 16);
-        ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
-        ::SetTextColor(dc.GetSafeHdc(), RGB(0x60, 0x60, 0x60));
-        ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
-        ::DrawTextW(dc.GetSafeHdc(), kNoBrowserNotice, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    ::SelectClipRgn(dc.GetSafeHdc(), nullptr);
+    if (m_browserMissing)
+        PaintNotice(dc.GetSafeHdc(), client, kNoBrowserNotice);
+    else if (m_browserLost)
+        PaintNotice(dc.GetSafeHdc(), client, m_restarting ? kRestartingNotice : kClickToRestartNotice);
+}
+
+// A band across the middle of the view, over whatever picture is there.
+void CVrnHtmlView::PaintNotice(HDC dc, const CRect& client, const wchar_t* text) {
+    CRect band(client.left, client.CenterPoint().y - 24, client.right, client.CenterPoint().y + 24);
+    ::FillRect(dc, &band, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0x60, 0x60, 0x60));
+    platform::SelectGuard font(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    ::DrawTextW(dc, text, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 BOOL CVrnHtmlView::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -381,6 +454,10 @@ void CVrnHtmlView::OnMouseMove(UINT, CPoint point) { SendMouse("mouseMoved", poi
 
 void CVrnHtmlView::OnLButtonDown(UINT, CPoint point) {
     SetFocus();
+    if (m_browserLost && !m_session) {
+        Restart();
+        return;
+    }
     SendMouse("mousePressed", point, "left", 1);
 }
 
@@ -408,6 +485,7 @@ void CVrnHtmlView::ShowContextMenu(CPoint point) {
     Json::Value reply;
     std::string error, selection;
     int kind = 0;
+    CallDepth depth(m_callDepth);
     if (!m_session->Call("Runtime.callFunctionOn", webview::MenuTargetParams(m_pageContext, point.x, point.y),
                          m_sessionId, &reply, kPageCallMs, &error) ||
         !webview::ReadMenuTarget(reply, &kind, &selection)) {

@@ -43,14 +43,23 @@ public:
     int BrowserPid() const;
     int FramesPainted() const { return m_framesPainted; }
     bool BrowserMissing() const { return m_browserMissing; }
+    // The browser ended by itself and the page is not back yet.
+    bool BrowserLost() const { return m_browserLost; }
     // Shown in place of the page when no browser is installed.
     static const wchar_t kNoBrowserNotice[];
+    // Shown over the last picture while a browser that ended is started again, and when the
+    // operator's click is needed to start it.
+    static const wchar_t kRestartingNotice[];
+    static const wchar_t kClickToRestartNotice[];
 
     CString m_caption = L"VRN HTMLVIEW";  // caption of the page's boxes; derived views replace it
     int m_contextMenuMode = 1;            // htmlhost::ChooseContextMenu's mode
 
 protected:
     virtual void OnDocumentComplete(const CString& url);
+    // The page is back in a new browser after the old one ended by itself (before
+    // OnDocumentComplete): what the page was given before must be given again.
+    virtual void OnPageRestarted() {}
     // Shows a box of the page (alert, confirm) or of a failed call; returns the button pressed.
     virtual int OnShowMessage(const CString& text, const CString& caption, UINT type);
     // The browser's own menu for a right click at point (client coordinates): "复制" for the
@@ -77,10 +86,14 @@ protected:
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnWebEvent(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnWebRestart(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool StartBrowser();
+    void OnBrowserEnded();
+    void Restart();
+    void PaintNotice(HDC dc, const CRect& client, const wchar_t* text);
     bool OpenPage();
     void HandleEvent(const Json::Value& event);
     void PaintFrame(const Json::Value& params);
@@ -100,6 +113,10 @@ private:
     int m_pageContextId = 0;          // its numeric id (binding calls name it)
     bool m_loaded = false;
     bool m_browserMissing = false;
+    bool m_browserLost = false;
+    bool m_restarting = false;        // a restart is under way (no click needed)
+    int m_callDepth = 0;              // calls waiting in the session
+    htmlhost::RestartBudget m_restarts;
     CString m_url;
     std::string m_frameUrl;           // where the main frame is now (a page may navigate itself)
     std::map<std::string, ExternalMethod> m_externals;  // by UTF-8 name

@@ -39,4 +39,12 @@ std::string PageOrigin(const std::string& url) {
     return scheme + "://" + authority;
 }
 
+bool RestartBudget::Take(uint32_t nowMs) {
+    while (!m_starts.empty() && static_cast<uint32_t>(nowMs - m_starts.front()) >= kWindowMs)
+        m_starts.pop_front();
+    if (m_starts.size() >= kMax) return false;
+    m_starts.push_back(nowMs);
+    return true;
+}
+
 }  // namespace htmlhost

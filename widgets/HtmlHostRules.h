@@ -1,6 +1,8 @@
 #pragma once
 // What a web view's host decides, apart from any window or browser: which context menu a right
 // click gets, what a page may run, and when a failed call is worth a box. Values in, values out.
+#include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 
@@ -32,6 +34,20 @@ public:
 
 private:
     std::set<std::string> m_failed;
+};
+
+// How often a browser that ended by itself is started again without the operator: at most
+// kMax starts within kWindowMs; past that the view waits for a click (a browser that dies at
+// once would otherwise be restarted for ever).
+class RestartBudget {
+public:
+    static constexpr size_t kMax = 3;
+    static constexpr uint32_t kWindowMs = 60000;
+    // True when a start at nowMs (a tick count, wrapping) is within the budget; counts it.
+    bool Take(uint32_t nowMs);
+
+private:
+    std::deque<uint32_t> m_starts;
 };
 
 // The origin of an address as pages are told apart: "scheme://host[:port]" in lower case,

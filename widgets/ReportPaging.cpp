@@ -294,91 +294,99 @@ void ReportPageModel::GoToPage(int target) {
     m_view.EnablePagerItem(kPagerNext, m_current < pages - 1);
 }
 
+// After asking for a page: its rows are drawn when the request was taken, else the pager's
+// arrows wait for them.
+void ReportPageModel::ShowRequested() {
+    if (m_ready) {
+        m_view.RedrawList();
+    } else {
+        m_view.EnablePagerItem(kPagerPrev, false);
+        m_view.EnablePagerItem(kPagerNext, false);
+    }
+}
+
+void ReportPageModel::FirstPage() {
+    if (m_current == 0)
+        return;
+    m_current = 0;
+    m_view.RedrawList();
+    m_view.EnablePagerItem(kPagerPrev, false);
+    ShowPageLabel();
+    if (GetPageCount() >= 1)
+        m_view.EnablePagerItem(kPagerNext, true);
+}
+
+void ReportPageModel::PreviousPage() {
+    if (m_current == 0)
+        return;
+    m_view.EnablePagerItem(kPagerNext, true);
+    int target = m_current - 1;
+    if (IsPageLoaded(target)) {
+        m_current = target;
+        ShowPageLabel();
+        m_view.RedrawList();
+    } else {
+        if (m_view.RequestPage(target, m_pageSize))
+            m_appendPos = 0;
+        m_ready = m_view.IsPageRequested(target);
+        m_current = target;
+        ShowPageLabel();
+        ShowRequested();
+    }
+    if (m_current == 0)
+        m_view.EnablePagerItem(kPagerPrev, false);
+}
+
+void ReportPageModel::NextPage() {
+    if (!IsPaged())
+        return;
+    int pages = GetPageCount();
+    if (m_current == 0 && m_total < m_pageSize)
+        for (int i = m_total; i < m_pageSize && m_appendPos < m_pageSize; ++i)
+            AddRow();
+    if (m_current < pages - 1) {
+        m_view.EnablePagerItem(kPagerPrev, true);
+        ++m_current;
+        if (IsPageLoaded(m_current)) {
+            m_view.RedrawList();
+        } else {
+            m_ready = true;
+            if (m_view.RequestPage(m_current, m_pageSize))
+                m_appendPos = 0;
+            m_ready = m_view.IsPageRequested(m_current);
+            ShowRequested();
+        }
+        ShowPageLabel();
+    } else if (m_view.RequestPage(m_current + 1, m_pageSize)) {
+        // The server has a page beyond the ones counted so far: turn to it.
+        ++m_current;
+        SetPageCount(std::max(pages, m_current + 1));
+        m_appendPos = 0;
+        m_view.EnablePagerItem(kPagerPrev, true);
+        m_ready = m_view.IsPageRequested(m_current);
+        ShowPageLabel();
+        ShowRequested();
+        return;
+    } else {
+        m_view.EnablePagerItem(kPagerNext, false);
+        ShowPageLabel();
+        m_view.RedrawList();
+    }
+    if (m_current >= pages - 1)
+        m_view.EnablePagerItem(kPagerNext, false);
+}
+
 void ReportPageModel::Command(int command, int value) {
     int pages = GetPageCount();
     switch (command) {
     case kPagerCmdFirst:
-        if (m_current == 0)
-            return;
-        m_current = 0;
-        m_view.RedrawList();
-        m_view.EnablePagerItem(kPagerPrev, false);
-        ShowPageLabel();
-        if (pages >= 1)
-            m_view.EnablePagerItem(kPagerNext, true);
+        FirstPage();
         return;
-    case kPagerCmdPrevious: {
-        if (m_current == 0)
-            return;
-        m_view.EnablePagerItem(kPagerNext, true);
-        int target = m_current - 1;
-        if (IsPageLoaded(target)) {
-            m_current = target;
-            ShowPageLabel();
-            m_view.RedrawList();
-        } else {
-            if (m_view.RequestPage(target, m_pageSize))
-                m_appendPos = 0;
-            m_ready = m_view.IsPageRequested(target);
-            m_current = target;
-            ShowPageLabel();
-            if (m_ready) {
-                m_view.RedrawList();
-            } else {
-                m_view.EnablePagerItem(kPagerPrev, false);
-                m_view.EnablePagerItem(kPagerNext, false);
-            }
-        }
-        if (m_current == 0)
-            m_view.EnablePagerItem(kPagerPrev, false);
+    case kPagerCmdPrevious:
+        PreviousPage();
         return;
-    }
     case kPagerCmdNext:
-        if (!IsPaged())
-            return;
-        if (m_current == 0 && m_total < m_pageSize)
-            for (int i = m_total; i < m_pageSize && m_appendPos < m_pageSize; ++i)
-                AddRow();
-        if (m_current < pages - 1) {
-            m_view.EnablePagerItem(kPagerPrev, true);
-            ++m_current;
-            if (IsPageLoaded(m_current)) {
-                m_view.RedrawList();
-            } else {
-                m_ready = true;
-                if (m_view.RequestPage(m_current, m_pageSize))
-                    m_appendPos = 0;
-                m_ready = m_view.IsPageRequested(m_current);
-                if (m_ready) {
-                    m_view.RedrawList();
-                } else {
-                    m_view.EnablePagerItem(kPagerPrev, false);
-                    m_view.EnablePagerItem(kPagerNext, false);
-                }
-            }
-            ShowPageLabel();
-        } else if (m_view.RequestPage(m_current + 1, m_pageSize)) {
-            // The server has a page beyond the ones counted so far: turn to it.
-            ++m_current;
-            SetPageCount(std::max(pages, m_current + 1));
-            m_appendPos = 0;
-            m_view.EnablePagerItem(kPagerPrev, true);
-            m_ready = m_view.IsPageRequested(m_current);
-            ShowPageLabel();
-            if (m_ready) {
-                m_view.RedrawList();
-            } else {
-                m_view.EnablePagerItem(kPagerPrev, false);
-                m_view.EnablePagerItem(kPagerNext, false);
-            }
-            return;
-        } else {
-            m_view.EnablePagerItem(kPagerNext, false);
-            ShowPageLabel();
-            m_view.RedrawList();
-        }
-        if (m_current >= pages - 1)
-            m_view.EnablePagerItem(kPagerNext, false);
+        NextPage();
         return;
     case kPagerCmdLast:
         GoToPage(pages - 1);

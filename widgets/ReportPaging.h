@@ -113,6 +113,10 @@ private:
     bool SlotExists(int row) const;
     void ShowPageLabel();
     void GoToPage(int target);
+    void FirstPage();
+    void PreviousPage();
+    void NextPage();
+    void ShowRequested();
     void SetNumberText(int id, const WCHAR* format, int value);
 
     ReportPageView& m_view;

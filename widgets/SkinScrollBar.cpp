@@ -367,6 +367,104 @@ LRESULT OnNcCalcSize(SkinScrollBarState& s, WPARAM wp, LPARAM lp) {
     return r;
 }
 
+// Non-client mouse messages over the bars; true when handled, with the answer in *result.
+bool OnNcMouse(SkinScrollBarState& s, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    *result = 0;
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_NCMOUSEMOVE: {
+        if (!s.leaveTracking && !s.pressed) {
+            TRACKMOUSEEVENT tme{sizeof(tme), TME_NONCLIENT | TME_LEAVE, s.window, 0};
+            s.leaveTracking = ::TrackMouseEvent(&tme);
+        }
+        if (wp == HTSIZE) {
+            SetHot(s, 0);
+        } else if (wp == HTHSCROLL || wp == HTVSCROLL) {
+            UINT part = PartAt(s, pt);
+            SetHot(s, part);
+            return !HasThumbRange(wp == HTVSCROLL ? s.vert : s.horz) || !part;
+        }
+        return false;
+    }
+    case WM_NCMOUSELEAVE:
+        s.leaveTracking = FALSE;
+        if (!s.pressed)
+            SetHot(s, 0);
+        return true;
+    case WM_NCHITTEST: {
+        Geometry g = GetGeometry(s);
+        if (g.hasVert && ::PtInRect(&g.vert, pt))
+            *result = HTVSCROLL;
+        else if (g.hasHorz && ::PtInRect(&g.horz, pt))
+            *result = HTHSCROLL;
+        else if (g.hasVert && g.hasHorz && ::PtInRect(&g.corner, pt))
+            *result = HTSIZE;
+        return *result != 0;
+    }
+    case WM_NCLBUTTONDOWN: {
+        if (wp != HTHSCROLL && wp != HTVSCROLL)
+            return false;
+        UINT part = PartAt(s, pt);
+        if (HasThumbRange(wp == HTVSCROLL ? s.vert : s.horz) && part)
+            Press(s, part, pt);
+        return true;
+    }
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A pressed bar part: the thumb's drag, the release, and the auto-repeat timers; true when
+// handled.
+bool OnPressedMouse(SkinScrollBarState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER) {
+        if (wp == kSkinScrollFirstRepeatTimer) {
+            ::KillTimer(s.window, kSkinScrollFirstRepeatTimer);
+            ::SetTimer(s.window, kSkinScrollRepeatTimer, 50, nullptr);
+        } else if (wp != kSkinScrollRepeatTimer) {
+            return false;
+        }
+        Repeat(s);
+        return true;
+    }
+    if (!s.pressed)
+        return false;
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ::ClientToScreen(s.window, &pt);
+    if (msg == WM_LBUTTONUP) {
+        Release(s, pt);
+        return true;
+    }
+    if (msg != WM_MOUSEMOVE || !(wp & MK_LBUTTON))
+        return false;
+    if ((s.pressedPart & 0xF) == widgets::kPartThumb) {
+        DragThumb(s, pt);
+    } else {
+        UINT under = PartAt(s, pt);
+        SetHot(s, under == s.pressedPart ? under : 0);
+    }
+    return true;
+}
+
+// Style changes: the bar side follows WS_EX_LEFTSCROLLBAR; the bars' own style flips (while
+// painting without the scroll styles) are not passed on. True when swallowed.
+bool OnStyle(SkinScrollBarState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (s.inStyleChange)
+        return true;
+    if (msg == WM_STYLECHANGED && wp == static_cast<WPARAM>(GWL_EXSTYLE)) {
+        auto* ss = reinterpret_cast<STYLESTRUCT*>(lp);
+        if ((ss->styleOld ^ ss->styleNew) & WS_EX_LEFTSCROLLBAR) {
+            s.leftScrollBar = (ss->styleNew & WS_EX_LEFTSCROLLBAR) != 0;
+            ::SetWindowPos(s.window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE |
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return false;
+}
+
 LRESULT CALLBACK SkinScrollProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SkinScrollBarState* sp = StateOf(hwnd);
     if (!sp)
@@ -374,85 +472,22 @@ LRESULT CALLBACK SkinScrollProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SkinScrollBarState& s = *sp;
     WNDPROC previous = s.previous;
     RefreshInfo(s);
+    LRESULT result = 0;
     switch (msg) {
-    case WM_NCMOUSEMOVE: {
-        if (!s.leaveTracking && !s.pressed) {
-            TRACKMOUSEEVENT tme{sizeof(tme), TME_NONCLIENT | TME_LEAVE, hwnd, 0};
-            s.leaveTracking = ::TrackMouseEvent(&tme);
-        }
-        if (wp == HTSIZE) {
-            SetHot(s, 0);
-        } else if (wp == HTHSCROLL || wp == HTVSCROLL) {
-            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            UINT part = PartAt(s, pt);
-            const SCROLLINFO& si = wp == HTVSCROLL ? s.vert : s.horz;
-            SetHot(s, part);
-            if (!HasThumbRange(si) || !part)
-                return 0;
-        }
-        break;
-    }
+    case WM_NCMOUSEMOVE:
     case WM_NCMOUSELEAVE:
-        s.leaveTracking = FALSE;
-        if (!s.pressed)
-            SetHot(s, 0);
-        return 0;
-    case WM_NCHITTEST: {
-        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        Geometry g = GetGeometry(s);
-        if (g.hasVert && ::PtInRect(&g.vert, pt))
-            return HTVSCROLL;
-        if (g.hasHorz && ::PtInRect(&g.horz, pt))
-            return HTHSCROLL;
-        if (g.hasVert && g.hasHorz && ::PtInRect(&g.corner, pt))
-            return HTSIZE;
-        break;
-    }
+    case WM_NCHITTEST:
     case WM_NCLBUTTONDOWN:
-        if (wp == HTHSCROLL || wp == HTVSCROLL) {
-            const SCROLLINFO& si = wp == HTVSCROLL ? s.vert : s.horz;
-            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            UINT part = PartAt(s, pt);
-            if (HasThumbRange(si) && part)
-                Press(s, part, pt);
-            return 0;
-        }
-        break;
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDBLCLK:
-        return 0;
+        if (OnNcMouse(s, msg, wp, lp, &result))
+            return result;
+        break;
     case WM_MOUSEMOVE:
-        if (s.pressed && (wp & MK_LBUTTON)) {
-            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            ::ClientToScreen(hwnd, &pt);
-            if ((s.pressedPart & 0xF) == widgets::kPartThumb) {
-                DragThumb(s, pt);
-            } else {
-                UINT under = PartAt(s, pt);
-                SetHot(s, under == s.pressedPart ? under : 0);
-            }
-            return 0;
-        }
-        break;
     case WM_LBUTTONUP:
-        if (s.pressed) {
-            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            ::ClientToScreen(hwnd, &pt);
-            Release(s, pt);
-            return 0;
-        }
-        break;
     case WM_TIMER:
-        if (wp == kSkinScrollFirstRepeatTimer) {
-            ::KillTimer(hwnd, kSkinScrollFirstRepeatTimer);
-            ::SetTimer(hwnd, kSkinScrollRepeatTimer, 50, nullptr);
-            Repeat(s);
+        if (OnPressedMouse(s, msg, wp, lp))
             return 0;
-        }
-        if (wp == kSkinScrollRepeatTimer) {
-            Repeat(s);
-            return 0;
-        }
         break;
     case WM_NCCALCSIZE:
         return OnNcCalcSize(s, wp, lp);
@@ -464,19 +499,8 @@ LRESULT CALLBACK SkinScrollProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return r;
     }
     case WM_STYLECHANGED:
-        if (s.inStyleChange)
-            return 0;
-        if (wp == static_cast<WPARAM>(GWL_EXSTYLE)) {
-            auto* ss = reinterpret_cast<STYLESTRUCT*>(lp);
-            if ((ss->styleOld ^ ss->styleNew) & WS_EX_LEFTSCROLLBAR) {
-                s.leftScrollBar = (ss->styleNew & WS_EX_LEFTSCROLLBAR) != 0;
-                ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE |
-                               SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-        break;
     case WM_STYLECHANGING:
-        if (s.inStyleChange)
+        if (OnStyle(s, msg, wp, lp))
             return 0;
         break;
     case WM_NCDESTROY: {

@@ -12,3 +12,4 @@ constexpr int kCaptionClose = 110;        // caption-button command ids
 constexpr int kCaptionMaximize = 111;
 constexpr int kCaptionMinimize = 112;
 constexpr UINT MSG_WEBVIEW_EVENT = 1150;  // lParam: a DevTools event (Json::Value*) the view deletes
+constexpr UINT MSG_WEBVIEW_RESTART = 1151;  // the view starts its browser again and reloads its page

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "platform/gdiplus/GdiPlus.h"
 #include "widgets/MyMemDC.h"
+#include "widgets/ParentBackground.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/WidgetIds.h"
 
@@ -142,12 +143,11 @@ void plixButton::CaptureParentBackground() {
     if (!parent || m_parentBg.m_hDC) return;
     CRect r;
     GetWindowRect(&r);
-    parent->ScreenToClient(&r);
     CClientDC parentDC(parent);
     m_parentBg.CreateCompatibleDC(&parentDC);
     m_parentBgBitmap.CreateCompatibleBitmap(&parentDC, r.Width(), r.Height());
     m_parentBgSelect = platform::SelectGuard(m_parentBg.m_hDC, m_parentBgBitmap.m_hObject);
-    m_parentBg.BitBlt(0, 0, r.Width(), r.Height(), &parentDC, r.left, r.top, SRCCOPY);
+    PaintParentBackground(*this, m_parentBg.m_hDC);
 }
 
 HBRUSH plixButton::CtlColor(CDC*, UINT) {

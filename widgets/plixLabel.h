@@ -158,7 +158,11 @@ protected:
     void NotifyParent(UINT code);
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
+    // The rounded box, also for the search button that paints it behind itself.
+    void Paint(CDC& dc);
+
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM wp, LPARAM lp);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg void OnSearchClicked();

@@ -1,6 +1,7 @@
 #include "widgets/plixLabel.h"
 
 #include <algorithm>
+#include "widgets/ParentBackground.h"
 #include "widgets/SkinTheme.h"
 
 IMPLEMENT_DYNAMIC(plixLookUpCtrl, CStatic)
@@ -8,6 +9,7 @@ IMPLEMENT_DYNAMIC(plixLookUpCtrl, CStatic)
 BEGIN_MESSAGE_MAP(plixLookUpCtrl, CStatic)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &plixLookUpCtrl::OnPrintClient)
     ON_WM_SIZE()
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(plixLookUpCtrl::kButtonId, &plixLookUpCtrl::OnSearchClicked)
@@ -78,6 +80,9 @@ void CRoundButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     CDC* dc = CDC::FromHandle(dis->hDC);
     COLORREF fill = (dis->itemState & ODS_FOCUS) ? SkinTheme.clrHoverBk : SkinTheme.clrFace;
     CRect r(m_centre.x - m_radius, m_centre.y - m_radius, m_centre.x + m_radius + 1, m_centre.y + m_radius + 1);
+    // The box behind first: the ring between the circle and the window's edge kept whatever the
+    // screen showed before.
+    PaintParentBackground(*this, dis->hDC);
     CBrush brush(fill);
     CPen pen(PS_SOLID, 1, fill);
     CDCSelectGuard selectBrush(dc->m_hDC, brush.m_hObject);
@@ -160,6 +165,15 @@ void plixLookUpCtrl::OnSize(UINT type, int cx, int cy) {
 
 void plixLookUpCtrl::OnPaint() {
     CPaintDC dc(this);
+    Paint(dc);
+}
+
+LRESULT plixLookUpCtrl::OnPrintClient(WPARAM wp, LPARAM) {
+    Paint(*CDC::FromHandle(reinterpret_cast<HDC>(wp)));
+    return 0;
+}
+
+void plixLookUpCtrl::Paint(CDC& dc) {
     CRect client;
     GetClientRect(&client);
     HWND parent = ::GetParent(m_hWnd);

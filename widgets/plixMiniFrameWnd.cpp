@@ -7,6 +7,25 @@
 IMPLEMENT_DYNAMIC(plixDockBar, CWnd)
 IMPLEMENT_DYNAMIC(plixMiniFrameWnd, CWnd)
 
+namespace {
+
+// Fills what the window's visible children leave uncovered: a gap left unpainted keeps the
+// pixels of the module that was shown there before.
+void FillAroundChildren(CWnd& wnd, CDC& dc, CBrush& brush) {
+    CRect client;
+    wnd.GetClientRect(&client);
+    for (CWnd* child = wnd.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!(child->GetStyle() & WS_VISIBLE)) continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        wnd.ScreenToClient(&r);
+        dc.ExcludeClipRect(&r);
+    }
+    dc.FillRect(&client, &brush);
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(plixDockBar, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -139,6 +158,11 @@ void plixDockBar::OnSize(UINT type, int cx, int cy) {
 
 void plixDockBar::OnPaint() {
     CPaintDC dc(this);
+    const int saved = dc.SaveDC();
+    CRect stripArea = m_stripWidth ? StripRect() : CRect();
+    dc.ExcludeClipRect(&stripArea);
+    FillAroundChildren(*this, dc, m_brush);
+    dc.RestoreDC(saved);
     if (!m_stripWidth) return;
     CRect client;
     GetClientRect(&client);
@@ -447,10 +471,7 @@ int plixMiniFrameWnd::LimitBarSize(int side, int proposed) const {
 
 void plixMiniFrameWnd::OnPaint() {
     CPaintDC dc(this);
-    if (m_centre) return;
-    CRect client;
-    GetClientRect(&client);
-    dc.FillRect(&client, &m_brush);
+    FillAroundChildren(*this, dc, m_brush);
 }
 
 void plixMiniFrameWnd::OnSize(UINT type, int cx, int cy) {

@@ -205,11 +205,18 @@ void plixTabPanel::OnSize(UINT type, int cx, int cy) {
     RecalcLayout(cx, cy);
 }
 
+// Everything around the page is ours to paint (the strip's empty end included): what is not
+// painted keeps the pixels of the module shown there before.
 BOOL plixTabPanel::OnEraseBkgnd(CDC* dc) {
-    TabPageRecord* rec = Record(m_current);
-    if (rec && rec->page && ::IsWindow(rec->page->m_hWnd)) return TRUE;
     CRect client;
     GetClientRect(&client);
+    TabPageRecord* rec = Record(m_current);
+    if (rec && rec->page && ::IsWindow(rec->page->m_hWnd) && rec->page->IsWindowVisible()) {
+        CRect page;
+        rec->page->GetWindowRect(&page);
+        ScreenToClient(&page);
+        dc->ExcludeClipRect(&page);
+    }
     dc->FillRect(&client, &m_bgBrush);
     return TRUE;
 }

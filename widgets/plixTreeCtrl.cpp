@@ -292,6 +292,12 @@ void plixTreeCtrl::DrawTreeItem(HTREEITEM item, CDC* dc, bool checkboxes) {
         }
         content.left += iconSize.cx + 4;
     }
+    DrawItemText(item, hdc, content, checkboxes);
+}
+
+// The item's text in its colour, and its side text at the right: a text that does not fit is
+// cut and ends in "..".
+void plixTreeCtrl::DrawItemText(HTREEITEM item, HDC hdc, CRect content, bool checkboxes) {
     ::SetBkMode(hdc, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(hdc, GetItemTextColor(item));
     SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE};

@@ -64,6 +64,7 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     void PreSubclassWindow() override;
     int ContentLeft(HTREEITEM item, const RECT& row);
+    void DrawItemText(HTREEITEM item, HDC hdc, CRect content, bool checkboxes);
     void RepaintRow(HTREEITEM item);
     void EndRightDrag();
     void NotifyParent(int code);

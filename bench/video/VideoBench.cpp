@@ -2,7 +2,10 @@
 // HEIGHT area in the video grid (1, 2x2 or 4x4 windows) and reports what only the client knows: painted frames per
 // stream and first-picture times. CPU and memory of the client, Xvfb and the wineserver are
 // read from outside by bench/video.sh between the START and END lines.
-//   bench_video.exe N SECONDS rtsp://127.0.0.1:PORT/cam WIDTH HEIGHT   (streams cam1..camN)
+//   bench_video.exe N SECONDS rtsp://127.0.0.1:PORT/cam WIDTH HEIGHT [HOLD [one]]   (streams cam1..camN)
+// With HOLD (bench/soak.sh) the players are closed after the run and the client stays HOLD
+// seconds more, so that what the streams leave behind can be read; "one" plays the N streams
+// one after the other, SECONDS each, instead of all at once.
 #include "video/CAVPlayerVLC.h"
 #include "video/GridLayout.h"
 #include "video/plixGridWnd.h"
@@ -33,17 +36,21 @@ void Pump(DWORD ms) {
     }
 }
 
-long PeakRssKb() {
+long StatusKb(const char* field) {
     FILE* f = fopen("/proc/self/status", "r");
     if (!f)
         return 0;
     char line[256];
     long kb = 0;
     while (fgets(line, sizeof(line), f))
-        if (strncmp(line, "VmHWM:", 6) == 0)
-            kb = atol(line + 6);
+        if (strncmp(line, field, strlen(field)) == 0)
+            kb = atol(line + strlen(field));
     fclose(f);
     return kb;
+}
+
+long PeakRssKb() {
+    return StatusKb("VmHWM:");
 }
 
 // The panes the players draw into: the video grid's own panes, in the layout of N windows
@@ -86,37 +93,26 @@ bool MakePanes(GridPanes& g, int count, int width, int height) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 6) {
-        fprintf(stderr, "usage: bench_video N SECONDS rtsp://127.0.0.1:PORT/cam WIDTH HEIGHT\n");
-        return 2;
+CAVPlayerVLC* OpenPlayer(HWND pane, const std::string& url) {
+    CAVPlayerVLC* player = AllocPlayerVLC(pane, nullptr);
+    if (!player || !player->OpenLive("bench", url.c_str(), pane, nullptr, true, 1, 0, 0)) {
+        fprintf(stderr, "cannot open %s\n", url.c_str());
+        return nullptr;
     }
-    int count = std::clamp(atoi(argv[1]), 1, 32);
-    int seconds = std::max(1, atoi(argv[2]));
-    std::string base = argv[3];
-    int width = std::max(count, atoi(argv[4])), height = std::max(count, atoi(argv[5]));
-    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0", "--swscale-mode=0"};
-    if (!CAVPlayerVLC::InitPlay(5, args))
-        return 1;
+    return player;
+}
 
-    GridPanes grid;
-    if (!MakePanes(grid, count, width, height)) {
-        fprintf(stderr, "no grid of %d windows\n", count);
-        return 1;
-    }
-    const std::vector<HWND>& panes = grid.panes;
-    std::vector<CAVPlayerVLC*> players;
+// All N streams at once: first-picture times, then painted frames over the run.
+bool PlayAll(const std::vector<HWND>& panes, const std::string& base, int seconds, const GridPanes& grid,
+             std::vector<CAVPlayerVLC*>* playersOut) {
+    const int count = int(panes.size());
+    std::vector<CAVPlayerVLC*>& players = *playersOut;
     std::vector<DWORD> opened, first(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
-        CAVPlayerVLC* player = AllocPlayerVLC(panes[size_t(i)], nullptr);
-        std::string url = base + std::to_string(i + 1);
         opened.push_back(GetTickCount());
-        if (!player || !player->OpenLive("bench", url.c_str(), panes[size_t(i)], nullptr, true, 1, 0, 0)) {
-            fprintf(stderr, "cannot open %s\n", url.c_str());
-            return 1;
-        }
+        CAVPlayerVLC* player = OpenPlayer(panes[size_t(i)], base + std::to_string(i + 1));
+        if (!player)
+            return false;
         players.push_back(player);
     }
     DWORD deadline = GetTickCount() + 30000;
@@ -153,8 +149,67 @@ int main(int argc, char** argv) {
            grid.paneWidth, grid.paneHeight, fpsSum / count,
            fpsMin, (unsigned long)sorted[sorted.size() / 2], (unsigned long)sorted.back(), PeakRssKb() / 1024.0);
     fflush(stdout);
+    return true;
+}
+
+// The N streams one after the other in the first pane, each for its seconds and closed again:
+// what one opening leaves behind, apart from what its frames cost while it plays.
+bool PlayOneByOne(HWND pane, const std::string& base, int count, int seconds) {
+    printf("START pid=%d\n", int(getpid()));
+    fflush(stdout);
+    for (int i = 0; i < count; ++i) {
+        CAVPlayerVLC* player = OpenPlayer(pane, base + std::to_string(i + 1));
+        if (!player)
+            return false;
+        Pump(DWORD(seconds) * 1000);
+        uint32_t painted = player->PaintedFrames();
+        delete player;
+        Pump(1000);
+        printf("CLOSED stream=%d frames=%u rss_kb=%ld\n", i + 1, painted, StatusKb("VmRSS:"));
+        fflush(stdout);
+    }
+    printf("END\n");
+    fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6) {
+        fprintf(stderr, "usage: bench_video N SECONDS rtsp://127.0.0.1:PORT/cam WIDTH HEIGHT [HOLD [one]]\n");
+        return 2;
+    }
+    int count = std::clamp(atoi(argv[1]), 1, 32);
+    int seconds = std::max(1, atoi(argv[2]));
+    std::string base = argv[3];
+    int width = std::max(count, atoi(argv[4])), height = std::max(count, atoi(argv[5]));
+    int hold = argc > 6 ? std::max(0, atoi(argv[6])) : 0;
+    bool oneByOne = argc > 7 && strcmp(argv[7], "one") == 0;
+    const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0", "--swscale-mode=0"};
+    if (!CAVPlayerVLC::InitPlay(5, args))
+        return 1;
+
+    GridPanes grid;
+    if (!MakePanes(grid, oneByOne ? 1 : count, width, height)) {
+        fprintf(stderr, "no grid of %d windows\n", count);
+        return 1;
+    }
+    Pump(1000);
+    printf("BEFORE pid=%d rss_kb=%ld anon_kb=%ld file_kb=%ld\n", int(getpid()), StatusKb("VmRSS:"), StatusKb("RssAnon:"),
+           StatusKb("RssFile:"));
+    fflush(stdout);
+    std::vector<CAVPlayerVLC*> players;
+    bool ok = oneByOne ? PlayOneByOne(grid.panes[0], base, count, seconds)
+                       : PlayAll(grid.panes, base, seconds, grid, &players);
     for (CAVPlayerVLC* p : players)
         delete p;
+    if (ok && hold > 0) {
+        Pump(DWORD(hold) * 1000);
+        printf("AFTER hold_s=%d rss_kb=%ld anon_kb=%ld file_kb=%ld\n", hold, StatusKb("VmRSS:"), StatusKb("RssAnon:"),
+               StatusKb("RssFile:"));
+        fflush(stdout);
+    }
     CAVPlayerVLC::ShutdownPlay();
-    return 0;
+    return ok ? 0 : 1;
 }

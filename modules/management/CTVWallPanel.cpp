@@ -55,7 +55,7 @@ CTVWallPanel::~CTVWallPanel() = default;
 int CTVWallPanel::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     m_dispatcher.SetPanelWindow(m_hWnd);
-    if (!m_dispatcher.Start()) ShowMessageDlg(L"FAIL", L"ViewMsgConsumer", true);
+    if (!m_dispatcher.Start()) ShowMessageDlg(L"ViewMsgConsumer", L"FAIL", true);
     m_calls.Start();
     if (!BuildViews()) return -1;
     return 0;
@@ -191,14 +191,10 @@ void CTVWallPanel::OnLayoutChanged() {
 }
 
 LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
-    if (message >= MSG_TVWALL_BASE && message <= MSG_TVWALL_BASE + 60) {
-        auto* record = reinterpret_cast<PanelMessage*>(wp);
-        if (PanelMessagePool::Contains(record)) {
-            int result = HandleCommand(static_cast<int>(message - MSG_TVWALL_BASE), record);
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wp, {MSG_TVWALL_BASE, 61}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return HandleCommand(code, record.Get()); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wp, lp);
 }
 
@@ -211,6 +207,10 @@ int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     case 0:
     case kTvCmdWindowCount:
         return m_plan.WindowCount();
+    case kTvCmdTopText:
+        if (CWnd* top = m_top.GetWnd(); top && record->payload)
+            top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
+        return 0;
     case 14:
         m_switchLock = record->payload != 0;
         return 0;
@@ -229,7 +229,11 @@ int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     case kTvCmdModeSwitch:
         return SwitchMode();
     case kTvCmdPolling:
-        if (record->param > 0) return StartPolling(static_cast<int>(record->param), record->reflector);
+        // The operator's polling covers every window of the grid, whatever a draft ran before.
+        if (record->param > 0) {
+            m_plan.SetWindowCount(WindowCountOf(m_grid->Layout()));
+            return StartPolling(static_cast<int>(record->param), record->reflector);
+        }
         StopPolling();
         return 0;
     case kTvCmdBindInWallMode:
@@ -339,7 +343,7 @@ LRESULT CTVWallPanel::OnStepDone(WPARAM, LPARAM lp) {
 void CTVWallPanel::ApplyStep(const PollStepResult& result) {
     m_plan.MergeStep(result.before, result.outcome);
     for (const PollEvent& event : result.outcome.events) {
-        CString name = FromAnsi(event.device.name);
+        CString name = AnsiToCString(event.device.name);
         if (m_log) m_log->AddStep(event.window, name, event.ok);
         if (!event.ok) continue;
         if (m_wallMode)
@@ -374,7 +378,7 @@ void CTVWallPanel::PlayInWindow(int window, const DeviceInfo& device, const std:
         return;
     }
     m_players[window] = player;
-    SetWindowText(window, FromAnsi(device.name));
+    SetWindowText(window, AnsiToCString(device.name));
 }
 
 void CTVWallPanel::StopPlayer(int window) {

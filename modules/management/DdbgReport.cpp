@@ -130,16 +130,13 @@ bool CDDBGPanel::NavigateReport() {
 }
 
 LRESULT CDDBGPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_LXHF_BASE && message < MSG_LXHF_BASE + 100) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (PanelMessagePool::Contains(record)) {
-            record->target = m_hWnd;
-            if (message == MSG_LXHF_BASE + kDdbgRefreshCommand) NavigateReport();
-            // Every record goes back: one kept per refresh emptied the pool in hours.
-            PanelMessagePool::Release(record);
+    LRESULT result = 0;
+    // Every record goes back: one kept per refresh emptied the pool in hours.
+    if (HandlePanelRecord(message, wParam, {MSG_LXHF_BASE, 100}, m_hWnd, result, [this](int code, PanelRecord&) {
+            if (code == kDdbgRefreshCommand) NavigateReport();
             return 0;
-        }
-    }
+        }))
+        return result;
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->idFrom == 4301 && header->code == NM_RCLICK) return 1;

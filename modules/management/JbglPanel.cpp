@@ -32,8 +32,6 @@ constexpr int kLayout = 6;
 const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
                              IDC_JBGL_CONFIRM_ALL};
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 std::string PickerText(CWnd* picker) {
     SYSTEMTIME t = {};
     if (!picker || ::SendMessageW(picker->m_hWnd, DTM_GETSYSTEMTIME, 0, (LPARAM)&t) != GDT_VALID)
@@ -73,7 +71,7 @@ bool EnsureSubscriptionsLoaded() {
     // Opening now would submit an empty set and clear the operator's subscriptions.
     CString text = L"警报订阅详情获取失败";
     std::string why = holder.Result().subMsg;
-    if (!why.empty()) text += L"，错误消息：" + Wide(why);
+    if (!why.empty()) text += L"，错误消息：" + AnsiToCString(why);
     ShowMessageDlg(L"提示", text, true);
     return false;
 }
@@ -227,12 +225,12 @@ void CJBGLDlgTop::TakeSearchObject(int state, const void* record) {
     switch (state) {
     case jbgl::kStateDevice: {
         auto* d = static_cast<const DeviceInfo*>(record);
-        SetSearchObject(AlarmQuery::OneDevice, d->value, L"查找对象：（设备）" + Wide(d->name));
+        SetSearchObject(AlarmQuery::OneDevice, d->value, L"查找对象：（设备）" + AnsiToCString(d->name));
         break;
     }
     case jbgl::kStateNode: {
         auto* d = static_cast<const DistrictInfo*>(record);
-        SetSearchObject(AlarmQuery::TreeNode, d->value, L"查找对象：（节点）" + Wide(d->name));
+        SetSearchObject(AlarmQuery::TreeNode, d->value, L"查找对象：（节点）" + AnsiToCString(d->name));
         break;
     }
     case jbgl::kStateAll:
@@ -242,7 +240,7 @@ void CJBGLDlgTop::TakeSearchObject(int state, const void* record) {
         auto* d = static_cast<const DeviceInfo*>(record);
         std::string channels;
         for (const DeviceCatalogInfo& c : d->deviceCatalogs) channels += (channels.empty() ? "" : ",") + c.deviceNum;
-        SetSearchObject(AlarmQuery::RecorderChannels, channels, L"查找对象：（NVR）" + Wide(d->name));
+        SetSearchObject(AlarmQuery::RecorderChannels, channels, L"查找对象：（NVR）" + AnsiToCString(d->name));
         break;
     }
     case jbgl::kStateTypeList:
@@ -254,7 +252,7 @@ void CJBGLDlgTop::TakeSearchObject(int state, const void* record) {
         DeviceInfo device;
         if (m_query.kind == AlarmQuery::OneDevice && caches && !caches->Ended() &&
             caches->FindDevice(m_query.target, device))
-            SetDlgItemTextW(IDC_JBGL_TARGET, L"查找对象：（设备）" + Wide(device.name));
+            SetDlgItemTextW(IDC_JBGL_TARGET, L"查找对象：（设备）" + AnsiToCString(device.name));
         return;
     }
     default:
@@ -333,13 +331,13 @@ bool CJBGLDlgLeft_Equipent::FillTree() {
             EquipNodeData* node = m_tree.AllocNodeData();
             node->kind = EquipNodeKind::District;
             node->Own(new DistrictInfo(d));
-            HTREEITEM item = m_tree.InsertNode(Wide(d.name), node, parent);
+            HTREEITEM item = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
             fill(d.children, item);
             for (const DeviceInfo& device : d.devices) {
                 EquipNodeData* n = m_tree.AllocNodeData();
                 n->kind = device.deviceCatalogs.empty() ? EquipNodeKind::Device : EquipNodeKind::Recorder;
                 n->Own(new DeviceInfo(device));
-                m_tree.InsertNode(Wide(device.name), n, item);
+                m_tree.InsertNode(AnsiToCString(device.name), n, item);
             }
         }
     };
@@ -534,15 +532,10 @@ CJBGLDlgLeft_Equipent* CJBGLPanel::Left() {
 }
 
 LRESULT CJBGLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_JBGL_BASE && message < MSG_JBGL_BASE + jbgl::kCommandSpan) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (PanelMessagePool::Contains(record)) {
-            record->target = m_hWnd;
-            LRESULT result = HandleCommand(int(message - MSG_JBGL_BASE), record->payload);
-            PanelMessagePool::Release(record);    // nothing here keeps a record
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wParam, {MSG_JBGL_BASE, jbgl::kCommandSpan}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return HandleCommand(code, record->payload); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -614,7 +607,7 @@ bool CJBGLPanel::ConfirmAll() {
     m_confirmingAll = false;
     if (sent != 1 || !done.IsSuccess()) {
         WriteRunLog("alarm confirm-all failed: code %s", done.Result().code.c_str());
-        ShowMessageDlg(L"设置警报为已读失败", L"错误消息：" + Wide(done.Result().subMsg), true);
+        ShowMessageDlg(L"设置警报为已读失败", L"错误消息：" + AnsiToCString(done.Result().subMsg), true);
         return false;
     }
     WriteRunLog("alarm confirm-all done: devices '%s' node '%s'", call.deviceNums.c_str(), call.districtId.c_str());

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "resources/map_res.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/MapText.h"
@@ -26,9 +27,9 @@ constexpr int kTreeTop = CMapTreePane::kTreeTop;
 static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
 const wchar_t kRootTitle[] = L"设备列表";
 
-CString Wide(const std::string& text) { return maptext::Wide(text, CP_ACP); }
-
-CString UserText(const AccountInfo& user) { return Wide(user.realName.empty() ? user.accountName : user.realName); }
+CString UserText(const AccountInfo& user) {
+    return AnsiToCString(user.realName.empty() ? user.accountName : user.realName);
+}
 
 template <typename Pane>
 std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
@@ -156,7 +157,7 @@ void CMapTreePane::Refresh() {
     std::vector<DistrictInfo> tree;
     int copied = caches->LockDeviceTree(tree);
     if (copied > 0) {
-        Build(tree);
+        Offer(tree);
     } else {
         m_treeReceiver.Reset();
         if (copied == 0) caches->GetDeviceTree(&m_treeReceiver, true);
@@ -168,6 +169,14 @@ void CMapTreePane::Refresh() {
     }
     Listen(caches->m_deviceChanges, m_changeReceiver);
     Listen(caches->m_activeDeviceNode, m_activeReceiver);
+}
+
+void CMapTreePane::Offer(const std::vector<DistrictInfo>& tree) {
+    const uint64_t fingerprint = mapmarkers::TreeFingerprint(tree);
+    if (m_offered && fingerprint == m_offeredFingerprint) return;
+    m_offered = true;
+    m_offeredFingerprint = fingerprint;
+    Build(tree);
 }
 
 LRESULT CMapTreePane::OnReceiverResult(WPARAM wParam, LPARAM) {
@@ -201,7 +210,7 @@ HTREEITEM CMapTreePane::AddDistrictItem(const DistrictInfo& district, HTREEITEM 
     EquipNodeData* node = m_tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    return m_tree.InsertNode(Wide(district.name), node, parent);
+    return m_tree.InsertNode(AnsiToCString(district.name), node, parent);
 }
 
 void CMapTreePane::AddUsers(const DistrictInfo& district, HTREEITEM districtItem) {
@@ -227,12 +236,12 @@ HTREEITEM CMapTreePane::AddDevice(const DeviceInfo& device, HTREEITEM parent) {
                           : device.deviceType == mapmarkers::kPhoneUserType ? EquipNodeKind::PhoneUser
                                                                             : EquipNodeKind::Device;
     node->Own(new DeviceInfo(device));
-    HTREEITEM item = m_tree.InsertNode(Wide(device.name), node, parent);
+    HTREEITEM item = m_tree.InsertNode(AnsiToCString(device.name), node, parent);
     for (const DeviceCatalogInfo& channel : device.deviceCatalogs) {
         EquipNodeData* channelNode = m_tree.AllocNodeData();
         channelNode->kind = EquipNodeKind::Channel;
         channelNode->Own(new DeviceCatalogInfo(channel));
-        m_tree.InsertNode(Wide(channel.name), channelNode, item);
+        m_tree.InsertNode(AnsiToCString(channel.name), channelNode, item);
     }
     return item;
 }
@@ -299,7 +308,7 @@ bool CMapTreePane::ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change) {
     }
     if (!change.name.empty() && device->name != change.name) {
         device->name = change.name;
-        if (item) m_tree.SetItemText(item, Wide(device->name));
+        if (item) m_tree.SetItemText(item, AnsiToCString(device->name));
     }
     if (device->alarmStatus != change.alarmStatus) {
         device->alarmStatus = change.alarmStatus;
@@ -311,7 +320,7 @@ bool CMapTreePane::ApplyDeviceChange(HTREEITEM item, const DeviceInfo& change) {
 }
 
 void CMapTreePane::ApplyDistrictChange(HTREEITEM item, const DistrictInfo& change) {
-    if (!change.name.empty()) m_tree.SetItemText(item, Wide(change.name));
+    if (!change.name.empty()) m_tree.SetItemText(item, AnsiToCString(change.name));
 }
 
 void CMapTreePane::ApplyUserChange(HTREEITEM item, const AccountInfo& change) {

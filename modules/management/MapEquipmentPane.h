@@ -39,6 +39,9 @@ public:
     plixLookUpCtrl& Search() { return m_search; }
     // Builds the tree from districts.
     virtual void Build(const std::vector<DistrictInfo>& tree) = 0;
+    // Builds only when the tree differs from the one built last: a rebuild re-sends every
+    // marker, and the map then loses the operator's zoom and centre.
+    void Offer(const std::vector<DistrictInfo>& tree);
     // Applies merged changes to the tree's items (and, in the device pane, the markers).
     virtual void ApplyChanges(const DeviceChanges& changes);
     // Selects the next item whose text holds the search box's text; false when none does.
@@ -86,6 +89,8 @@ private:
     PanelReceiver m_treeReceiver;
     PanelReceiver m_changeReceiver;
     PanelReceiver m_activeReceiver;
+    bool m_offered = false;
+    uint64_t m_offeredFingerprint = 0;
 };
 
 class CMapDlgLeft_Equipment : public CMapTreePane {

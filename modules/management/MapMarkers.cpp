@@ -177,6 +177,19 @@ PageCommandError ParsePageCommand(const std::string& json, PageCommand* command)
     return PageCommandError::None;
 }
 
+CommandCheck CheckPageCommand(const std::vector<MapPoint>& markers, const PageCommand& command) {
+    if (command.action == PageAction::None) return CommandCheck::UnknownAction;
+    auto marker = std::find_if(markers.begin(), markers.end(),
+                               [&](const MapPoint& m) { return m.id == command.deviceNum; });
+    if (command.deviceNum.empty() || marker == markers.end()) return CommandCheck::UnknownDevice;
+    if (command.deviceType >= 0 && command.deviceType != marker->type) return CommandCheck::WrongType;
+    bool channel = command.deviceType == kChannelTypeA || command.deviceType == kChannelTypeB;
+    if (channel && !command.childNum.empty() && std::none_of(marker->child.begin(), marker->child.end(),
+                                [&](const MapPointChild& c) { return c.id == command.childNum; }))
+        return CommandCheck::UnknownChannel;
+    return CommandCheck::Known;
+}
+
 const std::string& CommandDeviceNumber(const PageCommand& command) {
     bool channel = command.deviceType == kChannelTypeA || command.deviceType == kChannelTypeB;
     return channel ? command.childNum : command.deviceNum;
@@ -184,6 +197,54 @@ const std::string& CommandDeviceNumber(const PageCommand& command) {
 
 int DefaultPointLevel(const PageCommand& command) {
     return command.level > 0 ? command.level : kDefaultPointLevel;
+}
+
+namespace {
+
+// FNV-1a over the fields, each ended by a separator so that "ab"+"c" and "a"+"bc" differ.
+class Fingerprint {
+public:
+    void Add(const std::string& text) {
+        for (unsigned char c : text) Mix(c);
+        Mix(0xFF);
+    }
+    void Add(long long number) { Add(std::to_string(number)); }
+    void Add(const DistrictInfo& district) {
+        Add(district.value);
+        Add(district.name);
+        Add(district.deviceCount);
+        Add(district.treeOnlineNum);
+        for (const AccountInfo& a : district.accountList) {
+            Add(a.accountNum);
+            Add(a.accountName);
+            Add(a.online);
+        }
+        for (const DeviceInfo& d : district.devices) {
+            Add(d.value);
+            Add(d.name);
+            Add(d.online);
+            Add(d.alarmStatus);
+            Add(d.equipType);
+            Add(d.longitude);
+            Add(d.latitude);
+            for (const DeviceCatalogInfo& c : d.deviceCatalogs) Add(c.deviceNum);
+        }
+        Add(static_cast<long long>(district.children.size()));
+        for (const DistrictInfo& child : district.children) Add(child);
+    }
+    uint64_t Value() const { return m_hash; }
+
+private:
+    void Mix(unsigned char c) { m_hash = (m_hash ^ c) * 1099511628211ull; }
+    uint64_t m_hash = 14695981039346656037ull;
+};
+
+}  // namespace
+
+uint64_t TreeFingerprint(const std::vector<DistrictInfo>& tree) {
+    Fingerprint f;
+    for (const DistrictInfo& district : tree) f.Add(district);
+    return f.Value();
 }
 
 }  // namespace mapmarkers

@@ -2,6 +2,7 @@
 // The map's markers and the page's commands, apart from windows and the browser: the marker
 // list built from the device tree, its JSON for the page, and the commands the page sends back.
 // Texts are kept as the records hold them (ANSI code page) and become UTF-8 only in the JSON.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ bool SetMarkerStatus(std::vector<MapPoint>& markers, const std::string& id, int 
 // One compact array, members in name order, one line feed at the end; "child" only when
 // childSize is above 0.
 std::string MarkersJson(const std::vector<MapPoint>& markers);
+// What the map's panes show of a tree (names, states, positions, counts, users), reduced to one
+// number: equal numbers mean nothing new to build or send.
+uint64_t TreeFingerprint(const std::vector<DistrictInfo>& tree);
 
 enum class PageAction { None = 0, Preview = 1, Playback = 2, Alarms = 3, DefaultPoint = 4 };
 
@@ -55,6 +59,12 @@ struct PageCommand {
 };
 enum class PageCommandError { None, NotJson, NotObject, IdTooLong };
 PageCommandError ParsePageCommand(const std::string& json, PageCommand* command);
+
+// The page is not trusted: a command counts only when it is one of the four actions and names a
+// marker the page was sent, with that marker's type (when it gives one) and, for a recorder's
+// channel, one of that marker's channels (none chosen is left to the lookup of the node). The command's numbers in the markers' code page.
+enum class CommandCheck { Known, UnknownAction, UnknownDevice, WrongType, UnknownChannel };
+CommandCheck CheckPageCommand(const std::vector<MapPoint>& markers, const PageCommand& command);
 
 // The number the command names for its device type: the channel's for recorder channels.
 const std::string& CommandDeviceNumber(const PageCommand& command);

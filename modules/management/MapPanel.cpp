@@ -8,7 +8,6 @@
 #include "modules/management/MapEquipmentPane.h"
 #include "modules/management/MapText.h"
 #include "platform/Path.h"
-#include "platform/Thread.h"
 #include "shell/CMainDlgBar.h"
 #include "shell/DeviceNodeAction.h"
 #include "shell/DeviceTreeReaders.h"
@@ -130,6 +129,8 @@ CMapView::CMapView(CPanelView* owner) : m_owner(owner) {
     });
 }
 
+void CMapView::OnPageRestarted() { m_firstLoad = true; }
+
 void CMapView::OnDocumentComplete(const CString&) {
     if (!m_firstLoad) return;
     m_firstLoad = false;
@@ -197,21 +198,10 @@ void CMapPanel::OnDestroy() {
 }
 
 LRESULT CMapPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= MSG_MAP_BASE && message < MSG_MAP_BASE + 100) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (PanelMessagePool::Contains(record)) {
-            record->target = m_hWnd;
-            INT_PTR result = 0;
-            try {
-                result = RunCommand((int)(message - MSG_MAP_BASE), *record);
-            } catch (...) {
-                platform::LogCaught("map command");
-                result = -1;
-            }
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    if (HandlePanelRecord(message, wParam, {MSG_MAP_BASE, 100}, m_hWnd, result,
+                          [this](int code, PanelRecord& record) { return RunCommand(code, *record.Get()); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -337,7 +327,14 @@ void CMapPanel::RunPageCommand(const std::string& json) {
         WriteRunLog("map: page command refused (%d)", (int)error);
         return;
     }
-    std::string number = Narrow(Wide(mapmarkers::CommandDeviceNumber(command), CP_UTF8), CP_ACP);
+    command.deviceNum = Narrow(Wide(command.deviceNum, CP_UTF8), CP_ACP);   // as the markers hold them
+    command.childNum = Narrow(Wide(command.childNum, CP_UTF8), CP_ACP);
+    mapmarkers::CommandCheck check = mapmarkers::CheckPageCommand(m_markers, command);
+    if (check != mapmarkers::CommandCheck::Known) {
+        WriteRunLog("map: page command refused (not a command for a device of the map: %d)", (int)check);
+        return;
+    }
+    const std::string& number = mapmarkers::CommandDeviceNumber(command);
     switch (command.action) {
     case mapmarkers::PageAction::Preview:
     case mapmarkers::PageAction::Playback:
@@ -369,7 +366,7 @@ void CMapPanel::OpenDevice(int deviceType, const std::string& number, bool playb
 }
 
 void CMapPanel::StoreDefaultPoint(const mapmarkers::PageCommand& command) {
-    CString number = Wide(command.deviceNum, CP_UTF8);
+    CString number = Wide(command.deviceNum, CP_ACP);
     bool saved = !number.IsEmpty() && m_actions->SaveDefaultPoint(number, mapmarkers::DefaultPointLevel(command));
     m_actions->ShowNotice(kTipCaption, saved ? L"设置成功" : L"设置失败", !saved);
 }

@@ -63,6 +63,7 @@ public:
 
 protected:
     void OnDocumentComplete(const CString& url) override;
+    void OnPageRestarted() override;
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

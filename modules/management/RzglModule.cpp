@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kLogPageSize = 50;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // The device's name from the tree, empty for a device the tree does not know.
 CString DeviceNameOf(const std::string& number) {
     SessionCaches* caches = CurrentCaches();
@@ -97,10 +95,10 @@ void RZGLReportPage::TakePage(Receiver& result) {
         CString id;
         id.Format(L"%d", kept.logOperationId);
         SetItemText(row, 0, id);
-        SetItemText(row, 1, Wide(kept.logUserName));
-        SetItemText(row, 2, Wide(kept.logOperate.empty() ? kept.logInfo : kept.logOperate));
-        SetItemText(row, 3, Wide(kept.reqAdd));
-        SetItemText(row, 4, Wide(kept.logTime));
+        SetItemText(row, 1, AnsiToCString(kept.logUserName));
+        SetItemText(row, 2, AnsiToCString(kept.logOperate.empty() ? kept.logInfo : kept.logOperate));
+        SetItemText(row, 3, AnsiToCString(kept.reqAdd));
+        SetItemText(row, 4, AnsiToCString(kept.logTime));
         SetItemText(row, 5, DeviceNameOf(kept.deviceNum));
         SetItemData(row, &kept);
     }

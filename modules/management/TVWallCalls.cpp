@@ -66,6 +66,7 @@ PollCallResult MakePollCall(bool decoderMode, const PollCall& call) {
         request->decoderNum = call.channel.extraText;
         request->channelNum = call.channel.channelNum;
         request->deviceNum = call.device.value;
+        request->definition = call.window;   // the request sends it from window 2 on
         SendRequest(2, request, &receiver, kCallTimeoutSec);
         out.ok = receiver.IsSuccess();
     } else {

@@ -99,7 +99,7 @@ void CTvWallDraftSetDlg::OnOK() {
     draft.name = name;
     ParseDraftNumber(interval, draft.interval);
     ParseDraftNumber(count, draft.count);
-    draft.nodeId = FromAnsi(nodeId);
+    draft.nodeId = AnsiToCString(nodeId);
     switch (m_store.Insert(m_user, draft)) {
     case DraftSave::Saved:
         m_refusal.Empty();

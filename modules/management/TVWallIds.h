@@ -9,6 +9,8 @@
 #include "platform/CString.h"
 
 constexpr int kTvCmdWindowCount = 1;
+// Payload: the text for the command bar (UTF-16, the sender's).
+constexpr int kTvCmdTopText = 13;
 constexpr int kTvCmdShowDevice = 21;
 constexpr int kTvCmdModeSwitch = 50;
 constexpr int kTvCmdPolling = 51;
@@ -23,6 +25,7 @@ constexpr int kBindDeviceList = 2;
 // Reflected states.
 constexpr int kReflectSet = 1;
 constexpr int kReflectUnbound = 5;
+constexpr int kReflectRemoved = 12;   // the item leaves the tree
 
 // Worker results, each lParam a heap result the receiving window frees.
 constexpr UINT MSG_TVWALL_DECODERS = WM_APP + 261;
@@ -34,9 +37,8 @@ constexpr UINT MSG_TVWALL_MODE = WM_APP + 264;
 constexpr UINT MSG_TVWALL_POLLING = WM_APP + 265;
 
 // Texts from the platform are in the ANSI code page.
-inline CString FromAnsi(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
 // A decoder channel as the tree and the wall window name it.
-inline CString ChannelTitle(const std::string& channelNum) { return CString(L"通道") + FromAnsi(channelNum); }
+inline CString ChannelTitle(const std::string& channelNum) { return CString(L"通道") + AnsiToCString(channelNum); }
 inline std::string ToAnsi(const CString& text) { return std::string(WideToAnsi(text)); }
 
 // Runs a draft: its node's devices fill the random list, at most count windows, every interval.

@@ -83,13 +83,13 @@ void AddDistrictNodes(CEquipmentTree& tree, const DistrictInfo& district, HTREEI
     EquipNodeData* node = tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    HTREEITEM item = tree.InsertNode(FromAnsi(district.name), node, parent);
+    HTREEITEM item = tree.InsertNode(AnsiToCString(district.name), node, parent);
     for (const DistrictInfo& child : district.children) AddDistrictNodes(tree, child, item);
     for (const DeviceInfo& device : district.devices) {
         EquipNodeData* d = tree.AllocNodeData();
         d->kind = EquipNodeKind::Device;
         d->Own(new DeviceInfo(device));
-        tree.InsertNode(FromAnsi(device.name), d, item);
+        tree.InsertNode(AnsiToCString(device.name), d, item);
     }
 }
 
@@ -229,6 +229,11 @@ void TVWallTreeReflect::SetItemText(int, void* item, LPCWSTR text) {
 }
 
 void TVWallTreeReflect::OnCommandResult(int code, void* item, int state) {
+    if (state == kReflectRemoved) {
+        if (!item || !m_tree.m_hWnd) return;
+        if (HTREEITEM found = Find(m_tree.GetRootItem(), item)) m_tree.DeleteItem(found);
+        return;
+    }
     SetItemText(code, item, StateText(state));
 }
 
@@ -356,7 +361,7 @@ LRESULT CTVWallDlgLeft_Decorder::OnDecoders(WPARAM, LPARAM lp) {
         EquipNodeData* node = m_tree->AllocNodeData();
         node->kind = EquipNodeKind::RecorderDevice;
         node->Own(new DeviceInfo(decoder));
-        m_tree->InsertNode(FromAnsi(decoder.name), node, root);
+        m_tree->InsertNode(AnsiToCString(decoder.name), node, root);
     }
     m_tree->Expand(root, TVE_EXPAND);
     return 0;
@@ -481,9 +486,15 @@ LRESULT CTVWallDlgLeft_Equipment::OnTabSelected(WPARAM, LPARAM) {
 
 BOOL CTVWallDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
+    // A double click opens a district: only a device is pushed by it (or by a drag).
     if (nm->idFrom == IDC_TVWALL_TREE &&
         (nm->code == NM_DBLCLK || static_cast<int>(nm->code) == NM_TREE_DRAG_DONE)) {
-        Push();
+        if (EquipNodeData* node = SelectedNode(); node && node->kind == EquipNodeKind::Device) Push();
+        *result = 0;
+        return TRUE;
+    }
+    if (nm->idFrom == IDC_TVWALL_TREE && static_cast<int>(nm->code) == NM_TREE_CHECK_TOGGLED) {
+        if (CWnd* button = GetDlgItem(IDC_TVWALL_POLL_BUTTON)) button->EnableWindow(m_tree->GetCount() > 3);
         *result = 0;
         return TRUE;
     }

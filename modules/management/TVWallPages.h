@@ -87,6 +87,8 @@ public:
     BOOL CreatePage(CWnd* parent);
     CEquipmentTree& Tree() { return *m_tree; }
     plixLookUpCtrl& Find() { return m_find; }
+    // What the panel writes the items' states through.
+    viewMsgCB& Reflector() { return m_reflect; }
     // Selects the next item after the selection whose text holds the look-up's text.
     void FindNext();
 

@@ -113,7 +113,7 @@ PollInterval ParsePollInterval(const wchar_t* text) {
 }
 
 UINT PollPeriodMs(int minutes, UINT minuteMs) {
-    return static_cast<UINT>(minutes) * minuteMs;
+    return static_cast<UINT>(std::clamp(minutes, 1, kPollMaxMinutes)) * minuteMs;
 }
 
 PollStepOutcome RunPollStep(const PollStepInput& input, const PollCaller& call) {

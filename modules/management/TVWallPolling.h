@@ -31,7 +31,8 @@ struct PollInterval {
 // The operator's interval text: a plain decimal integer 1-1440 starts polling every that many
 // minutes, "0" stops it, anything else (blank, sign, letters, leading zero, too big) is refused.
 PollInterval ParsePollInterval(const wchar_t* text);
-// The timer period of an interval; minuteMs is 60000 except where tests shorten the minute.
+// The timer period of an interval, kept within 1..kPollMaxMinutes minutes (a draft's interval
+// is only checked for being above 0); minuteMs is 60000 except where tests shorten the minute.
 UINT PollPeriodMs(int minutes, UINT minuteMs = 60000);
 
 // One platform call of a step: put device on window's channel (wall mode) or fetch its play

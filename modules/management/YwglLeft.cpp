@@ -16,12 +16,6 @@
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
 
-namespace {
-
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CYWGLDlgLeft_Equipment, plixDialog)
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_YWGL_MAKE_GIF, &CYWGLDlgLeft_Equipment::OnMakeGif)
@@ -106,13 +100,13 @@ void CYWGLDlgLeft_Equipment::AddDistricts(const std::vector<DistrictInfo>& distr
         EquipNodeData* node = m_tree.AllocNodeData();
         node->kind = EquipNodeKind::District;
         node->Own(new std::string(district.value));
-        HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+        HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
         AddDistricts(district.children, item);
         for (const DeviceInfo& device : district.devices) {
             EquipNodeData* leaf = m_tree.AllocNodeData();
             leaf->kind = device.deviceType == 118 ? EquipNodeKind::RecorderDevice : EquipNodeKind::Device;
             leaf->Own(new DeviceInfo(device));
-            m_tree.InsertNode(Wide(device.name), leaf, item);
+            m_tree.InsertNode(AnsiToCString(device.name), leaf, item);
         }
     }
 }
@@ -137,7 +131,7 @@ void CYWGLDlgLeft_Equipment::ShowDeviceOf(HTREEITEM item) {
     DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
     if (!device) return;
     if (SessionCaches* caches = CurrentCaches()) caches->NotifyDeviceSelected(device->value.c_str());
-    CString number = Wide(device->value);
+    CString number = AnsiToCString(device->value);
     if (m_view && m_view->Dispatcher() && m_view->Dispatcher()->PanelWindow())
         ::SendMessageW(m_view->Dispatcher()->PanelWindow(), ywgl::MSG_YWGL_SHOW_GIFS, 0, LPARAM(&number));
 }
@@ -232,13 +226,13 @@ void CYWGLDlgLeft_Equipment::OpenGifDialog() {
     DeviceInfo channel = *device;   // the tree may be rebuilt while the dialog runs
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    CString output = ywgl::GifOutputPath(GifFolder(), Wide(channel.name), now);
+    CString output = ywgl::GifOutputPath(GifFolder(), AnsiToCString(channel.name), now);
     ::CreateDirectoryW(L".\\cache", nullptr);
     ::CreateDirectoryW(GifFolder(), nullptr);
     CCreateGifDlg dialog(channel, output, this);
     if (RunGifDialog(dialog) != IDOK) return;
     GifRow gif;
-    gif.devNum = Wide(channel.value);
+    gif.devNum = AnsiToCString(channel.value);
     gif.filePath = output;
     gif.startDate = dialog.StartDateText();
     gif.endDate = dialog.EndDateText();

@@ -102,20 +102,16 @@ LRESULT CYWGLPanel::OnPopupClosed(WPARAM, LPARAM) {
 }
 
 LRESULT CYWGLPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
-    if (ywgl::IsPanelRecordMessage(message)) {
-        auto* record = reinterpret_cast<PanelMessage*>(wp);
-        if (PanelMessagePool::Contains(record)) {
-            LRESULT result = HandleRecord(message, record) ? 1 : 0;
-            // Nothing here keeps a record: each one goes back, whatever its command.
-            PanelMessagePool::Release(record);
-            return result;
-        }
-    }
+    LRESULT result = 0;
+    // Two families send here; the handler reads the whole message, so the range is this message.
+    if (ywgl::IsPanelRecordMessage(message) &&
+        HandlePanelRecord(message, wp, {message, 1}, m_hWnd, result,
+                          [&](int, PanelRecord& record) { return HandleRecord(message, record.Get()) ? 1 : 0; }))
+        return result;
     return CWnd::WindowProc(message, wp, lp);
 }
 
 bool CYWGLPanel::HandleRecord(UINT message, PanelMessage* record) {
-    record->target = m_hWnd;
     if (message != MSG_YWGL_BASE + ywgl::kCmdPlayGif || !record->payload) return false;
     const auto* gif = reinterpret_cast<const GifRow*>(record->payload);
     return ShowGif(gif->filePath);

@@ -26,8 +26,6 @@ std::string TimeText(int64_t t) {
     return FormatDateTime(t, text);
 }
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLXHFDlgBatDown, plixDialog)
@@ -67,8 +65,8 @@ int CLXHFDlgBatDown::Query(int spanIndex) {
     std::vector<VideoFileInfo> found;
     for (VideoFileInfo* item : answer.ItemsOf<VideoFileInfo>()) found.push_back(*item);
     for (RecordPiece& piece : PiecesFromSearch(std::move(found), m_device)) {
-        int row = m_list.InsertItem(m_list.GetItemCount(), Wide(piece.record.name));
-        m_list.SetItemText(row, 1, Wide(piece.record.playStartTime));
+        int row = m_list.InsertItem(m_list.GetItemCount(), AnsiToCString(piece.record.name));
+        m_list.SetItemText(row, 1, AnsiToCString(piece.record.playStartTime));
         m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
         m_records.push_back(piece.record);
     }
@@ -108,6 +106,6 @@ int CLXHFDlgBatDown::AddChecked() {
 
 void CLXHFDlgBatDown::OnOK() {
     if (AddChecked() < 0) return;
-    for (const std::string& name : m_existing) ShowMessageDlg(L"提示", Wide(name) + L" 任务已存在", false);
+    for (const std::string& name : m_existing) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
     plixDialog::OnOK();
 }

@@ -20,8 +20,6 @@ constexpr UINT kFileListId = IDC_PLAYBACK_RIGHT_LIST;
 constexpr UINT MSG_UPLOAD_QUERY_DONE = WM_APP + 0x323;   // wParam the query's receiver, owned
 constexpr int kUploadPageSize = 50;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // The answer's page and the query it belongs to travel in the receiver's extra word.
 LPARAM QueryTag(uint32_t query, int page) { return static_cast<LPARAM>((query & 0xffff) << 16 | (page & 0xffff)); }
 
@@ -29,8 +27,8 @@ LPARAM QueryTag(uint32_t query, int page) { return static_cast<LPARAM>((query & 
 
 UploadedFileRow UploadedFileTexts(const FtpFileInfo& file) {
     UploadedFileRow row;
-    CString time = Wide(file.uploadTimeString);
-    row.name = file.fileName.empty() ? CString(L"未知文件名") + time : Wide(file.fileName);
+    CString time = AnsiToCString(file.uploadTimeString);
+    row.name = file.fileName.empty() ? CString(L"未知文件名") + time : AnsiToCString(file.fileName);
     row.size = widgets::UploadedSizeText(file.fileLength);
     row.time = CString(L"上传时间：") + time;
     return row;
@@ -205,7 +203,7 @@ LRESULT MediaFileList::OnQueryDone(WPARAM wParam, LPARAM lParam) {
     int page = static_cast<int>(lParam & 0xffff);
     if (!receiver->IsSuccess()) {
         std::string sub = receiver->Result().GetSubMsg();
-        ShowMessageDlg(L"提示", sub.empty() ? CString(L"未知的错误") : Wide(sub), false);
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"未知的错误") : AnsiToCString(sub), false);
         ReturnToShownPage();
         return 0;
     }
@@ -326,7 +324,7 @@ int MediaFileList::DownloadSelectedFiles() {
         // Sent while the task lives: the list copies what it keeps.
         int result = m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), batch);
         if (result == DownloadTasks::kCancelled) break;
-        if (result == DownloadTasks::kDuplicate) present += Wide(task.name) + L" 任务已存在\n";
+        if (result == DownloadTasks::kDuplicate) present += AnsiToCString(task.name) + L" 任务已存在\n";
         if (result == DownloadTasks::kAdded) ++added;
     }
     if (!present.IsEmpty()) ShowMessageDlg(L"提示", present.TrimRight(L"\n"), false);

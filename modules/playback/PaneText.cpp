@@ -7,8 +7,6 @@
 
 namespace panetext {
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 std::string TimeText(int64_t t) {
     char text[32];
     return FormatDateTime(t, text);

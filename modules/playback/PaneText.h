@@ -7,7 +7,6 @@
 
 namespace panetext {
 
-CString Wide(const std::string& ansi);
 // "yyyy-MM-dd HH:mm:ss" of a time.
 std::string TimeText(int64_t t);
 int64_t TodayMidnight();

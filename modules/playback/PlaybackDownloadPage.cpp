@@ -20,7 +20,6 @@
 
 using panetext::TimeText;
 using panetext::TodayMidnight;
-using panetext::Wide;
 
 namespace {
 
@@ -97,7 +96,7 @@ void PlaybackDownloadPage::Rebuild() {
     for (const auto& job : jobs) {
         size_t slash = job->targetPath.find_last_of('\\');
         std::string name = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
-        m_list.InsertItem(row, Wide(name));
+        m_list.InsertItem(row, AnsiToCString(name));
         m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job.get()));
         ++row;
     }
@@ -157,15 +156,15 @@ bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
         text += Utf8ToCString(reason, job->FailReason().c_str());
         return true;
     }
-    text += m_recordings ? Wide(job->playStartTime) + L"  "
-                         : widgets::DownloadInfoText(Wide(job->accountName), Wide(job->uploadTime));
+    text += m_recordings ? AnsiToCString(job->playStartTime) + L"  "
+                         : widgets::DownloadInfoText(AnsiToCString(job->accountName), AnsiToCString(job->uploadTime));
     return true;
 }
 
 bool PlaybackDownloadPage::GetTimeText(int, DWORD_PTR data, CString& text) {
     auto* job = reinterpret_cast<DownloadJob*>(data);
     if (!job) return false;
-    text = Wide(job->finishTime);
+    text = AnsiToCString(job->finishTime);
     text.TrimRight(L"\n");
     return true;
 }
@@ -234,7 +233,7 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
 void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     std::string path = job->finalPath.empty() ? job->targetPath : job->finalPath;
     if (job->status.load() != DownloadJob::kDone) return;
-    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(AnsiToCString(path)) == INVALID_FILE_ATTRIBUTES) {
         if (AskConfirmDlg(L"播放失败", L"本地文件已被删除，是否重新下载？") == IDYES) RestartJob(job->url);
         return;
     }
@@ -242,7 +241,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
     bool picture = type == "jpg" || type == "png" || type == "bmp";
     if (picture) {
-        ::ShellExecuteW(m_hWnd, L"open", Wide(path), nullptr, nullptr, SW_SHOW);
+        ::ShellExecuteW(m_hWnd, L"open", AnsiToCString(path), nullptr, nullptr, SW_SHOW);
         return;
     }
     if (!video) {
@@ -261,7 +260,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     // spans its length (MediaInfo) from today 00:00, or nothing when the length is unknown.
     int64_t start = ParseDateTime(job->playStartTime.c_str()), end = ParseDateTime(job->playEndTime.c_str());
     if (!m_recordings || start <= 0 || end <= start) {
-        int64_t length = MediaDurationSec(Wide(path));
+        int64_t length = MediaDurationSec(AnsiToCString(path));
         start = TodayMidnight();
         end = length > 0 ? start + length : 0;
         m_localBinding->current.playStartTime = TimeText(start);
@@ -368,11 +367,11 @@ void PlaybackDownloadPage::DeleteJobs(const std::vector<DownloadJob*>& jobs) {
 void PlaybackDownloadPage::ViewFile(DownloadJob* job) {
     std::string path = job->status.load() != DownloadJob::kDone ? job->PartialPath()
                        : job->finalPath.empty() ? job->targetPath : job->finalPath;
-    if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(AnsiToCString(path)) == INVALID_FILE_ATTRIBUTES) {
         ShowMessageDlg(L"提示", L"文件已被删除", true);
         return;
     }
-    CString select = L"/select," + Wide(path);
+    CString select = L"/select," + AnsiToCString(path);
     auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(m_hWnd, L"open", L"Explorer.exe", select, nullptr, SW_SHOW));
     if (result <= 32) WriteRunLog(L"下载列表：无法打开资源管理器 (%d)", static_cast<int>(result));
 }

@@ -38,8 +38,6 @@ constexpr UINT_PTR kRateTimer = 54001;        // the playing windows' bit rates,
 // A stream lost this close to the recording's end has played it to the end.
 constexpr int64_t kEndSlackMs = 2500;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // The command bar's buttons go to the panel as the TOP view's commands; non-zero refuses.
 int CommandBarHost(void* userData, int code) {
     return SendCommandBarCommand(static_cast<CPanelView*>(userData), code) == 0 ? 0 : 1;
@@ -79,7 +77,7 @@ int PlaybackPanel::OnCreate(LPCREATESTRUCT cs) {
         WriteRunLog("playback panel: the dispatcher did not start\n");
         return -1;
     }
-    m_events.SetWake([hwnd = m_hWnd] { ::PostMessageW(hwnd, MSG_PLAYBACK_EVENTS, 0, 0); });
+    m_events.SetTarget(m_hWnd, MSG_PLAYBACK_EVENTS);
     if (!CreateViews()) return -1;
     SetTimer(kRulerTimer, 1000, nullptr);
     SetTimer(kRateTimer, 2000, nullptr);
@@ -174,7 +172,7 @@ void PlaybackPanel::OnDestroy() {
     KillTimer(kRulerTimer);
     KillTimer(kRateTimer);
     ReleasePlayers();
-    m_events.SetWake(nullptr);
+    m_events.SetTarget(nullptr, 0);
     m_dispatcher.Stop();
     plixMiniFrameWnd::OnDestroy();
 }
@@ -240,21 +238,15 @@ LRESULT PlaybackPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnPlayerEvents();
         return 0;
     }
-    if (message >= m_family.base && message < m_family.base + 100) {
-        auto* record = reinterpret_cast<PanelMessage*>(wParam);
-        if (!PanelMessagePool::Contains(record)) return -1;
-        record->target = m_hWnd;
-        return RunCommand(static_cast<int>(message - m_family.base), record, lParam);
-    }
+    LRESULT result = 0;
+    // Every command gives its record back at this edge: none is kept past its handling.
+    if (HandlePanelRecord(message, wParam, {m_family.base, 100}, m_hWnd, result,
+                          [&](int code, PanelRecord& record) { return RunCommand(code, record.Get(), lParam); }))
+        return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam) {
-    // Every command gives its record back here: none is kept past its handling.
-    struct Release {
-        PanelMessage* r;
-        ~Release() { PanelMessagePool::Release(r); }
-    } release{record};
     switch (code) {
     case kCmdPlayLocal: case kCmdPlayRecord: case kCmdOpenAt:
         return Play(code, record);
@@ -401,7 +393,7 @@ void PlaybackPanel::OnPlayerCallback(CAVPlayer* player, bool, void*) {
     // A library thread: only a small item goes into the queue.
     auto* slot = static_cast<Slot*>(player->GetContext());
     if (!slot) return;
-    slot->panel->m_events.Push(PlayerEvent{slot->index, slot->generation.load(), player->GetState()});
+    slot->panel->m_events.Push({static_cast<uint64_t>(slot->index), slot->generation.load(), player->GetState()});
 }
 
 INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
@@ -433,7 +425,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     const VideoFileInfo& file = binding->current;
     bool ok;
     if (code == kCmdPlayLocal) {
-        std::string utf8 = WideToUtf8(Wide(file.httpUri));
+        std::string utf8 = WideToUtf8(AnsiToCString(file.httpUri));
         if (slot.player->IsPlayingNow(true)) slot.player->Stop(true, true);
         ok = slot.player->OpenFile(file.name.c_str(), utf8.c_str(), view->m_hWnd, &slot);
         if (ok) m_openCount++;
@@ -531,12 +523,12 @@ CString AskCapturePath(int kind, const CString& name) {
 
 INT_PTR PlaybackPanel::Snapshot(Slot& slot) {
     if (!slot.player || !slot.active || !slot.binding) return -1;
-    CString path = AskCapturePath(0, Wide(slot.binding->current.name));
+    CString path = AskCapturePath(0, AnsiToCString(slot.binding->current.name));
     if (path.IsEmpty()) return -1;
     path += L".jpg";
     std::string utf8 = WideToUtf8(path);
     if (slot.player->Snapshot(utf8.c_str(), 0, 0) != 0) {
-        ShowMessageDlg(L"抓图失败", Wide(slot.binding->current.name), true);
+        ShowMessageDlg(L"抓图失败", AnsiToCString(slot.binding->current.name), true);
         return -1;
     }
     // The picture opens in the client's own snapshot viewer: no command line carries the path.
@@ -546,9 +538,9 @@ INT_PTR PlaybackPanel::Snapshot(Slot& slot) {
 }
 
 void PlaybackPanel::OnPlayerEvents() {
-    for (const PlayerEvent& event : m_events.Drain()) {
-        if (event.slot < 0 || event.slot >= static_cast<int>(m_slots.size())) continue;
-        Slot& slot = *m_slots[event.slot];
+    for (const video::PlayerEvent& event : m_events.Drain()) {
+        if (event.source >= m_slots.size()) continue;
+        Slot& slot = *m_slots[event.source];
         if (event.generation != slot.generation.load() || !slot.active) continue;   // an older open
         ApplyEvent(slot, event.state);
     }
@@ -570,8 +562,9 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         }
         SetNames(slot, L"视频播放中...", 3);
         if (plixVideoView* view = ViewAt(slot.index)) {
-            view->SetCaption(Wide(slot.binding->current.name));
-            view->SetAVPlayer(&slot, Wide(slot.binding->current.name));   // the tool bar shows over it
+            view->SetCaption(AnsiToCString(slot.binding->current.name));
+            // the tool bar shows over it
+            view->SetAVPlayer(&slot, AnsiToCString(slot.binding->current.name));
         }
         UpdateRuler(slot, true);
         Report(slot, 3);
@@ -648,7 +641,7 @@ void PlaybackPanel::UpdateRuler(Slot& slot, bool fullUpdate) {
 void PlaybackPanel::SetNames(Slot& slot, const wchar_t* second, int mask) {
     plixVideoView* view = ViewAt(slot.index);
     if (!view) return;
-    CString first = slot.binding ? Wide(slot.binding->current.name) : CString();
+    CString first = slot.binding ? AnsiToCString(slot.binding->current.name) : CString();
     view->SetVideoNames(first, second, mask);
 }
 
@@ -759,12 +752,12 @@ INT_PTR PlaybackPanel::Record(Slot& slot) {
         if (AskConfirmDlg(L"提示", L"是否停止录像") != IDYES) return -1;
         return RecordStop(slot);
     }
-    CString path = AskCapturePath(1, Wide(slot.binding->current.name));
+    CString path = AskCapturePath(1, AnsiToCString(slot.binding->current.name));
     if (path.IsEmpty()) return -1;
     path += L".mp4";
     std::string utf8 = WideToUtf8(path);
     if (slot.player->Record(utf8.c_str(), true) != 0) {
-        ShowMessageDlg(L"前端录像启动失败", Wide(slot.binding->current.name), true);
+        ShowMessageDlg(L"前端录像启动失败", AnsiToCString(slot.binding->current.name), true);
         return -1;
     }
     Log(slot, "Record");
@@ -775,10 +768,11 @@ INT_PTR PlaybackPanel::Record(Slot& slot) {
 INT_PTR PlaybackPanel::RecordStop(Slot& slot) {
     if (!slot.player || !slot.player->IsRecording(true)) return -1;
     if (slot.player->Record(nullptr, true) != 0) {
-        ShowMessageDlg(L"前端录像停止失败", slot.binding ? Wide(slot.binding->current.name) : CString(), true);
+        CString name = slot.binding ? AnsiToCString(slot.binding->current.name) : CString();
+        ShowMessageDlg(L"前端录像停止失败", name, true);
         return -1;
     }
-    ShowMessageDlg(L"前端录像停止OK", slot.binding ? Wide(slot.binding->current.name) : CString(), false);
+    ShowMessageDlg(L"前端录像停止OK", slot.binding ? AnsiToCString(slot.binding->current.name) : CString(), false);
     return 0;
 }
 

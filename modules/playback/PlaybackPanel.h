@@ -19,6 +19,7 @@
 #include "shell/CPanelView.h"
 #include "shell/PanelMessage.h"
 #include "video/PaneRecord.h"
+#include "video/PlayerEventQueue.h"
 #include "video/RecordBinding.h"
 #include "widgets/plixMiniFrameWnd.h"
 
@@ -168,7 +169,7 @@ private:
     PlaybackRecordList* m_records = nullptr;        // owned by m_right (playback)
     MediaFileList* m_files = nullptr;               // owned by m_right (media management)
     std::array<std::unique_ptr<Slot>, 16> m_slots;
-    PlayerEventQueue m_events;
+    video::PlayerEventQueue m_events;
     int m_switchLocked = 0;
     uint32_t m_openCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/TextConvert.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PaneText.h"
 #include "modules/playback/PlaybackPanel.h"
@@ -10,7 +11,6 @@
 #include "widgets/MessageDlg.h"
 #include "widgets/plixMenu.h"
 
-using panetext::Wide;
 
 namespace {
 
@@ -66,8 +66,8 @@ void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
     if (!binding || !binding->context) return;
     int row = 0;
     for (const RecordPiece& piece : binding->context->Pieces()) {
-        m_list.InsertItem(row, Wide(piece.record.name));
-        m_list.SetItemText(row, 1, Wide(piece.record.playStartTime));
+        m_list.InsertItem(row, AnsiToCString(piece.record.name));
+        m_list.SetItemText(row, 1, AnsiToCString(piece.record.playStartTime));
         m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
         ++row;
     }
@@ -135,7 +135,7 @@ int PlaybackRecordList::DownloadSelectedRows() {
         if (result == 1) present.push_back(pieces[row].record.name);
         else ++handed;
     }
-    for (const std::string& name : present) ShowMessageDlg(L"提示", Wide(name) + L" 任务已存在", false);
+    for (const std::string& name : present) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
     return handed;
 }
 

@@ -29,7 +29,6 @@
 
 using panetext::TimeText;
 using panetext::TodayMidnight;
-using panetext::Wide;
 
 namespace {
 
@@ -48,12 +47,12 @@ void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM 
     EquipNodeData* node = tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new DistrictInfo(district));
-    HTREEITEM item = tree.InsertNode(Wide(district.name), node, parent);
+    HTREEITEM item = tree.InsertNode(AnsiToCString(district.name), node, parent);
     for (const DeviceInfo& device : district.devices) {
         EquipNodeData* d = tree.AllocNodeData();
         d->kind = EquipNodeKind::Device;
         d->Own(new DeviceInfo(device));
-        tree.InsertNode(Wide(device.name), d, item);
+        tree.InsertNode(AnsiToCString(device.name), d, item);
     }
     for (const DistrictInfo& child : district.children) FillDistrict(tree, child, item, accounts);
     // Phone accounts follow the district's devices and districts: their uploads are listed.
@@ -62,7 +61,7 @@ void FillDistrict(CEquipmentTree& tree, const DistrictInfo& district, HTREEITEM 
             EquipNodeData* a = tree.AllocNodeData();
             a->kind = EquipNodeKind::PhoneUser;
             a->Own(new AccountInfo(account));
-            tree.InsertNode(Wide(account.realName.empty() ? account.accountName : account.realName), a, item);
+            tree.InsertNode(AccountNodeText(account), a, item);
         }
     }
     tree.Expand(item, TVE_EXPAND);
@@ -348,7 +347,7 @@ int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
         ++changed;
         if (!change.name.empty() && change.name != device->name) {
             device->name = change.name;
-            m_tree.SetItemText(item, Wide(device->name));
+            m_tree.SetItemText(item, AnsiToCString(device->name));
         }
         if (change.alarmStatus != device->alarmStatus) {
             device->alarmStatus = change.alarmStatus;
@@ -366,7 +365,7 @@ int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
         });
         if (!item || change.name.empty()) continue;
         if (DistrictInfo* district = m_tree.NodeData(item)->As<DistrictInfo>()) district->name = change.name;
-        m_tree.SetItemText(item, Wide(change.name));
+        m_tree.SetItemText(item, AnsiToCString(change.name));
         ++changed;
     }
     for (const AccountInfo& change : changes.kind == DeviceChangeKind::Account ? changes.accounts : std::vector<AccountInfo>()) {
@@ -380,7 +379,7 @@ int PlaybackTreePage::MergeTreeChanges(const DeviceChanges& changes) {
         if (change.realName != account->realName || change.accountName != account->accountName) {
             account->realName = change.realName;
             account->accountName = change.accountName;
-            m_tree.SetItemText(item, Wide(account->realName.empty() ? account->accountName : account->realName));
+            m_tree.SetItemText(item, AccountNodeText(*account));
         }
         if ((change.online != 0) != (account->online != 0)) {
             account->online = change.online;
@@ -552,7 +551,7 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
     if (!receiver) return 0;
     if (!receiver->IsSuccess()) {
         const std::string& sub = receiver->Result().GetSubMsg();
-        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : Wide(sub));
+        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : AnsiToCString(sub));
         ShowMessageDlg(L"提示", text, false);
         return 0;
     }
@@ -663,7 +662,7 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
     if (sent < 0 || !records.IsSuccess()) {
         const std::string& sub = records.Result().GetSubMsg();
-        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + Wide(sub), false);
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + AnsiToCString(sub), false);
         return -1;
     }
     if (list.empty()) {

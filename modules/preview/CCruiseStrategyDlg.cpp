@@ -20,8 +20,6 @@ const UINT kListIds[7] = {IDC_CRUISE_MON, IDC_CRUISE_TUE, IDC_CRUISE_WED, IDC_CR
 const wchar_t* const kDays[9] = {L"星期一", L"星期二", L"星期三", L"星期四", L"星期五",
                                  L"星期六", L"星期日", L"工作日", L"每天"};
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 bool ParseTime(const std::string& text, SYSTEMTIME& out) {
     int h = 0, m = 0, s = 0;
     if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) != 3)
@@ -41,7 +39,7 @@ bool ParseTime(const std::string& text, SYSTEMTIME& out) {
 int CruiseListOfDay(int day) { return day >= 1 && day <= 7 ? day - 1 : -1; }
 
 CString CruiseRowText(const CruiseStrategy& strategy) {
-    return Wide(strategy.start) + L" - " + Wide(strategy.end);
+    return AnsiToCString(strategy.start) + L" - " + AnsiToCString(strategy.end);
 }
 
 CCruiseStrategyDlg::CCruiseStrategyDlg(const CString& deviceName, const CString& deviceId, CWnd* parent)
@@ -63,7 +61,7 @@ BOOL CCruiseStrategyDlg::OnInitDialog() {
         if (list < 0 || !m_lists[list].m_hWnd)
             continue;
         int row = m_lists[list].InsertItem(m_lists[list].GetItemCount(), CruiseRowText(m_strategies[s]));
-        m_lists[list].SetItemText(row, 1, Wide(m_strategies[s].routeName));
+        m_lists[list].SetItemText(row, 1, AnsiToCString(m_strategies[s].routeName));
         m_lists[list].SetItemData(row, s);
     }
     return TRUE;
@@ -109,8 +107,8 @@ BOOL CCruiseStrategySetDlg::OnInitDialog() {
     ::SendMessageW(day, CB_SETCURSEL, 0, 0);
     if (m_strategy) {
         HWND route = ::GetDlgItem(m_hWnd, IDC_CRUISE_ROUTE);
-        auto at = ::SendMessageW(route, CB_ADDSTRING, 0,
-                                 reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(Wide(m_strategy->routeName))));
+        CString name = AnsiToCString(m_strategy->routeName);
+        auto at = ::SendMessageW(route, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
         ::SendMessageW(route, CB_SETITEMDATA, at, m_strategy->route);
         ::SendMessageW(route, CB_SETCURSEL, at, 0);
         ::SendMessageW(day, CB_SETCURSEL, m_strategy->day - 1, 0);
@@ -169,8 +167,8 @@ void CCruiseStrategySetDlg::OnRoutes(Receiver* receiver) {
     for (CruiseInfo* route : routes) {
         if (m_strategy && route->cruiseGr == m_strategy->route)
             continue;
-        auto at = ::SendMessageW(combo, CB_ADDSTRING, 0,
-                                 reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(Wide(route->cruiseName))));
+        CString name = AnsiToCString(route->cruiseName);
+        auto at = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
         ::SendMessageW(combo, CB_SETITEMDATA, at, route->cruiseGr);
     }
     if (::SendMessageW(combo, CB_GETCURSEL, 0, 0) < 0)

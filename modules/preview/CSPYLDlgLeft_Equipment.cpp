@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "api/Receiver.h"
+#include "api/httpRequest_Device.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "modules/preview/CameraCommands.h"
+#include "modules/preview/PlayerBinding.h"
 #include "modules/preview/SpylIds.h"
 #include "modules/preview/TreeEdits.h"
 #include "shell/AppMessages.h"
@@ -26,8 +28,7 @@ constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
 constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
-
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
+constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messages
 
 // The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
 UINT PatrolMinuteMs() {
@@ -79,7 +80,9 @@ BOOL CSPYLDlgLeft_Equipment::CreatePage(CWnd* parent) { return Create(IDD_SPYL_E
 
 BOOL CSPYLDlgLeft_Equipment::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
+    // No sideways scrolling: the tree paints every row fitted to its width (long names end in
+    // ".."), so the control's horizontal scroll only shifted old pixels beside fresh rows.
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_NOHSCROLL,
                        CRect(0, kSearchHeightPx, 200, 400), this, IDC_SPYL_TREE))
         return FALSE;
     m_tree.InitImageList();
@@ -193,7 +196,7 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
     EquipNodeData* node = m_tree.AllocNodeData();
     node->kind = EquipNodeKind::District;
     node->Own(new std::string(district.value));
-    HTREEITEM item = m_tree.InsertNode(Wide(district.name), node, parent);
+    HTREEITEM item = m_tree.InsertNode(AnsiToCString(district.name), node, parent);
     // Online devices first, then the offline ones.
     std::vector<const DeviceInfo*> devices;
     for (const DeviceInfo& d : district.devices)
@@ -204,13 +207,13 @@ void CSPYLDlgLeft_Equipment::Insert(const DistrictInfo& district, HTREEITEM pare
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::Device;
         n->Own(new DeviceInfo(*d));
-        m_tree.InsertNode(Wide(d->name), n, item);
+        m_tree.InsertNode(AnsiToCString(d->name), n, item);
     }
     for (const AccountInfo& account : district.uniqueAccounts) {
         EquipNodeData* n = m_tree.AllocNodeData();
         n->kind = EquipNodeKind::PhoneUser;
         n->Own(new AccountInfo(account));
-        m_tree.InsertNode(Wide(account.realName), n, item);
+        m_tree.InsertNode(AnsiToCString(account.realName), n, item);
     }
     for (const DistrictInfo& child : district.children)
         Insert(child, item);
@@ -243,7 +246,7 @@ void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int)
     spyl::TreeReflect reflect = spyl::TreeReflectOf(state);
     if (HTREEITEM item = FindDeviceItem(device.value)) {
         CString text = reflect.text;
-        text += Wide(device.name);
+        text += AnsiToCString(device.name);
         m_tree.SetItemText(item, text);
     }
     if (reflect.leavesPatrol && device.extraValue3 == 1)
@@ -272,6 +275,25 @@ void CSPYLDlgLeft_Equipment::PlaySelected() {
     }
     if (copy)
         Play(*copy);
+}
+
+void CSPYLDlgLeft_Equipment::PlayDragged() {
+    const DeviceInfo* selected = SelectedDevice();
+    if (!selected || !m_view)
+        return;
+    DeviceInfo copy = *selected;
+    SyncReceiver receiver;
+    int rc = ApiGetDevUrl(0, copy.value, 0, 0, &receiver, kDragUrlTimeoutSec);
+    if (rc < 0 || !receiver.IsSuccess() || !receiver.GetText() || !*receiver.GetText()) {
+        receiver.ReleaseAll();
+        ShowErrorDlg(L"服务器访问错误", CString(L"无法获取播放地址：") + AnsiToCString(copy.name));
+        return;
+    }
+    SetCarriedAddress(copy, receiver.GetText());
+    receiver.ReleaseAll();
+    // The panel copies the record it is handed.
+    if (m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(&copy), 0, m_reflect.get()) < 0)
+        m_reflect->OnCommandResult(15, &copy, 0);
 }
 
 void CSPYLDlgLeft_Equipment::FindNext() {
@@ -317,6 +339,11 @@ BOOL CSPYLDlgLeft_Equipment::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* res
             *result = 1;
             return TRUE;
         default:
+            if (static_cast<int>(hdr->code) == NM_TREE_DRAG_DONE) {
+                PlayDragged();
+                *result = 0;
+                return TRUE;
+            }
             break;
         }
     }
@@ -387,7 +414,7 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
             return;
         }
         {
-            CCruiseStrategyDlg dlg(Wide(device.name), Wide(device.value));
+            CCruiseStrategyDlg dlg(AnsiToCString(device.name), AnsiToCString(device.value));
             dlg.DoModal();
         }
         return;

@@ -43,6 +43,9 @@ public:
     void RebuildTree();
     // Plays the selected device as a double-click does.
     void PlaySelected();
+    // The selected device was dropped on a window (which the drop selected): asks its address
+    // now and plays it there.
+    void PlayDragged();
     void StartPatrol();
     void StopPatrol();
     void RunPatrolPass();

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "modules/preview/PlayerBinding.h"
-#include "modules/preview/PlayerEventQueue.h"
 #include "modules/preview/PtzSequencer.h"
 #include "modules/preview/SPYLDlgRight.h"
 #include "modules/preview/SpylRules.h"
 #include "modules/preview/SpylTalk.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
+#include "video/PlayerEventQueue.h"
 #include "widgets/plixMiniFrameWnd.h"
 
 class CWatchCmdBar;
@@ -50,6 +50,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // A docked pane's bar toggle pops the pane out into a window of its own.
+    BOOL CanCollapseBar(int side) override;
+    void OnBarToggled(plixDockBar* bar, CWnd* pane, int side) override;
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
@@ -66,11 +69,27 @@ private:
 
     // Play path (CSPYLPanel_Play.cpp).
     int OnPlay(int code, PanelMessage* msg);
+    // The pane already plays device: replays it (unless quiet) and says so; true then.
+    bool KeepsCurrentPlay(PlayerBinding* old, const DeviceInfo& device, bool quiet);
+    // The pane's play (or its pending address) gives way to a new one.
+    void ReplaceCurrentPlay(PlayerBinding* old, LPARAM param);
+    // The play address: asked on a worker (the answer comes as MSG_SPYL_GET_DEVICE_URL), or
+    // waited for here with messages pumped.
+    int AskAddressAsync(PlayerBinding& binding);
+    int AskAddressNow(PlayerBinding& binding);
     int OnStop(plixVideoView* pane, LPARAM param);
     void OnDeviceUrl(Receiver* receiver, uint64_t requestId);
     void OnPlayerEvents();
     void OnPlayerState(PlayerBinding& binding, int result);
-    bool LeaveToWatchdog(PlayerBinding& binding, const CString& name, LPCWSTR text);
+    // The states of a player's report: its stream shows pictures, stopped, or ended by itself.
+    void OnStreamShows(PlayerBinding& binding, const CString& name);
+    void OnStreamStop(PlayerBinding& binding, const CString& name, bool talk);
+    void OnStreamEnded(PlayerBinding& binding, const CString& name, int state, bool talk);
+    // A playing stream that ended keeps its binding for the watchdog; with no stop text the pane
+    // and the tree say it reconnects.
+    bool LeaveToWatchdog(PlayerBinding& binding, const CString& name, LPCWSTR stopText = nullptr);
+    bool AwaitReplay(PlayerBinding& binding, const CString& name, int state);
+    void ShowReconnecting(PlayerBinding& binding, const CString& name);
     PlayerBinding* ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg);
     bool OpenStream(PlayerBinding& binding);
     void FailPlay(PlayerBinding& binding, int reflectState, LPCWSTR text, bool tearDown);
@@ -108,6 +127,8 @@ private:
     void EndTalk();
     int HandleTalkCommand(int code, PanelMessage* msg);
     int StopTalkOf(const DeviceInfo& phone);
+    // Command 58: the platform stops storing the phone's talk; the operator is told either way.
+    int StopTalkStorageOf(const DeviceInfo& phone);
     int SendTalkText(PanelMessage* msg);
     // A player about to be released leaves the call it may carry.
     void ForgetTalkOf(CAVPlayer* player);
@@ -124,7 +145,7 @@ private:
     SPYLWndMain* m_grid = nullptr;          // owned by the MAIN view's adapter
     CWatchCmdBar* m_cmdBar = nullptr;       // owned by the TOP view
     BindingTable m_bindings;
-    spyl::PlayerEventQueue m_events;
+    video::PlayerEventQueue m_events;
     spyl::UrlWaitCounter m_urlWait;
     uint64_t m_nextRequestId = 0;
     uint64_t m_playSequence = 0;

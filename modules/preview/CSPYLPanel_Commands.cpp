@@ -29,8 +29,6 @@ namespace {
 constexpr int kSnapshotKind = 0;
 constexpr int kRecordKind = 1;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // A heap copy of a path that travels with a queued record (in its spare field).
 void AttachPath(PanelMessage* msg, const CString& path) { msg->spare = reinterpret_cast<UINT_PTR>(new CString(path)); }
 std::unique_ptr<CString> DetachPath(PanelMessage* msg) {
@@ -89,7 +87,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
         auto* named = reinterpret_cast<DeviceInfo*>(msg->payload);
         for (const auto& b : m_bindings.All())
             if (named && b->device && b->device->deviceId == static_cast<int>(msg->param))
-                SetNames(b->pane, Wide(named->name), L"", 1);
+                SetNames(b->pane, AnsiToCString(named->name), L"", 1);
         return Done(msg, 0);
     }
     case CMD_SPYL_WINDOW_MASK:
@@ -122,6 +120,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
     case CMD_SPYL_MARK:
     case CMD_SPYL_TALK_STOP:
     case CMD_SPYL_TALK_STORAGE:
+    case CMD_SPYL_TALK_STORAGE_STOP:
     case CMD_SPYL_TALK_TEXT:
     case CMD_SPYL_TALK_STATE:
         return HandleTalkCommand(code, msg);
@@ -143,7 +142,7 @@ int CSPYLPanel::HandleCommand(int code, PanelMessage* msg) {
         PlayerBinding* b = m_bindings.OfPane(pane);
         if (!pane || !device)
             return Done(msg, -1);
-        CString name = Wide(device->name);
+        CString name = AnsiToCString(device->name);
         switch (device->extraValue2) {
         case 1:
             if (!b || !b->playing) {
@@ -265,7 +264,7 @@ int CSPYLPanel::Snapshot(PanelMessage* msg, bool freeze) {
     CString path;
     if (freeze) {
         CreateDirectoryPath(".\\cache\\tmp");
-        path = CString(L".\\cache\\tmp\\") + SafeFileNameComponent(Wide(b->device->value)) + L".jpg";
+        path = CString(L".\\cache\\tmp\\") + SafeFileNameComponent(AnsiToCString(b->device->value)) + L".jpg";
     } else {
         CSaveCfmDlg ask;
         CString folder = ask.AskSavePath(kSnapshotKind);
@@ -273,7 +272,7 @@ int CSPYLPanel::Snapshot(PanelMessage* msg, bool freeze) {
             return Done(msg, -1);
         SYSTEMTIME now;
         ::GetLocalTime(&now);
-        path = spyl::SaveFileName(folder, Wide(b->device->name), now, ::GetTickCount(), L"jpg");
+        path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"jpg");
     }
     if (path.IsEmpty())
         return Done(msg, -1);
@@ -313,7 +312,7 @@ int CSPYLPanel::Record(PanelMessage* msg, bool on) {
         return Done(msg, -1);
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    CString path = spyl::SaveFileName(folder, Wide(b->device->name), now, ::GetTickCount(), L"mp4");
+    CString path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"mp4");
     std::string utf8 = WideToUtf8(path);
     if (path.IsEmpty() || b->player->Record(utf8.c_str(), true) != 0) {
         ShowErrorDlg(L"提示", L"前端录像启动失败");
@@ -379,6 +378,9 @@ void CSPYLPanel::ShowPaneMenu(plixVideoView* pane, CPoint) {
         for (UINT id : {IDM_VIDEO_LockCamera, IDM_VIDEO_UnlockCamera, IDM_VIDEO_Playback, IDM_VIDEO_Record,
                         IDM_VIDEO_CloudRecord, IDM_VIDEO_CloudRecordStop})
             sub->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
+    else   // a camera has no voice
+        for (UINT id : {IDM_VIDEO_Call, IDM_VIDEO_Chat, IDM_VIDEO_Mark, IDM_VIDEO_TalkStore})
+            sub->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
     plixMenu skinned;
     skinned.TrackMenu(sub, this);
 }
@@ -426,6 +428,11 @@ BOOL CSPYLPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDM_VIDEO_Playback:
         HandOverToPlayback(device);
         break;
+    // The phone entries act on the selected pane as the right pane's buttons do.
+    case IDM_VIDEO_Call: m_main.SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_Chat: m_main.SendCommand(CMD_SPYL_TEXT_CHAT, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_Mark: m_main.SendCommand(CMD_SPYL_MARK, 0, 0, nullptr); return TRUE;
+    case IDM_VIDEO_TalkStore: m_main.SendCommand(CMD_SPYL_TALK_STORAGE, 0, 0, nullptr); return TRUE;
     default:
         break;
     }

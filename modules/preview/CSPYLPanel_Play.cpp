@@ -22,16 +22,22 @@
 #include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
 
+namespace spyl {
+
+// Marks on a queued report's state: the talk stream's report, the phone's text.
+constexpr int kTalkStream = 0x40000000;
+constexpr int kTalkText = 0x20000000;
+
+}  // namespace spyl
+
 namespace {
 
 constexpr int kAsyncUrlTimeoutSec = 35;
 constexpr int kSyncUrlTimeoutSec = 7;
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 // Runs on the player's event thread: one queued item per report, nothing else.
 void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (!queue)
         return;
     int state = player->GetState();
@@ -40,13 +46,13 @@ void OnPlayerReport(CAVPlayer* player, bool isVideo, void*) {
 
 // The phone's texts, on the voice agent's thread: queued like the reports.
 void OnPlayerText(CAVPlayer* player, bool, void* text) {
-    auto* queue = static_cast<spyl::PlayerEventQueue*>(player->m_userData);
+    auto* queue = static_cast<video::PlayerEventQueue*>(player->m_userData);
     if (queue && text)
         queue->Push({reinterpret_cast<uint64_t>(player), player->Generation(), spyl::kTalkText,
                      static_cast<const char*>(text)});
 }
 
-void InstallCallbacks(CAVPlayer* player, spyl::PlayerEventQueue* queue) {
+void InstallCallbacks(CAVPlayer* player, video::PlayerEventQueue* queue) {
     player->m_userData = queue;
     player->OnTalkMessage = OnPlayerText;
     player->OnConnecting = OnPlayerReport;
@@ -142,7 +148,7 @@ PlayerBinding* CSPYLPanel::ChoosePlayer(plixVideoView* pane, std::unique_ptr<Dev
 bool CSPYLPanel::OpenStream(PlayerBinding& b) {
     b.playing = true;
     b.watch.stopped = false;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
                                      MSG_PLAYER_NOTIFY);
     if (!opened) {
@@ -163,7 +169,7 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
     if (b.record)
         b.record->result = -1;
     Reflect(b, reflectState);
-    SetNames(b.pane, b.device ? Wide(b.device->name) : CString(), text, 3);
+    SetNames(b.pane, b.device ? AnsiToCString(b.device->name) : CString(), text, 3);
     if (b.pane && b.pane->m_hWnd)
         b.pane->ShowLoadingGif(false);
     // The record, the device copy and the binding's pointers to them end together.
@@ -172,6 +178,36 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
     b.watch.stopped = true;
     if (tearDown)
         TearDown(deviceId, url);
+}
+
+bool CSPYLPanel::KeepsCurrentPlay(PlayerBinding* old, const DeviceInfo& device, bool quiet) {
+    if (!old || !old->playing || !old->device || old->device->value != device.value)
+        return false;
+    if (!quiet) {
+        old->player->Replay();
+        old->generation = old->player->Generation();
+        ShowMessageDlg(L"提示", device.deviceType == DeviceInfo::kPhoneType ? L"当前已在播放此手机视频"
+                                                                           : L"当前已在播放此摄像头", false);
+    }
+    return true;
+}
+
+void CSPYLPanel::ReplaceCurrentPlay(PlayerBinding* old, LPARAM param) {
+    if (old && old->playing && old->device) {
+        // The operator replaced it: the tree shows it stopped, not ended abnormally.
+        Reflect(*old, 5);
+        if (!(param & spyl::kParamQuiet))
+            TearDown(old->device->value, old->url);
+        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #526\n");
+        old->player->Stop(true, (param & spyl::kParamOpenFlag) != 0);
+        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #529\n");
+        spyl::OnStreamStopped(old->watch, false);
+    }
+    if (old && old->requestId) {
+        // An address still asked for this pane: its answer no longer opens anything.
+        m_urlWait.Answered(old->requestId);
+        old->requestId = 0;
+    }
 }
 
 int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
@@ -188,32 +224,16 @@ int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
     if (!payload)
         return Done(msg, -1);
     auto device = std::make_unique<DeviceInfo>(*payload);
-    bool quiet = (msg->param & spyl::kParamQuiet) != 0;
     PlayerBinding* old = m_bindings.OfPane(pane);
-    if (old && old->playing && old->device) {
-        if (old->device->value == device->value) {
-            if (!quiet) {
-                old->player->Replay();
-                if (device->deviceType == DeviceInfo::kPhoneType)
-                    ShowMessageDlg(L"提示", L"当前已在播放此手机视频", false);
-                else
-                    ShowMessageDlg(L"提示", L"当前已在播放此摄像头", false);
-            }
-            return Done(msg, -1);
-        }
-        Reflect(*old, 6);
-        if (!quiet)
-            TearDown(old->device->value, old->url);
-        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #526\n");
-        old->player->Stop(true, (msg->param & spyl::kParamOpenFlag) != 0);
-        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY #529\n");
-        spyl::OnStreamStopped(old->watch, false);
+    if (KeepsCurrentPlay(old, *device, (msg->param & spyl::kParamQuiet) != 0))
+        return Done(msg, -1);
+    // One voice stream at a time: a phone's play would open a second talk beside the call.
+    // Refused before the window's stream is given up.
+    if (device->deviceType == DeviceInfo::kPhoneType && m_talk.state == 2 && !m_talk.peer.empty()) {
+        ShowMessageDlg(L"提示", L"请先关闭语音流", false);
+        return Done(msg, -1);
     }
-    if (old && old->requestId) {
-        // An address still asked for this pane: its answer no longer opens anything.
-        m_urlWait.Answered(old->requestId);
-        old->requestId = 0;
-    }
+    ReplaceCurrentPlay(old, msg->param);
     PlayerBinding* b = ChoosePlayer(pane, std::move(device), msg);
     if (!b) {
         ShowErrorDlg(L"内部错误", L"获取播放器失败！");
@@ -224,52 +244,60 @@ int CSPYLPanel::OnPlay(int code, PanelMessage* msg) {
         b->url = CarriedAddress(*b->device);
         return OpenStream(*b) ? 0 : -1;
     }
-    CString name = Wide(b->device->name);
-    std::string deviceId = b->device->value;
-    bool phone = b->deviceType == DeviceInfo::kPhoneType;
-    if (code == CMD_WATCH_PLAY) {
+    return code == CMD_WATCH_PLAY ? AskAddressAsync(*b) : AskAddressNow(*b);
+}
+
+int CSPYLPanel::AskAddressAsync(PlayerBinding& b) {
+    plixVideoView* pane = b.pane;
+    m_main.SelectNextWindow();
+    for (int i = 0; i < 16 && SelectedPane() != pane; ++i) {
+        PlayerBinding* next = m_bindings.OfPane(SelectedPane());
+        if (!next || !next->playing)
+            break;
         m_main.SelectNextWindow();
-        for (int i = 0; i < 16 && SelectedPane() != pane; ++i) {
-            PlayerBinding* next = m_bindings.OfPane(SelectedPane());
-            if (!next || !next->playing)
-                break;
-            m_main.SelectNextWindow();
-        }
-        uint64_t id = ++m_nextRequestId;
-        auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPYL_GET_DEVICE_URL, static_cast<LPARAM>(id));
-        b->requestId = id;
-        b->requestTick = ::GetTickCount();
-        pane->ShowLoadingGif(true);
-        SetNames(pane, name, L"获取播放地址中...", 3);
-        m_urlWait.Sent(id);
-        WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY ansyncRec = %d #599#1\n", static_cast<int>(id));
-        int sent = phone ? ApiPhonePlay(4, deviceId, receiver, kAsyncUrlTimeoutSec)
-                         : ApiGetDevUrl(4, deviceId, 0, 0, receiver, kAsyncUrlTimeoutSec);
-        if (sent < 0) {
-            // The send failed: the count must not wait for an answer that may never come.
-            m_urlWait.Answered(id);
-            FailPlay(*b, 15, L"获取播放地址失败", false);
-            return -1;
-        }
-        return 0;
     }
+    uint64_t id = ++m_nextRequestId;
+    auto* receiver = new AnsyncReceiver(m_hWnd, MSG_SPYL_GET_DEVICE_URL, static_cast<LPARAM>(id));
+    b.requestId = id;
+    b.requestTick = ::GetTickCount();
+    pane->ShowLoadingGif(true);
+    SetNames(pane, AnsiToCString(b.device->name), L"获取播放地址中...", 3);
+    m_urlWait.Sent(id);
+    WriteRunLog("message - MSG_SPYL_BASE == CMD_WATCH_PLAY ansyncRec = %d #599#1\n", static_cast<int>(id));
+    const std::string& deviceId = b.device->value;
+    int sent = b.deviceType == DeviceInfo::kPhoneType ? ApiPhonePlay(4, deviceId, receiver, kAsyncUrlTimeoutSec)
+                                                      : ApiGetDevUrl(4, deviceId, 0, 0, receiver, kAsyncUrlTimeoutSec);
+    if (sent < 0) {
+        // The send failed: the count must not wait for an answer that may never come.
+        m_urlWait.Answered(id);
+        FailPlay(b, 15, L"获取播放地址失败", false);
+        return -1;
+    }
+    return 0;
+}
+
+int CSPYLPanel::AskAddressNow(PlayerBinding& asking) {
+    plixVideoView* pane = asking.pane;
+    PanelMessage* msg = asking.record;
+    std::string deviceId = asking.device->value;
+    bool phone = asking.deviceType == DeviceInfo::kPhoneType;
     SyncReceiver receiver;
     SessionCaches* caches = CurrentCaches();
     if (caches && !caches->AddPendingReceiver(&receiver)) {
         ShowErrorDlg(L"提示", L"系统反应慢，请稍后");
-        FailPlay(*b, 15, L"获取播放地址失败", false);
+        FailPlay(asking, 15, L"获取播放地址失败", false);
         return -1;
     }
     m_urlWait.StepUp();
     pane->ShowLoadingGif(true);
-    SetNames(pane, name, L"获取播放地址中...", 3);
+    SetNames(pane, AnsiToCString(asking.device->name), L"获取播放地址中...", 3);
     int rc = phone ? ApiPhonePlay(0, deviceId, &receiver, kSyncUrlTimeoutSec)
                    : ApiGetDevUrl(0, deviceId, 0, 0, &receiver, kSyncUrlTimeoutSec);
     if (caches)
         caches->RemovePendingReceiver(&receiver);
     pane->ShowLoadingGif(false);
     m_urlWait.StepDown();
-    b = m_bindings.OfPane(pane);   // the wait pumped messages: look again
+    PlayerBinding* b = m_bindings.OfPane(pane);   // the wait pumped messages: look again
     if (!b || b->record != msg)
         return -1;
     if (rc < 0 || !receiver.IsSuccess() || !*receiver.GetText()) {
@@ -328,6 +356,8 @@ void CSPYLPanel::StopBinding(PlayerBinding& b, LPARAM param, bool byUser) {
         m_urlWait.Answered(b.requestId);
         b.requestId = 0;
     }
+    // A phone in a call is hung up through the call path (platform and phone), not just cut.
+    ForgetTalkOf(b.player);
     if (b.player)
         b.player->Stop(true, false);
     if (b.pane && b.pane->m_hWnd) {
@@ -354,8 +384,8 @@ int CSPYLPanel::OnStop(plixVideoView* pane, LPARAM param) {
 }
 
 void CSPYLPanel::OnPlayerEvents() {
-    for (const spyl::PlayerEvent& e : m_events.Drain()) {
-        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.binding), e.generation);
+    for (const video::PlayerEvent& e : m_events.Drain()) {
+        PlayerBinding* b = m_bindings.OfPlayer(reinterpret_cast<CAVPlayer*>(e.source), e.generation);
         if (!b || !b->device)
             continue;   // an older open, or a play that ended: nothing to tell
         if (e.state == spyl::kTalkText) {
@@ -367,13 +397,38 @@ void CSPYLPanel::OnPlayerEvents() {
     }
 }
 
-bool CSPYLPanel::LeaveToWatchdog(PlayerBinding& b, const CString& name, LPCWSTR text) {
+bool CSPYLPanel::LeaveToWatchdog(PlayerBinding& b, const CString& name, LPCWSTR stopText) {
     // A stream that played and ended by itself (a camera or network hiccup) stays bound: the
-    // watchdog counts it as starved, replays it and gives up with the reconnect failure.
-    if (!b.watch.playing)
+    // replay tick reopens it while attempts are left, and gives up with the reconnect failure.
+    if (!b.watch.playing || b.watch.counter.Left() <= 0)
         return false;
     b.watch.stopped = true;
-    SetNames(b.pane, name, text, 3);
+    if (stopText) {
+        SetNames(b.pane, name, stopText, 3);
+        return true;
+    }
+    ShowReconnecting(b, name);
+    return true;
+}
+
+void CSPYLPanel::ShowReconnecting(PlayerBinding& b, const CString& name) {
+    SetNames(b.pane, name, L"重新连接中2", 3);
+    Reflect(b, 13);
+}
+
+bool CSPYLPanel::AwaitReplay(PlayerBinding& b, const CString& name, int state) {
+    bool lost = state == E_AV_State_Lost;
+    LogEvent(b, lost ? "DEVICE_TYPE_PHONE E_AV_State_Lost Replay start" : "E_AV_State_PlayErr start");
+    // A stream that never played has no attempts: it fails like any open that went wrong.
+    if (!b.watch.playing)
+        return false;
+    // Lost or refused: the next replay tick reopens it (or gives up when no attempt is left),
+    // without waiting for the starved-interval count.
+    b.watch.stopped = true;
+    b.watch.replayNeeded = true;
+    ShowReconnecting(b, name);
+    if (!lost)
+        LogEvent(b, "E_AV_State_PlayErr end");
     return true;
 }
 
@@ -383,7 +438,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     LogEvent(b, spyl::EventName(result));
     if (b.record)
         b.record->result = result;
-    CString name = Wide(b.device->name);
+    CString name = AnsiToCString(b.device->name);
     switch (state) {
     case E_AV_State_Connecting:
     case E_AV_State_Buffering:
@@ -392,69 +447,21 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         return;
     case E_AV_State_Playing:
         b.watch.stopped = b.watch.stoppedByUser = false;
-        if (!b.playing || talk)
-            return;
-        if (!m_visible) {
-            b.player->Pause();
-            m_pausedWhileHidden.emplace_back(b.player, b.generation);
-            return;
-        }
-        b.pane->ShowLoadingGif(false);
-        b.pane->SetAVPlayer(&b, name);
-        b.bound = true;
-        SetNames(b.pane, name, L"视频播放中...", 3);
-        spyl::OnStreamPlaying(b.watch);
-        b.pane->SetSecondBinding((b.param & spyl::kParamFromTree) ? 1 : 0);
-        if (CurrentCaches()) {
-            DeviceInfo node = *b.device;
-            node.windowIndex = m_grid->GetViewIndex(b.pane);
-            CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
-        }
-        Reflect(b, 3);
-        RefreshRightPane();
+        if (b.playing && !talk)
+            OnStreamShows(b, name);
         return;
     case E_AV_State_Pausing:
         SetNames(b.pane, name, L"视频播放暂停", 3);
         Reflect(b, 4);
         return;
-    case E_AV_State_Stop: {
-        LPCWSTR stopText = b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭";
-        if (talk) {
-            b.player->HangCall();
-            if (m_talkCalls)
-                m_talkCalls->TalkEnded(b.player);
-            return;
-        }
-        WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
-        if (LeaveToWatchdog(b, name, stopText))
-            return;
-        SetNames(b.pane, name, stopText, 3);
-        Reflect(b, 5);
-        b.pane->SetAVPlayer(nullptr, L"");
-        b.EndPlay();
-        spyl::OnStreamStopped(b.watch, false);
-        b.watch.stopped = true;
+    case E_AV_State_Stop:
+        OnStreamStop(b, name, talk);
         return;
-    }
     case E_AV_State_End:
     case 11:
     case E_AV_State_Lost:
     case E_AV_State_PlayErr:
-        if (talk) {
-            if (m_talkCalls)
-                m_talkCalls->TalkEnded(b.player);
-            return;
-        }
-        WriteRunLog("(vmsg->result) == E_AV_State_End\n");
-        if (LeaveToWatchdog(b, name, L"视频异常终止"))
-            return;
-        spyl::OnStreamStopped(b.watch, false);
-        b.watch.stopped = true;
-        SetNames(b.pane, name, L"视频异常终止", 3);
-        Reflect(b, 6);
-        b.pane->SetAVPlayer(nullptr, L"");
-        TearDown(b.device->value, b.url);
-        b.EndPlay();
+        OnStreamEnded(b, name, state, talk);
         return;
     default:
         Reflect(b, 5);
@@ -462,4 +469,67 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
         b.EndPlay();
         return;
     }
+}
+
+void CSPYLPanel::OnStreamShows(PlayerBinding& b, const CString& name) {
+    if (!m_visible) {
+        b.player->Pause();
+        m_pausedWhileHidden.emplace_back(b.player, b.generation);
+        return;
+    }
+    b.pane->ShowLoadingGif(false);
+    b.pane->SetAVPlayer(&b, name);
+    b.bound = true;
+    SetNames(b.pane, name, L"视频播放中...", 3);
+    spyl::OnStreamPlaying(b.watch);
+    b.pane->SetSecondBinding((b.param & spyl::kParamFromTree) ? 1 : 0);
+    if (CurrentCaches()) {
+        DeviceInfo node = *b.device;
+        node.windowIndex = m_grid->GetViewIndex(b.pane);
+        CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
+    }
+    Reflect(b, 3);
+    RefreshRightPane();
+}
+
+void CSPYLPanel::OnStreamStop(PlayerBinding& b, const CString& name, bool talk) {
+    LPCWSTR stopText = b.deviceType == DeviceInfo::kPhoneType ? L"手机视频对讲已关闭" : L"视频已关闭";
+    if (talk) {
+        b.player->HangCall();
+        if (m_talkCalls)
+            m_talkCalls->TalkEnded(b.player);
+        return;
+    }
+    WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
+    if (LeaveToWatchdog(b, name, stopText))
+        return;
+    SetNames(b.pane, name, stopText, 3);
+    Reflect(b, 5);
+    b.pane->SetAVPlayer(nullptr, L"");
+    b.EndPlay();
+    spyl::OnStreamStopped(b.watch, false);
+    b.watch.stopped = true;
+}
+
+void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state, bool talk) {
+    if (talk) {
+        if (m_talkCalls)
+            m_talkCalls->TalkEnded(b.player);
+        return;
+    }
+    if (state == E_AV_State_Lost || state == E_AV_State_PlayErr) {
+        if (AwaitReplay(b, name, state))
+            return;
+    } else {
+        WriteRunLog("(vmsg->result) == E_AV_State_End\n");
+        if (LeaveToWatchdog(b, name))
+            return;
+    }
+    spyl::OnStreamStopped(b.watch, false);
+    b.watch.stopped = true;
+    SetNames(b.pane, name, L"视频异常终止", 3);
+    Reflect(b, 6);
+    b.pane->SetAVPlayer(nullptr, L"");
+    TearDown(b.device->value, b.url);
+    b.EndPlay();
 }

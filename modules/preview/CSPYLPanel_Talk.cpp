@@ -11,6 +11,8 @@
 #include "shell/SessionAccess.h"
 #include "shell/SessionState.h"
 #include "video/CAVPlayer.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/MessageDlg.h"
 #include "widgets/MiniFrameLayout.h"
 
 namespace spyl {
@@ -82,6 +84,8 @@ int CSPYLPanel::HandleTalkCommand(int code, PanelMessage* msg) {
         return Done(msg, -1);
     if (code == CMD_SPYL_TALK_STOP)
         return Done(msg, StopTalkOf(*b->device));
+    if (code == CMD_SPYL_TALK_STORAGE_STOP)
+        return Done(msg, StopTalkStorageOf(*b->device));
     if (!m_talkCalls) {
         WriteRunLog("[SPYL] phone command %d: no call path in this build\n", code);
         return Done(msg, -1);
@@ -91,21 +95,47 @@ int CSPYLPanel::HandleTalkCommand(int code, PanelMessage* msg) {
 }
 
 int CSPYLPanel::SendTalkText(PanelMessage* msg) {
-    // The line goes over the talk of the phone in the call, whichever window is focused.
+    // The line goes over the talk of the selected window's phone.
     const auto* line = reinterpret_cast<const wchar_t*>(msg->payload);
-    CAVPlayer* player = nullptr;
-    if (!m_talk.peer.empty())
-        for (const auto& b : m_bindings.All())
-            if (b->player && b->device && b->device->value == m_talk.peer)
-                player = b->player;
-    if (!line || !player)
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    if (!line || !b || !b->player || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
         return Done(msg, -1);
-    std::string text = WideToUtf8(line);
-    return Done(msg, player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1);
+    std::string text = spyl::TalkLineUtf8(line);
+    return Done(msg, b->player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1);
+}
+
+int CSPYLPanel::StopTalkStorageOf(const DeviceInfo& phone) {
+    SyncReceiver receiver;
+    int sent = ApiStopTalkStorage(CurrentSession().voice.account, phone.value, &receiver);
+    bool ok = sent == 1 && receiver.IsSuccess();
+    receiver.ReleaseAll();
+    if (!ok) {
+        ShowErrorDlg(L"提示", L"停止存储失败");
+        return -1;
+    }
+    ShowMessageDlg(L"提示", L"停止存储成功", false);
+    return 0;
 }
 
 int CSPYLPanel::StopTalkOf(const DeviceInfo& phone) {
     SyncReceiver receiver;
     int sent = ApiTalkStop(0, CurrentSession().voice.account, phone.value, &receiver);
     return sent == 1 && receiver.IsSuccess() ? 0 : -1;
+}
+
+BOOL CSPYLPanel::CanCollapseBar(int) { return TRUE; }
+
+void CSPYLPanel::OnBarToggled(plixDockBar* bar, CWnd* pane, int side) {
+    if (!pane || !pane->m_hWnd)
+        return;
+    CRect r;
+    pane->GetWindowRect(&r);
+    spyl::PopOutPlace place =
+        spyl::PopOutPlacement(side, r, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    // The pop-up deletes itself when closed and gives the pane back to its bar.
+    auto* popup = new CDlgForPopup(pane, bar, place.rect);
+    if (!popup->Open())
+        return;
+    popup->SetWindowText(place.caption);
+    popup->MoveWindow(place.rect);
 }

@@ -3,6 +3,7 @@
 #include "modules/preview/CSPYLPanel.h"
 
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "modules/preview/PlayAddressRefetch.h"
 #include "modules/preview/SpylIds.h"
 #include "video/CAVPlayer.h"
@@ -21,22 +22,29 @@ class BindingStream : public spyl::WatchedStream {
 public:
     BindingStream(CSPYLPanel& panel, PlayerBinding& binding) : m_panel(panel), m_b(binding) {}
 
-    // Only a play in progress is watched: a stopped binding keeps its player but no device.
-    bool HasPlayer() const override { return m_b.player && m_b.device; }
+    // Only an opened play is watched: a stopped binding keeps its player but no device, and a
+    // pane still waiting for its address has no stream to measure yet.
+    bool HasPlayer() const override { return m_b.player && m_b.device && m_b.playing; }
     bool HasPane() const override { return m_b.pane && m_b.pane->m_hWnd && m_b.bound; }
     bool IsPhone() const override { return m_b.deviceType == DeviceInfo::kPhoneType; }
     std::string DeviceId() const override { return m_b.DeviceId(); }
-    bool ReadReceivedBytes(int64_t& bytes) override {
+    spyl::StatsRead ReadReceivedBytes(int64_t& bytes) override {
         int delta = 0;
         AVStats block = {};
         if (!m_b.player->GetStats(true, &delta, nullptr, &block))
-            return false;
+            return delta == -1 ? spyl::StatsRead::NotYet : spyl::StatsRead::Failed;
         bytes = delta;
-        return true;
+        return spyl::StatsRead::Fresh;
     }
     void ShowSecondName(const CString& text) override { m_panel.SetNames(m_b.pane, CString(), text, 2); }
-    void LogStreamEvent(const char* event) override { m_panel.LogEvent(m_b, event); }
-    bool Replay() override { return m_b.player->Replay(); }
+    // The log is in the ANSI code page: the event's Chinese must not reach it as UTF-8.
+    void LogStreamEvent(LPCWSTR event) override { m_panel.LogEvent(m_b, std::string(WideToAnsi(event)).c_str()); }
+    bool Replay() override {
+        bool ok = m_b.player->Replay();
+        // A replay may be a new open of the player: its reports count from now on.
+        m_b.generation = m_b.player->Generation();
+        return ok;
+    }
     bool ReopenWith(const std::string& url) override {
         m_b.url = url;
         return m_panel.OpenStream(m_b);
@@ -46,8 +54,8 @@ public:
         return spyl::FetchNewPlayAddress(device, url);
     }
     int CheckPhoneStream() override { return spyl::CheckPhoneStreamValid(m_b.DeviceId()); }
-    // The panel hosts no voice call of its own: nothing to hang up.
-    void HangUpVoiceCall() override {}
+    // A phone's stream is reopened: the running call is hung up and the voice state reset.
+    void HangUpVoiceCall() override { m_panel.EndTalk(); }
     void StopPlayer() override { m_b.player->Stop(true, false); }
     void GiveUp() override {
         m_panel.Reflect(m_b, 5);

@@ -11,8 +11,6 @@
 
 namespace {
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
-
 void ShowFailure(LPCWSTR title, LPCWSTR label, const Receiver& r) {
     CString text = label;
     text += AnsiToWide(r.Result().subMsg.c_str());
@@ -22,7 +20,7 @@ void ShowFailure(LPCWSTR title, LPCWSTR label, const Receiver& r) {
 }  // namespace
 
 void LockCamera(const DeviceInfo& device) {
-    CStartCloudRecord ask(Wide(device.name), spyl::kLockMode);
+    CStartCloudRecord ask(AnsiToCString(device.name), spyl::kLockMode);
     int minutes = ask.GetResult();
     if (minutes <= 0)
         return;
@@ -62,7 +60,7 @@ void CloudRecord(const DeviceInfo& device, bool on) {
             ShowFailure(L"提示", L"错误消息：", r);
         return;
     }
-    CStartCloudRecord ask(Wide(device.name), spyl::kCloudRecordMode);
+    CStartCloudRecord ask(AnsiToCString(device.name), spyl::kCloudRecordMode);
     int minutes = ask.GetResult();
     if (minutes <= 0)
         return;

@@ -147,11 +147,12 @@ BOOL SPYLDlgCloud::OnCommand(WPARAM wp, LPARAM lp) {
         case IDC_SPYL_VOICE:
             m_actions.VoiceButton();
             return TRUE;
+        // Each button does what its label says: the flag marks, the text button opens the chat.
         case IDC_SPYL_FLAG:
-            m_host.SendPhoneCommand(CMD_SPYL_TEXT_CHAT);
+            m_host.SendPhoneCommand(CMD_SPYL_MARK);
             return TRUE;
         case IDC_SPYL_TEXT_MESSAGE:
-            m_host.SendPhoneCommand(CMD_SPYL_MARK);
+            m_host.SendPhoneCommand(CMD_SPYL_TEXT_CHAT);
             return TRUE;
         case IDC_SPYL_MORE:
             m_host.SendPhoneCommand(CMD_SPYL_TALK_STORAGE);

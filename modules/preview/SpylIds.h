@@ -44,6 +44,7 @@ constexpr int CMD_SPYL_PLAY_SELECTED = 53;
 constexpr int CMD_SPYL_TALK_STOP = 54;
 constexpr int CMD_SPYL_TALK_TEXT = 55;      // payload: the chat line, wide text
 constexpr int CMD_SPYL_TALK_STORAGE = 57;
+constexpr int CMD_SPYL_TALK_STORAGE_STOP = 58;
 constexpr int CMD_SPYL_TALK_STATE = 62;
 constexpr int CMD_SPYL_PROGRESS = 63;
 constexpr int CMD_SPYL_LAST = 99;

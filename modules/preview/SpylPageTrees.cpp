@@ -6,8 +6,6 @@ namespace spyl {
 
 namespace {
 
-CString Wide(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
-
 PageNode Leaf(const CString& text) {
     PageNode n;
     n.text = text;
@@ -16,7 +14,7 @@ PageNode Leaf(const CString& text) {
 
 PageNode Detail(const wchar_t* label, const std::string& value) {
     CString text;
-    text.Format(L"%s: %s", label, static_cast<LPCWSTR>(Wide(value)));
+    text.Format(L"%s: %s", label, static_cast<LPCWSTR>(AnsiToCString(value)));
     return Leaf(text);
 }
 
@@ -31,7 +29,7 @@ std::vector<PageNode> AccountTree(bool loaded, const std::vector<AccountInfo>& u
         if (!ownKey.empty() && user.accountNum == ownKey)
             continue;
         PageNode n;
-        n.text = Wide(user.realName.empty() ? user.accountName : user.realName);
+        n.text = AnsiToCString(user.realName.empty() ? user.accountName : user.realName);
         n.kind = EquipNodeKind::PhoneUser;
         n.account = std::make_shared<AccountInfo>(user);
         if (user.online)
@@ -48,7 +46,7 @@ std::vector<PageNode> ClassPlanTree(bool loaded, const std::vector<TodayClassInf
     PageNode root = Leaf(L"未完成课程");
     root.expand = true;
     for (const TodayClassInfo& c : classes) {
-        PageNode item = Leaf(Wide(c.className));
+        PageNode item = Leaf(AnsiToCString(c.className));
         item.kind = EquipNodeKind::District;
         item.children.push_back(Detail(L"教师", c.teacher));
         item.children.push_back(Detail(L"上课日期", c.classDate));
@@ -57,7 +55,7 @@ std::vector<PageNode> ClassPlanTree(bool loaded, const std::vector<TodayClassInf
         item.children.push_back(Detail(L"下课时间", c.quittingPlan));
         PageNode cameras = Leaf(L"摄像头列表");
         for (const DeviceInfo& camera : c.cameras) {
-            PageNode n = Leaf(Wide(camera.name));
+            PageNode n = Leaf(AnsiToCString(camera.name));
             n.kind = EquipNodeKind::Device;
             n.device = std::make_shared<DeviceInfo>(camera);
             cameras.children.push_back(std::move(n));

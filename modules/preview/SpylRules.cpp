@@ -5,6 +5,7 @@
 #include "platform/Crt.h"
 
 #include "common/SafeFileName.h"
+#include "common/TextConvert.h"
 #include "shell/PanelRouting.h"
 
 namespace spyl {
@@ -180,6 +181,29 @@ DurationCheck CheckDuration(const CString& text, int mode) {
 
 const wchar_t* DeletePointRefusal(bool hasChildren) {
     return hasChildren ? L"不支持删除非末级监控点" : nullptr;
+}
+
+std::string TalkLineUtf8(const wchar_t* line) {
+    constexpr size_t kMaxBytes = 255;
+    std::string text = WideToUtf8(line);
+    if (text.size() <= kMaxBytes)
+        return text;
+    size_t end = kMaxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;   // text[end] starts the first character that does not fit
+    return text.substr(0, end);
+}
+
+PopOutPlace PopOutPlacement(int side, const CRect& pane, int screenWidth, int screenHeight) {
+    CRect r = pane;
+    if (side == 4) {   // the text chat of a call
+        r.top = screenHeight / 4;
+        r.bottom = screenHeight * 3 / 4;
+        return {r, L"文本消息窗口"};
+    }
+    if (side == 3)
+        r.OffsetRect(screenWidth - r.right, 0);
+    return {r, L"弹出窗口"};
 }
 
 }  // namespace spyl

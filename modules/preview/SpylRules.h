@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "platform/CString.h"
+#include "platform/mfc/Types.h"
 
 namespace spyl {
 
@@ -112,5 +113,17 @@ DurationCheck CheckDuration(const CString& text, int mode);
 
 // Why a monitoring point cannot be deleted (null when it can): points with children stay.
 const wchar_t* DeletePointRefusal(bool hasChildren);
+
+// A chat line as the phone's talk carries it: UTF-8, at most 255 bytes, never a cut character.
+std::string TalkLineUtf8(const wchar_t* line);
+
+// Where a docked pane pops out and what its window is called. side: the dock side (1-4);
+// pane: its screen rectangle. The chat (bottom) spans the middle half of the screen's height,
+// the right pane moves to the screen's right edge, others stay where they are.
+struct PopOutPlace {
+    CRect rect;
+    const wchar_t* caption;
+};
+PopOutPlace PopOutPlacement(int side, const CRect& pane, int screenWidth, int screenHeight);
 
 }  // namespace spyl

@@ -11,8 +11,6 @@ namespace {
 constexpr int kMarginPx = 10;
 constexpr int kButtonRowPx = 44;
 
-CString Wide(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
-
 int CacheDistricts(std::vector<DistrictInfo>& out) {
     SessionCaches* caches = CurrentCaches();
     return caches ? caches->LockDeviceTree(out) : -1;
@@ -120,7 +118,7 @@ void SplyTreeSelect::AddDistricts(const std::vector<DistrictInfo>& districts, HT
         copy->pid = d.pid;
         copy->name = d.name;
         node->Own(copy);
-        HTREEITEM item = m_tree.InsertNode(Wide(d.name), node, parent);
+        HTREEITEM item = m_tree.InsertNode(AnsiToCString(d.name), node, parent);
         AddDistricts(d.children, item);
     }
 }

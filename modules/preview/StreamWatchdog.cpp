@@ -35,7 +35,12 @@ namespace {
 // Returns false when the tick ends here (a binding without a pane record).
 bool RateTickOne(WatchState& state, WatchedStream& stream, int64_t nowMs) {
     int64_t bytes = 0;
-    if (!stream.ReadReceivedBytes(bytes)) {
+    StatsRead read = stream.ReadReceivedBytes(bytes);
+    // A tick right after another (timer messages bunched up behind a modal box or a layout
+    // switch) measures no interval: a healthy stream must not show 0.0 nor count as starved.
+    if (read == StatsRead::NotYet)
+        return true;
+    if (read == StatsRead::Failed) {
         WriteRunLog("bGetSpeed false\n");
         bytes = 0;
     }
@@ -50,7 +55,7 @@ bool RateTickOne(WatchState& state, WatchedStream& stream, int64_t nowMs) {
         if (state.lowRateCount >= kWarnAfterIntervals)
             stream.ShowSecondName(StarvedText(stream.IsPhone()));
         if (state.lowRateCount == kReplayAfterIntervals) {
-            stream.LogStreamEvent("零K Replay");
+            stream.LogStreamEvent(L"零K Replay");
             state.replayNeeded = true;
         }
         if (!stream.HasPane())
@@ -109,7 +114,7 @@ void ReplayTicker::Tick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
 
 void ReplayTicker::ReplayOne(WatchState& state, WatchedStream& stream, int attempt) {
     stream.ShowSecondName(ReconnectingText(attempt));
-    stream.LogStreamEvent("OnTimer Replay()");
+    stream.LogStreamEvent(L"OnTimer Replay()");
     std::string newUrl;
     if (stream.IsPhone()) {
         stream.HangUpVoiceCall();

@@ -53,6 +53,10 @@ struct WatchState {
     bool replayRunning = false;
 };
 
+// A statistics read: fresh bytes, nothing yet (the last read was too recent to measure an
+// interval), or the statistics could not be read.
+enum class StatsRead { Fresh, NotYet, Failed };
+
 // What the panel lends for one binding during a tick.
 class WatchedStream {
 public:
@@ -61,10 +65,10 @@ public:
     virtual bool HasPane() const = 0;
     virtual bool IsPhone() const = 0;
     virtual std::string DeviceId() const = 0;
-    // The bytes received since the last read; false when the statistics cannot be read.
-    virtual bool ReadReceivedBytes(int64_t& bytes) = 0;
+    // The bytes received since the last read.
+    virtual StatsRead ReadReceivedBytes(int64_t& bytes) = 0;
     virtual void ShowSecondName(const CString& text) = 0;
-    virtual void LogStreamEvent(const char* event) = 0;
+    virtual void LogStreamEvent(LPCWSTR event) = 0;
     // The player opens its stored address again.
     virtual bool Replay() = 0;
     // The player opens the given address (the new one fetched for it).

@@ -17,7 +17,6 @@ namespace {
 constexpr const wchar_t* kFailed = L"失败";
 constexpr const wchar_t* kPointExists = L"监控点已经存在";
 
-CString Wide(const std::string& ansi) { return CString(AnsiToWide(ansi.c_str())); }
 std::string Narrow(const CString& text) { return WideToAnsi(text); }
 int Key(const std::string& value) { return std::atoi(value.c_str()); }
 
@@ -52,7 +51,7 @@ bool Sent(TreeEdit edit, const std::function<int(Receiver*)>& send) {
     SyncReceiver r;
     if (send(&r) >= 0 && r.IsSuccess())
         return true;
-    ShowErrorDlg(kFailed, EditFailureText(edit, Wide(r.Result().subMsg)));
+    ShowErrorDlg(kFailed, EditFailureText(edit, AnsiToCString(r.Result().subMsg)));
     return false;
 }
 
@@ -135,7 +134,7 @@ std::vector<DistrictChoice> MoveTargets(const std::vector<DistrictInfo>& tree, c
 
 bool RenameDevice(const std::string& deviceNum, const std::string& name) {
     std::string newName;
-    if (!AskName(Wide(name), L"设备名修改", L"新设备名", &newName))
+    if (!AskName(AnsiToCString(name), L"设备名修改", L"新设备名", &newName))
         return false;
     return Sent(TreeEdit::RenameDevice, [&](Receiver* r) { return ApiRenameDevice(deviceNum, newName, r); });
 }
@@ -163,7 +162,7 @@ bool RenamePoint(const std::string& point, const std::vector<DistrictInfo>& tree
     if (!d)
         return false;
     std::string name;
-    if (!AskName(Wide(d->name), L"监控点更名", L"新监控点名", &name))
+    if (!AskName(AnsiToCString(d->name), L"监控点更名", L"新监控点名", &name))
         return false;
     if (Refused(PointNameRefusal(ChildNames(Siblings(tree, d->pid)), name)))
         return false;
@@ -176,7 +175,7 @@ bool DeletePoint(const std::string& point, const std::string& name, bool hasChil
         return false;
     }
     CString question;
-    question.Format(L"是否删除[%s]", static_cast<LPCWSTR>(Wide(name)));
+    question.Format(L"是否删除[%s]", static_cast<LPCWSTR>(AnsiToCString(name)));
     if (AskConfirmDlg(L"提示", question) != IDYES)
         return false;
     return Sent(TreeEdit::DeletePoint, [&](Receiver* r) { return ApiDistrictRemove(Key(point), r); });

@@ -2,6 +2,10 @@
 #include "api/DownloadJob.h"
 #include "tests/support/Deadline.h"
 
+#include "api/ApiGlobals.h"
+#include "api/Receiver.h"
+#include "api/httpRequest.h"
+
 #include <string>
 #include <vector>
 
@@ -318,4 +322,28 @@ TEST_CASE("download job: the credential form skips the size query and sends the 
         CHECK(f.owner.WaitEnd() == 1);
         CHECK(ReadAll(f.job->targetPath) == Content(0, 3000));
     }
+}
+
+// After a forced logout the download went on until the process ended, and calls kept going out.
+TEST_CASE("download job: when the platform ends the session the transfer stops as paused and nothing goes out") {
+    Fixture f;
+    f.Use("/files/300000/e.mp4?stall=100000", "e.mp4");
+    REQUIRE(f.job->Start());
+    REQUIRE(WaitFor([&] { return f.job->GetPartialFileSize() == 100000; }));
+    const size_t before = f.server.Requests().size();
+    EndPlatformTraffic();
+    CHECK(f.owner.WaitEnd() == 0);
+    CHECK(f.job->status == DownloadJob::kWaiting);   // kept for the next login
+    CHECK(f.job->GetPartialFileSize() == 100000);
+    // A start, a synchronous and a queued call reach nobody.
+    CHECK(f.job->Start());
+    CHECK(f.owner.WaitEnd() == 0);
+    for (int mode : {2, 0}) {
+        Receiver beat;
+        SendRequest(mode, apitest::HeartBeat(42), &beat, 1);
+        if (mode == 0) CHECK(WaitFor([&] { return !beat.IsBusy(); }));
+        CHECK(beat.Result().code == "-1");
+    }
+    ResumePlatformTraffic();
+    CHECK(f.server.Requests().size() == before);
 }

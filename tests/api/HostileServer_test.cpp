@@ -107,6 +107,41 @@ TEST_CASE("a login whose token cannot go into a header fails as bad data and kee
     }
 }
 
+// A success whose "token" was not a text passed for a login: every later call went out without a token.
+TEST_CASE("a login whose token is not a usable text is bad data on every path and keeps the old token") {
+    struct Row {
+        const char* name;
+        const char* value;  // the token as JSON text; null: left out
+    };
+    const Row rows[] = {
+        {"an object", "{\"value\": \"abc\"}"},
+        {"a number", "12345"},
+        {"an array", "[\"abc\"]"},
+        {"null", "null"},
+        {"an empty text", "\"\""},
+        {"missing", nullptr},
+    };
+    for (const Row& row : rows) {
+        for (int mode : {0, 2, 4}) {
+            const std::string name = row.name;
+            CAPTURE(name);
+            CAPTURE(mode);
+            testsupport::StandIn& server = apitest::FreshServer();
+            REQUIRE(apitest::LoginOperator());
+            const std::string before = GetLoginToken();
+            Json::Value fault = Fault("badtoken", "/s/login");
+            if (row.value) {
+                Json::Value value;
+                REQUIRE(Json::Reader().parse(row.value, value));
+                fault["value"] = value;
+            }
+            REQUIRE(server.Fault(fault));
+            CHECK(LoginCode(mode, "operator", "Op@2024") == "-1");
+            CHECK(GetLoginToken() == before);
+        }
+    }
+}
+
 TEST_CASE("a reply that holds a key twice is bad data on every path") {
     struct Row {
         const char* name;

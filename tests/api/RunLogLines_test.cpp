@@ -1,6 +1,7 @@
 #include "tests/support/Doctest.h"
 
 #include "api/ApiGlobals.h"
+#include "api/ApiLog.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest_Misc.h"
@@ -67,6 +68,31 @@ TEST_CASE("engine lines follow their formats and no password reaches the run log
                            Ansi("服务器处理超时！") + "en\\.request->responseID = 81\n"));
     CHECK(HasLine(log, "cur response\\[-?\\d+\\] CURLcode=\\[7\\] \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d " +
                            Ansi("服务器连接失败！") + "en\\.request->responseID = 81\n"));
+}
+
+TEST_CASE("a long reply reaches the run log as its head and its length") {
+    REQUIRE(OpenRunLog());
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    Json::Value big;
+    big["kind"] = "big";
+    big["path"] = "/device/update";
+    big["bytes"] = 20000;
+    big["filler"] = "x";
+    REQUIRE(server.Fault(big));
+    Receiver reply;
+    SendRequest(2, CreateRequest(kDeviceUpdateCode), &reply, 5);
+    // Every class plan and alarm query used to be logged whole, a day's alarms each time.
+    std::istringstream log(ReadLog());
+    size_t longest = 0, cut = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("cur response", 0) != 0) continue;
+        longest = std::max(longest, line.size());
+        size_t tail = line.rfind("... (");
+        if (tail != std::string::npos && line.size() > tail + 5 && std::stoul(line.substr(tail + 5)) > 20000) ++cut;
+    }
+    CHECK(cut == 1);
+    CHECK(longest < kLoggedReplyBytes + 32);
 }
 
 TEST_CASE("after a login and the talk account's reply the run log holds no password and no whole token") {

@@ -104,6 +104,57 @@ TEST_CASE("a line longer than the formatting buffer is cut and still ends the li
     CHECK(lines[2] == "after");
 }
 
+TEST_CASE("within a run the log is capped: past the cap it goes on in a new file beside the earlier part") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    // A client open for weeks used to write one file without bound.
+    const std::string chunk(500000, 'c');
+    const int lines = int(kRunLogCapBytes / chunk.size()) + 5;
+    for (int i = 0; i < lines; ++i) WriteRunLog("%d %s", i, chunk.c_str());
+    WriteRunLog("last");
+    std::vector<std::string> now = ReadLines(L".\\log\\appRun.log");
+    std::vector<std::string> earlier = ReadLines(L".\\log\\appRun.log.1");
+    REQUIRE(now.size() >= 2);
+    REQUIRE(earlier.size() >= 2);
+    CHECK(IsHeader(now[0]));
+    CHECK(IsHeader(earlier[0]));
+    CHECK(now.back() == "last");
+    CHECK(earlier.size() - 1 + now.size() - 2 == size_t(lines));   // no line lost at the switch
+    CHECK(std::stoi(now[1]) == int(earlier.size()) - 1);
+    // The next run starts from a single file again; the previous run's whole log is the backup.
+    REQUIRE(OpenRunLog());
+    CHECK(ReadLines(L".\\log\\appRun.log.1").empty());
+    CHECK(ReadLines(L".\\appRun.log.bak").back() == "last");
+}
+
+TEST_CASE("a cut line keeps its head in whole characters, masked before the cut, and says how long it was") {
+    TempDir dir;
+    CurrentDir cwd(dir.Path());
+    REQUIRE(OpenRunLog());
+    struct Row {
+        const char* what;
+        std::string text;
+        size_t keep;
+        std::string expected;
+    };
+    const std::string chinese = "\xd6\xd0\xce\xc4";   // two characters of code page 936
+    const Row rows[] = {
+        {"short lines stay whole", "reply {}", 100, "reply {}"},
+        {"a long reply keeps its head", "reply " + std::string(5000, 'r'), 10, "reply rrrr... (5006 bytes)"},
+        {"never half a character", "ab" + chinese, 5, "ab\xd6\xd0... (6 bytes)"},
+        {"a secret cut in two is still hidden", "{\"password\" : \"Op@2024-long-secret\"}", 20,
+         "{\"password\" : \"*****... (23 bytes)"},
+    };
+    for (const Row& row : rows) WriteRunLogCut(row.keep, "%s", row.text.c_str());
+    std::vector<std::string> lines = ReadLines(L".\\log\\appRun.log");
+    REQUIRE(lines.size() == 1 + std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        CAPTURE(rows[i].what);
+        CHECK(lines[i + 1] == rows[i].expected);
+    }
+}
+
 TEST_CASE("eight threads writing at once lose and mix no line") {
     TempDir dir;
     CurrentDir cwd(dir.Path());

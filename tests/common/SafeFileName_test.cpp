@@ -61,3 +61,36 @@ TEST_CASE("a path lies inside its folder only when it really does") {
     for (const wchar_t* name : hostile)
         CHECK(PathInsideFolder(L".\\cache\\tmp\\cam", CString(L".\\cache\\tmp\\cam\\") + SafeFileNameComponent(name)));
 }
+
+// The cut split a surrogate pair (a lone U+D83D ended the name) and bidirectional controls were kept,
+// so "name\u202Egpj.exe" showed as "nameexe.jpg".
+TEST_CASE("a name keeps whole characters at the cut and loses every bidirectional control") {
+    const CString emoji = L"\xD83D\xDE00";  // U+1F600, two UTF-16 units
+    CString a63, a62;
+    for (int i = 0; i < 63; ++i) a63 += L'a';
+    a62 = a63.Left(62);
+    struct CutCase {
+        CString given;
+        CString expected;
+    } cuts[] = {
+        {a63 + emoji + L"bbb", a63},                  // the pair would straddle unit 64: it goes whole
+        {a62 + emoji + L"bbb", a62 + emoji},          // the pair ends at unit 64: it stays whole
+        {a63 + L"\xD83D", a63 + L"_"},                // a lone high surrogate is no character
+        {CString(L"\xDE00") + L"x", L"_x"},           // a lone low surrogate is no character
+        {a62.Left(59) + emoji + L"bbbbb.jpg", a62.Left(59) + L".jpg"},  // the cut before a kept extension
+    };
+    for (const CutCase& c : cuts) {
+        CAPTURE(c.given);
+        CString got = SafeFileNameComponent(c.given);
+        CHECK(got == c.expected);
+        CHECK(got.GetLength() <= kSafeNameMaxChars);
+    }
+    const wchar_t bidi[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067,
+                            0x2068, 0x2069, 0x200E, 0x200F, 0x061C};
+    for (wchar_t control : bidi) {
+        CString given = CString(L"name") + control + L"gpj.exe";
+        CAPTURE(given);
+        CHECK(SafeFileNameComponent(given) == L"namegpj.exe");
+        CHECK(SafeFileNameComponent(CString(control)) == L"_");
+    }
+}

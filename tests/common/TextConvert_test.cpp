@@ -40,6 +40,7 @@ TEST_CASE("Chinese text round-trips through UTF-16, code page 936 and UTF-8") {
     CHECK(std::string(narrow) == kGbk);
     CHECK(AnsiStringToWide(std::string(kGbk), wide));
     CHECK(CString(wide) == kWide);
+    CHECK(AnsiToCString(kGbk) == kWide);
     CString out;
     CHECK(Utf8ToCString(out, kUtf8) == kWide);
     CHECK(out == kWide);
@@ -60,6 +61,8 @@ TEST_CASE("null gives null, empty gives empty") {
     CHECK(WideToUtf8Alloc(nullptr) == nullptr);
     CString out = L"old";
     CHECK(Utf8ToCString(out, nullptr).IsEmpty());
+    CHECK(AnsiToCString(std::string()).IsEmpty());
+    CHECK(AnsiToCString(std::string("ab\0cd", 5)) == L"ab");  // a record's name ends at its NUL
     REQUIRE(WideToAnsi(L"") != nullptr);
     CHECK(WideToAnsi(L"")[0] == 0);
     REQUIRE(Utf8ToWide("") != nullptr);

@@ -451,6 +451,33 @@ TEST_CASE("at exit nothing reaches the platform after the logout: the heartbeat 
     app.EndSession();
 }
 
+// After a forced logout the heartbeat and the session's calls went on while the notice waited.
+TEST_CASE("when the platform ends the session nothing more reaches it: no heartbeat, no call, no logout") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    int accountId = LogIn(server);
+    REQUIRE(accountId != 0);
+    CLumarisApp app;
+    SessionCaches& caches = app.Caches();
+    REQUIRE(app.GetSession().StartWorker());
+    REQUIRE(app.GetSession().StartHeartbeat(accountId));
+    REQUIRE(frametest::WaitUntil([&] { return server.CountRequests("/heartBeat") > 0; }));
+
+    app.GetSession().EndTraffic();
+    CHECK_FALSE(app.GetSession().HeartbeatRunning());
+    const size_t before = server.Requests().size();
+    // A queued, a synchronous and the exit's logout: each fails without traffic.
+    REQUIRE(caches.RefreshTalkInfo() == 1);
+    CHECK(frametest::WaitUntil([&] { return Idle(*caches.m_talkInfo); }));
+    CHECK_FALSE(caches.m_talkInfo->IsSuccess());
+    CHECK_FALSE(Session::LogoutBounded(5000));
+    CHECK_FALSE(app.GetSession().LogOut(20000));
+    CHECK(server.Requests().size() == before);
+    ResumePlatformTraffic();
+    HttpEngine::instance().reopenQueues();
+    app.EndSession();
+}
+
 TEST_CASE("module code reaches the application's state and caches through the session access") {
     {
         CLumarisApp app;
@@ -788,6 +815,13 @@ TEST_CASE("talk users are handed over once per result; business groups are made 
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
     CLumarisApp app;
+    // The reply is held back so that the first ask surely meets the load still running: on a
+    // loaded machine an instant reply could land before it.
+    Json::Value slow;
+    slow["kind"] = "delay";
+    slow["path"] = "/api/mobrix/allTalksInfo";
+    slow["seconds"] = 2;
+    REQUIRE(server.Fault(slow));
     REQUIRE(app.Caches().RefreshTalkInfo() == 1);
     Receiver early;
     CHECK(app.Caches().GetTalkInfo(&early) == 0);          // loading: it listens instead

@@ -54,18 +54,21 @@ TEST_CASE("device changes: what counts as changed, and an unknown device asks fo
         const char* number;
         const char* deviceName;
         int online;
+        int alarm;
         DWORD lastNameChangeAgoMs;   // 0: never changed
         int result;
         size_t changed;
     };
     const Row rows[] = {
-        {"same", "200", "大厅", 1, 0, 0, 0},
-        {"online change in a child district", "200", "大厅", 0, 0, 0, 1},
-        {"new name, never merged", "100", "正门", 1, 0, 0, 1},
-        {"new name, last merge 5 s ago: stale poll", "100", "正门", 1, 5000, 0, 0},
-        {"new name, last merge 5 s ago, online changed", "100", "正门", 0, 5000, 0, 1},
-        {"new name, last merge 20 s ago", "100", "正门", 1, 20000, 0, 1},
-        {"unknown device", "999", "新设备", 1, 0, -1, 0},
+        {"same", "200", "大厅", 1, 0, 0, 0, 0},
+        {"online change in a child district", "200", "大厅", 0, 0, 0, 0, 1},
+        // Once no test noticed when the comparison stopped looking at the alarm state.
+        {"alarm raised, nothing else changed", "200", "大厅", 1, 1, 0, 0, 1},
+        {"new name, never merged", "100", "正门", 1, 0, 0, 0, 1},
+        {"new name, last merge 5 s ago: stale poll", "100", "正门", 1, 0, 5000, 0, 0},
+        {"new name, last merge 5 s ago, online changed", "100", "正门", 0, 0, 5000, 0, 1},
+        {"new name, last merge 20 s ago", "100", "正门", 1, 0, 20000, 0, 1},
+        {"unknown device", "999", "新设备", 1, 0, 0, -1, 0},
     };
     const DWORD now = 1000000;
     for (const Row& row : rows) {
@@ -78,6 +81,7 @@ TEST_CASE("device changes: what counts as changed, and an unknown device asks fo
         DistrictInfo polled;
         polled.value = "d1";
         polled.devices = {Device("101", "西门", 0), Device(row.number, row.deviceName, row.online)};
+        polled.devices[1].alarmStatus = row.alarm;
         std::vector<DeviceInfo> devices;
         std::vector<AccountInfo> accounts;
         CHECK(CompareDeviceTree(roots, {polled}, ticks, now, devices, accounts, true) == row.result);
@@ -114,6 +118,16 @@ TEST_CASE("merging changes writes the cache, or asks for a reload when one is un
     CHECK(cache[0].children[0].devices[0].name == "新大厅");
     CHECK(cache[0].children[0].devices[0].online == 0);
     CHECK(ticks["200"] == 5000);
+
+    DeviceChanges alarm;   // the alarm state alone goes into the cache, and comes out again
+    alarm.devices = {Device("100", "", 1)};
+    alarm.devices[0].alarmStatus = 1;
+    CHECK(MergeDeviceChanges(roots, alarm, ticks, 5500));
+    CHECK(cache[0].devices[0].alarmStatus == 1);
+    CHECK(cache[0].devices[0].name == "东门");
+    alarm.devices[0].alarmStatus = 0;
+    CHECK(MergeDeviceChanges(roots, alarm, ticks, 5600));
+    CHECK(cache[0].devices[0].alarmStatus == 0);
 
     DeviceChanges districts;
     districts.kind = DeviceChangeKind::District;

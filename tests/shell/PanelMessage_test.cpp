@@ -1,6 +1,7 @@
 #include "tests/support/Doctest.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -63,6 +64,55 @@ TEST_CASE("panel message pool: pointers that are not records change nothing") {
     PanelMessagePool::Release(record);
     PanelMessagePool::Release(record);     // twice: harmless
     CHECK(PanelMessagePool::InUse() == inUse - 1);
+}
+
+TEST_CASE("panel record edge: each record handled goes back once, kept ones only by their keeper") {
+    enum class Handler { Returns, Throws, Keeps };
+    struct Row {
+        const char* name;
+        UINT offset;          // message - base
+        bool poolRecord;
+        Handler handler;
+        bool handled;
+        LRESULT result;
+        bool backInPool;
+    };
+    const Row rows[] = {
+        {"a command in range", 7, true, Handler::Returns, true, 7, true},
+        {"the last code of the range", 9, true, Handler::Returns, true, 9, true},
+        {"a throwing handler answers -1", 3, true, Handler::Throws, true, -1, true},
+        {"a kept record stays out", 2, true, Handler::Keeps, true, 2, false},
+        {"beyond the range", 10, true, Handler::Returns, false, 0, false},
+        {"a pointer that is no record", 1, false, Handler::Returns, false, 0, false},
+    };
+    PanelMessagePool::Init();
+    const HWND panel = reinterpret_cast<HWND>(0x1234);
+    const PanelRecordRange range{MSG_JBGL_BASE, 10};
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        PanelMessage stray = {};
+        PanelMessage* record = row.poolRecord ? MakePanelMessage(MSG_JBGL_BASE + row.offset, 0) : &stray;
+        REQUIRE(record);
+        int inUse = PanelMessagePool::InUse();
+        PanelMessage* kept = nullptr;
+        int calls = 0;
+        LRESULT result = 0;
+        bool handled = HandlePanelRecord(MSG_JBGL_BASE + row.offset, reinterpret_cast<WPARAM>(record), range,
+                                         panel, result, [&](int code, PanelRecord& r) -> LRESULT {
+            ++calls;
+            CHECK(r->target == panel);
+            if (row.handler == Handler::Throws) throw std::runtime_error("bad payload");
+            if (row.handler == Handler::Keeps) kept = r.Keep();
+            return code;
+        });
+        CHECK(handled == row.handled);
+        CHECK(calls == (row.handled ? 1 : 0));
+        CHECK(result == row.result);
+        if (!row.poolRecord) continue;
+        CHECK(PanelMessagePool::InUse() == (row.backInPool ? inUse - 1 : inUse));
+        PanelMessagePool::Release(kept ? kept : record);   // the keeper's (or the test's) release
+        CHECK(PanelMessagePool::InUse() == inUse - 1);
+    }
 }
 
 TEST_CASE("panel dispatcher: an empty pool makes Send answer -1 without reaching the panel") {

@@ -28,8 +28,11 @@ std::vector<DistrictInfo> StandInTree() {
     reply["code"] = 1;
     reply["onlineNum"] = data["onlineNum"];
     reply["data"] = data["tree"];
-    std::string text = Json::writeString(Json::StreamWriterBuilder(), reply);
+    return TreeFromReply(reply);
+}
 
+std::vector<DistrictInfo> TreeFromReply(const Json::Value& reply) {
+    std::string text = Json::writeString(Json::StreamWriterBuilder(), reply);
     std::unique_ptr<httpRequest> request(CreateRequest(kDeviceTreeCall));
     std::unique_ptr<httpResponse> response = request->CreateResponse();
     Receiver receiver;

@@ -32,8 +32,7 @@ dlg=$(login_dialog)
 [ "$($driver text "$dlg" "$IDC_LOGIN_TENANT")" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" "$IDC_LOGIN_TENANT")"
 # Nothing remembered: the edit holds no text (it shows its placeholder, never read back).
 [ -z "$($driver text "$dlg" "$IDC_LOGIN_USER")" ] || fail "user edit: $($driver text "$dlg" "$IDC_LOGIN_USER")"
-sleep 1   # let the dialog finish painting before the picture
-import -window root "$out/login_dialog.png"
+still_shot "$out/login_dialog.png"
 
 echo "== a second instance says so and ends"
 (cd "$folder" && exec wine lumaris.exe >/dev/null 2>&1) & second=$!
@@ -134,8 +133,7 @@ $driver dump "$frame" | awk -F'\t' '$3 == 1 {print $1}' > "$work/shown"
 for id in "$IDC_BAR_VIDEO" "$IDC_BAR_PLAYBACK"; do grep -qx "$id" "$work/shown" || fail "button $id not shown"; done
 for id in "$IDC_BAR_ALARM" "$IDC_BAR_LOGS" "$IDC_BAR_MAP" "$IDC_BAR_TVWALL" "$IDC_BAR_BUSINESS" "$IDC_BAR_MEDIA"; do grep -qx "$id" "$work/shown" && fail "button $id shown"; done
 $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770"' | grep . && fail "a dialog is still open"
-sleep 2   # let the frame finish painting before the picture
-import -window root "$out/main_window.png"
+still_shot "$out/main_window.png"
 
 echo "== the session: first loads, then heartbeats with the account's id keep coming"
 session_seen() {

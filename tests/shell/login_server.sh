@@ -73,8 +73,7 @@ paths = [r["path"] for r in json.load(sys.stdin)]
 assert "/api/mobrix/userInfo/operator" in paths, paths
 print("user information asked of the chosen server")'
 grep -q "ServerSel=1" "$folder/Corvane.ini" || fail "ServerSel not kept"
-sleep 1   # let the box finish painting before the picture
-import -window root "$out/login_voice_question.png"
+still_shot "$out/login_voice_question.png"
 $driver click "$box" 1
 stop_client
 
@@ -91,8 +90,7 @@ $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Busy@2024"
 $driver click "$dlg" "$IDC_LOGIN_BUTTON"
 box=$(find_box_with "该账号已在其他地方登录")
 [ "$($driver text "$box" 0)" = "提示" ] || fail "question caption: $($driver text "$box" 0)"
-sleep 1
-import -window root "$out/login_elsewhere_question.png"
+still_shot "$out/login_elsewhere_question.png"
 $driver click "$box" 1
 box=$(find_box_with "是否继续登录")
 [ "$(logins "$first")" = 3 ] || fail "the answer did not log in again: $(logins "$first") logins"

@@ -73,12 +73,39 @@ TEST_CASE("a constraint failure is reported and nothing is written") {
     TempDb t;
     REQUIRE(t.db.DirectStatement(L"CREATE TABLE k(id INTEGER PRIMARY KEY, name TEXT NOT NULL)") == 0);
     REQUIRE(t.db.DirectStatement(L"INSERT INTO k VALUES (1, 'a')") == 0);
-    CHECK(t.db.DirectStatement(L"INSERT INTO k VALUES (1, 'b')") == 1);
+    CHECK(t.db.DirectStatement(L"INSERT INTO k VALUES (1, 'b')") == 19);   // SQLITE_CONSTRAINT
     CHECK(Logged("UNIQUE constraint failed"));
-    CHECK(t.db.DirectStatement(L"INSERT INTO k VALUES (2, NULL)") == 1);
+    CHECK(t.db.DirectStatement(L"INSERT INTO k VALUES (2, NULL)") == 19);
     auto count = t.Query(L"SELECT count(*) FROM k");
     REQUIRE(count->NextRow());
     CHECK(count->ColumnInt(0) == 1);
+}
+
+TEST_CASE("a failed write through a statement reports SQLite's own cause") {
+    TempDb t;
+    REQUIRE(t.db.DirectStatement(L"CREATE TABLE k(id INTEGER PRIMARY KEY, name TEXT)") == 0);
+    REQUIRE(t.db.DirectStatement(L"INSERT INTO k VALUES (1, 'a')") == 0);
+    struct Row {
+        const wchar_t* sql;
+        int code;
+        const char* message;
+    };
+    // Statements prepared the legacy way failed with SQLITE_ERROR and "SQL logic error".
+    const Row rows[] = {
+        {L"INSERT INTO k VALUES (1, 'b')", 19, "UNIQUE constraint failed"},
+        {L"INSERT INTO k VALUES (2, 'c')", 8, "readonly database"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.message);
+        if (row.code == 8)
+            REQUIRE(t.db.DirectStatement(L"PRAGMA query_only = 1") == 0);
+        auto insert = t.Query(row.sql);
+        CHECK(insert->Execute() == row.code);
+        CString message = t.db.ErrorMessage();
+        char narrow[256] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, message, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+        CHECK(std::string(narrow).find(row.message) != std::string::npos);
+    }
 }
 
 TEST_CASE("Execute on a SELECT with rows leaves the first row ready") {

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 table="$root/tests/data/support/planted_sources.txt"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.rc' tools/check_sources.sh \
+git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.rc' tools/check_sources.sh docs/architecture.md \
   | (cd "$root" && xargs -0 cp --parents -t "$scratch")
 git -C "$scratch" init -q
 failed=0

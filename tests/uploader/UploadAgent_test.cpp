@@ -205,6 +205,33 @@ TEST_CASE_FIXTURE(AgentSetUp, "a restarted agent sends exactly the jobs not sent
     CHECK(ReadQueue(dir.Path()).size() == 3);
 }
 
+TEST_CASE_FIXTURE(AgentSetUp, "a queued job whose file was removed is dropped at the start, with a log line") {
+    CString gone = dir.File(L"已删除.wav");
+    CString kept = dir.File(L"kept.wav");
+    REQUIRE(WriteTestFile(kept, "kept"));
+    {
+        CDbSQLite db;
+        REQUIRE(db.Open(dir.File(L"plixUpload.db")));
+        REQUIRE(db.DirectStatement(L"CREATE TABLE uploadInfo(localPath varchar(256), "
+                                   L"serverPath varchar(256), status INTEGER)") == 0);
+        for (const CString& file : {gone, kept}) {
+            std::unique_ptr<CSqlStatement> insert(db.Statement(L"INSERT INTO uploadInfo VALUES (?, ?, 0)"));
+            insert->BindText(0, file);
+            insert->BindText(1, Wide(host.UploadUrl(file == kept ? "kept" : "gone")));
+            REQUIRE(insert->Execute() == 0);
+        }
+    }
+    REQUIRE(agent.Start());
+    // The job of the removed file was retried at every start, for ever.
+    REQUIRE(WaitFor([&] { return agent.CountInOutput(L"is gone: job dropped from the queue") == 1; }));
+    REQUIRE(WaitFor([&] { return !FileExists(kept); }));
+    REQUIRE(WaitFor([&] {
+        auto queue = ReadQueue(dir.Path());
+        return queue.size() == 1 && queue[0].localPath == kept && queue[0].status == 1;
+    }));
+    CHECK(host.Received("gone").size() == 0);
+}
+
 TEST_CASE_FIXTURE(AgentSetUp, "paths with a quote or of 250 characters are recorded, sent and marked") {
     CString quoted = dir.File(L"it's");
     REQUIRE(::CreateDirectoryW(quoted, nullptr));

@@ -79,3 +79,19 @@ TEST_CASE("pages are told apart by their origin") {
         CHECK(htmlhost::PageOrigin(row.url) == row.origin);
     }
 }
+
+TEST_CASE("a browser that ends by itself is restarted three times a minute, then waits for the operator") {
+    struct Row {
+        uint32_t nowMs;
+        bool allowed;
+    };
+    const Row rows[] = {{1000, true}, {2000, true}, {3000, true}, {4000, false}, {60999, false},
+                        {61000, true}, {61500, false}, {122000, true},
+                        // The tick count wraps after 49 days: the starts just before still count.
+                        {0xFFFFFF00u, true}, {0x100u, true}, {0x200u, true}, {0x300u, false}};
+    htmlhost::RestartBudget budget;
+    for (const Row& row : rows) {
+        CAPTURE(row.nowMs);
+        CHECK(budget.Take(row.nowMs) == row.allowed);
+    }
+}

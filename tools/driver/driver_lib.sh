@@ -91,7 +91,11 @@ open_video_browsing() {   # open_video_browsing FRAME: sets $spyl_grid and $spyl
   spyl_tree=$($driver child "$page" "$IDC_SPYL_TREE")
   spyl_search=$($driver child "$page" "$IDC_SPYL_SEARCH")
 }
+# The device tree holds more than its root: the platform's reply has reached the tree (the
+# stand-in having answered is not enough, the reply may still be on its way).
+spyl_tree_filled() { [ "$($driver count "$spyl_tree" 0 2>/dev/null || echo 0)" -gt 1 ]; }
 spyl_play() {             # spyl_play FRAME NAME: Enter in the search box selects, on the tree plays
+  for _ in $(seq 120); do spyl_tree_filled && break; sleep 0.25; done
   $driver settext "$spyl_search" 0 "$2"
   $driver key "$spyl_search" 13
   $driver key "$spyl_tree" 13
@@ -121,16 +125,8 @@ screen_moves() {
 # running side by side never type into, click on or photograph each other's windows. The
 # prefix's wineserver and services start again on it; the display ends with the script.
 own_display() {
-  local displayfile script=$$
-  displayfile=$(mktemp)
-  ( Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>"$displayfile" &
-    xvfb=$!
-    while kill -0 "$script" 2>/dev/null; do sleep 1; done
-    kill "$xvfb" ) >/dev/null 2>&1 </dev/null &
-  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
-  [ -s "$displayfile" ] || { rm -f "$displayfile"; fail "no X display of its own"; return 1; }
-  export DISPLAY=":$(head -n1 "$displayfile")"
-  rm -f "$displayfile"
+  source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+  start_xvfb || { fail "no X display of its own"; return 1; }
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   wineserver -p >/dev/null 2>&1 </dev/null

@@ -86,3 +86,46 @@ find_frame() {
   done
   fail "no main window appeared"
 }
+
+# Waiting on conditions, never on time: a busy or 2-core machine answers late, so every step
+# waits for what it needs (a window, a log line, a request) with a generous deadline.
+# await SECONDS COMMAND...: true once the command succeeds, false when the time is up.
+await() {
+  local tries=$(( $1 * 4 ))
+  shift
+  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
+  return 1
+}
+# wait_for SECONDS WHAT COMMAND...: as await, but ends the script saying WHAT did not happen.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  await "$seconds" "$@" || fail "$what"
+}
+# still_shot FILE: photographs the display once it has stopped changing (two pictures a quarter
+# second apart are alike), so a picture never catches a window half painted. A display that
+# keeps moving (a playing video) is photographed after 5 s as it is.
+still_shot() {
+  local previous=$work/still_previous.png diff
+  mkdir -p "$(dirname "$1")"
+  import -window root "$previous"
+  for _ in $(seq 20); do
+    sleep 0.25
+    import -window root "$1"
+    diff=$(compare -metric AE "$previous" "$1" null: 2>&1 || true)
+    [ "${diff%% *}" = "0" ] && return 0
+    cp "$1" "$previous"
+  done
+}
+# screen_changes BEFORE: true once the display differs from the picture BEFORE (up to 30 s),
+# e.g. a pop-up drawn by a web page, which has no window of its own to wait for.
+screen_changes() {
+  local now=$work/screen_now.png diff
+  for _ in $(seq 120); do
+    import -window root "$now"
+    diff=$(compare -metric AE "$1" "$now" null: 2>&1 || true)
+    [ "${diff%% *}" != "0" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}

@@ -28,6 +28,7 @@
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -202,8 +203,17 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
     return ::SendInput(4, in, sizeof(INPUT)) == 4;
 }
 
+// A key press posted to a window. A key that closes its window (Enter on a menu, Esc on a
+// pop-out) may leave no window for its key-up: the key was given all the same. (A busy
+// machine closed the menu between the two posts, and the script failed on a key that worked.)
+bool PostKey(HWND window, WPARAM vk) {
+    if (!::PostMessageW(window, WM_KEYDOWN, vk, 1))
+        return false;
+    return ::PostMessageW(window, WM_KEYUP, vk, 0xC0000001) || !::IsWindow(window);
+}
+
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|selection|click|select|close|syscommand|focus|"
+    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|click|select|close|syscommand|focus|"
                "key|ctrlkey|ctlkey|gone|mouse|rect ...\n", stderr);
     return 2;
 }
@@ -268,10 +278,8 @@ int Run(const Args& args) {
         return ::PostMessageW(hwnd, WM_SYSCOMMAND, (WPARAM)ParseNumber(args[3]), 0) ? 0 : 1;
     if (cmd == u"ctrlkey")
         return TypeCtrlKey(hwnd, (WORD)ParseNumber(args[3])) ? 0 : 1;
-    if (cmd == u"key") {
-        WPARAM vk = (WPARAM)ParseNumber(args[3]);
-        return ::PostMessageW(hwnd, WM_KEYDOWN, vk, 1) && ::PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
-    }
+    if (cmd == u"key")
+        return PostKey(hwnd, (WPARAM)ParseNumber(args[3])) ? 0 : 1;
     long long id = ParseNumber(args[3]);
     HWND ctl = Control(hwnd, id);
     if (!ctl) {
@@ -302,6 +310,20 @@ int Run(const Args& args) {
         PrintLine(ToUtf8(WindowText(ctl)));
         return 0;
     }
+    if (cmd == u"count") {
+        // The items of a tree, list box or combo box (the visible control of that number first):
+        // counts come back as results, which cross processes, so a script can wait for a filled
+        // tree rather than for the server's reply.
+        DescendantSearch st{(int)id, nullptr, true};
+        if (id != 0) ::EnumChildWindows(hwnd, DescendantProc, (LPARAM)&st);
+        HWND target = st.found ? st.found : ctl;
+        WCHAR cls[64] = {};
+        ::GetClassNameW(target, cls, 64);
+        UINT msg = ::lstrcmpiW(cls, WC_TREEVIEWW) == 0 ? TVM_GETCOUNT
+                   : ::lstrcmpiW(cls, L"ComboBox") == 0 ? CB_GETCOUNT : LB_GETCOUNT;
+        PrintLine(std::to_string((long)::SendMessageW(target, msg, 0, 0)));
+        return 0;
+    }
     if (cmd == u"selection") {
         // With null pointers EM_GETSEL answers in its result, which crosses processes.
         DWORD range = (DWORD)::SendMessageW(ctl, EM_GETSEL, 0, 0);
@@ -325,8 +347,7 @@ int Run(const Args& args) {
         ::EnumChildWindows(hwnd, DescendantProc, (LPARAM)&st);
         if (!st.found)
             return 1;
-        WPARAM vk = (WPARAM)ParseNumber(args[4]);
-        return ::PostMessageW(st.found, WM_KEYDOWN, vk, 1) && ::PostMessageW(st.found, WM_KEYUP, vk, 0xC0000001) ? 0 : 1;
+        return PostKey(st.found, (WPARAM)ParseNumber(args[4])) ? 0 : 1;
     }
     if (cmd == u"select") {
         if (args.size() < 5)

@@ -1,6 +1,6 @@
 """Recordings that play: real MP4 files from a folder the test names (POST /__standin/state
-{"recordingsDir": DIR}), served at /recordings/<name> with Range (206), "?stall=N" (N bytes,
-then held until release) and 404 for names the folder lacks. The recent recordings of
+{"recordingsDir": DIR}), served at /recordings/<name> with Range (206), "?stall=N" or state
+{"recordingsStall": N} (N bytes, then held until release: a download that stays under way) and 404 for names the folder lacks. The recent recordings of
 data/records_recent*.json, placed back from the present, join the cloud recording queries
 while a folder is set (routes_record.py asks recent_records)."""
 import os
@@ -63,8 +63,9 @@ def serve(app, req):
             status = 206
             headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size)))
     stream = _chunks(path, start, end)
-    if req.query.get("stall") and start == 0:
-        stream = _stalled(app, stream, int(req.query["stall"]))
+    stall = req.query.get("stall") or app.state.get("recordingsStall")
+    if stall and start == 0:
+        stream = _stalled(app, stream, int(stall))
     return app.Reply(b"", status=status, content_type=kind, headers=headers, stream=stream, length=end - start)
 
 

@@ -1,6 +1,6 @@
 """TV wall: the user's decoders (the device list asked for decoder type 114), from
 data/tvwall*.json, and a record of every camera pushed to a decoder channel (state
-"tvwallPushes": decoder, channel, device and arrival time), which tests read through
+"tvwallPushes": decoder, channel, device, window index and arrival time), which tests read through
 POST /__standin/state. Slow or failing calls: the ordinary faults on each path."""
 import time
 
@@ -25,7 +25,8 @@ def register(app):
 
     def add_device(app, req):
         push = {"decoderNum": req.params.get("decoderNum", ""), "channelNum": req.params.get("channelNum", ""),
-                "deviceNum": req.params.get("deviceNum", ""), "time": time.time()}
+                "deviceNum": req.params.get("deviceNum", ""), "definition": req.params.get("definition"),
+                "time": time.time()}
         with app.lock:
             app.state.setdefault("tvwallPushes", []).append(push)
         return app.ok()

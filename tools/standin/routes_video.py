@@ -1,6 +1,7 @@
 """Stream addresses that play: the stand-in cameras (tools/cameras/rtsp_cameras.py) serve one
-RTSP mount per sample camera, "/live/<device number>", on 127.0.0.1. They start with the first
-stream-address request and end with the stand-in."""
+RTSP mount per sample camera and per phone user, "/live/<device or phone number>", on 127.0.0.1.
+They start with the first stream-address request and end with the stand-in. A phone user's video
+plays too, so a phone call can be tried on a first run."""
 import atexit
 import os
 import subprocess
@@ -15,6 +16,7 @@ def _device_numbers(nodes, found):
             found.append(str(node["value"]))
         _device_numbers(node.get("children"), found)
         _device_numbers(node.get("channels"), found)
+        found.extend(str(a["accountNum"]) for a in node.get("accountList") or [] if a.get("accountNum"))
     return found
 
 
@@ -69,6 +71,18 @@ def media_play(app, req):
     return app.ok(result={"rtspuri": f"rtsp://127.0.0.1:{port}/live/{device}"})
 
 
+def phone_play(app, req):
+    phone = req.params.get("phoneid", "")
+    if not phone:
+        return app.fail("缺少手机编号", "02")
+    port = _camera_port(app)
+    if port is None:
+        return app.ok(result={"rtspuri": app.data("users")["phonePlayBase"] + phone})
+    return app.ok(result={"rtspuri": f"rtsp://127.0.0.1:{port}/live/{phone}"})
+
+
 def register(app):
     # Loaded after routes_device.py: the stream-address reply now names a camera that plays.
     app.route("*", "/api/dict/mediaPlay", media_play, auth=True)
+    # Loaded after routes_user.py: a phone user's address names its camera too.
+    app.route("*", "/api/dict/talkPlay", phone_play, auth=True)

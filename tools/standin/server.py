@@ -237,6 +237,17 @@ def fault_token(fault):
     return (text * (int(length) // max(len(text), 1) + 1))[:int(length)]
 
 
+def with_markup(value, markup, key=""):
+    """The reply with markup put in front of every text under a key naming a name or a text."""
+    if isinstance(value, dict):
+        return {k: with_markup(v, markup, k) for k, v in value.items()}
+    if isinstance(value, list):
+        return [with_markup(v, markup, key) for v in value]
+    if isinstance(value, str) and any(w in key.lower() for w in ("name", "text", "title", "content")):
+        return markup + value
+    return value
+
+
 def duplicate_key(body, fault):
     """The JSON object text with the key given once more at its end (last value differs)."""
     text = body.decode("utf-8").rstrip()
@@ -308,11 +319,21 @@ def make_handler(app):
                 reply = dict(reply, token=fault_token(fault))
                 with app.lock:
                     app.tokens.add(reply["token"])  # later calls with it are let in
+            if kind == "markup" and isinstance(reply, dict):
+                reply = with_markup(reply, fault.get("markup", "<img src=x onerror=alert(1)>"))
+            if kind == "badtoken" and isinstance(reply, dict) and "token" in reply:
+                reply = dict(reply)
+                if "value" in fault:
+                    reply["token"] = fault["value"]
+                else:
+                    del reply["token"]
             escape = True if kind == "escape" else fault.get("escape", app.escape_all)
             reply = encode(reply, escape)
             if kind == "dupkey":
                 reply.body = duplicate_key(reply.body, fault)
             reply.headers = reply.headers + headers
+            if kind == "late":   # done (and recorded by its route), but the answer comes late
+                time.sleep(float(fault.get("seconds", 1)))
             self.send(reply)
 
         def control(self, body):
@@ -386,10 +407,14 @@ def main():
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the process that started the server ends")
     parser.add_argument("--escape", action="store_true", help="send non-ASCII text as \\u escapes")
+    parser.add_argument("--recordings", help="a folder of MP4 recordings served from the start "
+                        "(tools/cameras/make_media.sh makes them), as POST /__standin/state recordingsDir")
     args = parser.parse_args()
 
     app = App(os.path.abspath(args.data))
     app.escape_all = args.escape
+    if args.recordings:
+        app.state["recordingsDir"] = os.path.abspath(args.recordings)
     load_routes(app, HERE)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(app))
     server.daemon_threads = True

@@ -34,20 +34,16 @@ control state "$(cat "$work/feed.json")"
 popup=$(dialog_with "$IDC_ALARM_NUMBER" "9101") || fail "the pop-up did not show alarm 9101"
 [ "$($driver text "$popup" "$IDC_ALARM_DEVICE")" = "东街口大门" ] || fail "device: $($driver text "$popup" "$IDC_ALARM_DEVICE")"
 [ "$($driver text "$popup" "$IDC_ALARM_CONTENT")" = "东街口大门 入侵检测" ] || fail "content"
-sleep 1
-import -window root "$shots/alarm_popup_client.png"
+still_shot "$shots/alarm_popup_client.png"
 
 # The module panels are the frame's windows 4000 + module index; other windows share those
 # numbers (side bars, pager items), so a panel is told by its class too.
 alarm_panel=plixMiniFrameWnd
 log_panel='#32770'
-module_shown() {   # module_shown FRAME ID CLASS
-  for _ in $(seq 200); do
-    $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}' && return 0
-    sleep 0.1
-  done
-  return 1
+shown_now() {   # shown_now FRAME ID CLASS
+  $driver dump "$1" | awk -F'\t' -v id="$2" -v cls="$3" '$1 == id && $2 == cls && $3 == 1 {found=1} END {exit !found}'
 }
+module_shown() { await 20 shown_now "$@"; }   # module_shown FRAME ID CLASS
 
 echo "== 查看更多 opens the alarm module, whose bar button is hidden"
 $driver click "$popup" "$IDC_ALARM_MORE"

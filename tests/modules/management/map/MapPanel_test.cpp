@@ -5,12 +5,15 @@
 #include "shell/PanelMessage.h"
 #include "tests/shell/StandInTree.h"
 #include "tests/support/Doctest.h"
+#include "tests/support/StandIn.h"
 #include "tests/widgets/WindowTestKit.h"
 #include "webview/BrowserProcess.h"
 #include "widgets/plixTabPanel.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,14 @@ int SendMap(CPanelView& view, int code, const void* payload, LPARAM param = 0) {
     return view.SendCommand(code, (UINT_PTR)payload, param, nullptr);
 }
 
+// The stand-in's recorder has no position; this places it beside its cameras, so it gets a marker.
+void PlaceRecorder(std::vector<DistrictInfo>& tree) {
+    DeviceInfo& recorder = tree[0].children[0].devices[2];
+    REQUIRE(recorder.deviceCatalogs.size() == 4);
+    recorder.longitude = "119.3001";
+    recorder.latitude = "26.0861";
+}
+
 }  // namespace
 
 TEST_CASE("the map page draws the stand-in's markers from the panel's own copy, then updates and centres them") {
@@ -180,6 +191,10 @@ TEST_CASE("page commands open modules, show alarms and store the default point; 
     MapFixture f;
     f.Open();
     REQUIRE(f.WaitLoaded());
+    std::vector<DistrictInfo> tree = StandInTree();
+    PlaceRecorder(tree);
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(tree);
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
     struct Row {
         const char* json;
         std::vector<int> modules;
@@ -195,13 +210,23 @@ TEST_CASE("page commands open modules, show alarms and store the default point; 
          "\"device_type\":118,\"nvrChecked\":1}", {2}, {{"34020000001310000002", 1}}, {}, {}, {}},
         {"{\"cmd\":3,\"device_num\":\"34020000001320000002\",\"device_type\":131}", {}, {},
          {"34020000001320000002"}, {}, {}},
+        {"{\"cmd\":3,\"device_num\":\"34020000001110000001\",\"dev_child_num\":\"34020000001310000003\","
+         "\"device_type\":118}", {}, {}, {"34020000001310000003"}, {}, {}},
+        // The page is not trusted: a device, type or channel the map was not sent, or an unknown
+        // command, is only logged (a script in the page could otherwise open any device by number).
         {"{\"cmd\":3,\"device_num\":\"N\",\"dev_child_num\":\"34020000001310000003\",\"device_type\":114}", {}, {},
-         {"34020000001310000003"}, {}, {}},
+         {}, {}, {}},
+        {"{\"cmd\":2,\"device_num\":\"34020000001110000001\",\"dev_child_num\":\"34020000001310000099\","
+         "\"device_type\":118}", {}, {}, {}, {}, {}},
+        {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":118,"
+         "\"dev_child_num\":\"34020000001310000002\"}", {}, {}, {}, {}, {}},
+        {"{\"cmd\":9,\"device_num\":\"34020000001320000001\",\"device_type\":131}", {}, {}, {}, {}, {}},
+        {"{\"cmd\":3}", {}, {}, {}, {}, {}},
         {"{\"cmd\":4,\"device_num\":\"34020000001320000001\",\"device_type\":131,\"level\":0}", {}, {}, {},
          {{"34020000001320000001", 6}}, {"设置成功"}},
         {"{\"cmd\":4,\"device_num\":\"34020000001320000001\",\"level\":14}", {}, {}, {},
          {{"34020000001320000001", 14}}, {"设置成功"}},
-        {"{\"cmd\":1,\"device_num\":\"99999\",\"device_type\":131}", {}, {}, {}, {}, {"设备数据异常，请刷新后重试！"}},
+        {"{\"cmd\":1,\"device_num\":\"99999\",\"device_type\":131}", {}, {}, {}, {}, {}},
         {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":\"abc\"}", {}, {}, {}, {}, {}},
         {"not json at all", {}, {}, {}, {}, {}},
         {"{\"cmd\":\"1\",\"device_type\":[1]}", {}, {}, {}, {}, {}},
@@ -223,12 +248,8 @@ TEST_CASE("the page's own buttons reach the panel through CmdFromJs with a recor
     MapFixture f;
     f.Open();
     REQUIRE(f.WaitLoaded());
-    // The stand-in's recorder has no position; this one is placed beside its cameras.
     std::vector<DistrictInfo> tree = StandInTree();
-    DeviceInfo& recorder = tree[0].children[0].devices[2];
-    REQUIRE(recorder.deviceCatalogs.size() == 4);
-    recorder.longitude = "119.3001";
-    recorder.latitude = "26.0861";
+    PlaceRecorder(tree);
     std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(tree);
     REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
     REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"7"; }, 20000));
@@ -239,6 +260,71 @@ TEST_CASE("the page's own buttons reach the panel through CmdFromJs with a recor
     CHECK(f.recorded.modules == std::vector<int>{2});
     CHECK(f.recorded.nodes[0] == std::make_pair(std::string("34020000001310000004"), 1));
     widgettest::Screenshot("map_recorder_popup");
+}
+
+// The tooltip took the name as HTML: a device named "<img src=x onerror=...>" ran script in the page,
+// which reaches the client through its bridge.
+TEST_CASE("names with markup show as written in the tooltip, the pop-up and the left lists, and nothing runs") {
+    // Each piece would, if it ran, ask the panel for the gate camera's alarms through the bridge.
+    const std::string call = "window.external.CmdFromJs('',JSON.stringify({cmd:3,device_num:'34020000001320000001',"
+                             "device_type:131}))";
+    const std::string markup = "\"><b>bold</b><img src=x onerror=" + call + "><script>" + call + "</script>";
+    testsupport::StandIn server;
+    Json::Value fault;
+    fault["kind"] = "markup";
+    fault["path"] = "/api/mobrix/cameraTree";
+    fault["markup"] = markup;
+    REQUIRE(server.Fault(fault));
+    std::vector<DistrictInfo> tree = TreeFromReply(server.OperatorCall("/api/mobrix/cameraTree", Json::Value()));
+    REQUIRE_FALSE(tree.empty());
+    PlaceRecorder(tree);
+
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    // The left lists are filled from the same tree; the device pane hands the panel its markers.
+    CMapDlgLeft_Equipment devices(&f.panel->LeftView());
+    CMapDlgLeft_AlarmEqpt alarms(&f.panel->LeftView());
+    REQUIRE(devices.CreatePane(&f.host, 78));
+    REQUIRE(alarms.CreatePane(&f.host, 79));
+    devices.Build(tree);
+    alarms.Build(tree);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"7"; }, 20000));
+
+    const std::string gate = "34020000001320000001", recorder = "34020000001110000001";
+    const std::string gateName = markup + Narrow(L"东街口大门");
+    CHECK(Narrow(f.Call(L"tooltipText", {CString(gate.c_str())})) == gateName);
+    CHECK(f.Call(L"centerToPoint", {CString(gate.c_str())}) == L"true");
+    CHECK(Narrow(f.Call(L"popupTitle")) == gateName);
+    CHECK(f.Call(L"centerToPoint", {CString(recorder.c_str())}) == L"true");
+    std::string channels = Narrow(f.Call(L"channelTexts"));
+    CAPTURE(channels);
+    CHECK(channels.rfind(markup, 0) == 0);
+    CHECK(std::count(channels.begin(), channels.end(), '\n') == 3);   // four channels, each one line
+    // No element came from a name: the pop-ups' own titles are their only bold text.
+    CHECK(f.Call(L"elementCount", {L"img[src=x], .leaflet-pane script, .leaflet-pane b:not(.marker-pop > b)"}) ==
+          L"0");
+    CHECK(f.Call(L"elementCount", {L".leaflet-pane .marker-pop > b"}) != L"0");
+
+    for (CMapTreePane* pane : {static_cast<CMapTreePane*>(&devices), static_cast<CMapTreePane*>(&alarms)}) {
+        CEquipmentTree& list = pane->Tree();
+        int named = 0;
+        std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+            for (; item; item = list.GetNextSiblingItem(item)) {
+                named += Narrow(list.GetItemText(item)).rfind(markup, 0) == 0;
+                walk(list.GetChildItem(item));
+            }
+        };
+        walk(list.GetRootItem());
+        CHECK(named >= 3);   // districts and devices, with their names as written
+    }
+    // Nothing ran: the script would have asked for alarms (give a script every chance to).
+    CHECK(f.Call(L"tooltipText", {CString(recorder.c_str())}).Find(L"<script>") >= 0);
+    widgettest::Pump();
+    CHECK(f.recorded.alarms.empty());
+    widgettest::Screenshot("map_markup_names");
+    devices.DestroyWindow();
+    alarms.DestroyWindow();
 }
 
 TEST_CASE("five thousand markers load and one of them changes state") {
@@ -310,4 +396,24 @@ TEST_CASE("the left panel's tab strip shows 所有设备 and 报警设备 side b
     }
     ::ReleaseDC(strip.m_hWnd, dc);
     widgettest::Screenshot("map_left_tabs");
+}
+
+TEST_CASE("a browser killed under the map is told on the view and the page comes back with its markers") {
+    MapFixture f;
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(StandInTree());
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+    const int pid = f.panel->MapView()->BrowserPid();
+    REQUIRE(pid > 0);
+    // The map kept its last picture, looked alive and answered nothing until the tab was closed.
+    REQUIRE(::kill(pid, SIGKILL) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.panel->MapView()->BrowserLost(); }, 10000));
+    f.panel->MapView()->UpdateWindow();
+    SaveWindowImage(f.panel->MapView()->m_hWnd, "map_browser_restarting");
+    REQUIRE(widgettest::PumpUntil([&] { return f.panel->PageLoaded() && !f.panel->MapView()->BrowserLost(); },
+                                  30000));
+    CHECK(f.panel->MapView()->BrowserPid() != pid);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
 }

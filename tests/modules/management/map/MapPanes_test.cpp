@@ -297,3 +297,32 @@ TEST_CASE("the alarm pane holds only the devices in alarm under their districts 
     CHECK(f.view.sent.size() == 1);
     widgettest::Screenshot("map_alarm_pane");
 }
+
+TEST_CASE("the device pane builds again only when the tree brings something new") {
+    PaneFixture<CMapDlgLeft_Equipment> f;
+    std::vector<DistrictInfo> tree = StandInTree();
+    f.pane.Offer(tree);
+    REQUIRE(f.view.sent.size() == 1);
+    // Selecting "所有设备" again rebuilt and re-sent every marker; the map refitted to them all.
+    f.pane.Offer(tree);
+    CHECK(f.view.sent.size() == 1);
+    struct Row {
+        const char* change;
+        std::function<void(std::vector<DistrictInfo>&)> apply;
+    };
+    const Row rows[] = {
+        {"a device goes offline", [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].online = 0; }},
+        {"a device moves", [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].longitude = "119.5"; }},
+        {"a district is renamed", [](std::vector<DistrictInfo>& t) { t[0].children[0].name = "x"; }},
+        {"a district goes", [](std::vector<DistrictInfo>& t) { t[0].children.pop_back(); }},
+    };
+    size_t sent = f.view.sent.size();
+    for (const Row& row : rows) {
+        CAPTURE(row.change);
+        row.apply(tree);
+        f.pane.Offer(tree);
+        CHECK(f.view.sent.size() == sent + 1);
+        CHECK(f.view.sent.back().code == mapcmd::kMarkersChanged);
+        sent = f.view.sent.size();
+    }
+}

@@ -8,9 +8,7 @@ make_program_folder
 [ -s "$folder/geodemo.html" ] && [ -s "$folder/leaflet/leaflet.js" ] && [ -s "$folder/geodemo_basemap.js" ] \
   || { echo "FAIL: the map page is not in the program folder" >&2; exit 1; }
 
-shot() { local dir=${LUMARIS_SCREENSHOTS:-$out}; mkdir -p "$dir"; import -window root "$dir/$1.png"; }
-# waits (up to 60 s) until the command succeeds
-await() { for _ in $(seq 240); do "$@" && return 0; sleep 0.25; done; return 1; }
+shot() { still_shot "${LUMARIS_SCREENSHOTS:-$out}/$1.png"; }
 
 printf '\r\n[Device]\r\nchangePollSec=2\r\n' >>"$folder/Corvane.ini"   # device changes fetched every 2 s
 start_client
@@ -20,33 +18,36 @@ wait_start_module
 
 echo "== the map tab loads geodemo.html and gets the markers"
 $driver click "$frame" "$IDC_BAR_MAP"       # hidden for this user; its command still opens it
-await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '^.*json_str = \['" || fail "initMarkerFun was not sent"
+await 60 sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '^.*json_str = \['" || fail "initMarkerFun was not sent"
 log_text | grep -q '"id":"34020000001320000001"' || fail "the camera's marker is not in the sent JSON"
-sleep 3   # the page draws its markers
-shot map_client
+shot map_client   # once the page has drawn its markers
 
 echo "== a device going offline at the stand-in changes its marker on the page"
 curl -s -X POST -H 'Content-Type: application/json' -d '{"deviceNum":"34020000001320000001","online":0}' \
   "$base/standin/deviceState" | grep -q '"code": *1' || fail "the stand-in did not take the device state"
-await sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '标记 34020000001320000001 状态 3：已更新'" \
+await 60 sh -c "iconv -f GBK -t UTF-8 '$log' 2>/dev/null | grep -q '标记 34020000001320000001 状态 3：已更新'" \
   || fail "the offline camera's marker was not updated on the page"
-sleep 2   # the page redraws the marker
-shot map_client_offline
+shot map_client_offline   # once the page has redrawn the marker
 
 echo "== the page's 告警 opens the device alarm dialog of its marker"
 # After the step above the one green (online) marker is 南后街口's. Its popup's buttons sit
 # 37 pixels above it, "告警" centred over it.
 read -r vl vt vr vb < <($driver rect "$frame" 4301) || fail "no map view"
 read -r fl ft _ < <($driver rect "$frame" 0) || fail "no frame client area"
-import -window root "$out/map_find_marker.png"
-read -r mx my n < <(convert "$out/map_find_marker.png" -crop "$((vr - vl))x$((vb - vt - 60))+$vl+$vt" +repage \
-  -depth 8 txt:- | awk -F'[:(),]+' -v ox="$vl" -v oy="$vt" '
-    NR > 1 { d = ($4 - 46 < 0 ? 46 - $4 : $4 - 46) + ($5 - 157 < 0 ? 157 - $5 : $5 - 157) + ($6 - 58 < 0 ? 58 - $6 : $6 - 58)
-             if (d < 60) { sx += $1; sy += $2; n++ } }
-    END { if (n) printf "%d %d %d\n", ox + sx / n, oy + sy / n, n; else print "0 0 0" }')
-[ "${n:-0}" -ge 40 ] || fail "no green marker on the map ($n pixels)"
+# green_marker: the centre (mx, my) and size (n) of the green marker on a still picture of the map.
+green_marker() {
+  still_shot "$out/map_find_marker.png"
+  read -r mx my n < <(convert "$out/map_find_marker.png" -crop "$((vr - vl))x$((vb - vt - 60))+$vl+$vt" +repage \
+    -depth 8 txt:- | awk -F'[:(),]+' -v ox="$vl" -v oy="$vt" '
+      NR > 1 { d = ($4 - 46 < 0 ? 46 - $4 : $4 - 46) + ($5 - 157 < 0 ? 157 - $5 : $5 - 157) + ($6 - 58 < 0 ? 58 - $6 : $6 - 58)
+               if (d < 60) { sx += $1; sy += $2; n++ } }
+      END { if (n) printf "%d %d %d\n", ox + sx / n, oy + sy / n, n; else print "0 0 0" }')
+  [ "${n:-0}" -ge 40 ]
+}
+await 30 green_marker || fail "no green marker on the map (${n:-0} pixels)"
 $driver mouse "$frame" 0 $((mx - fl)) $((my - ft)) || fail "could not click the marker"
-sleep 1   # the popup opens
+# The popup is drawn by the page (no window of its own): wait until the map shows it.
+screen_changes "$out/map_find_marker.png" || fail "no popup over the marker"
 shot map_marker_popup
 $driver mouse "$frame" 0 $((mx - fl + 1)) $((my - ft - 37)) || fail "could not click 告警"
 dialog=$($driver find --title "未读警报（南后街口）" --timeout 30000 | cut -d' ' -f1)
@@ -55,8 +56,7 @@ asked_alarms() { requests | /usr/bin/python3 -c '
 import json, sys
 sys.exit(0 if any(r["path"] == "/alarm/getAlarm" and "34020000001320000004" in json.dumps(r, ensure_ascii=False)
                   for r in json.load(sys.stdin)) else 1)'; }
-await asked_alarms || fail "the dialog did not ask the platform for the device's alarms"
-sleep 1
+await 60 asked_alarms || fail "the dialog did not ask the platform for the device's alarms"
 shot map_device_alarm_dialog
 $driver close "$dialog"
 $driver gone "$dialog" || fail "the device alarm dialog did not close"
@@ -66,9 +66,8 @@ $driver click "$frame" "$IDC_BAR_REPORT"
 seen_report() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 print(sum(1 for r in json.load(sys.stdin) if r["path"] == "/modules/mobrix/supervisionreport" and r["queryArgs"].get("token")))'; }
-await sh -c "[ \"\$(curl -s '$base/__standin/requests' | grep -c supervisionreport)\" -ge 1 ]" || fail "no report request"
+await 60 sh -c "[ \"\$(curl -s '$base/__standin/requests' | grep -c supervisionreport)\" -ge 1 ]" || fail "no report request"
 [ "$(seen_report)" -ge 1 ] || fail "the report request had no token"
-sleep 3
 shot report_client
 token=$(curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
@@ -80,6 +79,6 @@ pids=$(log_text | sed -n 's/.*web view: browser \([0-9]*\) started.*/\1/p')
 [ -n "$pids" ] || fail "no browser start in the run log"
 kill -9 "$client"
 for p in $pids; do
-  await sh -c "! kill -0 $p 2>/dev/null" || fail "browser $p outlived the client"
+  await 60 sh -c "! kill -0 $p 2>/dev/null" || fail "browser $p outlived the client"
 done
 echo "e2e map ok"

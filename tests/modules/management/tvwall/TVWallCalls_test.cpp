@@ -77,6 +77,12 @@ TEST_CASE("a wall-mode call pushes the device to the window's decoder channel; b
     CHECK(pushes[0]["decoderNum"].asString() == "34020000001180000002");
     CHECK(pushes[0]["channelNum"].asString() == "2");
     CHECK(pushes[0]["deviceNum"].asString() == "34020000001320000004");
+    // The call never named the window, so the decoder could not tell the wall's windows apart.
+    call.window = 3;
+    CHECK(MakePollCall(true, call).ok);
+    pushes = Pushes(server);
+    REQUIRE(pushes.size() == 2);
+    CHECK(pushes[1]["definition"].asInt() == 3);
 
     server.Fault(Fault("code0", "/device/decoder/addDevice"));
     CHECK_FALSE(MakePollCall(true, call).ok);

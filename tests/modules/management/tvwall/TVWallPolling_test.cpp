@@ -81,6 +81,14 @@ TEST_CASE("interval texts: 1-1440 minutes start, 0 stops, anything else is refus
     CHECK(PollPeriodMs(1) == 60000u);
     CHECK(PollPeriodMs(1440) == 86400000u);
     CHECK(PollPeriodMs(3, 100) == 300u);
+    // A draft's interval is not checked against the pane's bound: 71583 minutes and more
+    // overflowed the 32-bit period into a short or zero timer.
+    for (int minutes : {1441, 71583, 100000, 2147483647}) {
+        CAPTURE(minutes);
+        CHECK(PollPeriodMs(minutes) == 86400000u);
+    }
+    CHECK(PollPeriodMs(0) == 60000u);
+    CHECK(PollPeriodMs(-5) == 60000u);
 }
 
 TEST_CASE("only the polling timer is a polling step") {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The TV wall in the real client under Xvfb against the stand-in: its bar command opens it, its decoder
 # list is asked for, and the client leaves normally with it open.
-# e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in the shell tests' own Wine prefix.
+# e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR; runs in the TV wall's own Wine prefix.
 source "$1/tools/driver/e2e_lib.sh"
 e2e_begin e2e "$@"
 start_standin
@@ -24,17 +24,18 @@ import json, sys
 asked = [r for r in json.load(sys.stdin) if r["path"] == "/device/list" and (r.get("json") or {}).get("deviceTypes") == "114"]
 sys.exit(0 if asked else 1)'
 }
-for _ in $(seq 120); do decoders_asked && break; sleep 0.25; done
-decoders_asked || fail "the TV wall did not ask for the decoders"
-sleep 2   # let the module finish painting before the picture
-import -window root "$out/tvwall_module.png"
+wait_for 30 "the TV wall did not ask for the decoders" decoders_asked
+still_shot "$out/tvwall_module.png"
 
 echo "== a right click in a grid window opens its menu; its second item lists the window's cameras"
 menu_up() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32768" {print $1; exit}'; }
 menu=""
-for _ in $(seq 40); do
+# One click, then the menu's own time to come: a second click while a busy client is still
+# opening the first menu closes it under the keys below. A click that found no grid yet is
+# tried again only after that.
+for _ in $(seq 3); do
   $driver mouse "$frame" 4301 80 80 right   # inside the first window, under the 28-pixel header
-  for _ in $(seq 8); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
+  for _ in $(seq 80); do menu=$(menu_up); [ -n "$menu" ] && break; sleep 0.25; done
   [ -n "$menu" ] && break
 done
 [ -n "$menu" ] || fail "no menu on the grid window"

@@ -10,10 +10,7 @@ sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
 start_standin --data "$work/data"
 make_program_folder
 # Waits until the run log has a line matching the pattern.
-logged() {
-  for _ in $(seq 160); do grep -aq "$1" "$log" 2>/dev/null && return 0; sleep 0.25; done
-  fail "the run log never said: $1"
-}
+logged() { wait_for 40 "the run log never said: $1" grep -aq "$1" "$log"; }
 # The visible top-level window of a class, or fails.
 top_of_class() {
   for _ in $(seq 120); do
@@ -23,7 +20,7 @@ top_of_class() {
   done
   fail "no window of class $1"
 }
-shot() { sleep 1; import -window root "$shots/$1.png"; }
+shot() { still_shot "$shots/$1.png"; }
 
 echo "== log in and open business management"
 start_client
@@ -53,10 +50,9 @@ $driver click "$frame" "$IDC_YWGL_MAKE_GIF"
 gif=$($driver find --title "Gif保存" --timeout 30000 | awk '{print $1}')
 [ "$($driver text "$gif" 0)" = "Gif保存（衣锦坊）" ] || fail "dialog title: $($driver text "$gif" 0)"
 $driver click "$gif" "$IDC_GIF_QUERY"
-for _ in $(seq 80); do
-  curl -s "$base/__standin/requests" | grep -q deviceVideoImage && break; sleep 0.25
-done
-sleep 1
+# The rows, not the stand-in's request: the reply fills the list, then the status counts it.
+listed() { case "$($driver text "$gif" "$IDC_GIF_STATUS")" in 共*张图片) return 0 ;; esac; return 1; }
+wait_for 30 "the GIF dialog listed no pictures: $($driver text "$gif" "$IDC_GIF_STATUS")" listed
 # Tick each row's box: below an 18-pixel header, rows of 15 pixels, the box at the left.
 for i in $(seq 0 13); do $driver mouse "$gif" 4002 6 $((25 + 15 * i)); sleep 0.1; done
 shot ywgl_gif_dialog

@@ -8,12 +8,12 @@
 #include "tests/support/StandIn.h"
 
 #include "platform/Path.h"
-#include "tests/modules/playback/MTGL/TableFile.h"
+#include "tests/support/TableFile.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
 
 TEST_CASE("duration texts become whole seconds; anything else is unknown") {
-    auto rows = mtgltest::ReadTable("media_durations.tsv", "LXHF");
+    auto rows = testsupport::ReadTable("tests/modules/playback/LXHF/data/media_durations.tsv");
     REQUIRE(rows.size() >= 10);
     for (const auto& row : rows) {
         REQUIRE(row.size() == 2);

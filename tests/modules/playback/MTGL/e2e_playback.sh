@@ -7,20 +7,9 @@ source "$1/tools/driver/e2e_lib.sh"
 e2e_begin e2e "$@"
 start_standin
 make_program_folder
-wait_for() {   # wait_for SECONDS WHAT COMMAND...: the command succeeds within the time
-  local seconds=$1 what=$2; shift 2
-  for _ in $(seq $((seconds * 4))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
-  fail "$what"
-}
 
 echo "== three short recordings the stand-in serves"
-mkdir -p "$work/rec"
-i=0
-for source in testsrc testsrc2 smptebars; do
-  i=$((i + 1))
-  ffmpeg -loglevel error -y -f lavfi -i "$source=size=320x240:rate=25" -t 6 -c:v libx264 -preset ultrafast \
-    -profile:v baseline -g 25 -pix_fmt yuv420p -movflags +faststart "$work/rec/record$i.mp4"
-done
+bash "$src/tools/cameras/make_media.sh" "$work/rec" 6 3
 control state "{\"recordingsDir\": \"$work/rec\"}"
 
 log_in() {
@@ -34,6 +23,8 @@ wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/reque
 wait_start_module
 
 tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
+# Its root, district, street and first camera are in: the keys below have nodes to go to.
+tree_filled() { [ "$($driver count "$frame" 1055)" -ge 4 ]; }
 # Home (the root with its counts), three steps down to 东街口大门 (the root, its district and
 # street are expanded), Enter searches.
 search_first_camera() {
@@ -68,7 +59,7 @@ for module in playback media; do
   before=$(played record1.mp4)
   $driver ctrlkey "$frame" $key
   wait_for 30 "$module: no device tree" tree_shown
-  sleep 1
+  wait_for 30 "$module: the device tree stayed empty" tree_filled
   search_first_camera
   wait_for 30 "$module: no count query" sh -c "curl -s '$base/__standin/requests' | grep -q fileQtyQuery"
   wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
@@ -100,8 +91,7 @@ q = spans[0]["queryArgs"]
 assert q["pagenum"] == "1" and q["pagesize"] == "50" and q["deviceid"] == "34020000001320000001", q
 assert q["starttime"] and q["endtime"] > q["starttime"], q
 print("span search ok")' || fail "playback: span search"
-    sleep 1
-    import -window root "$work/playback_span.png"
+    still_shot "$work/playback_span.png"
 
     echo "== playback: a recording downloads into the chosen folder, equal to the source"
     mkdir -p "$work/dl"

@@ -1,6 +1,5 @@
-// The panel's per-pane bindings and the player report queue, without windows.
+// The panel's per-pane bindings, without windows.
 #include "modules/preview/PlayerBinding.h"
-#include "modules/preview/PlayerEventQueue.h"
 
 #include "shell/PanelMessage.h"
 #include "tests/support/Doctest.h"
@@ -52,29 +51,3 @@ TEST_CASE("carried stream address") {
     CHECK(CarriedAddress(d) == "rtsp://127.0.0.1/live/1");
 }
 
-TEST_CASE("player reports queue one item each, in order, with one wake-up per burst") {
-    HWND sink = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    REQUIRE(sink);
-    constexpr UINT kWake = WM_APP + 7;
-    spyl::PlayerEventQueue queue;
-    queue.SetTarget(sink, kWake);
-    // Every state survives, even when the next report comes before the first was handled.
-    const int states[] = {1, 2, 3, 4, 3, 5};
-    for (int s : states)
-        queue.Push({1, 9, s});
-    MSG m;
-    int wakes = 0;
-    while (::PeekMessageW(&m, sink, kWake, kWake, PM_REMOVE))
-        ++wakes;
-    CHECK(wakes == 1);
-    std::vector<spyl::PlayerEvent> got = queue.Drain();
-    REQUIRE(got.size() == 6);
-    for (size_t i = 0; i < got.size(); ++i) {
-        CHECK(got[i].state == states[i]);
-        CHECK(got[i].generation == 9u);
-    }
-    queue.Push({1, 10, 6});
-    CHECK(::PeekMessageW(&m, sink, kWake, kWake, PM_REMOVE));
-    CHECK(queue.Pending() == 1);
-    ::DestroyWindow(sink);
-}

@@ -3,10 +3,12 @@
 // (stand-in cameras hung, stopped and restarted), on real windows under Xvfb.
 #include <json/json.h>
 
+#include "modules/preview/CSPYLDlgLeft_Equipment.h"
 #include "modules/preview/SpylPadLayout.h"
 #include "modules/preview/StreamWatchdog.h"
 #include "modules/preview/talk/SpylTalkCalls.h"
 #include "resources/channelfind_res.h"
+#include "resources/preview_res.h"
 #include "resources/talk_res.h"
 #include "shell/AppWorker.h"
 #include "shell/LeftTabPanel.h"
@@ -181,6 +183,72 @@ TEST_CASE("the watchdog: a hung camera warns, reconnects and plays again; a heal
     CHECK(t.Binding(1)->device);
 }
 
+TEST_CASE("the watchdog: a stopped camera is marked for replay at once and plays again when it returns") {
+    ShortWatch periods;
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    Recorder tree;
+    DeviceInfo cam = Camera(kCam1, L"东街口大门");
+    CHECK(f.Play(cam, &tree, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; }, 30000));
+
+    REQUIRE(CameraAction("stop", kCam1));
+    // Lost went to the watchdog as a plain hiccup: the replay waited for fifteen starved
+    // intervals while the pane said the stream had ended and the tree showed nothing.
+    bool sawReconnecting = false;
+    int starvedAtFirstReplay = -1;
+    bool replayed = PumpUntil([&] {
+        PlayerBinding* b = t.Binding(0);
+        if (PaneSays(t, 0, L"重新连接中2"))
+            sawReconnecting = true;
+        if (b && SecondNameStarts(t, 0, L"视频重连中_") && starvedAtFirstReplay < 0)
+            starvedAtFirstReplay = b->watch.lowRateCount;
+        return sawReconnecting && starvedAtFirstReplay >= 0;
+    }, 60000);
+    REQUIRE_MESSAGE(replayed, Utf8(t.Pane(0)->SecondName()));
+    CHECK(starvedAtFirstReplay < spyl::kReplayAfterIntervals);
+    CHECK(tree.Saw(13));   // the tree's "预览丢包 "
+    CHECK(spyl::TreeReflectOf(13).text == CString(L"预览丢包 "));
+    CHECK_FALSE(tree.Saw(6));
+
+    REQUIRE(CameraAction("restart", kCam1));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Binding(0) && t.Binding(0)->watch.counter.Left() ==
+                                                                            spyl::kReplayAttempts; }, 60000));
+    CHECK(t.Binding(0)->device);
+    CHECK(tree.states.back() == 3);
+}
+
+TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting for its address shows no rate") {
+    ShortWatch periods;
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    Recorder first, second;
+    DeviceInfo a = Camera(kCam1, L"东街口大门");
+    DeviceInfo b = Camera(kCam2, L"南后街口");
+    t.Select(0);
+    CHECK(f.Play(a, &first) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    Json::Value fault;
+    fault["kind"] = "delay";
+    fault["path"] = "/api/dict/mediaPlay";
+    fault["seconds"] = 3;
+    REQUIRE(apitest::Server().Fault(fault));
+    t.Select(0);
+    CHECK(f.Play(b, &second) == 0);
+    // The replaced camera read "异常停止" in the tree, as if it had failed.
+    CHECK(first.Saw(5));
+    CHECK_FALSE(first.Saw(6));
+    // While the address is awaited the watchdog has no stream to measure: the rate and the
+    // network warning came before the stream existed.
+    bool quiet = true;
+    REQUIRE(PumpUntil([&] {
+        if (t.Pane(0)->SecondName().Find(L"(kB/s)") > 0 || PaneSays(t, 0, spyl::StarvedText(false)))
+            quiet = quiet && !(f.panel->UrlWaiting() > 0);
+        return second.Saw(3);
+    }, 30000));
+    CHECK(quiet);
+}
+
 TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failure and its tear-down") {
     ShortWatch periods;
     Fixture f;
@@ -211,11 +279,16 @@ struct RecordingCalls : spyl::TalkCalls {
         const DeviceInfo& phone = pane.phone;
         seen->push_back(std::to_string(command) + " " + phone.value);
         if (command == CMD_SPYL_VOICE_CALL) {
+            callPlayer = pane.player;
             state.peer = phone.value;
             state.state = 2;
             changed();
         }
         return 0;
+    }
+    void PlayerReleased(CAVPlayer* player) override {
+        if (player == callPlayer)
+            seen->push_back("released");
     }
     void EndCall() override {
         seen->push_back("end");
@@ -223,6 +296,7 @@ struct RecordingCalls : spyl::TalkCalls {
         changed();
     }
     static inline std::vector<std::string>* seen = nullptr;
+    CAVPlayer* callPlayer = nullptr;
     spyl::TalkState& state;
     std::function<void()> changed;
 };
@@ -288,6 +362,20 @@ TEST_CASE("phone buttons: the panel's talk state on the right pane, refused with
     // Hanging up reaches the platform for the focused phone; a camera window has no phone.
     apitest::Server().Reset();
     CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STOP, 0, 0, nullptr) == 0);
+    // The stop of talk storage (nothing sent it) for the focused phone, told either way.
+    {
+        BoxCloser closer;
+        CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STORAGE_STOP, 0, 0, nullptr) == 0);
+        Json::Value refuse;
+        refuse["kind"] = "code0";
+        refuse["path"] = "/device/stopTalkStorage";
+        refuse["message"] = "x";
+        refuse["subCode"] = "01";
+        REQUIRE(apitest::Server().Fault(refuse));
+        CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STORAGE_STOP, 0, 0, nullptr) == -1);
+        CHECK(closer.seen == std::vector<CString>{L"停止存储成功", L"停止存储失败"});
+        CHECK(apitest::Server().CountRequests("/device/stopTalkStorage") == 2);
+    }
     t.Select(0);
     CHECK(f.panel->MainView().SendCommand(CMD_SPYL_TALK_STOP, 0, 0, nullptr) == -1);
     CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == 1);
@@ -313,7 +401,27 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
         Pump();
         Screenshot("spyl_panel_phone_call");
         const std::string p = std::string(" ") + kPhone;
-        CHECK(seen == std::vector<std::string>{"50" + p, "51" + p, "52" + p, "57" + p});
+        // The flag button marks (52) and the text button opens the chat (51): they were crossed.
+        CHECK(seen == std::vector<std::string>{"50" + p, "52" + p, "51" + p, "57" + p});
+        // The pane menu's phone entries (they did nothing) act on the selected phone the same way.
+        seen.clear();
+        for (UINT id : {IDM_VIDEO_Chat, IDM_VIDEO_Mark, IDM_VIDEO_TalkStore, IDM_VIDEO_Call})
+            f.panel->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        CHECK(seen == std::vector<std::string>{"51" + p, "52" + p, "57" + p, "50" + p});
+        // Another phone while the call runs: refused before window 3's stream is touched.
+        {
+            BoxCloser closer;
+            DeviceInfo other = Camera("34020000001370000202", L"巡逻员李明");
+            other.deviceType = DeviceInfo::kPhoneType;
+            SetCarriedAddress(other, t.Binding(0)->url);
+            CHECK(f.Play(other, nullptr, CMD_SPYL_PLAY_WINDOW, 2) == -1);
+            CHECK(closer.seen == std::vector<CString>{L"请先关闭语音流"});
+            CHECK(t.Binding(2) == nullptr);
+        }
+        // Stopping the phone's window in the call goes through the call path (it only cut the video).
+        t.Select(1);
+        CHECK(f.panel->MainView().SendCommand(CMD_WATCH_STOP, 0, 0, nullptr) == 0);
+        CHECK(seen.back() == "released");
         // Stopping every window ends the call, and the pane is idle again.
         CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr) == 0);
         CHECK(seen.back() == "end");
@@ -420,7 +528,7 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
 
         // The chat of the call opens in the bottom view with the phone's text; a line goes to the
         // phone as a talk message.
-        Click(t, IDC_SPYL_FLAG);
+        Click(t, IDC_SPYL_TEXT_MESSAGE);
         REQUIRE(PumpUntil([&] { return ClientHeight(t.Bottom()) > 50; }, 10000));
         CHECK_FALSE(talk->messageWaiting);
         HWND chat = t.Bottom()->m_hWnd;
@@ -441,9 +549,9 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
         CHECK_FALSE(player->IsPlaying(false));
         CHECK(CAVPlayerPLIX::Agent()->Calls().empty());
 
-        // Another call, then a camera played into the phone's window: the call ends at the
-        // platform and the phone as a hang-up would (the platform used to keep it).
-        Click(t, IDC_SPYL_VOICE);
+        // Another call, from the pane menu's 语音呼叫 (it did nothing), then a camera played into
+        // the phone's window: the call ends at the platform and the phone as a hang-up would.
+        f.panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_VIDEO_Call, 0), 0);
         REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 30000));
         REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "up"; }, 20000));
         int stops = apitest::Server().CountRequests("/api/dict/talkStop");
@@ -480,18 +588,35 @@ HWND DescendantWithId(HWND root, int id) {
 
 }  // namespace
 
-TEST_CASE("a double click on a channel search result plays the camera in video browsing") {
+namespace {
+
+// The session's device tree, loaded before the panel is made (its device page fills its tree
+// from it); ended after the panel.
+struct TreeSession {
+    TreeSession() { REQUIRE(worker.Start()); }
+    ~TreeSession() {
+        SetLeftPanelHost(nullptr);
+        if (caches)
+            caches->End();
+        worker.Stop();
+    }
+    void Load(Fixture& x) {
+        caches = std::make_unique<SessionCaches>(x.state, worker);
+        caches->RefreshDeviceTree(nullptr);
+        std::vector<DistrictInfo> tree;
+        REQUIRE(PumpUntil([&] { return caches->LockDeviceTree(tree) == 1; }, 20000));
+        x.caches = caches.get();
+    }
     AppWorker worker;
-    REQUIRE(worker.Start());
     std::unique_ptr<SessionCaches> caches;
+};
+
+}  // namespace
+
+TEST_CASE("a double click on a channel search result plays the camera in video browsing") {
+    TreeSession session;
     {
-        Fixture f([&](Fixture& x) {
-            caches = std::make_unique<SessionCaches>(x.state, worker);
-            caches->RefreshDeviceTree(nullptr);
-            std::vector<DistrictInfo> tree;
-            REQUIRE(PumpUntil([&] { return caches->LockDeviceTree(tree) == 1; }, 20000));
-            x.caches = caches.get();
-        });
+        Fixture f([&](Fixture& x) { session.Load(x); });
         SpylPanelTest t(*f.panel);
         HWND list = DescendantWithId(f.panel->m_hWnd, IDC_CF_LIST);
         REQUIRE(list);
@@ -513,7 +638,113 @@ TEST_CASE("a double click on a channel search result plays the camera in video b
         REQUIRE(PumpUntil([&] { return t.Binding(0) && t.Binding(0)->device && PanePlaying(t, 0); }, 30000));
         CHECK(t.Binding(0)->device->value == kCam1);
     }
-    SetLeftPanelHost(nullptr);
-    caches->End();
-    worker.Stop();
+}
+
+namespace {
+
+BOOL CALLBACK MatchEquipmentPage(HWND w, LPARAM out) {
+    auto* page = dynamic_cast<CSPYLDlgLeft_Equipment*>(CWnd::FromHandlePermanent(w));
+    if (page)
+        *reinterpret_cast<CSPYLDlgLeft_Equipment**>(out) = page;
+    return page == nullptr;
+}
+
+// The device page of the panel's left tab panel.
+CSPYLDlgLeft_Equipment* EquipmentPage(HWND panel) {
+    CSPYLDlgLeft_Equipment* page = nullptr;
+    ::EnumChildWindows(panel, MatchEquipmentPage, reinterpret_cast<LPARAM>(&page));
+    return page;
+}
+
+}  // namespace
+
+TEST_CASE("a camera dragged from the device tree onto window 3 plays in window 3") {
+    ::OleInitialize(nullptr);   // before the grid registers its panes as drop targets
+    TreeSession session;
+    {
+        Fixture f([&](Fixture& x) { session.Load(x); });
+        SpylPanelTest t(*f.panel);
+        REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows
+        t.Select(0);
+        CSPYLDlgLeft_Equipment* page = EquipmentPage(f.panel->m_hWnd);
+        REQUIRE(page);
+        HWND treeWnd = page->Tree().m_hWnd;
+        REQUIRE(PumpUntil([&] { return page->FindDeviceItem(kCam2) != nullptr; }, 20000));
+        page->Tree().SelectItem(page->FindDeviceItem(kCam2));
+        Pump();
+        // A real OLE drag: the tree starts it, Wine's drag loop sees no button held and drops
+        // where the cursor is, on window 3.
+        CRect pane;
+        t.Pane(3)->GetWindowRect(&pane);
+        ::SetCursorPos(pane.CenterPoint().x, pane.CenterPoint().y);
+        NMTREEVIEWW nm{};
+        nm.hdr = {treeWnd, static_cast<UINT_PTR>(IDC_SPYL_TREE), static_cast<UINT>(TVN_BEGINDRAGW)};
+        nm.itemNew.hItem = page->Tree().GetSelectedItem();
+        // The tree's drag-done notice was ignored: the drop selected the window and nothing played.
+        int asked = apitest::Server().CountRequests("/api/dict/mediaPlay");
+        ::SendMessageW(::GetParent(treeWnd), WM_NOTIFY, IDC_SPYL_TREE, reinterpret_cast<LPARAM>(&nm));
+        REQUIRE(PumpUntil([&] { return t.Binding(3) && t.Binding(3)->device && PanePlaying(t, 3); }, 30000));
+        CHECK(t.Binding(3)->device->value == kCam2);
+        CHECK(apitest::Server().CountRequests("/api/dict/mediaPlay") == asked + 1);
+        CHECK(t.Binding(0) == nullptr);
+        Screenshot("spyl_panel_tree_drag");
+    }
+}
+
+namespace {
+
+// The tree's pixels as the screen shows them.
+std::vector<uint32_t> TreePixels(HWND tree) {
+    CRect r;
+    ::GetClientRect(tree, &r);
+    HDC screen = ::GetDC(tree);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.Width(), -r.Height(), 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, r.Width(), r.Height(), screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
+                                 static_cast<const uint32_t*>(bits) + r.Width() * r.Height());
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(dib);
+    ::ReleaseDC(tree, screen);
+    return pixels;
+}
+
+}  // namespace
+
+TEST_CASE("the device tree with a very long name selected draws every row as a full repaint does") {
+    TreeSession session;
+    {
+        Json::Value rename;
+        rename["deviceNum"] = kCam2;
+        rename["newName"] = Utf8(CString(L"南后街口") + CString(L'长', 120));
+        Fixture f([&](Fixture& x) {
+            REQUIRE(apitest::Server().OperatorCall("/district/renameDevice", rename)["code"].asInt() == 1);
+            session.Load(x);
+        });
+        CSPYLDlgLeft_Equipment* page = EquipmentPage(f.panel->m_hWnd);
+        REQUIRE(page);
+        HWND treeWnd = page->Tree().m_hWnd;
+        REQUIRE(PumpUntil([&] { return page->FindDeviceItem(kCam2) != nullptr; }, 20000));
+        HTREEITEM item = page->FindDeviceItem(kCam2);
+        // As the search does: select the long name and bring it into view.
+        page->Tree().SelectItem(item);
+        page->Tree().EnsureVisible(item);
+        ::UpdateWindow(treeWnd);
+        Pump();
+        std::vector<uint32_t> shown = TreePixels(treeWnd);
+        ::InvalidateRect(treeWnd, nullptr, TRUE);
+        ::UpdateWindow(treeWnd);
+        Pump();
+        // The control scrolled sideways by moving old pixels beside rows painted unscrolled:
+        // rows were blank, cut or overlapping until repainted.
+        CHECK(::GetScrollPos(treeWnd, SB_HORZ) == 0);
+        CHECK(shown == TreePixels(treeWnd));
+        Screenshot("spyl_panel_tree_long_name");
+    }
 }

@@ -3,6 +3,7 @@
 #include "modules/preview/SpylRules.h"
 
 #include "common/SafeFileName.h"
+#include "common/TextConvert.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "tests/support/Doctest.h"
 
@@ -200,4 +201,43 @@ TEST_CASE("cruise strategies: only day codes 1-7 are listed") {
     s.start = "8:0:0";
     s.end = "9:30:0";
     CHECK(CruiseRowText(s) == L"8:0:0 - 9:30:0");
+}
+
+TEST_CASE("docked panes pop out: the chat over the middle of the screen, the right pane at its edge") {
+    struct Case {
+        int side;
+        CRect pane;
+        CRect expected;
+        const wchar_t* caption;
+    };
+    const Case cases[] = {
+        {4, CRect(280, 900, 1080, 1000), CRect(280, 256, 1080, 768), L"文本消息窗口"},
+        {3, CRect(1000, 60, 1200, 900), CRect(1080, 60, 1280, 900), L"弹出窗口"},
+        {1, CRect(0, 60, 280, 900), CRect(0, 60, 280, 900), L"弹出窗口"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.side);
+        PopOutPlace place = PopOutPlacement(c.side, c.pane, 1280, 1024);
+        CHECK(place.rect == c.expected);
+        CHECK(CString(place.caption) == c.caption);
+    }
+}
+
+TEST_CASE("a chat line for the phone's talk: UTF-8 of at most 255 bytes, whole characters only") {
+    struct Case {
+        CString line;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {L"请到东门集合", 18},
+        {CString(L'a', 300), 255},
+        {CString(L'长', 100), 255},                 // 85 characters of 3 bytes
+        {CString(L'a', 254) + CString(L'长', 2), 254},   // the third byte would not fit
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.line.GetLength());
+        std::string text = TalkLineUtf8(c.line);
+        CHECK(text.size() == c.bytes);
+        CHECK(CString(Utf8ToWide(text.c_str())) == c.line.Left(CString(Utf8ToWide(text.c_str())).GetLength()));
+    }
 }

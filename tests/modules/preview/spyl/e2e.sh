@@ -12,12 +12,6 @@ make_program_folder
 requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 print(sum(1 for r in json.load(sys.stdin) if r["path"] == sys.argv[1]))' "$1"; }
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
-wait_for() {
-  local n=$(( $1 * 4 )); shift
-  for _ in $(seq "$n"); do "$@" 2>/dev/null && return 0; sleep 0.25; done
-  return 1
-}
 pane_text() { $driver text "$spyl_grid" "$1"; }
 log_has() { iconv -f GBK -t UTF-8 -c "$log" | grep -q -- "$1"; }
 play() { spyl_play "$frame" "$1"; }
@@ -46,11 +40,10 @@ frame=$(log_in_operator)
 [ -n "$frame" ] || fail "no main window"
 open_video_browsing "$frame"
 # The grid exists before the left pages are built; the opening line follows them.
-wait_for 30 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
+await 30 log_has "\[SPYL\] opened" || fail "no opening line in the run log"
 
 echo "== a camera from the tree plays in window 1"
-tree_asked() { [ "$(requests_to /api/mobrix/cameraTree)" -ge 1 ]; }
-wait_for 30 tree_asked
+await 30 spyl_tree_filled || fail "the device tree stayed empty"   # spyl_play waits too
 play "东街口大门"
 wait_playing 100 || fail "window 1: $(pane_text 100)"
 [ "$(requests_to /api/dict/mediaPlay)" -ge 1 ] || fail "no play-address request"
@@ -59,7 +52,8 @@ log_has "\[SPYL\]:.*,34020000001320000001,.*,rtsp://127.0.0.1:.*/live/3402000000
 
 echo "== four windows from the command bar, a second camera in window 2, moving pictures"
 $driver click "$frame" "$IDC_CMDBAR_GRID4"
-sleep 1
+pane_shown() { $driver dump "$spyl_grid" | awk -F'\t' -v id="$1" '$1 == id && $3 == 1 {f = 1} END {exit !f}'; }
+await 20 pane_shown 101 || fail "four windows did not show"
 $driver key "$spyl_grid" 39   # right: the selection goes to window 2
 play "南后街口"
 wait_playing 101 || fail "window 2: $(pane_text 101)"
@@ -84,14 +78,15 @@ save_into() {
 $driver key "$spyl_grid" 38   # up: window 3 -> window 1
 $driver click "$spyl_grid" 36
 save_into
-wait_for 20 sh -c "ls '$snapdir' | grep -q '^东街口大门_[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}\.jpg$'" ||
+await 20 sh -c "ls '$snapdir' | grep -q '^东街口大门_[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}\.jpg$'" ||
   fail "no snapshot: $(ls "$snapdir")"
 file "$snapdir"/*.jpg | grep -q JPEG || fail "the snapshot is no JPEG"
 for d in $(visible_dialogs); do $driver close "$d"; done
 $driver click "$spyl_grid" 31
 save_into
 accept_box "前端录像启动成功"
-sleep 3
+# Stop once the recording holds pictures (its file grows as they come), not after a time.
+await 60 sh -c "find '$snapdir' -name '*.mp4' -size +20k | grep -q ." || fail "the recording did not grow"
 $driver click "$spyl_grid" 31
 accept_box "是否停止录像"
 accept_box "前端录像已停止"
@@ -116,7 +111,7 @@ teardowns=$(requests_to /api/dict/mediaTeardown)
 $driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
 spyl_wait_pane 100 "视频已关闭" || fail "window 1 after stop: $(pane_text 100)"
 torn_down() { [ "$(requests_to /api/dict/mediaTeardown)" -ge $((teardowns + 2)) ]; }
-wait_for 20 torn_down || fail "no tear-downs"
+await 20 torn_down || fail "no tear-downs"
 
 echo "== channel search: the find button shows the page, a Chinese keyword finds a camera"
 kLeftFind=4004   # the left tab panel's find button
@@ -126,11 +121,10 @@ left_tab=$($driver parent "$cf_page")
 # The search button is shown once the page is the tab panel's current one.
 cf_shown() { [ "$($driver dump "$cf_page" | awk -F'\t' -v id="$IDC_CF_SEARCH" '$1 == id {print $3}')" = 1 ]; }
 $driver click "$left_tab" "$kLeftFind"
-wait_for 20 cf_shown || fail "the find button did not show the channel search page"
+await 20 cf_shown || fail "the find button did not show the channel search page"
 $driver settext "$cf_page" "$IDC_CF_KEYWORD" "东街口大门"
 $driver click "$cf_page" "$IDC_CF_SEARCH"
-sleep 1
-import -window root "$shots/video_browsing_channel_search.png"
+still_shot "$shots/video_browsing_channel_search.png"
 
 echo "== channel search: a double click on the result plays the camera"
 $driver mouse "$cf_page" "$IDC_CF_LIST" 40 25 double   # the first row
@@ -140,7 +134,7 @@ cf_playing() {
   done
   return 1
 }
-wait_for 30 cf_playing || fail "the channel search result did not play: $(pane_text 104)"
+await 30 cf_playing || fail "the channel search result did not play: $(pane_text 104)"
 $driver click "$frame" "$IDC_CMDBAR_CLOSE_ALL"
 $driver click "$cf_page" "$IDC_CF_CLOSE"   # back to the device page
 
@@ -156,11 +150,10 @@ for _ in $(seq 40); do   # a window still in use makes it ask first
 done
 log_has "\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min" || fail "the patrol did not start"
 rotated() { [ "$(iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]")" -ge 2 ]; }
-wait_for 90 rotated || fail "the patrol did not rotate"
-sleep 2
-import -window root "$shots/video_browsing_patrol.png"
+await 90 rotated || fail "the patrol did not rotate"
+still_shot "$shots/video_browsing_patrol.png"
 $driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
-wait_for 60 log_has "\[SPYL\] patrol stopped" || fail "the patrol did not stop"
+await 60 log_has "\[SPYL\] patrol stopped" || fail "the patrol did not stop"
 
 echo "== close the client: every player released, the records back"
 $driver syscommand "$frame" 61536

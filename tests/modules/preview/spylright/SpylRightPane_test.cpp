@@ -295,7 +295,9 @@ TEST_CASE("right pane: a phone user shows the phone buttons by talk state") {
     CHECK(WindowText(::GetDlgItem(cloud, IDC_SPYL_FLAG)) == L"停止标志");
     ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_VOICE, BN_CLICKED), 0);
     ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_FLAG, BN_CLICKED), 0);
-    CHECK(host.phoneCommands == std::vector<int>{50, 51});
+    ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_TEXT_MESSAGE, BN_CLICKED), 0);
+    // "设置标志" opened the chat and "文本消息" marked the picture.
+    CHECK(host.phoneCommands == std::vector<int>{50, 52, 51});
     Pump();
     Screenshot("spyl_right_phone");
 

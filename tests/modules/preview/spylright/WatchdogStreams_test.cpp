@@ -58,20 +58,20 @@ public:
     bool HasPane() const override { return true; }
     bool IsPhone() const override { return false; }
     std::string DeviceId() const override { return m_device; }
-    bool ReadReceivedBytes(int64_t& bytes) override {
+    StatsRead ReadReceivedBytes(int64_t& bytes) override {
         int delta = 0;
         AVStats block = {};
         if (!m_player->GetStats(true, &delta, nullptr, &block))
-            return false;
+            return delta == -1 ? StatsRead::NotYet : StatsRead::Failed;
         bytes = delta;
-        return true;
+        return StatsRead::Fresh;
     }
     void ShowSecondName(const CString& text) override {
         names.push_back(text);
         if (text == StarvedText(false) && firstWarningAt == 0)
             firstWarningAt = state.lowRateCount;
     }
-    void LogStreamEvent(const char*) override {}
+    void LogStreamEvent(LPCWSTR) override {}
     bool Replay() override {
         ++replays;
         return m_player->Replay();

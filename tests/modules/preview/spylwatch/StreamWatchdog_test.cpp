@@ -10,6 +10,8 @@ using namespace spyl;
 
 namespace {
 
+constexpr int64_t kNotYet = -2;   // a reading: too soon after the last one
+
 // A binding whose readings, answers and calls the test scripts and records.
 class FakeStream : public WatchedStream {
 public:
@@ -17,22 +19,22 @@ public:
     bool HasPane() const override { return pane; }
     bool IsPhone() const override { return phone; }
     std::string DeviceId() const override { return "34020000001320000001"; }
-    bool ReadReceivedBytes(int64_t& bytes) override {
+    StatsRead ReadReceivedBytes(int64_t& bytes) override {
         if (readings.empty()) {
             bytes = 0;
-            return true;
+            return StatsRead::Fresh;
         }
         int64_t next = readings.front();
         readings.pop_front();
         if (next < 0) {
             bytes = 123456;   // what a failed read leaves behind
-            return false;
+            return next == kNotYet ? StatsRead::NotYet : StatsRead::Failed;
         }
         bytes = next;
-        return true;
+        return StatsRead::Fresh;
     }
     void ShowSecondName(const CString& text) override { names.push_back(text); }
-    void LogStreamEvent(const char* event) override { events.push_back(event); }
+    void LogStreamEvent(LPCWSTR event) override { events.push_back(event); }
     bool Replay() override {
         calls.push_back("replay");
         if (onReplay)
@@ -63,9 +65,9 @@ public:
     int check = 1;
     int fetchResult = 1;
     std::string fetchedUrl = "rtsp://127.0.0.1:9/live/new";
-    std::deque<int64_t> readings;     // -1: the read fails
+    std::deque<int64_t> readings;     // -1: the read fails; kNotYet: too soon
     std::vector<CString> names;
-    std::vector<std::string> events;
+    std::vector<CString> events;
     std::vector<std::string> calls;
     std::function<void()> onReplay;
 };
@@ -120,6 +122,9 @@ TEST_CASE("watchdog: rate tick texts, warnings and the replay mark by readings")
         {"failed reads count as starved", {-1, -1, -1}, false, false, L"视频无法正常播放,请检查网络是否正常", 3, false},
         {"failed read shows zero rate", {-1}, false, false, L"0.0(kB/s)", 1, false},
         {"stopped and silent: no rate text", {0}, false, true, nullptr, 1, false},
+        // A tick bunched behind a modal box showed "0.0(kB/s)" on every healthy stream.
+        {"a read too soon shows and counts nothing", {200000, kNotYet}, false, false, L"100.0(kB/s)", 0, false},
+        {"too-soon reads never starve", {kNotYet, kNotYet, kNotYet}, false, false, nullptr, 0, false},
     };
     for (const Row& row : rows) {
         CAPTURE(row.name);
@@ -150,7 +155,7 @@ TEST_CASE("watchdog: a starved stream is marked once, at its fifteenth interval"
     for (int i = 0; i < 30; ++i)
         RateTick({{&st, &s}}, now += 2000);
     CHECK(s.events.size() == 1);
-    CHECK(s.events[0] == "零K Replay");
+    CHECK(s.events[0] == CString(L"零K Replay"));
 }
 
 TEST_CASE("watchdog: replay tick attempts, texts and giving up") {

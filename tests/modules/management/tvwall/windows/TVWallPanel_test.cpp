@@ -13,6 +13,7 @@
 #include "shell/LocalDatabase.h"
 #include "shell/MainFrameHost.h"
 #include "shell/PanelIds.h"
+#include "shell/PanelMessage.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "shell/SessionState.h"
@@ -139,6 +140,17 @@ void DoubleClick(CWnd* page, CTreeCtrl& tree, HTREEITEM item) {
     Notify(page, tree, NM_DBLCLK);
 }
 
+struct TextSearch {
+    const wchar_t* text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchText(HWND wnd, LPARAM lp) {
+    auto* search = reinterpret_cast<TextSearch*>(lp);
+    if (widgettest::WindowText(wnd) == search->text) search->found = wnd;
+    return TRUE;
+}
+
 }  // namespace
 
 TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play and drafts") {
@@ -159,6 +171,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CTreeCtrl& deviceTree = *stage.deviceTree;
     auto* grid = dynamic_cast<plixGridWnd*>(panel.GetDlgItem(4301));
     REQUIRE(grid);
+    // Every record that reaches the panel goes back to the pool by the end of the scenario.
+    const int poolAtStart = PanelMessagePool::InUse();
 
     // The decoder list: two of five online.
     REQUIRE(Wait([&] { return FindText(decoderTree, L"用户设备(2/5)", decoderTree.GetRootItem()) != nullptr; }));
@@ -213,6 +227,11 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     grid->SetFocusCell(0, 1);
     DoubleClick(devices, deviceTree, camera4);
     CHECK(deviceTree.GetItemText(camera4).Find(L"窗口2") >= 0);
+    // Opening a district with a double click put every device under it into the random list.
+    HTREEITEM district = FindText(deviceTree, L"东街街道", deviceTree.GetRootItem());
+    REQUIRE(district);
+    DoubleClick(devices, deviceTree, district);
+    CHECK(panel.Plan().RandomList().empty());
 
     // The interval table: refusals leave polling off, a number starts it, 0 stops it.
     for (const wchar_t* bad : {L"-3", L"abc", L"99999"}) {
@@ -221,11 +240,22 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
                   .Find(L"轮询间隔") == 0);
         CHECK_FALSE(panel.Polling());
     }
-    server.Fault(Fault("delay", "/device/decoder/addDevice", 2));
+    // Every push is counted at once and answered a second later: slow steps must not overlap,
+    // and the pane's rows come only with the answers.
+    Json::Value late = Fault("late", "/device/decoder/addDevice", 6);
+    late["seconds"] = 1;
+    server.Fault(late);
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Polling());
-    REQUIRE(Wait([&] { return Pushes(server).size() >= 6; }));
+    // The stand-in counts a push before its answer reaches the panel: wait for the pane's log
+    // rows and the window's caption, not for the server's count (which left 4 rows of 6).
+    TVWallDlgRight* log = panel.LogPane();
+    REQUIRE(log);
+    REQUIRE(Wait([&] {
+        return Pushes(server).size() >= 6 && log->RowCount() >= 6 &&
+               grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0;
+    }));
     widgettest::Screenshot("tvwall_wall_mode");
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
@@ -244,8 +274,6 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     }
     CHECK(grid->GetViewByIndex(1)->Caption().Find(L"电视墙播放中...") == 0);
     // The right pane logs each step's pushes, newest first.
-    TVWallDlgRight* log = panel.LogPane();
-    REQUIRE(log);
     CHECK(log->RowCount() >= 6);
     CHECK(log->RowText(0, 1).Find(L"窗口") == 0);
 
@@ -293,6 +321,11 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(drafts->RunSelected() == 1);
     CHECK(panel.Plan().WindowCount() == 2);
     CHECK(panel.Polling());
+    // The operator's own polling afterwards covered only the draft's two windows of four.
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    CHECK(panel.Plan().WindowCount() == 4);
+    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
 
     // The polled cameras play in the panes: the picture moves.
     HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
@@ -324,6 +357,24 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(panel.WallMode());
     CHECK(decoderTree.IsWindowEnabled());
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+
+    // Command 13 writes the command bar's text.
+    static const wchar_t topText[] = L"电视墙 1号厅";
+    panel.SendMessage(MSG_TVWALL_BASE + kTvCmdTopText,
+                      reinterpret_cast<WPARAM>(MakePanelMessage(0, reinterpret_cast<UINT_PTR>(topText))), 0);
+    // Any window of the panel (the bar sits in its dock) now carries the text.
+    TextSearch search{topText, nullptr};
+    ::EnumChildWindows(panel.m_hWnd, MatchText, reinterpret_cast<LPARAM>(&search));
+    HWND shown = search.found;
+    CHECK(shown != nullptr);
+    CHECK(PanelMessagePool::InUse() == poolAtStart);
+
+    // State 12 takes the device's item out of the tree.
+    HTREEITEM gone = FindText(deviceTree, L"南后街口", deviceTree.GetRootItem());
+    REQUIRE(gone);
+    DeviceInfo goneDevice = *static_cast<CEquipmentTree&>(deviceTree).NodeData(gone)->As<DeviceInfo>();
+    devices->Reflector().OnCommandResult(kTvCmdBind, &goneDevice, kReflectRemoved);
+    CHECK(FindText(deviceTree, L"南后街口", deviceTree.GetRootItem()) == nullptr);
 
     // The log keeps its newest rows only.
     for (int i = 0; i < TVWallDlgRight::kMaxRows + 20; ++i) log->AddStep(i % 4, L"东街口大门", true);

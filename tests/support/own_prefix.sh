@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts or stops the Wine prefix of the upload agent tests: own_prefix.sh start|stop PREFIX.
+# Starts or stops a Wine prefix of a test family or a window program: own_prefix.sh start|stop PREFIX.
 # A new prefix is copied from the suite's own (WINEPREFIX of the caller), else made afresh.
 set -euo pipefail
 action=$1

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "tests/modules/playback/MTGL/TableFile.h"
+#include "tests/support/TableFile.h"
 #include "tests/support/Doctest.h"
 
 TEST_CASE("a click below the diagonal sets the level, above it changes nothing") {
-    auto rows = mtgltest::ReadTable("volume_clicks.tsv", "LXHF");
+    auto rows = testsupport::ReadTable("tests/data/video/volume_clicks.tsv");
     REQUIRE(rows.size() >= 12);
     RECT label{0, 0, 40, 20};
     for (const auto& row : rows) {

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a test table from tests/modules/playback/<family>/data (MTGL unless told): UTF-8, tab-separated, "#" lines
-// are comments.
+// Reads a test table (UTF-8, tab-separated, "#" lines are comments) by its path from the source
+// root, e.g. ReadTable("tests/data/video/layout_changes.tsv").
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,10 +8,10 @@
 
 #include "tests/support/StandIn.h"
 
-namespace mtgltest {
+namespace testsupport {
 
-inline std::vector<std::vector<std::string>> ReadTable(const std::string& name, const std::string& family = "MTGL") {
-    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/" + family + "/data/" + name);
+inline std::vector<std::vector<std::string>> ReadTable(const std::string& path) {
+    std::ifstream in(SourceDir() + "/" + path);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline(in, line)) {
@@ -26,4 +26,4 @@ inline std::vector<std::vector<std::string>> ReadTable(const std::string& name, 
     return rows;
 }
 
-}  // namespace mtgltest
+}  // namespace testsupport

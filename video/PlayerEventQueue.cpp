@@ -1,24 +1,26 @@
-#include "modules/preview/PlayerEventQueue.h"
+#include "video/PlayerEventQueue.h"
 
-namespace spyl {
+namespace video {
 
 void PlayerEventQueue::SetTarget(HWND window, UINT message) {
+    std::lock_guard<std::mutex> hold(m_lock);
     m_message = message;
     m_window = window;
 }
 
 void PlayerEventQueue::Push(const PlayerEvent& event) {
-    bool post = false;
+    HWND window = nullptr;
+    UINT message = 0;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_items.push_back(event);
-        if (!m_posted) {
-            m_posted = true;
-            post = true;
-        }
+        if (m_posted || !m_window) return;
+        m_posted = true;
+        window = m_window;
+        message = m_message;
     }
-    HWND window = m_window.load();
-    if (post && window && !::PostMessageW(window, m_message, 0, 0)) {
+    // Posted outside the lock: a post never waits, but the window thread may be draining.
+    if (!::PostMessageW(window, message, 0, 0)) {
         std::lock_guard<std::mutex> hold(m_lock);
         m_posted = false;   // the next report tries again; the items stay queued
     }
@@ -37,4 +39,4 @@ size_t PlayerEventQueue::Pending() {
     return m_items.size();
 }
 
-}  // namespace spyl
+}  // namespace video

@@ -6,13 +6,14 @@
 
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
-#include "tests/modules/playback/MTGL/TableFile.h"
+#include "tests/support/TableFile.h"
 #include "tests/support/Doctest.h"
+#include "video/PlayerEventQueue.h"
 
 namespace {
 
 std::vector<VideoFileInfo> SearchFixture() {
-    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/MTGL/data/search_newest_first.json");
+    std::ifstream in(testsupport::SourceDir() + "/tests/data/video/search_newest_first.json");
     Json::Value list;
     in >> list;
     std::vector<VideoFileInfo> records;
@@ -92,7 +93,7 @@ TEST_CASE("the ruler context seeks inside the current piece, opens another, and 
 }
 
 TEST_CASE("a layout change is refused by the first window beyond it that plays") {
-    for (const auto& row : mtgltest::ReadTable("layout_changes.tsv")) {
+    for (const auto& row : testsupport::ReadTable("tests/data/video/layout_changes.tsv")) {
         CAPTURE(row[0]);
         CHECK(LayoutChangeBlocker(Playing(row[0]), std::stoi(row[1])) == std::stoi(row[2]));
     }
@@ -102,7 +103,7 @@ TEST_CASE("a layout change is refused by the first window beyond it that plays")
 }
 
 TEST_CASE("the next play goes to the first idle window, else the focused one") {
-    for (const auto& row : mtgltest::ReadTable("window_choice.tsv")) {
+    for (const auto& row : testsupport::ReadTable("tests/data/video/window_choice.tsv")) {
         CAPTURE(row[0]);
         CHECK(ChooseWindow(Playing(row[0]), std::stoi(row[1]), row[2] == "1") == std::stoi(row[3]));
     }
@@ -120,9 +121,7 @@ TEST_CASE("log state names are the players' own, clamped outside them") {
 }
 
 TEST_CASE("player events queue as small items and a binding outlives the events that name it") {
-    PlayerEventQueue queue;
-    int wakes = 0;
-    queue.SetWake([&] { ++wakes; });
+    video::PlayerEventQueue queue;
     auto binding = std::make_shared<RecordBinding>();
     std::weak_ptr<RecordBinding> watch = binding;
     std::vector<RecordBindingRef> slots{binding};
@@ -133,7 +132,6 @@ TEST_CASE("player events queue as small items and a binding outlives the events 
     CHECK_FALSE(watch.expired());          // the window still holds it
     auto events = queue.Drain();
     REQUIRE(events.size() == 3);
-    CHECK(wakes == 3);
     CHECK(events[1].state == 6);
     CHECK(events[2].generation == 2);
     CHECK(queue.Drain().empty());

@@ -1,0 +1,16 @@
+# Sourced by scripts that need a private X display:
+#   start_xvfb [WxHxDEPTH]    starts Xvfb on a free display and exports DISPLAY
+# The display ends with the sourcing script: a watcher ends it even when the script is killed
+# (a ctest time-out), so no display outlives its run. $lumaris_xvfb is its pid.
+start_xvfb() {
+  local geometry=${1:-1600x1000x24} displayfile script=$$
+  displayfile=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 "$geometry" -nolisten tcp 9>"$displayfile" >/dev/null 2>&1 </dev/null &
+  lumaris_xvfb=$!
+  ( while kill -0 "$script" 2>/dev/null && kill -0 "$lumaris_xvfb" 2>/dev/null; do sleep 1; done
+    kill "$lumaris_xvfb" 2>/dev/null ) >/dev/null 2>&1 </dev/null &
+  for _ in $(seq 300); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  if [ ! -s "$displayfile" ]; then rm -f "$displayfile"; return 1; fi
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
+}
