@@ -302,9 +302,4 @@ std::vector<unsigned char> MakeGridDragBlock(int row, int column) {
     return block;
 }
 
-CRect SplitterLineRect(const CRect& area, bool columnBar, int position) {
-    if (columnBar) return CRect(position - 1, area.top, position + 1, area.bottom);
-    return CRect(area.left, position - 1, area.right, position + 1);
-}
-
 }  // namespace video

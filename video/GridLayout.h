@@ -101,8 +101,6 @@ CRect PaneRectInCell(const CRect& cell, bool lowered);
 // The splitter under a point: the index of the track before it (column for a vertical bar,
 // row for a horizontal one) or -1.
 int ColumnSplitterAt(const GridGeometry& g, int x);
-// The 2-pixel line shown while a bar is dragged: across the cell area at x (a column bar) or y.
-CRect SplitterLineRect(const CRect& area, bool columnBar, int position);
 int RowSplitterAt(const GridGeometry& g, int y);
 // The cell under a point, false outside every cell.
 bool CellAt(const GridGeometry& g, const GridCells& cells, CPoint pt, int* row, int* column);

@@ -527,7 +527,6 @@ void plixGridWnd::OnLButtonDown(UINT, CPoint pt) {
 void plixGridWnd::OnMouseMove(UINT flags, CPoint pt) {
     if (m_track == Track::ColumnSplitter || m_track == Track::RowSplitter) {
         m_pressPoint = pt;
-        MoveSplitterLine(m_track == Track::ColumnSplitter ? pt.x : pt.y);
         return;
     }
     if (!(flags & MK_LBUTTON) || m_pressRow < 0 || !m_dragDrop || m_track != Track::Idle)
@@ -555,30 +554,7 @@ void plixGridWnd::OnLButtonUp(UINT, CPoint pt) {
     }
 }
 
-// The bar follows the pointer as an inverted 2-pixel line over the panes; drawing it again
-// at the same place takes it away.
-void plixGridWnd::InvertSplitterLine() {
-    if (m_trackLine == kNoTrackLine) return;
-    CRect client;
-    GetClientRect(&client);
-    GridGeometry g = LayoutGeometry(client, m_headerPx, m_cells.Rows(), m_cells.Columns(), m_fixedWidths,
-                                    m_fixedHeights);
-    CRect line = SplitterLineRect(g.area, m_track == Track::ColumnSplitter, m_trackLine);
-    HDC dc = ::GetDCEx(m_hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);   // over the panes too
-    if (!dc) return;
-    ::PatBlt(dc, line.left, line.top, line.Width(), line.Height(), DSTINVERT);
-    ::ReleaseDC(m_hWnd, dc);
-}
-
-void plixGridWnd::MoveSplitterLine(int position) {
-    InvertSplitterLine();
-    m_trackLine = position;
-    InvertSplitterLine();
-}
-
 void plixGridWnd::EndSplitter(CPoint pt) {
-    InvertSplitterLine();
-    m_trackLine = kNoTrackLine;
     CRect client;
     GetClientRect(&client);
     GridGeometry g = LayoutGeometry(client, m_headerPx, m_cells.Rows(), m_cells.Columns(), m_fixedWidths,

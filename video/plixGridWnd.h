@@ -7,7 +7,6 @@
 #include "platform/mfc/afxwin.h"
 #include "video/GridLayout.h"
 
-#include <climits>
 #include <memory>
 #include <vector>
 
@@ -109,8 +108,6 @@ private:
     void ClickCell(int row, int column, UINT message);
     void BeginCellDrag(int row, int column);
     void EndSplitter(CPoint pt);
-    void InvertSplitterLine();
-    void MoveSplitterLine(int position);
     CWnd* Owner() const;
 
     enum class Track { Idle = 0, RowSplitter = 6, ColumnSplitter = 8, CellDrag = 10 };
@@ -131,8 +128,6 @@ private:
     plixGridDropTarget* m_dropTarget = nullptr;              // COM reference, revoked on destroy
     Track m_track = Track::Idle;
     int m_trackIndex = -1;
-    static constexpr int kNoTrackLine = INT_MIN;
-    int m_trackLine = kNoTrackLine;        // where the dragged bar's line is drawn (x or y)
     CPoint m_pressPoint;
     int m_pressRow = -1, m_pressColumn = -1;
     CWnd* m_owner = nullptr;                                 // borrowed; the parent when null

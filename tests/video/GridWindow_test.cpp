@@ -103,32 +103,6 @@ TEST_CASE("grid: 8 -> 1 keeps windows 0-3, and the records of the others hear be
     CHECK(f.grid.GetWindowMask(false) == 0xFFFFu);
 }
 
-TEST_CASE("grid: a dragged splitter shows as an inverted line that follows the pointer and goes on release") {
-    // Nothing was drawn while the bar moved: the operator dragged blind until the release.
-    GridFixture f;
-    REQUIRE(f.grid.SetLayout(1) == 1);
-    widgettest::Pump();
-    CRect left, right;
-    f.View(0)->GetWindowRect(&left);
-    f.View(1)->GetWindowRect(&right);
-    f.grid.ScreenToClient(&left);
-    f.grid.ScreenToClient(&right);
-    const int bar = (left.right + right.left) / 2;
-    const int y = left.CenterPoint().y;
-    const int target = bar - 60;
-    f.grid.UpdateWindow();
-    widgettest::Pump();
-    const COLORREF before = widgettest::ClientPixel(f.grid.m_hWnd, target, y);
-    f.grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar, y));
-    f.grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target, y));
-    const COLORREF during = widgettest::ClientPixel(f.grid.m_hWnd, target, y);
-    CHECK(during == (~before & 0xFFFFFFu));
-    f.grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(target, y));
-    f.View(0)->GetWindowRect(&left);
-    f.grid.ScreenToClient(&left);
-    CHECK(std::abs(left.right - target) <= 2);   // the bar went where it was dropped
-}
-
 TEST_CASE("pane: its tip shows in the centre zone only") {
     // The tip was on everywhere and covered the edges the operator steers the camera with.
     GridFixture f;
