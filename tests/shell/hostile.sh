@@ -82,6 +82,8 @@ for _ in $(seq 20); do
 done
 camera_searched || fail "playback: no span search for the camera"
 control state '{"recordingsStall": 65536}'
+# 下载 hands over the selected rows: the first row is clicked first.
+$driver mouse "$frame" 50001 60 26
 $driver click "$frame" 50003
 save=
 for _ in $(seq 120); do
