@@ -79,17 +79,47 @@ int PlaybackPanel::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
+namespace {
+
+// The left pages' factories run inside Create and find this panel through their view.
+template <class View>
+CWnd* CreateLeftOf(PlaybackPanel* panel, PanelMessageDispatcher* dispatcher, std::unique_ptr<CPanelView>& slot) {
+    auto left = std::make_unique<View>();
+    left->SetDispatcher(dispatcher);
+    left->SetOwnerPanel(panel);
+    CWnd* wnd = left->Create(CRect(0, 0, 0, 0), panel) ? left->GetWnd() : nullptr;
+    slot = std::move(left);
+    return wnd;
+}
+
+}  // namespace
+
 bool PlaybackPanel::CreateViews() {
     RegisterPlaybackPages();
     int w = GetSystemMetrics(SM_CXFULLSCREEN), h = GetSystemMetrics(SM_CYFULLSCREEN);
-    CRect none(0, 0, 0, 0);
+    if (!CreateMainView()) return false;
+    CWnd* leftWnd = m_family.lxhf ? CreateLeftOf<CPanelView_LXHF_LEFT>(this, &m_dispatcher, m_left)
+                                  : CreateLeftOf<CPanelView_MTGL_LEFT>(this, &m_dispatcher, m_left);
+    if (!leftWnd || !CreateTopView() || !CreateBottomView()) return false;
+    CWnd* right = CreateRightView();
+    if (!right) return false;
 
+    SetPane(m_grid, 0, 0, 0, 0, FALSE, 0);
+    SetPane(m_cmdBar, 2, h * 28 / 768, h * 28 / 768, 0, TRUE, 0);
+    SetPane(leftWnd, 1, w * 330 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
+    SetPane(right, 3, w * 200 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
+    SetPane(m_ruler, 4, h * 80 / 768, h * 80 / 768, h * 80 / 768, FALSE, 5);
+    RecalcLayout();
+    return true;
+}
+
+bool PlaybackPanel::CreateMainView() {
     // The tool bar's buttons are the MAIN view's commands for the window they were pressed over.
     auto toolCommand = [this](int code, UINT_PTR payload, plixVideoView* pane) {
         return m_main ? m_main->SendCommand(code, payload, reinterpret_cast<LPARAM>(pane), nullptr) : -1;
     };
     auto grid = std::make_unique<PlaybackGridWnd>(toolCommand, true);
-    if (!grid->Create(none, this, kGridId, 0, FALSE)) return false;
+    if (!grid->Create(CRect(0, 0, 0, 0), this, kGridId, 0, FALSE)) return false;
     grid->SetNotifyOwner(this);
     grid->SetLayout(1);
     m_grid = grid.get();
@@ -97,24 +127,10 @@ bool PlaybackPanel::CreateViews() {
     else m_main = std::make_unique<CPanelView_MTGL_MAIN>();
     m_main->AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
     m_main->SetDispatcher(&m_dispatcher);
+    return true;
+}
 
-    // The left pages' factories run inside Create and find this panel through their view.
-    CWnd* leftWnd = nullptr;
-    if (m_family.lxhf) {
-        auto left = std::make_unique<CPanelView_LXHF_LEFT>();
-        left->SetDispatcher(&m_dispatcher);
-        left->SetOwnerPanel(this);
-        if (left->Create(none, this)) leftWnd = left->GetWnd();
-        m_left = std::move(left);
-    } else {
-        auto left = std::make_unique<CPanelView_MTGL_LEFT>();
-        left->SetDispatcher(&m_dispatcher);
-        left->SetOwnerPanel(this);
-        if (left->Create(none, this)) leftWnd = left->GetWnd();
-        m_left = std::move(left);
-    }
-    if (!leftWnd) return false;
-
+bool PlaybackPanel::CreateTopView() {
     if (m_family.lxhf) m_top = std::make_unique<CPanelView_LXHF_TOP>();
     else m_top = std::make_unique<CPanelView_MTGL_TOP>();
     m_top->SetDispatcher(&m_dispatcher);
@@ -127,7 +143,10 @@ bool PlaybackPanel::CreateViews() {
     m_top->Adopt(std::move(bar));
     // The bar starts on one window; recordings start on four, as the grid was made.
     m_cmdBar->SendMessage(WM_COMMAND, MAKEWPARAM(kBarFourWindows, BN_CLICKED), 0);
+    return true;
+}
 
+bool PlaybackPanel::CreateBottomView() {
     auto ruler = std::make_unique<PlaybackRulerPane>();
     if (!ruler->CreatePane(this)) return false;
     m_ruler = ruler.get();
@@ -135,33 +154,29 @@ bool PlaybackPanel::CreateViews() {
     else m_bottom = std::make_unique<CPanelView_MTGL_BOTTOM>();
     m_bottom->Adopt(std::move(ruler));
     m_bottom->SetDispatcher(&m_dispatcher);
+    return true;
+}
 
-    // Playback lists the pieces of a search on the right, media management the uploaded files.
+// Playback lists the pieces of a search on the right, media management the uploaded files.
+CWnd* PlaybackPanel::CreateRightView() {
     CWnd* right = nullptr;
     if (m_family.lxhf) {
         auto records = std::make_unique<PlaybackRecordList>(*this);
-        if (!records->CreatePane(this)) return false;
+        if (!records->CreatePane(this)) return nullptr;
         m_records = records.get();
         right = m_records;
         m_right = std::make_unique<CPanelView_LXHF_RIGHT>();
         m_right->Adopt(std::move(records));
     } else {
         auto files = std::make_unique<MediaFileList>(*this);
-        if (!files->CreatePane(this)) return false;
+        if (!files->CreatePane(this)) return nullptr;
         m_files = files.get();
         right = m_files;
         m_right = std::make_unique<CPanelView_MTGL_RIGHT>();
         m_right->Adopt(std::move(files));
     }
     m_right->SetDispatcher(&m_dispatcher);
-
-    SetPane(m_grid, 0, 0, 0, 0, FALSE, 0);
-    SetPane(m_cmdBar, 2, h * 28 / 768, h * 28 / 768, 0, TRUE, 0);
-    SetPane(leftWnd, 1, w * 330 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
-    SetPane(right, 3, w * 200 / 1280, w / 160, w * 500 / 1280, FALSE, 5);
-    SetPane(m_ruler, 4, h * 80 / 768, h * 80 / 768, h * 80 / 768, FALSE, 5);
-    RecalcLayout();
-    return true;
+    return right;
 }
 
 void PlaybackPanel::OnDestroy() {
@@ -240,133 +255,6 @@ LRESULT PlaybackPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                           [&](int code, PanelRecord& record) { return RunCommand(code, record.Get(), lParam); }))
         return result;
     return plixMiniFrameWnd::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam) {
-    switch (code) {
-    case kCmdPlayLocal: case kCmdPlayRecord: case kCmdOpenAt:
-        return Play(code, record);
-    case kCmdStop: {
-        Slot& slot = SlotAt(WindowOf(lParam));
-        INT_PTR result = Stop(slot, true);
-        ApplyLockBits(slot, record->param);
-        return result;
-    }
-    case kCmdTopText:
-        if (CWnd* top = TopWindow()) top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
-        return 0;
-    case kCmdLock:
-        // A window flag (param) locks the focused window; without it the layout is locked.
-        if (record->param) SlotAt(FocusedWindow()).locked = record->payload != 0;
-        else m_switchLocked = record->payload != 0;
-        return 0;
-    case kCmdRecord:
-        return Record(SlotAt(WindowOf(lParam)));
-    case kCmdRecordStop:
-        return RecordStop(SlotAt(WindowOf(lParam)));
-    case kCmdPause: case kCmdFaster: case kCmdSlower: case kCmdNormalSpeed: {
-        Slot& slot = SlotAt(WindowOf(lParam));
-        if (!slot.player || !slot.active) return -1;
-        if (code == kCmdPause) return slot.player->Pause();
-        if (code == kCmdFaster) return slot.player->Faster();
-        if (code == kCmdSlower) return slot.player->Slower();
-        return slot.player->NormalSpeed();
-    }
-    case kCmdSeek:
-        return Seek(static_cast<int>(record->param));
-    case kCmdStopAll:
-        return StopAll(nullptr);
-    case kCmdStopDevice: {
-        auto* device = reinterpret_cast<const DeviceInfo*>(record->payload);
-        if (!device) return -1;
-        return StopAll(&device->value);
-    }
-    case kCmdSnapshot:
-        return Snapshot(SlotAt(WindowOf(lParam)));
-    case kCmdIsPlaying: {
-        Slot* slot = SlotOfBinding(reinterpret_cast<RecordBinding*>(record->payload));
-        return slot && WindowPlays(slot->index) ? 1 : 0;
-    }
-    case kCmdShown:
-        for (auto& slot : m_slots) {
-            if (!slot->player || !slot->active) continue;
-            if (!lParam && slot->player->IsPlayingNow(true)) {
-                slot->wasPlaying = true;          // only the playing ones, resumed exactly
-                slot->player->Pause();
-            } else if (lParam && slot->wasPlaying) {
-                slot->wasPlaying = false;
-                slot->player->Play();
-            }
-        }
-        return 0;
-    case kCmdFocusedRecord: {
-        Slot& slot = SlotAt(FocusedWindow());
-        return reinterpret_cast<INT_PTR>(slot.binding.get());
-    }
-    case kCmdFocusedView:
-        return reinterpret_cast<INT_PTR>(ViewAt(FocusedWindow()));
-    case kCmdWindowMask:
-        return m_grid ? static_cast<INT_PTR>(m_grid->GetWindowMask(record->param != 0)) : 0;
-    case kCmdToRight: {
-        CWnd* right = m_right ? m_right->GetWnd() : nullptr;
-        if (!right || !right->m_hWnd) return -1;
-        right->PostMessage(MSG_PLAYBACK_RIGHT_RECORD, 0, static_cast<LPARAM>(record->payload));
-        return 0;
-    }
-    case kCmdDownloadText: {
-        // The download list stops the task of this address; the left panel frees the text.
-        CWnd* left = m_left ? m_left->GetWnd() : nullptr;
-        const char* address = reinterpret_cast<const char*>(record->payload);
-        if (!left || !left->m_hWnd || !address) return -1;
-        auto text = std::make_unique<CString>(AnsiToWide(address));
-        UINT message = m_family.lxhf ? MSG_LXHF_DOWNLIST_TEXT : MSG_MTGL_DOWNLIST_TEXT;
-        if (!left->PostMessage(message, 0, reinterpret_cast<LPARAM>(text.get()))) return -1;
-        text.release();
-        return 0;
-    }
-    case kCmdDownloadAdd: {
-        CWnd* left = m_left ? m_left->GetWnd() : nullptr;
-        if (!left || !left->m_hWnd) return -1;
-        UINT add = m_family.lxhf ? MSG_LXHF_DOWNLIST_ADD : MSG_MTGL_DOWNLIST_ADD;
-        return left->SendMessage(add, record->param, static_cast<LPARAM>(record->payload));
-    }
-    default:
-        if (code <= kCmdLayoutLast || code == kCmdLayoutPopout) return Layout(code, record);
-        return 0;
-    }
-}
-
-INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {
-    if (m_switchLocked && code != kCmdPopOutWindow && code != kCmdPopOutFullScreen) {
-        ShowMessageDlg(L"错误", L"窗口切换被锁定", true);
-        return -1;
-    }
-    if (code == kCmdPopOutWindow || code == kCmdPopOutFullScreen) {
-        if (code == kCmdPopOutWindow) m_grid->PopOutWindow();
-        else m_grid->PopOutFullScreen();
-        return 0;
-    }
-    int index = LayoutOfCommand(code);
-    if (index < 0) return 0;
-    int newCount = WindowCountForLayoutIndex(index);
-    if (newCount > 0) {
-        std::vector<bool> playing;
-        for (int i = 0; i < WindowCountOfLayout(m_grid->Layout()); ++i) playing.push_back(WindowPlays(i));
-        int blocker = LayoutChangeBlocker(playing, newCount);
-        if (blocker > 0) {
-            CString text;
-            text.Format(L"当前第%d个窗口在播放视频，请关闭视频后再切换", blocker);
-            ShowMessageDlg(L"提示", text, false);
-            return -1;
-        }
-    }
-    if (m_grid->HasMaximisedWindow()) {
-        ShowMessageDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！", false);
-        return -1;
-    }
-    m_grid->SetLayout(index);
-    m_grid->SetFocus();
-    return 0;
 }
 
 bool PlaybackPanel::EnsurePlayer(Slot& slot) {

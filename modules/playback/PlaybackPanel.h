@@ -126,7 +126,17 @@ private:
     };
 
     bool CreateViews();
+    bool CreateMainView();
+    bool CreateTopView();
+    bool CreateBottomView();
+    CWnd* CreateRightView();
     INT_PTR RunCommand(int code, PanelMessage* record, LPARAM lParam);
+    INT_PTR StopWindow(PanelMessage* record, LPARAM lParam);
+    INT_PTR ChangeSpeed(int code, LPARAM lParam);
+    void PauseWhileHidden(bool shown);
+    INT_PTR ToRightPane(PanelMessage* record);
+    INT_PTR StopDownloadOf(PanelMessage* record);
+    INT_PTR AddDownloads(PanelMessage* record);
     INT_PTR Layout(int code, PanelMessage* record);
     INT_PTR Play(int code, PanelMessage* record);
     INT_PTR Stop(Slot& slot, bool tearDown);
