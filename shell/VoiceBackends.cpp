@@ -43,6 +43,7 @@ void InstallVoiceBackends(CLumarisApp& app) {
     });
     InstallPlayerSyncDraw([] { return CAVPlayerPLIX::Instance() != nullptr; },
                           [](int) { plixplay_media_player_sync_draw(); });
+    app.SetVoiceSessionEnd(CAVPlayerPLIX::EndVoiceSession);
     app.SetVoiceShutdown([] {
         CAVPlayerVLC::ShutdownPlay();
         CAVPlayerPLIX::ShutdownPlay();
