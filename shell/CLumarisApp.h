@@ -30,6 +30,8 @@ using VoiceStartup = std::function<bool(const VoiceAccount& voice, CString& erro
 using SipRegistration = std::function<int()>;
 // Releases what the voice start-up made (LibVLC, the SIP agent, the player library).
 using VoiceShutdown = std::function<void()>;
+// The platform ended the session: ends the open calls and stops every SIP message to it.
+using VoiceSessionEnd = std::function<void()>;
 
 class CLumarisApp : public CWinApp {
 public:
@@ -43,6 +45,7 @@ public:
     void SetVoiceStartup(VoiceStartup startup) { m_voiceStartup = std::move(startup); }
     void SetSipRegistration(SipRegistration registration) { m_sipRegistration = std::move(registration); }
     void SetVoiceShutdown(VoiceShutdown shutdown) { m_voiceShutdown = std::move(shutdown); }
+    void SetVoiceSessionEnd(VoiceSessionEnd end) { m_voiceSessionEnd = std::move(end); }
 
     // The login's state: written by the login dialog and the start-up, read by everyone else
     // through CurrentSession().
@@ -83,6 +86,7 @@ public:
     VoiceStartup m_voiceStartup;
     SipRegistration m_sipRegistration;
     VoiceShutdown m_voiceShutdown;
+    VoiceSessionEnd m_voiceSessionEnd;
 
     bool m_saveUserScene = false;      // set by the exit dialog: keep ".\context.bin"
 

@@ -17,7 +17,8 @@ struct MainFrameHost {
     DWORD deviceChangePollMs = 0;      // how often device changes are fetched; 0: never
     // Sends the logout and waits a bounded time for it; run while the frame is destroyed.
     std::function<void()> logout;
-    // The platform ended the session: stops every call, the heartbeat and the downloads at once.
+    // The platform ended the session: stops every call, the heartbeat, the downloads and the
+    // SIP agent (its open calls get their BYE) at once.
     std::function<void()> endTraffic;
     // The exit question's "是否保存用户场景" was ticked: the saved layout is kept at exit.
     std::function<void()> keepScene;

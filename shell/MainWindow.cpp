@@ -19,7 +19,11 @@ bool CLumarisApp::CreateMainWindow() {
     host.sessionIntervalSec = m_state.sessionIntervalSec;
     host.deviceChangePollMs = ReadDeviceChangePollMs(kIniPath);
     host.logout = [this] { m_session.LogOut(kExitLogoutMs); };
-    host.endTraffic = [this] { m_session.EndTraffic(); };
+    host.endTraffic = [this] {
+        m_session.EndTraffic();
+        if (m_voiceSessionEnd)
+            m_voiceSessionEnd();
+    };
     host.keepScene = [this] { m_saveUserScene = true; };
     host.openSettings = [this](CWnd* owner) {
         CAppParamSetDlg dialog(AppParamTarget{m_state.settings, *m_localDb, m_state.userName, kIniPath, m_state.autoLogin}, owner);

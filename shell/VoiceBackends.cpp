@@ -43,6 +43,10 @@ void InstallVoiceBackends(CLumarisApp& app) {
     });
     InstallPlayerSyncDraw([] { return CAVPlayerPLIX::Instance() != nullptr; },
                           [](int) { plixplay_media_player_sync_draw(); });
+    app.SetVoiceSessionEnd([] {
+        CAVPlayerPLIX::EndVoiceSession();
+        WriteRunLog(L"平台已结束会话：语音会话已结束");
+    });
     app.SetVoiceShutdown([] {
         CAVPlayerVLC::ShutdownPlay();
         CAVPlayerPLIX::ShutdownPlay();

@@ -22,6 +22,9 @@ public:
     static bool InitPlay(int argc, const char* const* argv);
     // The application's exit path: deletes the library instance.
     static void ShutdownPlay();
+    // The platform ended the session: every open call gets its BYE and its talk stops, then
+    // the agent stops (no keepalive, no registration refresh). Video still plays. UI thread.
+    static void EndVoiceSession();
     static libplix_instance_t* Instance();
     // The start-up error text ("" after a clean start).
     static const char* ErrorText();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace plixbackend {
 
@@ -151,17 +152,42 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
     return b.instance && b.agent;
 }
 
+namespace {
+
+// Hangs up every call, then stops the agent's thread. A thread that would not stop still uses
+// the agent: it stays for the rest of the process rather than being freed under it.
+void EndAgent(Backend& b) {
+    if (!b.agent)
+        return;
+    if (b.agent->Shutdown())
+        b.agent.reset();
+    else
+        b.agent.release();
+}
+
+}  // namespace
+
+void CAVPlayerPLIX::EndVoiceSession() {
+    std::vector<SipCall> calls;
+    if (SipAgent* agent = Agent())
+        calls = agent->Calls();
+    {
+        Backend& b = Plix();
+        platform::CsLock hold(b.lock);
+        EndAgent(b);
+    }
+    // The agent's BYE ended each call at the phone; without the agent the talks stop their
+    // audio and send nothing more.
+    for (const SipCall& call : calls)
+        if (CAVPlayerPLIX* player = FindPlayerByPeer(call.deviceId.c_str(), static_cast<CAVPlayerPLIX*>(call.player)))
+            player->HangCall();
+    Plix().log.Write("voice session ended");
+}
+
 void CAVPlayerPLIX::ShutdownPlay() {
     Backend& b = Plix();
     platform::CsLock hold(b.lock);
-    if (b.agent) {
-        // Hangs up every call, then stops its thread. A thread that would not stop still
-        // uses the agent: it stays for the rest of the process rather than being freed under it.
-        if (b.agent->Shutdown())
-            b.agent.reset();
-        else
-            b.agent.release();
-    }
+    EndAgent(b);
     if (b.instance) {
         libplix_delete(b.instance);
         b.instance = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/ApiGlobals.h"
 #include "common/RunLog.h"
 #include "modules/management/TVWallCalls.h"
 #include "modules/management/TVWallDraftPage.h"
@@ -310,7 +311,11 @@ void CTVWallPanel::StopPolling() {
 
 void CTVWallPanel::OnTimer(UINT_PTR id) {
     if (IsPollTimer(id) && m_polling) {
-        RunStep();
+        // After a forced logout every push would only be refused: the polling ends.
+        if (PlatformTrafficEnded())
+            StopPolling();
+        else
+            RunStep();
         return;
     }
     if (id == kPlayWatchTimerId) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "api/ApiGlobals.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "resources/spylright_res.h"
@@ -278,7 +279,11 @@ void CSPYLDlgLeft_ClassPlan::OnResult(Receiver* receiver) {
 
 LRESULT CSPYLDlgLeft_ClassPlan::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_TIMER && wp == kClassPlanTimerId) {
-        OnClassTimer();
+        // After a forced logout the query would only be refused: the timer goes.
+        if (PlatformTrafficEnded())
+            KillTimer(kClassPlanTimerId);
+        else
+            OnClassTimer();
         return 0;
     }
     return SpylTreePage::WindowProc(message, wp, lp);

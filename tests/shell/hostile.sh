@@ -98,20 +98,30 @@ wait_for 60 "the download did not start" sh -c "ls '$work/dl'/*.mp4.downloading"
 echo "== the platform disables the user: nothing reaches it after its reply, the notice open 30 s"
 control fault '{"kind": "code0", "path": "/alarm/getAlarm", "subCode": "-5", "message": "disabled"}'
 box=$(find_box_with "此用户已被禁用，请使用其它用户重新登录")
+wait_for 30 "the voice session did not end" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q '语音会话已结束'"
+curl -s "$base/standin/voice/log" > "$work/voice_ended.json"
 # The scenario: an operator who leaves the notice open. Heartbeats come every 8 s, the tree and
 # class timers every 30 and 60 s; none may go out.
 sleep 30
 import -window root "$out/hostile_forced_logout.png"
 requests > "$work/requests.json"
-/usr/bin/python3 - "$work/requests.json" <<'PY' || fail "requests after the forced logout"
+curl -s "$base/standin/voice/log" > "$work/voice.json"
+/usr/bin/python3 - "$work/requests.json" "$work/voice.json" "$work/voice_ended.json" <<'PY' || fail "requests after the forced logout"
 import json, sys
 reqs = json.load(open(sys.argv[1]))
 polls = [i for i, r in enumerate(reqs) if r["path"] == "/alarm/getAlarm"]
 last = polls[-1]
-after = [r["method"] + " " + r["target"] for r in reqs[last + 1:]]
+# The test's own reads of the stand-in's voice log are no client traffic.
+after = [r["method"] + " " + r["target"] for r in reqs[last + 1:] if not r["path"].startswith("/standin/")]
 assert any(r["path"].startswith("/recordings/") for r in reqs[:last]), "no download before"
 assert not after, after
 print("no request after the forced-logout reply (%d before it)" % (last + 1))
+# The SIP server is the platform's too: no keepalive nor registration once the voice ended.
+sip = json.load(open(sys.argv[2]))["data"]["log"]
+ended = len(json.load(open(sys.argv[3]))["data"]["log"])
+assert any(e["kind"] == "register" and e["result"] == 200 for e in sip[:ended]), "the client never registered"
+assert len(sip) == ended, [e["kind"] for e in sip[ended:]]
+print("no SIP message after the voice ended (%d before)" % ended)
 PY
 $driver click "$box" 1
 for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done

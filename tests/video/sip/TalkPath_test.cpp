@@ -272,6 +272,32 @@ Json::Value StandinCall(const testsupport::StandIn& standin, const char* phone) 
     return found;
 }
 
+const char* kAccount = "34020000001320000042";
+
+// The player library and its SIP agent started and registered with the stand-in as the operator.
+bool StartVoice(int sipPort) {
+    std::string lines[] = {"enable-voice",
+                           "local-port=" + std::to_string(videotest::FreeUdpPort()),
+                           "service-addr=127.0.0.1",
+                           "service-port=" + std::to_string(sipPort),
+                           "sip-domain=34020000002000000001",
+                           std::string("sip-account=") + kAccount,
+                           "sip-passwd=sip@42",
+                           "ring-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
+                           "talk-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
+                           "enable-log=avlive.log",
+                           "no-audio"};
+    std::vector<const char*> argv;
+    for (const std::string& l : lines) argv.push_back(l.c_str());
+    return CAVPlayerPLIX::InitPlay(int(argv.size()), argv.data()) && CAVPlayerPLIX::SipRegister();
+}
+
+int CountKind(const Json::Value& log, size_t from, const char* kind) {
+    int n = 0;
+    for (Json::ArrayIndex i = Json::ArrayIndex(from); i < log.size(); ++i) n += log[i]["kind"].asString() == kind;
+    return n;
+}
+
 std::atomic<int> g_talkClosed{0};
 void OnClosed(CAVPlayer* p, bool video, void*) {
     if (!video && p->GetState() == E_AV_State_End) g_talkClosed++;
@@ -284,22 +310,8 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
     REQUIRE(standin.Running());
     int sipPort = VoiceLog(standin)["port"].asInt();
     REQUIRE(sipPort > 0);
-    const char* account = "34020000001320000042";
-    std::string lines[] = {"enable-voice",
-                           "local-port=" + std::to_string(videotest::FreeUdpPort()),
-                           "service-addr=127.0.0.1",
-                           "service-port=" + std::to_string(sipPort),
-                           "sip-domain=34020000002000000001",
-                           std::string("sip-account=") + account,
-                           "sip-passwd=sip@42",
-                           "ring-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
-                           "talk-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
-                           "enable-log=avlive.log",
-                           "no-audio"};
-    std::vector<const char*> argv;
-    for (const std::string& l : lines) argv.push_back(l.c_str());
-    REQUIRE(CAVPlayerPLIX::InitPlay(int(argv.size()), argv.data()));
-    REQUIRE(CAVPlayerPLIX::SipRegister());
+    const char* account = kAccount;
+    REQUIRE(StartVoice(sipPort));
 
     const char* phone = "34020000001370000201";
     Json::Value talk;
@@ -365,6 +377,65 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
         delete player;
     }
     CHECK(CAVPlayerPLIX::RingCount() == 2);
+    CAVPlayerPLIX::ShutdownPlay();
+}
+
+// A forced logout left the agent keeping alive, refreshing its registration and holding the
+// phone's call with the platform after the platform had ended the session.
+TEST_CASE("when the platform ends the session the open call gets its BYE and no SIP message follows") {
+    testsupport::StandIn standin;
+    REQUIRE(standin.Running());
+    int sipPort = VoiceLog(standin)["port"].asInt();
+    REQUIRE(sipPort > 0);
+    REQUIRE(StartVoice(sipPort));
+    CAVPlayerPLIX::Agent()->SetKeepaliveSeconds(1);
+    REQUIRE(testsupport::WaitUntil([&] { return CountKind(VoiceLog(standin)["log"], 0, "keepalive") >= 1; }));
+
+    const char* phone = "34020000001370000201";
+    CAVPlayerPLIX* player = AllocPlayerPLIX(nullptr, nullptr);
+    REQUIRE(player);
+    snprintf(player->m_peerName, sizeof player->m_peerName, "%s", phone);
+    REQUIRE(player->ExpectCall());
+    REQUIRE(player->ArmOpenedEvent());
+    Json::Value talk;
+    talk["pcid"] = kAccount;
+    talk["phoneid"] = phone;
+    REQUIRE(standin.OperatorCall("/api/dict/talkStart", talk)["code"] == 1);
+    REQUIRE(player->WaitOpened(20));
+    REQUIRE(testsupport::WaitUntil([&] { return StandinCall(standin, phone)["received"].asInt() >= 5; }));
+
+    size_t mark = VoiceLog(standin)["log"].size();
+    CAVPlayerPLIX::EndVoiceSession();
+    CHECK(CAVPlayerPLIX::Agent() == nullptr);
+    CHECK_FALSE(player->IsPlaying(false));
+    REQUIRE(testsupport::WaitUntil([&] { return StandinCall(standin, phone)["state"].asString() == "ended"; }));
+
+    // The window: a second agent of the same account sends three keepalives at the same pace;
+    // the stand-in must have seen only those (its registration included) since the end.
+    std::string control[] = {"local-port=" + std::to_string(videotest::FreeUdpPort()), "service-addr=127.0.0.1",
+                             "service-port=" + std::to_string(sipPort), "sip-domain=34020000002000000001",
+                             std::string("sip-account=") + kAccount, "sip-passwd=sip@42"};
+    std::vector<const char*> argv;
+    for (const std::string& l : control) argv.push_back(l.c_str());
+    auto clock = SipAgent::Create(int(argv.size()), argv.data());
+    REQUIRE(clock);
+    clock->SetKeepaliveSeconds(1);
+    REQUIRE(clock->Register() == 1);
+    REQUIRE(testsupport::WaitUntil([&] { return CountKind(VoiceLog(standin)["log"], mark, "keepalive") >= 3; }));
+    clock->Shutdown();
+    int clockKeepalives = clock->NextKeepaliveSn() - 21;
+    REQUIRE(testsupport::WaitUntil([&] { return CountKind(VoiceLog(standin)["log"], mark, "keepalive") >= clockKeepalives; }));
+    Json::Value log = VoiceLog(standin)["log"];
+    CHECK(CountKind(log, mark, "keepalive") == clockKeepalives);
+    CHECK(CountKind(log, mark, "register") == 2);   // the clock's challenge and its answer
+    CHECK(CountKind(log, mark, "message") == 0);
+    CHECK(CountKind(log, mark, "hangup") == 1);
+    std::string by;
+    for (const Json::Value& e : log)
+        if (e["kind"].asString() == "hangup") by = e["by"].asString();
+    CHECK(by == "client");
+    CHECK_FALSE(player->ExpectCall());
+    delete player;
     CAVPlayerPLIX::ShutdownPlay();
 }
 

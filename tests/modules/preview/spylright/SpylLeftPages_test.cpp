@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include "api/ApiGlobals.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
 #include "tests/api/ApiFixture.h"
@@ -178,6 +179,14 @@ TEST_CASE("class-plan page: today's classes, the text of a class without cameras
     REQUIRE(tree.GetRootItem());
     CHECK(tree.GetItemText(tree.GetRootItem()) == L"获取课程失败");
     CHECK(tree.GetNextSiblingItem(tree.GetRootItem()) == nullptr);
+
+    // A forced logout: the tick after it queries nothing and ends the timer (it kept ticking).
+    int queries = source.queries;
+    EndPlatformTraffic();
+    page.SendMessage(WM_TIMER, kClassPlanTimerId, 0);
+    CHECK(source.queries == queries);
+    CHECK_FALSE(page.KillTimer(kClassPlanTimerId));
+    ResumePlatformTraffic();
 }
 
 TEST_CASE("page trees: a double click leaves no device copy behind, accepted or refused") {

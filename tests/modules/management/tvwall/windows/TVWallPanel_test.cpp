@@ -3,6 +3,8 @@
 // drafts and the mode switch. Screenshots of each mode go to $LUMARIS_SCREENSHOTS.
 #include "tests/support/Doctest.h"
 
+#include "api/ApiGlobals.h"
+
 #include <json/json.h>
 
 #include "modules/management/CTVWallPanel.h"
@@ -290,6 +292,21 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(Pushes(server).size() == before + 4);
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"0");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    CHECK_FALSE(panel.Polling());
+
+    // A forced logout: the polling's next tick pushes nothing and ends the polling (it kept
+    // ticking, each push refused).
+    devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"1440");
+    devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
+    REQUIRE(Wait([&] { return Pushes(server).size() == before + 6 && !panel.StepRunning(); }));
+    REQUIRE(panel.Polling());
+    EndPlatformTraffic();
+    panel.SendMessage(WM_TIMER, kPollTimerId, 0);
+    CHECK_FALSE(panel.Polling());
+    CHECK_FALSE(panel.StepRunning());
+    CHECK_FALSE(panel.KillTimer(kPollTimerId));
+    ResumePlatformTraffic();
+    CHECK(Pushes(server).size() == before + 6);
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
 
     // Big-screen mode: asked because windows are bound; the decoder tree is disabled.
