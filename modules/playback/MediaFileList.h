@@ -13,7 +13,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/DownloadTasks.h"
 #include "video/RecordSearch.h"
-#include "widgets/plixReportPage.h"
+#include "modules/playback/TwoLinePage.h"
 
 class PlaybackPanel;
 
@@ -39,7 +39,7 @@ class MediaFileList;
 
 // The pane's list page: one uploaded file per two-line row (name and size, then the upload
 // time), the page's pager bars, and the download menu on selected rows.
-class UploadedFilePage : public plixReportPage {
+class UploadedFilePage : public TwoLinePage {
 public:
     explicit UploadedFilePage(MediaFileList& pane) : m_pane(pane) {}
     bool RequestPage(int page, int pageSize) override;
@@ -47,12 +47,6 @@ public:
     void OnPagerCommand(int command, LPARAM value) override;
     void OnRowRightClick() override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
-    // The text of a pager item of either bar.
-    CString PagerText(int id);
-
-protected:
-    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
-    DECLARE_MESSAGE_MAP()
 
 private:
     MediaFileList& m_pane;
