@@ -3,6 +3,7 @@
 // on playing, and a pick inside the segment seeks the focused window.
 #include "modules/playback/PlaybackRecordList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRulerPane.h"
 #include "modules/playback/PlaybackTreePage.h"
 #include "resources/playback_res.h"
 #include "shell/CLumarisApp.h"
@@ -175,6 +177,32 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         enter();
         REQUIRE(PumpUntil([&] { return panel.WindowPlays(3); }, playbacktest::kPlayMs));
         CHECK(EndsWith(panel.WindowBinding(3)->current.httpUri, "record3.mp4"));
+
+        // A page past the pieces at hand asks the search for its next server page, and turns
+        // to it when its pieces come.
+        std::vector<int> asked;
+        auto request = [&](int next) {
+            asked.push_back(next);
+            return 0;
+        };
+        list->SetPager(request, 1, 2);
+        pager.OnPagerCommand(widgets::kPagerCmdFirst, 0);
+        pager.OnPagerCommand(widgets::kPagerCmdNext, 0);
+        REQUIRE(asked == std::vector<int>{2});
+        RecordBinding* search = panel.WindowBinding(0);
+        REQUIRE(search);
+        auto more = std::make_shared<RecordBinding>();
+        more->context = PanelRulerContext(panel, more.get(), nullptr);
+        std::vector<RecordPiece> pieces = search->context->Pieces();
+        pieces.push_back(pieces.back());
+        pieces.back().record.name = "next page";
+        more->context->SetPieces(pieces);
+        list->ShowPieces(more);
+        list->SetPager(request, 2, 2);
+        CHECK(asked.size() == 1);
+        CHECK(pager.CurrentPage() == 1);
+        CHECK(list->PageRowCount() == 2);
+        CHECK(list->RowText(3, 0) == L"next page");
         panel.Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
