@@ -62,6 +62,15 @@ make_program_folder() {
 
 # The stand-in's fault controls and its record of requests.
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+# The visible top-level window of a class, or fails.
+top_of_class() {
+  for _ in $(seq 120); do
+    w=$($driver list | awk -F'\t' -v c="$1" '$3 == 1 && $4 == c {print $1; exit}')
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.25
+  done
+  fail "no window of class $1"
+}
 requests() { curl -s "$base/__standin/requests"; }
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }

@@ -93,9 +93,11 @@ print("span search ok")' || fail "playback: span search"
 
     echo "== playback: a recording downloads into the chosen folder, equal to the source"
     mkdir -p "$work/dl"
-    # 下载 hands over the selected rows: the first row is clicked first.
-    $driver mouse "$frame" 50001 60 26
-    $driver click "$frame" 50003
+    # The first row (below the page's title and header) is clicked, then its menu's first item.
+    $driver mouse "$frame" 50001 60 70
+    $driver mouse "$frame" 50001 60 70 right
+    menu=$(top_of_class "#32768")
+    $driver key "$menu" 0x28; $driver key "$menu" 0x0D
     save=
     for _ in $(seq 120); do
       for hwnd in $(visible_dialogs); do
