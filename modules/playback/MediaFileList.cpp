@@ -54,17 +54,6 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
     return task;
 }
 
-void LayOutRightPane(CWnd* pane, int cx, int cy) {
-    int row = cy > 24 ? cy - 24 : 0;
-    auto place = [pane](UINT id, int x, int y, int w, int h) {
-        if (CWnd* control = pane->GetDlgItem(id)) control->MoveWindow(x, y, w, h);
-    };
-    place(IDC_PLAYBACK_RIGHT_LIST, 0, 0, cx, cy > 26 ? cy - 26 : 0);
-    place(IDC_PLAYBACK_RIGHT_DOWNLOAD, 2, row, 60, 22);
-    place(IDC_PLAYBACK_RIGHT_PREV, cx > 128 ? cx - 128 : 0, row, 60, 22);
-    place(IDC_PLAYBACK_RIGHT_NEXT, cx > 64 ? cx - 64 : 0, row, 60, 22);
-}
-
 // ---- the list page
 
 bool UploadedFilePage::RequestPage(int page, int) {
@@ -110,9 +99,6 @@ END_MESSAGE_MAP()
 
 BOOL MediaFileList::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
-    // The template's list and buttons are the record list's: the page takes the whole pane.
-    for (UINT id : {IDC_PLAYBACK_RIGHT_LIST, IDC_PLAYBACK_RIGHT_NEXT, IDC_PLAYBACK_RIGHT_PREV, IDC_PLAYBACK_RIGHT_DOWNLOAD})
-        if (CWnd* control = GetDlgItem(id)) control->DestroyWindow();
     return m_list.CreateTwoLine(this, kFileListId, L"查询结果");
 }
 

@@ -28,9 +28,6 @@ UploadedFileRow UploadedFileTexts(const FtpFileInfo& file);
 // The download task of an uploaded file.
 NewDownload DownloadOfUploadedFile(const FtpFileInfo& file);
 
-// Lays out a right pane of template 341: the list over the buttons' row.
-void LayOutRightPane(CWnd* pane, int cx, int cy);
-
 // The row menu's item text for the selected files: "下载图片" for one picture, "下载视频" for
 // one other file, "下载选中文件" for several.
 CString DownloadMenuText(const std::vector<const FtpFileInfo*>& selected);

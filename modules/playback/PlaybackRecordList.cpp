@@ -35,9 +35,6 @@ PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PL
 
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
-    // The template's list and buttons are for panes without a page: the page takes the pane.
-    for (UINT id : {IDC_PLAYBACK_RIGHT_LIST, IDC_PLAYBACK_RIGHT_NEXT, IDC_PLAYBACK_RIGHT_PREV, IDC_PLAYBACK_RIGHT_DOWNLOAD})
-        if (CWnd* control = GetDlgItem(id)) control->DestroyWindow();
     return m_list.CreateTwoLine(this, kRecordListId, L"录像选择");
 }
 

@@ -71,6 +71,15 @@ top_of_class() {
   done
   fail "no window of class $1"
 }
+# The playback record list hands its first row to the download list: the row (below the page's
+# title and header) is clicked, then its right-click menu's first item.
+download_first_record() {
+  $driver mouse "$frame" 50001 60 70
+  $driver mouse "$frame" 50001 60 70 right
+  local menu
+  menu=$(top_of_class "#32768")
+  $driver key "$menu" 0x28; $driver key "$menu" 0x0D
+}
 requests() { curl -s "$base/__standin/requests"; }
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }

@@ -93,11 +93,7 @@ print("span search ok")' || fail "playback: span search"
 
     echo "== playback: a recording downloads into the chosen folder, equal to the source"
     mkdir -p "$work/dl"
-    # The first row (below the page's title and header) is clicked, then its menu's first item.
-    $driver mouse "$frame" 50001 60 70
-    $driver mouse "$frame" 50001 60 70 right
-    menu=$(top_of_class "#32768")
-    $driver key "$menu" 0x28; $driver key "$menu" 0x0D
+    download_first_record
     save=
     for _ in $(seq 120); do
       for hwnd in $(visible_dialogs); do
