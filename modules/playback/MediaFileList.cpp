@@ -12,7 +12,6 @@
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/ReportPaging.h"
-#include "widgets/plixMenu.h"
 
 namespace {
 
@@ -59,26 +58,17 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
 bool UploadedFilePage::RequestPage(int page, int) {
     if (m_pane.m_loaded.count(page + 1)) return true;
     if (m_pane.FetchPage(page + 1) == 0) return true;
-    m_refused = true;
+    Refuse();
     return false;
 }
 
-void UploadedFilePage::OnPagerCommand(int command, LPARAM value) {
-    m_refused = false;
-    plixReportPage::OnPagerCommand(command, value);
-    // Refused or not sent: the operator stays on the page shown.
-    if (m_refused) m_pane.ReturnToShownPage();
-    m_refused = false;
-}
+void UploadedFilePage::StayOnShownPage(int) { m_pane.ReturnToShownPage(); }
 
 bool UploadedFilePage::IsPageRequested(int page) { return m_pane.m_loaded.count(page + 1) != 0; }
 
 void UploadedFilePage::OnRowRightClick() {
     CMenu menu;
-    if (CMenu* popup = m_pane.BuildRowMenu(menu)) {
-        plixMenu skinned;
-        skinned.TrackMenu(popup, &m_pane);
-    }
+    TrackRowMenu(m_pane.BuildRowMenu(menu), &m_pane);
 }
 
 void UploadedFilePage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {

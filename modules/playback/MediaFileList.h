@@ -41,13 +41,14 @@ public:
     explicit UploadedFilePage(MediaFileList& pane) : m_pane(pane) {}
     bool RequestPage(int page, int pageSize) override;
     bool IsPageRequested(int page) override;
-    void OnPagerCommand(int command, LPARAM value) override;
     void OnRowRightClick() override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
 
+protected:
+    void StayOnShownPage(int before) override;
+
 private:
     MediaFileList& m_pane;
-    bool m_refused = false;   // the page turned to will not come
 };
 
 class MediaFileList : public PaneDialog {

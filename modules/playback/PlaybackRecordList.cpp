@@ -9,7 +9,6 @@
 #include "modules/playback/PlaybackRulerPane.h"
 #include "resources/playback_res.h"
 #include "widgets/MessageDlg.h"
-#include "widgets/plixMenu.h"
 
 
 namespace {
@@ -224,27 +223,15 @@ bool RecordListPage::RequestPage(int page, int) {
         m_pane.m_wantedPage = page;
         return true;
     }
-    m_refused = true;
+    Refuse();
     return false;
 }
 
 bool RecordListPage::IsPageRequested(int page) { return m_pane.PageAtHand(page); }
 
-void RecordListPage::OnPagerCommand(int command, LPARAM value) {
-    const int before = CurrentPage();
-    m_refused = false;
-    TwoLinePage::OnPagerCommand(command, value);
-    // Refused or not sent: the operator stays on the page shown.
-    if (m_refused && CurrentPage() != before) TwoLinePage::OnPagerCommand(widgets::kPagerCmdJump, before + 1);
-    m_refused = false;
-}
-
 void RecordListPage::OnRowRightClick() {
     CMenu menu;
-    if (CMenu* popup = m_pane.BuildRowMenu(menu)) {
-        plixMenu skinned;
-        skinned.TrackMenu(popup, &m_pane);
-    }
+    TrackRowMenu(m_pane.BuildRowMenu(menu), &m_pane);
 }
 
 void RecordListPage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {

@@ -21,13 +21,11 @@ public:
     // A page of pieces at hand is present; one beyond them asks the search for its next page.
     bool RequestPage(int page, int pageSize) override;
     bool IsPageRequested(int page) override;
-    void OnPagerCommand(int command, LPARAM value) override;
     void OnRowRightClick() override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
 
 private:
     PlaybackRecordList& m_pane;
-    bool m_refused = false;   // the page turned to will not come
 };
 
 // The pieces of the last search ("录像选择"), page by page, one two-line row each: the name and

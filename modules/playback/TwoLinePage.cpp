@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "widgets/plixMenu.h"
+
 BEGIN_MESSAGE_MAP(TwoLinePage, plixReportPage)
     ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
@@ -58,4 +60,22 @@ CString TwoLinePage::PagerText(int id) {
     if (TopBar().m_hWnd && TopBar().GetItemText(UINT(id), text)) return text;
     if (BottomBar().m_hWnd && BottomBar().GetItemText(UINT(id), text)) return text;
     return CString();
+}
+
+void TwoLinePage::OnPagerCommand(int command, LPARAM value) {
+    const int before = CurrentPage();
+    m_refused = false;
+    plixReportPage::OnPagerCommand(command, value);
+    if (m_refused) StayOnShownPage(before);
+    m_refused = false;
+}
+
+void TwoLinePage::StayOnShownPage(int before) {
+    if (CurrentPage() != before) plixReportPage::OnPagerCommand(widgets::kPagerCmdJump, before + 1);
+}
+
+void TwoLinePage::TrackRowMenu(CMenu* popup, CWnd* owner) {
+    if (!popup) return;
+    plixMenu skinned;
+    skinned.TrackMenu(popup, owner);
 }

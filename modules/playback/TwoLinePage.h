@@ -16,8 +16,19 @@ public:
     void ShowPagerLabels();
     // The text of a pager item of either bar.
     CString PagerText(int id);
+    // A page turn whose page will not come (refused or not sent) leaves the operator on the
+    // page shown: RequestPage calls Refuse, and StayOnShownPage turns back.
+    void OnPagerCommand(int command, LPARAM value) override;
+    // Opens the row menu built (null: none) over the owner, who gets its commands.
+    void TrackRowMenu(CMenu* popup, CWnd* owner);
 
 protected:
+    void Refuse() { m_refused = true; }
+    virtual void StayOnShownPage(int before);
+
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_refused = false;   // the page turned to will not come
 };
