@@ -45,9 +45,6 @@
 // The right pane of both modules (record list or uploaded files).
 #define IDD_PLAYBACK_RIGHT 341
 #define IDC_PLAYBACK_RIGHT_LIST 50001
-#define IDC_PLAYBACK_RIGHT_NEXT 50002
-#define IDC_PLAYBACK_RIGHT_DOWNLOAD 50003
-#define IDC_PLAYBACK_RIGHT_PREV 50004
 
 // The bottom pane of both modules: the time ruler.
 #define IDD_PLAYBACK_BOTTOM 385

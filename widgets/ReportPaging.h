@@ -68,6 +68,10 @@ public:
     // The page as Create leaves it: 50 rows a page, the first page pre-built, not loaded.
     void Created();
     void SetUnpaged() { m_pageSize = -1; }
+    // Rows a page holds; set before the rows are added.
+    void SetPageSize(int rows) {
+        if (rows > 0) m_pageSize = rows;
+    }
     bool IsPaged() const { return m_pageSize > 0; }
     int PageSize() const { return m_pageSize; }
     int CurrentPage() const { return m_current; }

@@ -364,6 +364,7 @@ BOOL plixReportPage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     switch (nm->code) {
     case NM_CLICK:
     case NM_DBLCLK:
+    case NM_RETURN:
     case static_cast<UINT>(-198):
     case static_cast<UINT>(NM_REPORT_DRAG_DELIVERED): {
         NMHDR up{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), nm->code};

@@ -100,6 +100,7 @@ public:
     int GetPageCount() const { return m_model.GetPageCount(); }
     int CurrentPage() const { return m_model.CurrentPage(); }
     int PageSize() const { return m_model.PageSize(); }
+    void SetPageSize(int rows) { m_model.SetPageSize(rows); }
     void RefreshPage() { m_model.RefreshPage(); }
     int GetNextSelectedRow(int start);
     void RedrawRow(int row);

@@ -12,7 +12,6 @@
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/ReportPaging.h"
-#include "widgets/plixMenu.h"
 
 namespace {
 
@@ -54,82 +53,29 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
     return task;
 }
 
-void LayOutRightPane(CWnd* pane, int cx, int cy) {
-    int row = cy > 24 ? cy - 24 : 0;
-    auto place = [pane](UINT id, int x, int y, int w, int h) {
-        if (CWnd* control = pane->GetDlgItem(id)) control->MoveWindow(x, y, w, h);
-    };
-    place(IDC_PLAYBACK_RIGHT_LIST, 0, 0, cx, cy > 26 ? cy - 26 : 0);
-    place(IDC_PLAYBACK_RIGHT_DOWNLOAD, 2, row, 60, 22);
-    place(IDC_PLAYBACK_RIGHT_PREV, cx > 128 ? cx - 128 : 0, row, 60, 22);
-    place(IDC_PLAYBACK_RIGHT_NEXT, cx > 64 ? cx - 64 : 0, row, 60, 22);
-}
-
 // ---- the list page
-
-BEGIN_MESSAGE_MAP(UploadedFilePage, plixReportPage)
-    ON_WM_MEASUREITEM()
-END_MESSAGE_MAP()
-
-// The list asks its row height of the page, but it sits in the page's scroll container where
-// the usual reflection (by control id among the page's children) does not find it: the rows
-// would stay one line high. Its two-line height is answered here.
-void UploadedFilePage::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
-    if (mis->CtlType == ODT_LISTVIEW && List().m_hWnd) {
-        List().MeasureItem(mis);
-        return;
-    }
-    plixReportPage::OnMeasureItem(id, mis);
-}
 
 bool UploadedFilePage::RequestPage(int page, int) {
     if (m_pane.m_loaded.count(page + 1)) return true;
     if (m_pane.FetchPage(page + 1) == 0) return true;
-    m_refused = true;
+    Refuse();
     return false;
 }
 
-void UploadedFilePage::OnPagerCommand(int command, LPARAM value) {
-    m_refused = false;
-    plixReportPage::OnPagerCommand(command, value);
-    // Refused or not sent: the operator stays on the page shown.
-    if (m_refused) m_pane.ReturnToShownPage();
-    m_refused = false;
-}
+void UploadedFilePage::StayOnShownPage(int) { m_pane.ReturnToShownPage(); }
 
 bool UploadedFilePage::IsPageRequested(int page) { return m_pane.m_loaded.count(page + 1) != 0; }
 
 void UploadedFilePage::OnRowRightClick() {
     CMenu menu;
-    if (CMenu* popup = m_pane.BuildRowMenu(menu)) {
-        plixMenu skinned;
-        skinned.TrackMenu(popup, &m_pane);
-    }
+    TrackRowMenu(m_pane.BuildRowMenu(menu), &m_pane);
 }
 
 void UploadedFilePage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {
     const FtpFileInfo* file = m_pane.FileAt(row);
     if (column != 0 || !file) return;
     UploadedFileRow texts = UploadedFileTexts(*file);
-    dc->SetTextColor(m_textColor[std::clamp(kind, 0, 2)]);
-    CRect cell(*rect);
-    cell.DeflateRect(4, 0);
-    CRect first(cell.left, cell.top, cell.right, cell.top + cell.Height() / 2);
-    CRect second(cell.left, first.bottom, cell.right, cell.bottom);
-    // The name leaves room for the size at the right of the first line.
-    CRect name(first);
-    name.right -= dc->GetTextExtent(L"00:00:00").cx + 12;
-    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-    dc->DrawText(texts.name, name, line | DT_LEFT | DT_END_ELLIPSIS);
-    dc->DrawText(texts.size, first, line | DT_RIGHT);
-    dc->DrawText(texts.time, second, line | DT_LEFT | DT_END_ELLIPSIS);
-}
-
-CString UploadedFilePage::PagerText(int id) {
-    CString text;
-    if (TopBar().m_hWnd && TopBar().GetItemText(UINT(id), text)) return text;
-    if (BottomBar().m_hWnd && BottomBar().GetItemText(UINT(id), text)) return text;
-    return CString();
+    DrawTwoLines(dc, *rect, kind, texts.name, texts.size, texts.time, 0);
 }
 
 // ---- the pane
@@ -143,19 +89,7 @@ END_MESSAGE_MAP()
 
 BOOL MediaFileList::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
-    // The template's list and buttons are the record list's: the page takes the whole pane.
-    for (UINT id : {IDC_PLAYBACK_RIGHT_LIST, IDC_PLAYBACK_RIGHT_NEXT, IDC_PLAYBACK_RIGHT_PREV, IDC_PLAYBACK_RIGHT_DOWNLOAD})
-        if (CWnd* control = GetDlgItem(id)) control->DestroyWindow();
-    CRect client;
-    GetClientRect(&client);
-    if (!m_list.Create(kPageTitle | kPageTopBar | kPageBottomBar, client, this, kFileListId, L"查询结果",
-                       L"skin\\record.png"))
-        return FALSE;
-    const wchar_t* names[] = {L"文件"};
-    int widths[] = {100};
-    m_list.SetColumns(names, widths, 1);
-    m_list.List().SetDoubleLineRows();
-    return TRUE;
+    return m_list.CreateTwoLine(this, kFileListId, L"查询结果");
 }
 
 void MediaFileList::OnSize(UINT, int cx, int cy) {
@@ -220,10 +154,7 @@ LRESULT MediaFileList::OnQueryDone(WPARAM wParam, LPARAM lParam) {
         m_pages.Reset(pages);
         m_list.SetTotalCount(info->total > 0 ? info->total : static_cast<int>(files.size()));
         m_list.SetPageCount(pages);
-        CString selected;
-        selected.Format(L"%d/", m_list.List().GetSelectedCount());
-        m_list.BottomBar().SetItemText(widgets::kPagerSelected, selected);
-        m_list.TopBar().SetItemText(widgets::kPagerPageLabel, L"第 页");
+        m_list.ShowPagerLabels();
     }
     m_loaded[page] = std::move(files);
     FillRows(page);

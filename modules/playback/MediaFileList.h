@@ -13,7 +13,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/DownloadTasks.h"
 #include "video/RecordSearch.h"
-#include "widgets/plixReportPage.h"
+#include "modules/playback/TwoLinePage.h"
 
 class PlaybackPanel;
 
@@ -28,9 +28,6 @@ UploadedFileRow UploadedFileTexts(const FtpFileInfo& file);
 // The download task of an uploaded file.
 NewDownload DownloadOfUploadedFile(const FtpFileInfo& file);
 
-// Lays out a right pane of template 341: the list over the buttons' row.
-void LayOutRightPane(CWnd* pane, int cx, int cy);
-
 // The row menu's item text for the selected files: "下载图片" for one picture, "下载视频" for
 // one other file, "下载选中文件" for several.
 CString DownloadMenuText(const std::vector<const FtpFileInfo*>& selected);
@@ -39,24 +36,19 @@ class MediaFileList;
 
 // The pane's list page: one uploaded file per two-line row (name and size, then the upload
 // time), the page's pager bars, and the download menu on selected rows.
-class UploadedFilePage : public plixReportPage {
+class UploadedFilePage : public TwoLinePage {
 public:
     explicit UploadedFilePage(MediaFileList& pane) : m_pane(pane) {}
     bool RequestPage(int page, int pageSize) override;
     bool IsPageRequested(int page) override;
-    void OnPagerCommand(int command, LPARAM value) override;
     void OnRowRightClick() override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
-    // The text of a pager item of either bar.
-    CString PagerText(int id);
 
 protected:
-    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
-    DECLARE_MESSAGE_MAP()
+    void StayOnShownPage(int before) override;
 
 private:
     MediaFileList& m_pane;
-    bool m_refused = false;   // the page turned to will not come
 };
 
 class MediaFileList : public PaneDialog {

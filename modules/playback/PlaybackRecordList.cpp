@@ -9,14 +9,11 @@
 #include "modules/playback/PlaybackRulerPane.h"
 #include "resources/playback_res.h"
 #include "widgets/MessageDlg.h"
-#include "widgets/plixMenu.h"
 
 
 namespace {
 
 constexpr UINT kRecordListId = IDC_PLAYBACK_RIGHT_LIST;
-constexpr UINT kNextPageButton = IDC_PLAYBACK_RIGHT_NEXT;
-constexpr UINT kDownloadButton = IDC_PLAYBACK_RIGHT_DOWNLOAD;
 constexpr size_t kMaxPlayed = 16;                  // one per grid window
 
 }  // namespace
@@ -36,61 +33,100 @@ CString PieceDurationText(int64_t seconds) {
 PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
-    if (!Create(IDD_PLAYBACK_RIGHT, parent) || !m_list.SubclassDlgItem(kRecordListId, this)) return FALSE;
-    m_list.InsertColumn(0, L"查询结果", LVCFMT_LEFT, 150);
-    m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
-    m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
-    return TRUE;
+    if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
+    return m_list.CreateTwoLine(this, kRecordListId, L"录像选择");
 }
 
-void PlaybackRecordList::SetPager(std::function<int(int page)> request, int page, int pages) {
-    m_pageRequest = std::move(request);
-    m_page = page;
-    m_pages = pages;
-    if (CWnd* next = GetDlgItem(kNextPageButton)) next->ShowWindow(m_pageRequest && page < pages ? SW_SHOW : SW_HIDE);
-}
-
-int PlaybackRecordList::NextPage() {
-    if (!m_pageRequest || m_page >= m_pages) return -1;
-    int result = m_pageRequest(m_page + 1);
-    if (result == 0) SetPager(m_pageRequest, m_page + 1, m_pages);
-    return result;
-}
-
-void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
-    if (binding == m_binding && m_list.GetItemCount() > 0) return;
-    if (std::find(m_played.begin(), m_played.end(), binding) != m_played.end()) return;
-    m_binding = binding;
-    m_played.clear();
-    m_list.DeleteAllItems();
-    if (!binding || !binding->context) return;
-    int row = 0;
-    for (const RecordPiece& piece : binding->context->Pieces()) {
-        m_list.InsertItem(row, AnsiToCString(piece.record.name));
-        m_list.SetItemText(row, 1, AnsiToCString(piece.record.playStartTime));
-        m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
-        ++row;
+void PlaybackRecordList::SetPageSize(int rows) {
+    m_list.SetPageSize(rows);
+    if (m_binding) {
+        RecordBindingRef shown = m_binding;
+        m_binding.reset();
+        ShowPieces(shown);
     }
 }
 
+void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
+    if (binding == m_binding && RowCount() > 0) return;
+    if (std::find(m_played.begin(), m_played.end(), binding) != m_played.end()) return;
+    m_binding = binding;
+    m_played.clear();
+    // Another search's pages are not this one's: its owner sets the pager again.
+    m_pageRequest = nullptr;
+    m_fetched = m_serverPages = 0;
+    m_list.DeleteRow(-1);
+    if (!binding || !binding->context) return;
+    const int count = static_cast<int>(binding->context->Pieces().size());
+    for (int row = 0; row < count; ++row) {
+        // The first page counts the list's items; later pages are kept until turned to.
+        if (row < m_list.PageSize()) m_list.AddRow();
+        for (int column = 0; column < 3; ++column) m_list.SetItemText(row, column, RowText(row, column));
+    }
+    m_list.SetTotalCount(count);
+    m_list.SetPageCount((count + m_list.PageSize() - 1) / m_list.PageSize());
+    m_list.ShowPagerLabels();
+    m_list.RefreshPage();
+}
+
+void PlaybackRecordList::SetPager(std::function<int(int page)> request, int fetched, int pages) {
+    m_pageRequest = std::move(request);
+    m_fetched = fetched;
+    m_serverPages = pages;
+    const int size = m_list.PageSize();
+    int atHand = (RowCount() + size - 1) / size;
+    // The server counts its pages of the same size; the pager offers them all.
+    if (m_fetched < m_serverPages) m_list.SetPageCount(std::max(atHand, m_serverPages));
+    int wanted = m_wantedPage;
+    m_wantedPage = -1;
+    if (wanted > 0 && PageAtHand(wanted)) m_list.OnPagerCommand(widgets::kPagerCmdJump, wanted + 1);
+}
+
+bool PlaybackRecordList::PageAtHand(int page) const {
+    const int size = m_list.PageSize();
+    const int64_t first = static_cast<int64_t>(page) * size;
+    if (page < 0 || first >= RowCount()) return false;
+    return first + size <= RowCount() || m_fetched >= m_serverPages;
+}
+
+const RecordPiece* PlaybackRecordList::PieceAt(int row) const {
+    if (!m_binding || !m_binding->context) return nullptr;
+    const auto& pieces = m_binding->context->Pieces();
+    return row >= 0 && row < static_cast<int>(pieces.size()) ? &pieces[row] : nullptr;
+}
+
+int PlaybackRecordList::RowCount() const {
+    return m_binding && m_binding->context ? static_cast<int>(m_binding->context->Pieces().size()) : 0;
+}
+
+int PlaybackRecordList::PageRowCount() const {
+    const int size = m_list.PageSize();
+    return std::clamp(RowCount() - m_list.CurrentPage() * size, 0, size);
+}
+
 CString PlaybackRecordList::RowText(int row, int column) const {
-    return const_cast<CListCtrl&>(m_list).GetItemText(row, column);
+    const RecordPiece* piece = PieceAt(row);
+    if (!piece) return CString();
+    switch (column) {
+    case 0: return AnsiToCString(piece->record.name);
+    case 1: return PieceDurationText(piece->end - piece->start);
+    case 2: return CString(L"开始时间：") + AnsiToCString(piece->record.playStartTime);
+    default: return CString();
+    }
 }
 
 int PlaybackRecordList::PlayRow(int row) {
-    if (!m_binding || !m_binding->context) return -1;
-    const auto& pieces = m_binding->context->Pieces();
-    if (row < 0 || row >= static_cast<int>(pieces.size())) return -1;
+    const RecordPiece* piece = PieceAt(row);
+    if (!piece) return -1;
     // Reopening the search's own binding took over the window that played it (and stopped
     // every window showing it); a row is one recording, played alone in a window of its own.
     auto binding = std::make_shared<RecordBinding>();
     binding->device = m_binding->device;
     binding->hasDevice = m_binding->hasDevice;
     binding->servedFile = m_binding->servedFile;
-    binding->current = pieces[row].record;
+    binding->current = piece->record;
     binding->hasCurrent = true;
     binding->context = PanelRulerContext(m_panel, binding.get(), nullptr);
-    binding->context->SetPieces({pieces[row]});
+    binding->context->SetPieces({*piece});
     binding->filled = true;
     int result = m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(binding.get()), kPlayNoContinuous);
     if (result != 0) return result;
@@ -100,39 +136,35 @@ int PlaybackRecordList::PlayRow(int row) {
 }
 
 void PlaybackRecordList::OnSize(UINT, int cx, int cy) {
-    LayOutRightPane(this, cx, cy);
+    if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy);
 }
 
-int PlaybackRecordList::DownloadRow(int row) {
-    if (!m_binding || !m_binding->context) return -1;
-    const auto& pieces = m_binding->context->Pieces();
-    if (row < 0 || row >= static_cast<int>(pieces.size())) return -1;
-    NewDownload task = DownloadOfRecord(pieces[row].record);
-    // Sent while the task lives: the list copies what it keeps.
-    return m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
-}
-
-std::vector<int> PlaybackRecordList::SelectedRows() const {
+std::vector<int> PlaybackRecordList::SelectedRows() {
     std::vector<int> rows;
-    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-        rows.push_back(row);
+    CListCtrl& list = m_list.List();
+    for (int item = list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = list.GetNextItem(item, LVNI_SELECTED))
+        rows.push_back(m_list.Model().AbsoluteRow(item));
     return rows;
 }
 
+void PlaybackRecordList::SelectRows(const std::vector<int>& items) {
+    m_list.ClearSelection();
+    for (int item : items) m_list.List().SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
 int PlaybackRecordList::DownloadSelectedRows() {
-    if (!m_binding || !m_binding->context) return 0;
-    const auto& pieces = m_binding->context->Pieces();
     std::vector<int> rows = SelectedRows();
     // Several rows share one batch: one folder question for all of them.
     LPARAM batch = rows.size() > 1 ? static_cast<LPARAM>(::GetTickCount() | 1) : 0;
     int handed = 0;
     std::vector<std::string> present;
     for (int row : rows) {
-        if (row >= static_cast<int>(pieces.size())) continue;
-        NewDownload task = DownloadOfRecord(pieces[row].record);
+        const RecordPiece* piece = PieceAt(row);
+        if (!piece) continue;
+        NewDownload task = DownloadOfRecord(piece->record);
         int result = m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), batch);
         if (result < 0) break;                      // refused or the folder question cancelled
-        if (result == 1) present.push_back(pieces[row].record.name);
+        if (result == 1) present.push_back(piece->record.name);
         else ++handed;
     }
     for (const std::string& name : present) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
@@ -163,11 +195,7 @@ NewDownload DownloadOfRecord(const VideoFileInfo& record) {
 }
 
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kNextPageButton) {
-        NextPage();
-        return TRUE;
-    }
-    if (LOWORD(wParam) == kDownloadButton || LOWORD(wParam) == ID_PLAYBACK_FILE_DOWNLOAD) {
+    if (LOWORD(wParam) == ID_PLAYBACK_FILE_DOWNLOAD) {
         DownloadSelectedRows();
         return TRUE;
     }
@@ -176,19 +204,37 @@ BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL PlaybackRecordList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->idFrom != kRecordListId) return CDialog::OnNotify(wParam, lParam, result);
     // A double click or Enter plays the selected row.
-    if (header->code == static_cast<UINT>(NM_DBLCLK) || header->code == static_cast<UINT>(NM_RETURN)) {
-        PlayRow(m_list.GetNextItem(-1, LVNI_SELECTED));
-        return TRUE;
-    }
-    if (header->code == static_cast<UINT>(NM_RCLICK)) {
-        CMenu menu;
-        if (CMenu* popup = BuildRowMenu(menu)) {
-            plixMenu skinned;
-            skinned.TrackMenu(popup, this);
-        }
+    if (header->idFrom == kRecordListId &&
+        (header->code == static_cast<UINT>(NM_DBLCLK) || header->code == static_cast<UINT>(NM_RETURN))) {
+        std::vector<int> rows = SelectedRows();
+        if (!rows.empty()) PlayRow(rows.front());
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, result);
+}
+
+// ---- the list page
+
+bool RecordListPage::RequestPage(int page, int) {
+    if (m_pane.PageAtHand(page)) return true;
+    if (m_pane.m_pageRequest && m_pane.m_fetched < m_pane.m_serverPages &&
+        m_pane.m_pageRequest(m_pane.m_fetched + 1) == 0) {
+        m_pane.m_wantedPage = page;
+        return true;
+    }
+    Refuse();
+    return false;
+}
+
+bool RecordListPage::IsPageRequested(int page) { return m_pane.PageAtHand(page); }
+
+void RecordListPage::OnRowRightClick() {
+    CMenu menu;
+    TrackRowMenu(m_pane.BuildRowMenu(menu), &m_pane);
+}
+
+void RecordListPage::DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT) {
+    if (column != 0 || !m_pane.PieceAt(row)) return;
+    DrawTwoLines(dc, *rect, kind, m_pane.RowText(row, 0), m_pane.RowText(row, 1), m_pane.RowText(row, 2), 25);
 }

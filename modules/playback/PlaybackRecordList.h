@@ -6,30 +6,52 @@
 
 #include "api/Records_Media.h"
 #include "modules/playback/PaneDialog.h"
+#include "modules/playback/TwoLinePage.h"
 #include "platform/mfc/afxwin.h"
-#include "platform/mfc/ListCtrl.h"
 #include "shell/DownloadTasks.h"
 #include "video/RecordBinding.h"
 
 class PlaybackPanel;
+class PlaybackRecordList;
 
-// The pieces of the last search, one row each: name, start, duration "%02d:%02d:%02d"
-// (template 341).
+// The list page of the record list: the pieces are all at hand, so every page is present.
+class RecordListPage : public TwoLinePage {
+public:
+    explicit RecordListPage(PlaybackRecordList& pane) : m_pane(pane) {}
+    // A page of pieces at hand is present; one beyond them asks the search for its next page.
+    bool RequestPage(int page, int pageSize) override;
+    bool IsPageRequested(int page) override;
+    void OnRowRightClick() override;
+    void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
+
+private:
+    PlaybackRecordList& m_pane;
+};
+
+// The pieces of the last search ("录像选择"), page by page, one two-line row each: the name and
+// the duration "%02d:%02d:%02d", then "开始时间：" and the start (template 341).
 class PlaybackRecordList : public PaneDialog {
 public:
     explicit PlaybackRecordList(PlaybackPanel& panel);
     BOOL CreatePane(CWnd* parent);
     void ShowPieces(const RecordBindingRef& binding);
-    int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
+    // All rows of the search; the rows of the page shown (the list keeps a full page of items,
+    // the ones past the last row drawn empty).
+    int RowCount() const;
+    int PageRowCount() const;
+    // Texts of an absolute row: column 0 the name, 1 the duration, 2 "开始时间：" and the start.
     CString RowText(int row, int column) const;
-    // Plays the row's record alone, as a double click does: in the first idle window (the
-    // focused one when all are busy), with a binding and ruler context of its own.
+    // Plays the (absolute) row's record alone, as a double click or Enter does: in the first
+    // idle window (the focused one when all are busy), with a binding and ruler context of its own.
     int PlayRow(int row);
-    // The page pager of a span search: "下一页" asks for page + 1 of what is shown.
-    void SetPager(std::function<int(int page)> request, int page, int pages);
-    int NextPage();
-    // Hands the row's recording to the download list (panel command 67); its answer.
-    int DownloadRow(int row);
+    // Selects rows of the page shown (list items).
+    void SelectRows(const std::vector<int>& items);
+    RecordListPage& Page() { return m_list; }
+    // Rows a page holds (50 unless set); the rows shown are laid out again.
+    void SetPageSize(int rows);
+    // The search's paging: `fetched` of `pages` server pages are in the pieces shown; a page
+    // turned to beyond them asks request(fetched + 1) and is shown when its pieces come.
+    void SetPager(std::function<int(int page)> request, int fetched, int pages);
     // Hands every selected row to the download list, several as one batch (one folder
     // question); rows already listed are named with " 任务已存在". Rows handed over.
     int DownloadSelectedRows();
@@ -43,16 +65,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    PlaybackPanel& m_panel;
-    std::vector<int> SelectedRows() const;
+    friend class RecordListPage;
+    // Absolute rows of the selected list items.
+    std::vector<int> SelectedRows();
+    const RecordPiece* PieceAt(int row) const;
+    bool PageAtHand(int page) const;
 
-    CListCtrl m_list;
+    std::function<int(int page)> m_pageRequest;
+    int m_fetched = 0;         // server pages in the pieces shown
+    int m_serverPages = 0;
+    int m_wantedPage = -1;     // list page turned to while its pieces were asked for
+
+    PlaybackPanel& m_panel;
+    RecordListPage m_list{*this};
     RecordBindingRef m_binding;
     // The bindings of rows played from this list: a window showing one keeps the rows.
     std::vector<RecordBindingRef> m_played;
-    std::function<int(int page)> m_pageRequest;
-    int m_page = 0;
-    int m_pages = 0;
 };
 
 // Duration text of a piece.

@@ -82,9 +82,7 @@ for _ in $(seq 20); do
 done
 camera_searched || fail "playback: no span search for the camera"
 control state '{"recordingsStall": 65536}'
-# 下载 hands over the selected rows: the first row is clicked first.
-$driver mouse "$frame" 50001 60 26
-$driver click "$frame" 50003
+download_first_record
 save=
 for _ in $(seq 120); do
   for hwnd in $(visible_dialogs); do $driver text "$hwnd" "$IDC_SAVE_PATH" >/dev/null 2>&1 && { save=$hwnd; break 2; }; done

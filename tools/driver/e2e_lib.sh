@@ -62,6 +62,24 @@ make_program_folder() {
 
 # The stand-in's fault controls and its record of requests.
 control() { curl -s -X POST -H 'Content-Type: application/json' -d "$2" "$base/__standin/$1" >/dev/null; }
+# The visible top-level window of a class, or fails.
+top_of_class() {
+  for _ in $(seq 120); do
+    w=$($driver list | awk -F'\t' -v c="$1" '$3 == 1 && $4 == c {print $1; exit}')
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.25
+  done
+  fail "no window of class $1"
+}
+# The playback record list hands its first row to the download list: the row (below the page's
+# title and header) is clicked, then its right-click menu's first item.
+download_first_record() {
+  $driver mouse "$frame" 50001 60 70
+  $driver mouse "$frame" 50001 60 70 right
+  local menu
+  menu=$(top_of_class "#32768")
+  $driver key "$menu" 0x28; $driver key "$menu" 0x0D
+}
 requests() { curl -s "$base/__standin/requests"; }
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }

@@ -11,15 +11,6 @@ start_standin --data "$work/data"
 make_program_folder
 # Waits until the run log has a line matching the pattern.
 logged() { wait_for 40 "the run log never said: $1" grep -aq "$1" "$log"; }
-# The visible top-level window of a class, or fails.
-top_of_class() {
-  for _ in $(seq 120); do
-    w=$($driver list | awk -F'\t' -v c="$1" '$3 == 1 && $4 == c {print $1; exit}')
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.25
-  done
-  fail "no window of class $1"
-}
 shot() { still_shot "$shots/$1.png"; }
 
 echo "== log in and open business management"

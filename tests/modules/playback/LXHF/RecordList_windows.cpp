@@ -3,12 +3,15 @@
 // on playing, and a pick inside the segment seeks the focused window.
 #include "modules/playback/PlaybackRecordList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRulerPane.h"
 #include "modules/playback/PlaybackTreePage.h"
 #include "resources/playback_res.h"
 #include "shell/CLumarisApp.h"
@@ -118,12 +121,16 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CHECK(panel.WindowPlays(0));
         Screenshot("lxhf_record_list_two_windows");
 
-        // Enter plays the selected row: window 3 takes row 2.
-        HWND rows = list->GetDlgItem(IDC_PLAYBACK_RIGHT_LIST)->m_hWnd;
+        // Enter on the page's list plays the selected row: window 3 takes row 2.
+        RecordListPage& pager = list->Page();
+        HWND rows = pager.List().m_hWnd;
         auto select = [&](const std::vector<int>& wanted) { playbacktest::SelectListRows(rows, wanted); };
+        auto enter = [&] {
+            NMHDR key{rows, kReportListId, static_cast<UINT>(NM_RETURN)};
+            pager.List().GetParent()->SendMessage(WM_NOTIFY, kReportListId, reinterpret_cast<LPARAM>(&key));
+        };
         select({1});
-        NMHDR enter{rows, IDC_PLAYBACK_RIGHT_LIST, static_cast<UINT>(NM_RETURN)};
-        list->SendMessage(WM_NOTIFY, IDC_PLAYBACK_RIGHT_LIST, reinterpret_cast<LPARAM>(&enter));
+        enter();
         REQUIRE(PumpUntil([&] { return panel.WindowPlays(2); }, playbacktest::kPlayMs));
         CHECK(EndsWith(panel.WindowBinding(2)->current.httpUri, "record2.mp4"));
 
@@ -143,6 +150,59 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CHECK(list->DownloadSelectedRows() == 3);
         CHECK(downloads->Tasks()->Running().size() + downloads->Tasks()->Finished().size() == 3);
         playbacktest::ForgetDownloads(*downloads);
+
+        // The page: "录像选择", two-line rows, and the pager turning two rows a page.
+        CString title;
+        pager.GetDlgItem(kPageTitleId)->GetWindowText(title);
+        CHECK(title == L"录像选择");
+        list->SetPageSize(2);
+        CHECK(list->RowCount() == 3);
+        CHECK(list->PageRowCount() == 2);
+        CHECK(pager.PagerText(widgets::kPagerPageLabel) == L"第 页");
+        CHECK(pager.PagerText(widgets::kPagerSelected) == L"0/");
+        CHECK(pager.PagerText(widgets::kPagerPageCount) == L"共 2 页");
+        CHECK(pager.PagerText(widgets::kPagerTotal) == L"3");
+        pager.OnPagerCommand(widgets::kPagerCmdNext, 0);
+        CHECK(pager.CurrentPage() == 1);
+        CHECK(list->PageRowCount() == 1);
+        CHECK(pager.PagerText(widgets::kPagerPageLabel) == L"第2页");
+        CHECK(list->RowText(2, 0).Find(L" 片段-3") > 0);
+        CHECK(list->RowText(2, 1) == L"00:00:06");
+        CHECK(list->RowText(2, 2).Find(L"开始时间：") == 0);
+        CHECK(list->RowText(2, 2).Mid(5) == AnsiToCString(binding->current.playStartTime));
+        // The only item of page 2 is row 3: Enter plays record 3 in window 4.
+        select({0});
+        CHECK(pager.PagerText(widgets::kPagerSelected) == L"1/");
+        Screenshot("lxhf_record_list_page");
+        enter();
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(3); }, playbacktest::kPlayMs));
+        CHECK(EndsWith(panel.WindowBinding(3)->current.httpUri, "record3.mp4"));
+
+        // A page past the pieces at hand asks the search for its next server page, and turns
+        // to it when its pieces come.
+        std::vector<int> asked;
+        auto request = [&](int next) {
+            asked.push_back(next);
+            return 0;
+        };
+        list->SetPager(request, 1, 2);
+        pager.OnPagerCommand(widgets::kPagerCmdFirst, 0);
+        pager.OnPagerCommand(widgets::kPagerCmdNext, 0);
+        REQUIRE(asked == std::vector<int>{2});
+        RecordBinding* search = panel.WindowBinding(0);
+        REQUIRE(search);
+        auto more = std::make_shared<RecordBinding>();
+        more->context = PanelRulerContext(panel, more.get(), nullptr);
+        std::vector<RecordPiece> pieces = search->context->Pieces();
+        pieces.push_back(pieces.back());
+        pieces.back().record.name = "next page";
+        more->context->SetPieces(pieces);
+        list->ShowPieces(more);
+        list->SetPager(request, 2, 2);
+        CHECK(asked.size() == 1);
+        CHECK(pager.CurrentPage() == 1);
+        CHECK(list->PageRowCount() == 2);
+        CHECK(list->RowText(3, 0) == L"next page");
         panel.Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);

@@ -93,9 +93,7 @@ print("span search ok")' || fail "playback: span search"
 
     echo "== playback: a recording downloads into the chosen folder, equal to the source"
     mkdir -p "$work/dl"
-    # 下载 hands over the selected rows: the first row is clicked first.
-    $driver mouse "$frame" 50001 60 26
-    $driver click "$frame" 50003
+    download_first_record
     save=
     for _ in $(seq 120); do
       for hwnd in $(visible_dialogs); do
