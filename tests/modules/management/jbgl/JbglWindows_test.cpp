@@ -551,7 +551,7 @@ TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, 
     CHECK(script.Finished());
 }
 
-TEST_CASE("alarm subscriptions: refused before they load, the one-device form's update and a reload") {
+TEST_CASE("alarm subscriptions: refused while loading and before they load, the one-device form's update and a reload") {
     ModuleFixture f;
     Json::Value refuse;
     refuse["kind"] = "code0";
@@ -570,6 +570,23 @@ TEST_CASE("alarm subscriptions: refused before they load, the one-device form's 
         CHECK_FALSE(EnsureSubscriptionsLoaded());
         CHECK(seen.Find(L"警报订阅详情获取失败") == 0);
     }
+    Json::Value hang;
+    hang["kind"] = "hang";
+    hang["path"] = "/subscription/getSubscription";
+    REQUIRE(f.server.Fault(hang));
+    {
+        CString seen;
+        Script box({[&](HWND d) {
+            if (!::GetDlgItem(d, IDC_MSG_TEXT)) return false;
+            seen = Text(d, IDC_MSG_TEXT);
+            PostClick(d, IDOK);
+            return true;
+        }});
+        // A list still on its way is told as such, not as a failure; the hang keeps it loading.
+        CHECK_FALSE(EnsureSubscriptionsLoaded(200));
+        CHECK(seen == L"警报订阅详情获取中，请稍候再尝试");
+    }
+    REQUIRE(f.server.Release());
     REQUIRE(EnsureSubscriptionsLoaded());
     DeviceInfo device;
     REQUIRE(f.app->Caches().FindDevice("34020000001320000001", device));
