@@ -4,6 +4,7 @@
 
 #include "common/Base64.h"
 #include "common/RunLog.h"
+#include "platform/Path.h"
 #include "platform/Thread.h"
 #include "webview/JpegFrame.h"
 #include "webview/PageScripts.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr DWORD kSetupMs = 15000;
 constexpr DWORD kPageCallMs = 10000;
 constexpr int kFrameQuality = 80;
+constexpr DWORD kDragStepMs = 2000;   // the operator's drag must not stall on a busy page
 
 std::string Utf8(const CString& text) {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
@@ -56,6 +58,7 @@ private:
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
+    ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -85,6 +88,14 @@ CVrnHtmlView::~CVrnHtmlView() { m_session.reset(); }
 
 BOOL CVrnHtmlView::Create(CWnd* parent, const RECT& rect, UINT id) {
     return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id);
+}
+
+// Without OLE (a host that never initialised it) the view still shows pages; only drops are lost.
+int CVrnHtmlView::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    m_dropTarget = new HtmlDropTarget(m_hWnd, this);
+    m_dropTarget->Register();
+    return 0;
 }
 
 void CVrnHtmlView::AddExternal(const CString& name, ExternalMethod method) {
@@ -426,6 +437,11 @@ void CVrnHtmlView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CVrnHtmlView::OnDestroy() {
+    if (m_dropTarget) {
+        m_dropTarget->Revoke();
+        m_dropTarget->Release();
+        m_dropTarget = nullptr;
+    }
     m_session.reset();  // ends and reaps the browser
     // Events still queued for this window carry objects we own.
     MSG msg;
@@ -583,3 +599,61 @@ void CVrnHtmlView::OnChar(UINT ch, UINT, UINT) {
 
 // The page takes every key, Tab and arrows included, as a browser would.
 UINT CVrnHtmlView::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB; }
+
+namespace {
+
+// Windows drop effects as the browser's drag operations (copy 1, link 2, move 16).
+int DragOperations(DWORD effects) {
+    return (effects & DROPEFFECT_COPY ? 1 : 0) | (effects & DROPEFFECT_LINK ? 2 : 0) |
+           (effects & DROPEFFECT_MOVE ? 16 : 0);
+}
+
+}  // namespace
+
+// The page gets the drag as the browser would from the desktop: its text and the files by
+// their paths on this machine. Each step is waited for (briefly), so that the page has
+// answered the drag over it before the drop comes; what it answers does not matter here.
+void CVrnHtmlView::SendDrag(const char* type, const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed) {
+    if (!m_session || m_sessionId.empty() || !m_loaded) return;
+    Json::Value data;
+    data["items"] = Json::Value(Json::arrayValue);
+    if (!drag.text.IsEmpty()) {
+        Json::Value item;
+        item["mimeType"] = "text/plain";
+        item["data"] = Utf8(drag.text);
+        data["items"].append(item);
+    }
+    if (!drag.files.empty()) {
+        data["files"] = Json::Value(Json::arrayValue);
+        for (const CString& file : drag.files) data["files"].append(platform::UnixPath(file.GetString()));
+    }
+    data["dragOperationsMask"] = DragOperations(allowed);
+    Json::Value event;
+    event["type"] = type;
+    event["x"] = (int)client.x;
+    event["y"] = (int)client.y;
+    event["data"] = data;
+    event["modifiers"] = (keys & MK_CONTROL ? 2 : 0) | (keys & MK_SHIFT ? 8 : 0) | (keys & MK_ALT ? 1 : 0);
+    std::string error;
+    CallDepth depth(m_callDepth);
+    if (!m_session->Call("Input.dispatchDragEvent", event, m_sessionId, nullptr, kDragStepMs, &error))
+        WriteRunLog("web view: drag step %s: %s", type, error.c_str());
+}
+
+DWORD CVrnHtmlView::OnHtmlDragOver(const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed, bool entering) {
+    SendDrag(entering ? "dragEnter" : "dragOver", drag, client, keys, allowed);
+    m_dragEffect = OnDragOver(drag, keys, CPoint(client));
+    return m_dragEffect;
+}
+
+void CVrnHtmlView::OnHtmlDragLeave() {
+    SendDrag("dragCancel", HtmlDrag(), POINT{0, 0}, 0, DROPEFFECT_NONE);
+    m_dragEffect = DROPEFFECT_NONE;
+}
+
+DWORD CVrnHtmlView::OnHtmlDrop(const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed) {
+    SendDrag("drop", drag, client, keys, allowed);
+    DWORD effect = m_dragEffect & allowed;
+    m_dragEffect = DROPEFFECT_NONE;
+    return effect == DROPEFFECT_NONE ? DROPEFFECT_NONE : OnDrop(drag, effect, CPoint(client));
+}

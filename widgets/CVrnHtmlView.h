@@ -12,9 +12,10 @@
 #include "platform/Handles.h"
 #include "platform/mfc/afxwin.h"
 #include "webview/CdpSession.h"
+#include "widgets/HtmlDropTarget.h"
 #include "widgets/HtmlHostRules.h"
 
-class CVrnHtmlView : public CWnd {
+class CVrnHtmlView : public CWnd, private HtmlDropSink {
 public:
     using ExternalMethod = std::function<void(const std::vector<CString>& args)>;
 
@@ -67,10 +68,16 @@ protected:
     virtual void ShowBrowserMenu(CPoint point, const CString& selection);
     virtual void OnShowCustomContextMenu(CPoint) {}
     // Whether pages may run what a URL action stands for (scripts 0x1400...); asked per page.
+    // A drag over the view, after the page has seen it: the effect the view itself takes
+    // (none by default, so only the page's own handlers act).
+    virtual DWORD OnDragOver(const HtmlDrag&, DWORD /*keys*/, CPoint) { return DROPEFFECT_NONE; }
+    // A drop the view accepted with effect; the effect it took.
+    virtual DWORD OnDrop(const HtmlDrag&, DWORD /*effect*/, CPoint) { return DROPEFFECT_NONE; }
     virtual htmlhost::UrlAction OnUrlAction(unsigned long action, unsigned long policyBytes) {
         return htmlhost::DecideUrlAction(action, policyBytes);
     }
 
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -90,6 +97,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Each drag step goes to the page first, then to the view's own handlers above.
+    DWORD OnHtmlDragOver(const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed, bool entering) override;
+    void OnHtmlDragLeave() override;
+    DWORD OnHtmlDrop(const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed) override;
+    void SendDrag(const char* type, const HtmlDrag& drag, POINT client, DWORD keys, DWORD allowed);
     bool StartBrowser();
     void OnBrowserEnded();
     void Restart();
@@ -125,4 +137,6 @@ private:
     CSize m_frameSize;
     int m_framesPainted = 0;
     htmlhost::FailureBoxes m_failureBoxes;
+    HtmlDropTarget* m_dropTarget = nullptr;  // one reference from creation to destruction
+    DWORD m_dragEffect = DROPEFFECT_NONE;    // what the view's handler last chose
 };

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr UINT_PTR kTimerFillTree = 55014;
-constexpr DWORD kSubscriptionWaitMs = 60000;
 constexpr int kTypeListWidth = 200;       // of a 1280-pixel screen, when opened
 // The device pane owns both left corners, the bar the top right one: opening the type list
 // never narrows the bar.
@@ -59,7 +58,7 @@ HTREEITEM FindText(CTreeCtrl& tree, HTREEITEM item, const CString& what, HTREEIT
 
 }  // namespace
 
-bool EnsureSubscriptionsLoaded() {
+bool EnsureSubscriptionsLoaded(DWORD waitMs) {
     SessionCaches* caches = CurrentCaches();
     if (!caches || caches->Ended())
         return false;
@@ -72,10 +71,19 @@ bool EnsureSubscriptionsLoaded() {
         return true;
     HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     if (!holder.IsLoading()) caches->LoadSubscriptions();
-    platform::PumpUntil([&holder] { return !holder.IsLoading(); }, kSubscriptionWaitMs);
+    platform::PumpUntil([&holder] { return !holder.IsLoading(); }, waitMs);
     ::SetCursor(previous);
     if (loaded())
         return true;
+    bool loading;
+    {
+        AppReceiver::DataLock lock(holder);
+        loading = holder.IsLoading();
+    }
+    if (loading) {   // a slow platform: the operator tries again later
+        ShowMessageDlg(L"提示", L"警报订阅详情获取中，请稍候再尝试", true);
+        return false;
+    }
     // Opening now would submit an empty set and clear the operator's subscriptions.
     CString text = L"警报订阅详情获取失败";
     std::string why = holder.Result().subMsg;

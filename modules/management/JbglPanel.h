@@ -172,6 +172,6 @@ private:
     bool m_columnsMade = false;
 };
 
-// Waits (wait cursor, messages pumped) until the operator's subscriptions are loaded; false
-// with the error shown when they cannot be.
-bool EnsureSubscriptionsLoaded();
+// Waits (wait cursor, messages pumped) up to waitMs until the operator's subscriptions are
+// loaded; false with the reason shown when they cannot be or are still loading.
+bool EnsureSubscriptionsLoaded(DWORD waitMs = 60000);

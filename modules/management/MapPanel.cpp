@@ -24,6 +24,7 @@ using maptext::Wide;
 
 constexpr UINT kMapViewId = 4301;
 const wchar_t kMapCaption[] = L"电子地图！";
+const wchar_t kDroppedFiles[] = L"文件：";
 const wchar_t kNotLoaded[] = L"地图未加载完毕！";
 const wchar_t kNodeMissing[] = L"设备数据异常，请刷新后重试！";
 const wchar_t kTipCaption[] = L"提示";
@@ -135,6 +136,19 @@ void CMapView::OnDocumentComplete(const CString&) {
     if (!m_firstLoad) return;
     m_firstLoad = false;
     m_owner->SendCommand(mapcmd::kPageLoaded, 0, 0, nullptr);
+}
+
+// Files are taken with the move effect; anything else only the page may take.
+DWORD CMapView::OnDragOver(const HtmlDrag& drag, DWORD keys, CPoint point) {
+    return drag.files.empty() ? CVrnHtmlView::OnDragOver(drag, keys, point) : DROPEFFECT_MOVE;
+}
+
+DWORD CMapView::OnDrop(const HtmlDrag& drag, DWORD effect, CPoint point) {
+    if (drag.files.empty()) return CVrnHtmlView::OnDrop(drag, effect, point);
+    CString text = kDroppedFiles;
+    for (const CString& file : drag.files) text += L"\r\n" + file;
+    OnShowMessage(text, m_caption, MB_OK);
+    return effect;
 }
 
 void CMapView::OnTimer(UINT_PTR id) {

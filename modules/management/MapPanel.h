@@ -64,6 +64,8 @@ public:
 protected:
     void OnDocumentComplete(const CString& url) override;
     void OnPageRestarted() override;
+    DWORD OnDragOver(const HtmlDrag& drag, DWORD keys, CPoint point) override;
+    DWORD OnDrop(const HtmlDrag& drag, DWORD effect, CPoint point) override;
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

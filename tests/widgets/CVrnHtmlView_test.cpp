@@ -1,5 +1,6 @@
 #include "widgets/CVrnHtmlView.h"
 
+#include "platform/mfc/OleDataSource.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WindowTestKit.h"
 #include "webview/BrowserProcess.h"
@@ -20,6 +21,8 @@ public:
     int completed = 0;
     std::vector<CString> browserMenus;  // the selection each browser menu was offered
     int customMenus = 0;
+    DWORD accept = DROPEFFECT_NONE;     // what the view's own drag handler takes
+    std::vector<CString> dropped;       // text of each drop the view took
 
 protected:
     void OnDocumentComplete(const CString&) override { ++completed; }
@@ -29,6 +32,11 @@ protected:
     }
     void ShowBrowserMenu(CPoint, const CString& selection) override { browserMenus.push_back(selection); }
     void OnShowCustomContextMenu(CPoint) override { ++customMenus; }
+    DWORD OnDragOver(const HtmlDrag&, DWORD, CPoint) override { return accept; }
+    DWORD OnDrop(const HtmlDrag& drag, DWORD effect, CPoint) override {
+        dropped.push_back(drag.text);
+        return effect;
+    }
 };
 
 CString PageUrl(const char* name = "webview_page.html") {
@@ -253,6 +261,57 @@ TEST_CASE("a page the view went on to at another origin cannot call the host") {
     // The blob: page called on its load; a round trip later nothing more has arrived.
     view.CallJScript(L"noSuchFunction", {}, &result);
     CHECK(fromPage.size() == 1);   // any origin reached the host before
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
+TEST_CASE("a drag over the view reaches the page first, then the view's own handler decides the effect") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    ::OleInitialize(nullptr);   // before the view registers as a drop target
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(10, 10, 410, 310), 5008));
+    Load(view, "webview_drop.html");
+    CRect rect;
+    view.GetWindowRect(&rect);
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+
+    // The page file is dragged by its path as the program sees it.
+    std::string unixPage = std::string(std::getenv("LUMARIS_SOURCE")) + "/tests/data/widgets/webview_drop.html";
+    for (char& c : unixPage) c = c == '/' ? '\\' : c;
+    const CString page = L"Z:" + CString(unixPage.c_str());
+    struct Row {
+        DWORD accept;
+        bool file;
+        DWORD effect;
+        const char* drops;   // what the page saw dropped so far
+    };
+    const Row rows[] = {
+        {DROPEFFECT_NONE, false, DROPEFFECT_NONE, ""},                           // refused: no drop anywhere
+        {DROPEFFECT_COPY, false, DROPEFFECT_COPY, "drop:dragged text:"},         // taken: both see the drop
+        {DROPEFFECT_COPY, true, DROPEFFECT_COPY, "drop:dragged text:|drop::webview_drop.html"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.accept);
+        CAPTURE(row.file);
+        view.accept = row.accept;
+        const char text[] = "dragged text";
+        COleDataSource source;
+        if (row.file)
+            source.CacheGlobalData(CF_HDROP, DropFilesBlock({page}));
+        else
+            source.CacheGlobalData(CF_TEXT, COleDataSource::GlobalFromBytes(text, sizeof(text)));
+        CHECK(source.DoDragDrop(DROPEFFECT_COPY) == row.effect);
+        CString seen;
+        CHECK(widgettest::PumpUntil([&] { return view.CallJScript(L"drops", {}, &seen) && Narrow(seen) == row.drops; },
+                                    20000));
+        CHECK(Narrow(seen) == row.drops);
+        CHECK(view.CallJScript(L"wasEntered", {}, &seen));
+        CHECK(Narrow(seen) == "true");
+    }
+    REQUIRE(view.dropped.size() == 2);
+    CHECK(Narrow(view.dropped[0]) == "dragged text");
     view.DestroyWindow();
     HideSharedHost();
 }

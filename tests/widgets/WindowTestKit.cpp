@@ -3,11 +3,15 @@
 #include "tests/support/Doctest.h"
 
 #include "platform/Path.h"
+#include "platform/mfc/OleDataSource.h"
 #include "widgets/CameraPad.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "widgets/SkinTheme.h"
 
+#include <shlobj.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -202,4 +206,16 @@ int CountWindowPixels(HWND wnd, COLORREF colour) {
     ::DeleteDC(mem);
     ::ReleaseDC(wnd, src);
     return n;
+}
+
+HGLOBAL DropFilesBlock(const std::vector<CString>& files) {
+    std::vector<WCHAR> names;
+    for (const CString& file : files) names.insert(names.end(), file.GetString(), file.GetString() + file.GetLength() + 1);
+    names.push_back(0);
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+    block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(WCHAR));
+    return COleDataSource::GlobalFromBytes(block.data(), block.size());
 }

@@ -62,3 +62,5 @@ std::vector<UINT> MenuIds(const std::function<void()>& open);
 void SaveWindowImage(HWND wnd, const char* name);
 // Pixels of a window (frame included) that have exactly this colour.
 int CountWindowPixels(HWND wnd, COLORREF colour);
+// A CF_HDROP block naming the files (wide paths), as the shell offers dragged files.
+HGLOBAL DropFilesBlock(const std::vector<CString>& files);

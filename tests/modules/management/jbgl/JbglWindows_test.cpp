@@ -551,25 +551,26 @@ TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, 
     CHECK(script.Finished());
 }
 
-TEST_CASE("alarm subscriptions: refused before they load, the one-device form's update and a reload") {
+TEST_CASE("alarm subscriptions: refused while loading and before they load, the one-device form's update and a reload") {
     ModuleFixture f;
     Json::Value refuse;
     refuse["kind"] = "code0";
     refuse["path"] = "/subscription/getSubscription";
     refuse["subMsg"] = "busy";
     REQUIRE(f.server.Fault(refuse));
-    {
-        CString seen;
-        Script box({[&](HWND d) {
-            if (!::GetDlgItem(d, IDC_MSG_TEXT)) return false;
-            seen = Text(d, IDC_MSG_TEXT);
-            PostClick(d, IDOK);
-            return true;
-        }});
-        // The dialog used to open on an unloaded list and clear the subscriptions on submit.
-        CHECK_FALSE(EnsureSubscriptionsLoaded());
-        CHECK(seen.Find(L"警报订阅详情获取失败") == 0);
-    }
+    // The dialog used to open on an unloaded list and clear the subscriptions on submit.
+    bool loaded = true;
+    CHECK(Answer([&] { loaded = EnsureSubscriptionsLoaded(); }).Find(L"警报订阅详情获取失败") == 0);
+    CHECK_FALSE(loaded);
+    Json::Value hang;
+    hang["kind"] = "hang";
+    hang["path"] = "/subscription/getSubscription";
+    REQUIRE(f.server.Fault(hang));
+    // A list still on its way is told as such, not as a failure; the hang keeps it loading.
+    loaded = true;
+    CHECK(Answer([&] { loaded = EnsureSubscriptionsLoaded(200); }) == L"警报订阅详情获取中，请稍候再尝试");
+    CHECK_FALSE(loaded);
+    REQUIRE(f.server.Release());
     REQUIRE(EnsureSubscriptionsLoaded());
     DeviceInfo device;
     REQUIRE(f.app->Caches().FindDevice("34020000001320000001", device));

@@ -1,6 +1,7 @@
 #include "modules/management/MapEquipmentPane.h"
 #include "modules/management/MapPanel.h"
 #include "modules/management/MapText.h"
+#include "platform/mfc/OleDataSource.h"
 
 #include "shell/PanelMessage.h"
 #include "tests/shell/StandInTree.h"
@@ -416,4 +417,44 @@ TEST_CASE("a browser killed under the map is told on the view and the page comes
                                   30000));
     CHECK(f.panel->MapView()->BrowserPid() != pid);
     REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+}
+
+TEST_CASE("files dropped on the map are taken with the move effect and listed in the 文件： box") {
+    ::OleInitialize(nullptr);   // before the view registers as a drop target
+    MapFixture f;
+    std::vector<CString> boxes;
+    widgettest::ModalDriver closer{[&](HWND dialog) {
+        if (dialog) {
+            HWND text = ::GetDlgItem(dialog, 0xFFFF);
+            boxes.push_back(widgettest::WindowText(dialog) + L"|" + (text ? widgettest::WindowText(text) : CString()));
+            ::EndDialog(dialog, IDOK);
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    }};
+    f.Open();
+    REQUIRE(f.WaitLoaded());
+    std::vector<mapmarkers::MapPoint> markers = mapmarkers::BuildMarkers(StandInTree());
+    REQUIRE(SendMap(f.panel->LeftView(), mapcmd::kMarkersReady, &markers) == 0);
+    REQUIRE(widgettest::PumpUntil([&] { return f.Call(L"markerCount") == L"6"; }, 20000));
+    CRect view;
+    f.panel->MapView()->GetWindowRect(&view);
+    ::SetCursorPos(view.CenterPoint().x, view.CenterPoint().y);
+
+    const std::vector<CString> files = {L"C:\\windows\\win.ini", L"C:\\地图\\标注 1.txt"};
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, DropFilesBlock(files));
+    CHECK(source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE) == DROPEFFECT_MOVE);
+    REQUIRE(widgettest::PumpUntil([&] { return !boxes.empty(); }, 10000));
+    CHECK(Narrow(boxes[0]) == "电子地图！|文件：\r\nC:\\windows\\win.ini\r\nC:\\地图\\标注 1.txt");
+
+    // Text is the page's business only: the map itself refuses it.
+    const char text[] = "not a file";
+    COleDataSource textSource;
+    textSource.CacheGlobalData(CF_TEXT, COleDataSource::GlobalFromBytes(text, sizeof(text)));
+    CHECK(textSource.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE) == DROPEFFECT_NONE);
+    widgettest::Pump();
+    // The page still answers after the drags went through it.
+    CHECK(f.Call(L"markerCount") == L"6");
+    CHECK(boxes.size() == 1);
 }
