@@ -80,7 +80,10 @@ int CSPYLPanel::HandleTalkCommand(int code, PanelRecord& record) {
     }
     if (code == CMD_SPYL_TALK_TEXT)
         return SendTalkText(*msg);
-    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    plixVideoView* view = SelectedPane();
+    PlayerBinding* b = m_bindings.OfPane(view);
+    if (view && (!b || !b->device) && code == CMD_SPYL_VOICE_CALL)
+        WriteRunLog(L"尝试语音对讲操作时，未获取到用户信息\n");
     if (!b || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
         return -1;
     if (code == CMD_SPYL_TALK_STOP)

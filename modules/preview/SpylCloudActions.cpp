@@ -128,8 +128,7 @@ void SpylCloudActions::SetPresetOn(const DeviceInfo& device) {
         m_prompts.Message(L"提示", L"创建预置点成功", false);
         return;
     }
-    CString text = L"错误消息：";
-    text += r.message.IsEmpty() ? CString(L"连接服务器失败") : r.message;
+    CString text = r.message.IsEmpty() ? CString(L"错误消息：连接服务器失败") : L"错误消息：" + r.message;
     m_prompts.Message(L"操作失败", text, true);
 }
 

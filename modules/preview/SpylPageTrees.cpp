@@ -12,9 +12,9 @@ PageNode Leaf(const CString& text) {
     return n;
 }
 
-PageNode Detail(const wchar_t* label, const std::string& value) {
+PageNode Detail(const wchar_t* format, const std::string& value) {
     CString text;
-    text.Format(L"%s: %s", label, static_cast<LPCWSTR>(AnsiToCString(value)));
+    text.Format(format, static_cast<LPCWSTR>(AnsiToCString(value)));
     return Leaf(text);
 }
 
@@ -48,11 +48,11 @@ std::vector<PageNode> ClassPlanTree(bool loaded, const std::vector<TodayClassInf
     for (const TodayClassInfo& c : classes) {
         PageNode item = Leaf(AnsiToCString(c.className));
         item.kind = EquipNodeKind::District;
-        item.children.push_back(Detail(L"教师", c.teacher));
-        item.children.push_back(Detail(L"上课日期", c.classDate));
-        item.children.push_back(Detail(L"上课时间", c.attendancePlan));
-        item.children.push_back(Detail(L"上课地点", c.attendanceSite));
-        item.children.push_back(Detail(L"下课时间", c.quittingPlan));
+        item.children.push_back(Detail(L"教师: %s", c.teacher));
+        item.children.push_back(Detail(L"上课日期: %s", c.classDate));
+        item.children.push_back(Detail(L"上课时间: %s", c.attendancePlan));
+        item.children.push_back(Detail(L"上课地点: %s", c.attendanceSite));
+        item.children.push_back(Detail(L"下课时间: %s", c.quittingPlan));
         PageNode cameras = Leaf(L"摄像头列表");
         for (const DeviceInfo& camera : c.cameras) {
             PageNode n = Leaf(AnsiToCString(camera.name));

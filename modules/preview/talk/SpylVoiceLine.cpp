@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "shell/TalkTask.h"
 #include "video/CAVPlayer.h"
@@ -58,7 +59,7 @@ void SpylVoiceLine::Send() {
 void SpylVoiceLine::CallOrHangUp(CAVPlayer* player, const char* phoneId, bool panePlaying,
                                  const std::vector<CAVPlayer*>& players) {
     if (!player || !phoneId || !*phoneId) {
-        m_prompts.Message(L"提示", L"尝试语音对讲操作时，未获取到用户信息", true);
+        WriteRunLog(L"尝试语音对讲操作时，未获取到用户信息\n");
         return;
     }
     if (!panePlaying) {

@@ -1,8 +1,13 @@
 // The video browsing panel with what it hosts: the right pane steering the focused window's
 // camera through the panel, the grid's mouse PTZ, and the stream watchdog on real streams
 // (stand-in cameras hung, stopped and restarted), on real windows under Xvfb.
+#include <fstream>
+#include <iterator>
+
 #include <json/json.h>
 
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "modules/preview/CSPYLDlgLeft_Equipment.h"
 #include "modules/preview/SpylPadLayout.h"
 #include "modules/preview/StreamWatchdog.h"
@@ -433,7 +438,11 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
         // Stopping every window ends the call, and the pane is idle again.
         CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr) == 0);
         CHECK(seen.back() == "end");
+        REQUIRE(OpenRunLog());
         CHECK(f.panel->MainView().SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr) == -1);   // no phone focused
+        std::ifstream in("log/appRun.log", std::ios::binary);
+        std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CHECK(log.find(std::string(WideToAnsi(L"尝试语音对讲操作时，未获取到用户信息\n"))) != std::string::npos);
         CHECK(PanelMessagePool::InUse() == f.recordsBefore);
     }
     spyl::SetTalkCallsFactory(nullptr);

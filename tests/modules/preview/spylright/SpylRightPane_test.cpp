@@ -195,6 +195,17 @@ TEST_CASE("right pane: presets and cruise routes against the stand-in") {
         CHECK(host.posted == std::vector<std::string>{std::string(kBall) + "/3"});
         CHECK(Bodies(server.Requests(), "/device/setPreset").size() == 1);
     }
+    SUBCASE("set preset refused: the server's reason is shown") {
+        Json::Value refuse;
+        refuse["kind"] = "code0";
+        refuse["path"] = "/device/setPreset";
+        refuse["message"] = "设备离线";
+        REQUIRE(server.Fault(refuse));
+        BoxCloser closer;
+        PressRelease(pad, kAreaSetPreset);
+        CHECK(closer.seen == std::vector<CString>{L"错误消息：设备离线"});
+        CHECK(host.posted.empty());
+    }
     SUBCASE("cruise routes listed, the second chosen and started; no stop on release") {
         bool sawSelector = false;
         bool inStep = false;   // the screenshot pumps messages: the step must not run nested

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <functional>
 
+#include "common/RunLog.h"
 #include "modules/preview/StreamWatchdog.h"
+#include "tests/api/ApiFixture.h"
 
 using namespace spyl;
 
@@ -71,6 +74,11 @@ public:
     std::vector<std::string> calls;
     std::function<void()> onReplay;
 };
+
+std::string ReadRunLogFile() {
+    std::ifstream in("log/appRun.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 CString Last(const FakeStream& s) {
     return s.names.empty() ? CString() : s.names.back();
@@ -286,4 +294,36 @@ TEST_CASE("watchdog: a quiet playing stream forgets its replay stamp after ten s
     CHECK(st.counter.StampMs() == 10000);
     RateTick({{&st, &s}}, 20000);
     CHECK(st.counter.StampMs() == 0);
+}
+
+TEST_CASE("watchdog: phone replays and starved readings reach the run log in its code page") {
+    struct Row {
+        int check;
+        const char* line;
+    };
+    const Row rows[] = {
+        {1, "34020000001320000001 流还存在，手机视频重新连接中_1\n"},
+        {0, "34020000001320000001 流不存在，手机视频重新连接中_1\n"},
+        {-1, "34020000001320000001 CheckPhoneStreamValid接口执行失败，手机视频重新连接中E_1\n"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.check);
+        REQUIRE(OpenRunLog());
+        FakeStream s;
+        s.phone = true;
+        s.check = row.check;
+        WatchState st;
+        OnStreamPlaying(st);
+        st.replayNeeded = true;
+        ReplayTicker ticker;
+        ticker.Tick({{&st, &s}}, 100000);
+        CHECK(ReadRunLogFile().find(apitest::Ansi(row.line)) != std::string::npos);
+    }
+    REQUIRE(OpenRunLog());
+    FakeStream s;
+    s.readings = {4000};
+    WatchState st;
+    RateTick({{&st, &s}}, 100000);
+    CHECK(ReadRunLogFile().find(apitest::Ansi("速度小于5，dev = 34020000001320000001,第 1 次, rbytes = 4000\n")) !=
+          std::string::npos);
 }

@@ -2,9 +2,13 @@
 // starts, marking outside a call, a storage stopped before any data.
 #include "modules/preview/talk/SpylVoiceLine.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/RunLog.h"
+#include "common/TextConvert.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
 #include "video/CAVPlayer.h"
@@ -86,6 +90,25 @@ TEST_CASE("a second line asks first and keeps the live call on no") {
         CHECK(line.Block().voiceState == (yes ? kVoiceInCall : kVoiceIdle));
         CHECK(second.expects == (yes ? 1 : 0));
     }
+}
+
+TEST_CASE("a call on a window without its phone's record is only noted in the run log") {
+    REQUIRE(OpenRunLog());
+    TempDir dir;
+    FakePlatform platform;
+    FakePrompts prompts;
+    SpylVoiceLine line(platform, prompts, "1001", dir.Path() + L"\\");
+    FakePlayer player;
+    line.CallOrHangUp(nullptr, "34020000001370000201", true, {&player});
+    line.CallOrHangUp(&player, "", true, {&player});
+    CHECK(prompts.said.empty());
+    CHECK(platform.starts == 0);
+    std::ifstream in("log/appRun.log", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string line936 = WideToAnsi(L"尝试语音对讲操作时，未获取到用户信息\n");
+    size_t first = log.find(line936);
+    REQUIRE(first != std::string::npos);
+    CHECK(log.find(line936, first + 1) != std::string::npos);
 }
 
 TEST_CASE("a refused talk start hangs up and says why") {

@@ -175,9 +175,9 @@ TEST_CASE("a phone call from the video window: call, store, hand the files on, h
     CHECK(standin.CountRequests("/api/dict/talkStop") >= 2);
     CHECK(CAVPlayerPLIX::Agent()->Calls().empty());
 
-    // A pane without its phone's id says so.
+    // A pane without its phone's id starts nothing.
     line.CallOrHangUp(player, "", true, {player});
-    CHECK(Contains(prompts.messages, L"未获取到用户信息"));
+    CHECK(line.Block().voiceState == kVoiceIdle);
     delete player;
     CAVPlayerPLIX::ShutdownPlay();
 }
