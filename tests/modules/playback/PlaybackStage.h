@@ -13,10 +13,12 @@
 #include "modules/playback/PlaybackPanes.h"
 #include "platform/Path.h"
 #include "shell/MainFrameHost.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayerVLC.h"
+#include "video/PlaybackGridWnd.h"
 
 namespace playbacktest {
 
@@ -121,6 +123,9 @@ struct Stage {
         REQUIRE(panel);
         panel->MoveWindow(0, 0, 1280, 800);
         widgettest::Pump();
+        // The command bar's "4 分格" reaches the panel through the dispatcher's thread: a layout
+        // change arriving after a test's first click would hide the tool bar it just showed.
+        REQUIRE(testsupport::WaitUntil([&] { return panel->PlaybackGrid()->ViewCount() == 4; }));
     }
     ~Stage() {
         panel->DestroyWindow();
