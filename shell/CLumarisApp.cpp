@@ -51,12 +51,16 @@ CLumarisApp::CLumarisApp()
     : CWinApp(L"lumaris.AppID.NoVersion"),
       m_caches(std::make_unique<SessionCaches>(m_state, m_session.Worker())) {
     SetCurrentSession(&m_state, m_caches.get());
+    InstallVoiceReadiness(&m_state, [this] { return m_sipRegistration ? m_sipRegistration() : 0; });
 }
 
 // The application object is static: its destructor runs after Wine has let go of the
 // process, where closing a handle crashes the exit. ExitInstance has released everything.
 CLumarisApp::~CLumarisApp() {
-    if (CurrentCaches() == m_caches.get()) SetCurrentSession(nullptr, nullptr);
+    if (CurrentCaches() == m_caches.get()) {
+        SetCurrentSession(nullptr, nullptr);
+        InstallVoiceReadiness(nullptr, nullptr);
+    }
 }
 
 BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {

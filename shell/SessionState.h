@@ -3,6 +3,7 @@
 // steps on the UI thread, read by the frame and the modules (through SessionAccess.h, as a
 // const reference: they never write it).
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct SessionState {
     std::unique_ptr<UserInfo> userInfo;
     VoiceAccount voice;
     int voiceState = 0;                // 1 registered, -1 SIP failed, -2 voice module failed
+    bool audioInputFault = false;      // a phone play found no microphone: no talk until restart
     int autoLogin = 0;
     UserSettings settings;             // as last saved by the settings dialog
     std::vector<UserKey> keys;
@@ -41,3 +43,13 @@ std::string SessionToken();
 // One operation-log line in the run log: "[tag]:time,a,b,c,d" with the local time of when.
 void WriteOperationLog(const char* tag, time_t when, const char* a, const char* b, const char* c,
                        const char* d);
+
+// The voice readiness as module code changes it after the login. The application installs its
+// state and its SIP registration (through the agent the login started) for its whole life;
+// tests install their own; nulls withdraw. Without them nothing changes. UI thread.
+void InstallVoiceReadiness(SessionState* state, std::function<int()> sipRegistration);
+// Registers with the SIP server again; the session's readiness becomes 1 on success and stays
+// -1 otherwise. False when it failed or nothing is installed.
+bool RegisterVoiceAgain();
+// Remembers that no microphone was found, so that later phone plays say so without asking again.
+void RememberAudioInputFault();

@@ -97,8 +97,6 @@ private:
     // The play address: asked on a worker (the answer comes as MSG_SPYL_GET_DEVICE_URL), or
     // waited for here with messages pumped.
     int AskAddressAsync(PlayerBinding& binding);
-    // A phone play with the local audio down says that no talk will come.
-    void CheckVoiceReadiness();
     int AskAddressNow(PlayerBinding& binding);
     int OnStop(plixVideoView* pane, LPARAM param);
     void OnDeviceUrl(Receiver* receiver, uint64_t requestId);

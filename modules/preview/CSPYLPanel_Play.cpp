@@ -10,6 +10,7 @@
 #include "api/httpRequest_Misc.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "modules/preview/PhoneVoiceCheck.h"
 #include "modules/preview/SPYLWndMain.h"
 #include "modules/preview/SpylIds.h"
 #include "shell/PanelIds.h"
@@ -225,7 +226,7 @@ int CSPYLPanel::OnPlay(int code, PanelRecord& record) {
     if (!payload)
         return -1;
     if (payload->deviceType == DeviceInfo::kPhoneType)
-        CheckVoiceReadiness();
+        spyl::CheckPhoneVoice();
     auto device = std::make_unique<DeviceInfo>(*payload);
     PlayerBinding* old = m_bindings.OfPane(pane);
     if (KeepsCurrentPlay(old, *device, (msg->param & spyl::kParamQuiet) != 0))
@@ -249,14 +250,6 @@ int CSPYLPanel::OnPlay(int code, PanelRecord& record) {
         return OpenStream(*b) ? 0 : -1;
     }
     return code == CMD_WATCH_PLAY ? AskAddressAsync(*b) : AskAddressNow(*b);
-}
-
-void CSPYLPanel::CheckVoiceReadiness() {
-    // The phone's video plays in every case; the operator learns why no talk will come.
-    // TODO: readiness -1 should offer a new SIP registration, but the session's readiness is
-    // read-only here, so a success could not make this client voice-ready.
-    if (CurrentSession().voiceState == -2)
-        ShowErrorDlg(L"本地音频初始化失败", L"仅能观看视频，不能进行语音对讲！(恢复音频设备后请重启本程序)");
 }
 
 int CSPYLPanel::AskAddressAsync(PlayerBinding& b) {

@@ -88,6 +88,8 @@ struct Fixture {
         if (setup)
             setup(*this);
         SetCurrentSession(&state, caches);
+        // As the application: a new registration goes through the closed library's voice agent.
+        InstallVoiceReadiness(&state, [] { return CAVPlayerPLIX::SipRegister() ? 1 : 0; });
         RegisterSpylRightPane();
         RegisterSpylLeftPages();
         RegisterChannelFindPage();
@@ -105,6 +107,7 @@ struct Fixture {
         window.reset();
         stage.DestroyWindow();
         SetCurrentSession(nullptr, nullptr);
+        InstallVoiceReadiness(nullptr, nullptr);
     }
     int Play(const DeviceInfo& device, viewMsgCB* reflector, int code = CMD_WATCH_PLAY, LPARAM param = 0) {
         return panel->MainView().SendCommand(code, reinterpret_cast<UINT_PTR>(&device), param, reflector);

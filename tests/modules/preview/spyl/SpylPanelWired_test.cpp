@@ -20,7 +20,7 @@
 #include "shell/SessionCaches.h"
 #include "widgets/plixTabPanel.h"
 #include "resources/spylright_res.h"
-#include "tests/modules/preview/spyl/SpylPanelFixture.h"
+#include "tests/modules/preview/spyl/SpylPhoneStage.h"
 #include "tests/support/TempDir.h"
 #include "tests/video/SippPeer.h"
 #include "video/GridIds.h"
@@ -72,21 +72,6 @@ bool CameraAction(const char* action, const char* device) {
     std::string reply = apitest::Server().Exchange("/standin/camera", &text, &ok);
     return ok && reply.find("\"code\": 1") != std::string::npos;
 }
-
-// Closes every box with OK and keeps what they said.
-struct BoxCloser {
-    std::vector<CString> seen;
-    ModalDriver driver{[this](HWND dlg) {
-        if (!dlg)
-            return true;
-        CString text = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
-        if (text.IsEmpty())
-            return true;
-        seen.push_back(text);
-        ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return true;
-    }};
-};
 
 std::string Utf8(const CString& text) {
     char buf[512] = {};
@@ -274,8 +259,6 @@ TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failur
 
 namespace {
 
-constexpr const char* kPhone = "34020000001370000201";
-
 // Stands in for the talk window's call path: keeps the commands it gets and answers a call as a
 // connected one, as the real path reports it through the panel's state.
 struct RecordingCalls : spyl::TalkCalls {
@@ -309,24 +292,6 @@ struct RecordingCalls : spyl::TalkCalls {
 std::unique_ptr<spyl::TalkCalls> MakeRecordingCalls(const spyl::TalkHost& host) {
     return std::make_unique<RecordingCalls>(host.state, host.changed);
 }
-
-// A phone user playing in window 1 (on a stand-in camera's stream, carried with the device).
-void PlayPhone(Fixture& f, SpylPanelTest& t) {
-    REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows
-    t.Select(0);
-    REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
-    DeviceInfo phone = Camera(kPhone, L"巡逻员王强");
-    phone.deviceType = DeviceInfo::kPhoneType;
-    phone.deviceId = 201;   // the phone user's account id: its chat log's key
-    SetCarriedAddress(phone, t.Binding(0)->url);
-    REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, 30000));
-    t.Select(1);
-    t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
-}
-
-CString Button(SpylPanelTest& t, UINT id) { return WindowText(::GetDlgItem(t.Right()->Cloud().m_hWnd, id)); }
 
 void Click(SpylPanelTest& t, UINT id) {
     ::SendMessageW(t.Right()->Cloud().m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -388,14 +353,6 @@ TEST_CASE("phone buttons: the panel's talk state on the right pane, refused with
     CHECK(t.Right()->Cloud().Mode() == spyl::PaneMode::Ptz);
 }
 
-TEST_CASE("a phone played while the local audio failed says that only its video will come") {
-    Fixture f([](Fixture& x) { x.state.voiceState = -2; });
-    SpylPanelTest t(*f.panel);
-    BoxCloser closer;
-    PlayPhone(f, t);   // the phone's video still plays
-    CHECK(closer.seen == std::vector<CString>{L"仅能观看视频，不能进行语音对讲！(恢复音频设备后请重启本程序)"});
-}
-
 TEST_CASE("phone buttons: a call path gets the focused phone's commands and its state shows") {
     std::vector<std::string> seen;
     RecordingCalls::seen = &seen;
@@ -452,14 +409,6 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
 
 namespace {
 
-constexpr const char* kVoiceAccount = "34020000001320000042";
-
-Json::Value VoiceLog() {
-    Json::Value root;
-    Json::Reader().parse(apitest::Server().Exchange("/standin/voice/log", nullptr), root);
-    return root["data"];
-}
-
 int ClientHeight(CWnd* window) {
     CRect r;
     window->GetClientRect(&r);
@@ -482,27 +431,6 @@ bool SawTalkMessage(const std::string& utf8) {
             return true;
     return false;
 }
-
-// The closed library's voice module registered at the stand-in's SIP server, as a login with
-// voice leaves it; the library without voice again afterwards.
-struct VoiceReady {
-    VoiceReady() {
-        apitest::FreshServer();
-        int sipPort = VoiceLog()["port"].asInt();
-        REQUIRE(sipPort > 0);
-        CAVPlayerPLIX::ShutdownPlay();
-        std::string lines[] = {"enable-voice", "local-port=" + std::to_string(videotest::FreeUdpPort()),
-                               "service-addr=127.0.0.1", "service-port=" + std::to_string(sipPort),
-                               "sip-domain=34020000002000000001", std::string("sip-account=") + kVoiceAccount,
-                               "sip-passwd=sip@42", "enable-log=avlive.log", "no-audio"};
-        std::vector<const char*> argv;
-        for (const std::string& l : lines)
-            argv.push_back(l.c_str());
-        REQUIRE(CAVPlayerPLIX::InitPlay(int(argv.size()), argv.data()));
-        REQUIRE(CAVPlayerPLIX::SipRegister());
-    }
-    ~VoiceReady() { CAVPlayerPLIX::ShutdownPlay(); }
-};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "common/SafeFileName.h"
 #include "common/TextConvert.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
+#include "modules/preview/PhoneVoiceCheck.h"
 #include "tests/support/Doctest.h"
 
 using namespace spyl;
@@ -239,5 +240,29 @@ TEST_CASE("a chat line for the phone's talk: UTF-8 of at most 255 bytes, whole c
         std::string text = TalkLineUtf8(c.line);
         CHECK(text.size() == c.bytes);
         CHECK(CString(Utf8ToWide(text.c_str())) == c.line.Left(CString(Utf8ToWide(text.c_str())).GetLength()));
+    }
+}
+
+TEST_CASE("a phone play's voice notice: offer, local audio, microphone checked only when ready") {
+    using N = PhoneVoiceNotice;
+    struct Row {
+        int voiceState;
+        bool fault, microphone;
+        N notice;
+        int probes;   // how often the device list is asked
+    } rows[] = {
+        {-1, false, false, N::OfferRegistration, 0}, {-2, false, true, N::AudioStartFailed, 0},
+        {1, false, true, N::None, 1},                {1, false, false, N::NoMicrophone, 1},
+        {1, true, true, N::NoMicrophone, 0},   // the fault once seen is remembered
+        {0, false, false, N::None, 0},         // before any login step: nothing to say
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.voiceState);
+        CAPTURE(row.fault);
+        CAPTURE(row.microphone);
+        int probes = 0;
+        auto probe = [&] { ++probes; return row.microphone; };
+        CHECK(PhoneVoiceNoticeFor(row.voiceState, row.fault, probe) == row.notice);
+        CHECK(probes == row.probes);
     }
 }
