@@ -334,6 +334,11 @@ BOOL CSPYLDlgLeft_Equipment::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* res
                 *result = 0;
                 return TRUE;
             }
+            if (static_cast<int>(hdr->code) == kTreeLeftDragNotice) {
+                WriteRunLog("OnTreeLDrag");   // the drag itself plays on its drop (-28)
+                *result = 0;
+                return TRUE;
+            }
             break;
         }
     }
@@ -394,6 +399,12 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
     switch (id) {
     case IDM_TREE_STOP:
         m_view->SendCommand(CMD_SPYL_STOP_DEVICE, 0, device.deviceId, nullptr);
+        return;
+    case IDM_TREE_RECORD_ON:
+    case IDM_TREE_RECORD_OFF:
+        // The device's key names the window to record: the selected one may show another.
+        m_view->SendCommand(id == IDM_TREE_RECORD_ON ? CMD_SPYL_RECORD : CMD_SPYL_RECORD_OFF,
+                            reinterpret_cast<UINT_PTR>(&device), device.deviceId, nullptr);
         return;
     case IDM_TREE_PLAYBACK:
         m_view->SendCommand(CMD_SPYL_PLAYBACK, reinterpret_cast<UINT_PTR>(&device), 0, nullptr);

@@ -128,7 +128,11 @@ private:
     int SwitchLayout(int code);
     int LockAll(int code, PanelRecord& record);
     int Snapshot(int code, PanelRecord& record);   // 36 snapshot, 38 freeze
+    int SnapshotPath(int code, PanelRecord& record);   // 37: names the file only
     int Record(int code, PanelRecord& record);     // 31 on (or off when recording), 32 off
+    // The window a recording command acts on: the selected one, or with a device key (the device
+    // tree's), the selected one when it shows that device, else the first that does.
+    PlayerBinding* RecordTarget(LPARAM deviceKey);
     int StopMatching(int code, LPARAM param);
     void ResumeAll(bool show);
     int HandOverToPlayback(const DeviceInfo* device);

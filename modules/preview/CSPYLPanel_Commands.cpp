@@ -50,6 +50,17 @@ void OpenPicture(const CString& path, CWnd* owner) {
     CImageFocusDlg::ShowImageFocusDlg(path, owner);
 }
 
+// The snapshot file of a device in the folder the operator picks; empty when cancelled.
+CString AskSnapshotPath(const DeviceInfo& device) {
+    CSaveCfmDlg ask;
+    CString folder = ask.AskSavePath(kSnapshotKind);
+    if (folder.IsEmpty())
+        return CString();
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return spyl::SaveFileName(folder, AnsiToCString(device.name), now, ::GetTickCount(), L"jpg");
+}
+
 }  // namespace
 
 // The family's commands. A record goes back to the pool when its handler returns, unless the
@@ -79,6 +90,7 @@ const CSPYLPanel::CommandEntry CSPYLPanel::kCommands[] = {
     {CMD_SPYL_TALK_STORAGE, CMD_SPYL_TALK_STORAGE_STOP, &CSPYLPanel::HandleTalkCommand},
     {CMD_SPYL_TALK_STATE, CMD_SPYL_TALK_STATE, &CSPYLPanel::HandleTalkCommand},
     {CMD_SPYL_SNAPSHOT, CMD_SPYL_SNAPSHOT, &CSPYLPanel::Snapshot},
+    {CMD_SPYL_SNAPSHOT_PATH, CMD_SPYL_SNAPSHOT_PATH, &CSPYLPanel::SnapshotPath},
     {CMD_SPYL_FREEZE, CMD_SPYL_FREEZE, &CSPYLPanel::Snapshot},
     {CMD_SPYL_PLAYBACK, CMD_SPYL_PLAYBACK, &CSPYLPanel::CmdPlayback},
     {CMD_SPYL_RESUME, CMD_SPYL_RESUME, &CSPYLPanel::CmdResume},
@@ -292,13 +304,7 @@ int CSPYLPanel::Snapshot(int code, PanelRecord& record) {
         CreateDirectoryPath(".\\cache\\tmp");
         path = CString(L".\\cache\\tmp\\") + SafeFileNameComponent(AnsiToCString(b->device->value)) + L".jpg";
     } else {
-        CSaveCfmDlg ask;
-        CString folder = ask.AskSavePath(kSnapshotKind);
-        if (folder.IsEmpty())
-            return -1;
-        SYSTEMTIME now;
-        ::GetLocalTime(&now);
-        path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"jpg");
+        path = AskSnapshotPath(*b->device);
     }
     if (path.IsEmpty())
         return -1;
@@ -313,9 +319,38 @@ int CSPYLPanel::Snapshot(int code, PanelRecord& record) {
     return 0;
 }
 
+// Names a snapshot file without taking the picture: the UTF-8 path goes into the caller's
+// path buffer (the payload, kCommandBarBufferBytes), which a later snapshot writes.
+int CSPYLPanel::SnapshotPath(int, PanelRecord& record) {
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    auto* buffer = reinterpret_cast<char*>(record->payload);
+    if (!b || !b->playing || !b->player || !buffer)
+        return -1;
+    std::string utf8 = WideToUtf8(AskSnapshotPath(*b->device));
+    if (utf8.empty() || utf8.size() >= static_cast<size_t>(kCommandBarBufferBytes))
+        return -1;
+    memcpy(buffer, utf8.c_str(), utf8.size() + 1);
+    return 0;
+}
+
+PlayerBinding* CSPYLPanel::RecordTarget(LPARAM deviceKey) {
+    PlayerBinding* selected = m_bindings.OfPane(SelectedPane());
+    if (!deviceKey)
+        return selected;
+    auto shows = [deviceKey](const PlayerBinding* b) {
+        return b && b->playing && b->device && b->device->deviceId == static_cast<int>(deviceKey);
+    };
+    if (shows(selected))
+        return selected;
+    for (const auto& b : m_bindings.All())
+        if (shows(b.get()))
+            return b.get();
+    return nullptr;
+}
+
 int CSPYLPanel::Record(int code, PanelRecord& record) {
     bool on = code == CMD_SPYL_RECORD;
-    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    PlayerBinding* b = RecordTarget(record->param);
     if (!b || !b->playing || !b->player)
         return -1;
     if (on && b->player->IsRecording(true)) {

@@ -48,3 +48,6 @@ constexpr int CMD_SPYL_TALK_STORAGE_STOP = 58;
 constexpr int CMD_SPYL_TALK_STATE = 62;
 constexpr int CMD_SPYL_PROGRESS = 63;
 constexpr int CMD_SPYL_LAST = 99;
+
+// WM_NOTIFY code of a page tree: a left drag began (the tree's own drag-done notice is -28).
+constexpr int kTreeLeftDragNotice = -27;

@@ -5,6 +5,7 @@
 #include "api/ApiGlobals.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "modules/preview/SpylIds.h"
 #include "resources/spylright_res.h"
 #include "shell/AppMessages.h"
 #include "shell/CPanelView.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kPlayCommand = 20;
 constexpr int kSearchRightGapPx = 10;
 constexpr int kTreeBottomGapPx = 6;
-constexpr int kTreeDragNotice = -27;
 constexpr int kSearchEnterNotice = 221;
 
 class SessionPageSource : public SpylPageSource {
@@ -177,7 +177,7 @@ BOOL SpylTreePage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
             PlayItem(item ? item : m_tree.GetSelectedItem());
             return TRUE;
         }
-        if (static_cast<int>(hdr->code) == kTreeDragNotice) {
+        if (static_cast<int>(hdr->code) == kTreeLeftDragNotice) {
             ShowMessageDlg(L"提示", L"OnTreeLDrag", false);
             return TRUE;
         }

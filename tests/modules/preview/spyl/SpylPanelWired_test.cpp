@@ -21,6 +21,7 @@
 #include "widgets/plixTabPanel.h"
 #include "resources/spylright_res.h"
 #include "tests/modules/preview/spyl/SpylPhoneStage.h"
+#include "tests/modules/preview/spyl/SpylTreeStage.h"
 #include "tests/support/TempDir.h"
 #include "tests/video/SippPeer.h"
 #include "video/GridIds.h"
@@ -533,30 +534,6 @@ HWND DescendantWithId(HWND root, int id) {
 
 }  // namespace
 
-namespace {
-
-// The session's device tree, loaded before the panel is made (its device page fills its tree
-// from it); ended after the panel.
-struct TreeSession {
-    TreeSession() { REQUIRE(worker.Start()); }
-    ~TreeSession() {
-        SetLeftPanelHost(nullptr);
-        if (caches)
-            caches->End();
-        worker.Stop();
-    }
-    void Load(Fixture& x) {
-        caches = std::make_unique<SessionCaches>(x.state, worker);
-        caches->RefreshDeviceTree(nullptr);
-        std::vector<DistrictInfo> tree;
-        REQUIRE(PumpUntil([&] { return caches->LockDeviceTree(tree) == 1; }, 20000));
-        x.caches = caches.get();
-    }
-    AppWorker worker;
-    std::unique_ptr<SessionCaches> caches;
-};
-
-}  // namespace
 
 TEST_CASE("a double click on a channel search result plays the camera in video browsing") {
     TreeSession session;
@@ -585,23 +562,6 @@ TEST_CASE("a double click on a channel search result plays the camera in video b
     }
 }
 
-namespace {
-
-BOOL CALLBACK MatchEquipmentPage(HWND w, LPARAM out) {
-    auto* page = dynamic_cast<CSPYLDlgLeft_Equipment*>(CWnd::FromHandlePermanent(w));
-    if (page)
-        *reinterpret_cast<CSPYLDlgLeft_Equipment**>(out) = page;
-    return page == nullptr;
-}
-
-// The device page of the panel's left tab panel.
-CSPYLDlgLeft_Equipment* EquipmentPage(HWND panel) {
-    CSPYLDlgLeft_Equipment* page = nullptr;
-    ::EnumChildWindows(panel, MatchEquipmentPage, reinterpret_cast<LPARAM>(&page));
-    return page;
-}
-
-}  // namespace
 
 TEST_CASE("a camera dragged from the device tree onto window 3 plays in window 3") {
     ::OleInitialize(nullptr);   // before the grid registers its panes as drop targets
