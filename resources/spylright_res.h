@@ -24,5 +24,7 @@
 #define IDC_SPYL_GROUP_COMBO 1098
 #define IDC_SPYL_PAD 1115
 #define IDC_SPYL_VOICE 1205
+// No control carries this id: the command alone stops the selected phone's talk.
+#define IDC_SPYL_TALK_STOP 1206
 #define IDC_SPYL_FLAG 1208
 #define IDC_SPYL_MORE 1209

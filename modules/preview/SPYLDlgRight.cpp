@@ -157,6 +157,9 @@ BOOL SPYLDlgCloud::OnCommand(WPARAM wp, LPARAM lp) {
         case IDC_SPYL_MORE:
             m_host.SendPhoneCommand(CMD_SPYL_TALK_STORAGE);
             return TRUE;
+        case IDC_SPYL_TALK_STOP:
+            m_host.SendPhoneCommand(CMD_SPYL_TALK_STOP);
+            return TRUE;
         }
     }
     return SkinnedPage::OnCommand(wp, lp);

@@ -307,8 +307,10 @@ TEST_CASE("right pane: a phone user shows the phone buttons by talk state") {
     ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_VOICE, BN_CLICKED), 0);
     ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_FLAG, BN_CLICKED), 0);
     ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_TEXT_MESSAGE, BN_CLICKED), 0);
+    // The pane has no talk-stop control of its own; its command id still sends the stop (54).
+    ::SendMessageW(cloud, WM_COMMAND, MAKEWPARAM(IDC_SPYL_TALK_STOP, BN_CLICKED), 0);
     // "设置标志" opened the chat and "文本消息" marked the picture.
-    CHECK(host.phoneCommands == std::vector<int>{50, 52, 51});
+    CHECK(host.phoneCommands == std::vector<int>{50, 52, 51, 54});
     Pump();
     Screenshot("spyl_right_phone");
 
