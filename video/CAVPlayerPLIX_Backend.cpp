@@ -142,7 +142,7 @@ bool CAVPlayerPLIX::InitPlay(int argc, const char* const* argv) {
         }
     }
     if (!b.agent && argc > 0) {
-        b.agent = SipAgent::Create(argc, argv, &CAVPlayerPLIX::OnAgentEvent, "log/sip.log");
+        b.agent = SipAgent::Create(argc, argv, &CAVPlayerPLIX::OnAgentEvent, "log/sip.log", &b.log);
         b.log.Write(b.agent ? "SipAgent start OK" : "SipAgent start error");
         if (b.agent)
             b.agent->SetCallHandler(&CAVPlayerPLIX::OnAgentCall);

@@ -29,12 +29,16 @@ void PlayerLog::Write(const char* format, ...) {
     va_start(args, format);
     std::string text = platform::FormatText(format, args);
     va_end(args);
+    WriteTagged("PLAYER", text.c_str());
+}
+
+void PlayerLog::WriteTagged(const char* tag, const char* text) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     platform::CsLock hold(m_lock);
     if (m_file) {
         fprintf(m_file, "[%04d-%02d-%02d %02d:%02d:%02d.%03d][%s] %s\n", now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, "PLAYER", text.c_str());
+                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, tag, text);
         if (m_lines++ % 2 == 0)
             fflush(m_file);
     }

@@ -17,6 +17,8 @@ public:
     bool Open(const char* unixPath);
     bool IsOpen() const { return m_file != nullptr; }
     void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One line of another part (the SIP agent's "SIP") under its own tag.
+    void WriteTagged(const char* tag, const char* text);
 
 private:
     CRITICAL_SECTION m_lock;

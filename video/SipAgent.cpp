@@ -11,6 +11,7 @@
 #include "platform/Thread.h"
 #include "sip/CallSdp.h"
 #include "sip/SipStack.h"
+#include "video/PlayerLog.h"
 
 namespace {
 
@@ -86,9 +87,10 @@ SipAgent::~SipAgent() {
 }
 
 std::unique_ptr<SipAgent> SipAgent::Create(int count, const char* const* lines, Handler handler,
-                                           const char* logPath) {
+                                           const char* logPath, video::PlayerLog* playerLog) {
     std::unique_ptr<SipAgent> agent(new SipAgent());
     if (logPath) agent->m_log = fopen(logPath, "w+");
+    agent->m_playerLog = playerLog;
     if (!FindInt(count, lines, "local-port=", &agent->m_localPort) || agent->m_localPort <= 0 ||
         !FindText(count, lines, "sip-domain=", &agent->m_domain, 32) ||
         !FindText(count, lines, "sip-account=", &agent->m_account, 64) ||
@@ -309,6 +311,7 @@ void SipAgent::EndCalls() {
 void SipAgent::OnCallNew(const sip::Event& e) {
     Log("Received a INVITE[%d] msg from %s, UserName is %s", e.id, e.fromHost.c_str(),
         e.fromUser.c_str());
+    Log("message body: %s", e.body.c_str());
     // Our microphone goes only to calls the platform places for a phone we asked to talk.
     if (e.fromHost != m_serviceAddr) {
         Log("INVITE from %s refused: not the SIP server", e.fromHost.c_str());
@@ -491,6 +494,7 @@ void SipAgent::Handle(const sip::Event& e) {
         break;
     }
     default:
+        Log("other response! %d", static_cast<int>(e.kind));
         break;
     }
 }
@@ -510,11 +514,13 @@ bool SipAgent::Shutdown() {
 }
 
 void SipAgent::Log(const char* format, ...) {
-    if (!m_log) return;
+    if (!m_log && !m_playerLog) return;
     va_list args;
     va_start(args, format);
     std::string text = platform::FormatText(format, args);
     va_end(args);
+    if (m_playerLog) m_playerLog->WriteTagged("SIP", text.c_str());
+    if (!m_log) return;
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     platform::CsLock hold(m_lock);

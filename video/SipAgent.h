@@ -17,6 +17,9 @@ namespace sip {
 class Stack;
 struct Event;
 }
+namespace video {
+class PlayerLog;
+}
 
 class SipAgent;
 
@@ -54,9 +57,11 @@ public:
                                        const SipIncomingMessage*)>;
 
     // Reads the voice settings lines; null when a value is missing, too long or the start
-    // fails (socket, event thread).
+    // fails (socket, event thread). Every line goes to logPath's file and, tagged "SIP", to the
+    // player log when one is given (borrowed: it outlives the agent).
     static std::unique_ptr<SipAgent> Create(int count, const char* const* lines,
-                                            Handler handler = {}, const char* logPath = nullptr);
+                                            Handler handler = {}, const char* logPath = nullptr,
+                                            video::PlayerLog* playerLog = nullptr);
     ~SipAgent();
     SipAgent(const SipAgent&) = delete;
     SipAgent& operator=(const SipAgent&) = delete;
@@ -113,6 +118,7 @@ private:
 
     platform::CriticalSection m_lock;
     FILE* m_log = nullptr;
+    video::PlayerLog* m_playerLog = nullptr;   // the back-end's, borrowed; may be null
     std::atomic<bool> m_registered{false};
     platform::OwnedHandle m_thread;
     platform::OwnedHandle m_registerEvent;

@@ -14,6 +14,7 @@
 #include "tests/support/StandIn.h"
 #include "tests/video/SippPeer.h"
 #include "tests/video/StandinProcess.h"
+#include "video/PlayerLog.h"
 #include "video/SipAgent.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::vector<std::string> Settings(int localPort, int servicePort) {
 }
 
 std::unique_ptr<SipAgent> Make(const std::vector<std::string>& lines, Seen* seen = nullptr,
-                               const std::string& log = "") {
+                               const std::string& log = "", video::PlayerLog* playerLog = nullptr) {
     std::vector<const char*> raw;
     for (const std::string& l : lines) raw.push_back(l.c_str());
     SipAgent::Handler handler;
@@ -61,7 +62,7 @@ std::unique_ptr<SipAgent> Make(const std::vector<std::string>& lines, Seen* seen
             if (event == SipAgent::kEventNewMessage && msg) seen->messages.push_back(*msg);
         };
     auto agent = SipAgent::Create((int)raw.size(), raw.data(), handler,
-                                  log.empty() ? nullptr : log.c_str());
+                                  log.empty() ? nullptr : log.c_str(), playerLog);
     if (agent) agent->SetTransactionTimeoutMs(3000);
     return agent;
 }
@@ -222,18 +223,25 @@ TEST_CASE("a refusal, a wrong password and silence all fail registration once") 
         CAPTURE(scenario);
         videotest::SippPeer peer;
         REQUIRE(peer.Start(scenario, 1));
-        std::string log = videotest::TempDir("sip_fail") + "/sip.log";
-        auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()), nullptr, log);
-        REQUIRE(agent);
-        CHECK(agent->Register() == 0);
-        CHECK_FALSE(agent->Registered());
-        // sipp fails the run on any REGISTER beyond the expected ones.
-        int code = peer.Wait();
-        CHECK_MESSAGE(code == 0, peer.Errors());
-        agent->Shutdown();
-        std::string text = ReadAll(log);
-        CHECK(text.find("registeration fail") != std::string::npos);
-        CHECK(text.find(kPassword) == std::string::npos);
+        std::string folder = videotest::TempDir("sip_fail");
+        std::string log = folder + "/sip.log";
+        {
+            video::PlayerLog playerLog;   // the closed library's log takes the agent's lines too
+            REQUIRE(playerLog.Open((folder + "/avPlay_plix.log").c_str()));
+            auto agent = Make(Settings(videotest::FreeUdpPort(), peer.Port()), nullptr, log, &playerLog);
+            REQUIRE(agent);
+            CHECK(agent->Register() == 0);
+            CHECK_FALSE(agent->Registered());
+            // sipp fails the run on any REGISTER beyond the expected ones.
+            int code = peer.Wait();
+            CHECK_MESSAGE(code == 0, peer.Errors());
+            agent->Shutdown();
+        }
+        for (const std::string& text : {ReadAll(log), ReadAll(folder + "/avPlay_plix.log")}) {
+            CHECK(text.find("registeration fail") != std::string::npos);
+            CHECK(text.find(kPassword) == std::string::npos);
+        }
+        CHECK(ReadAll(folder + "/avPlay_plix.log").find("[SIP] registeration waiting...") != std::string::npos);
     }
 }
 
