@@ -9,6 +9,7 @@
 #include "resources/spylright_res.h"
 #include "shell/AppMessages.h"
 #include "shell/CPanelView.h"
+#include "shell/DeviceTreeFill.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -40,6 +41,10 @@ public:
         return caches ? caches->QueryTodayClass() : 0;
     }
     std::string OwnTalkKey() override { return CurrentSession().voice.account; }
+    void ListenToChanges(Receiver* receiver) override {
+        if (SessionCaches* caches = CurrentCaches())
+            ListenTo(caches->m_deviceChanges, *receiver);
+    }
     void Detach(Receiver* receiver) override { DetachFromAppReceivers(receiver); }
 };
 
@@ -197,6 +202,8 @@ LRESULT SpylTreePage::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     case MSG_RECEIVER_RESULT:
         if (reinterpret_cast<Receiver*>(wp) == &m_receiver)
             OnResult(&m_receiver);
+        else
+            OnOtherResult(reinterpret_cast<Receiver*>(wp));
         return 0;
     case WM_SIZE:
         Layout(LOWORD(lp), HIWORD(lp));
@@ -207,6 +214,17 @@ LRESULT SpylTreePage::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
 
 CSPYLDlgLeft_Account::CSPYLDlgLeft_Account(CPanelView* view, SpylPageSource* source)
     : SpylTreePage(IDD_SPYL_ACCOUNT, view, source) {}
+
+CSPYLDlgLeft_Account::~CSPYLDlgLeft_Account() {
+    m_changes.SetOwner(nullptr);
+    m_source->Detach(&m_changes);
+}
+
+BOOL CSPYLDlgLeft_Account::OnInitDialog() {
+    SpylTreePage::OnInitDialog();
+    m_changes.SetOwner(m_hWnd);
+    return TRUE;
+}
 
 void CSPYLDlgLeft_Account::Build(bool loaded) {
     std::vector<AccountInfo> users;
@@ -226,6 +244,15 @@ void CSPYLDlgLeft_Account::Reload() {
     } else if (!m_tree.GetRootItem()) {
         m_tree.InsertNode(L"正在准备数据", m_tree.AllocNodeData());
     }
+    m_source->ListenToChanges(&m_changes);
+}
+
+void CSPYLDlgLeft_Account::OnOtherResult(Receiver* receiver) {
+    if (receiver != &m_changes || !m_changes.IsSuccess() || !m_built)
+        return;
+    DeviceTreeOptions options;
+    options.onlineFirst = true;   // online users lead, as the list puts them
+    ApplyDeviceChanges(m_tree, DeviceChangesOf(m_changes), options);
 }
 
 void CSPYLDlgLeft_Account::OnResult(Receiver* receiver) {

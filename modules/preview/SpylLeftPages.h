@@ -24,6 +24,8 @@ public:
     virtual int CopyTodayClasses(Receiver* receiver) = 0;
     virtual int QueryTodayClasses() = 0;
     virtual std::string OwnTalkKey() = 0;
+    // Makes receiver a listener of the session's device and phone-user changes.
+    virtual void ListenToChanges(Receiver* receiver) = 0;
     virtual void Detach(Receiver* receiver) = 0;
 };
 
@@ -48,6 +50,8 @@ protected:
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     void OnOK() override;
     virtual void OnResult(Receiver* receiver) = 0;
+    // A result for another receiver of the page than its list's.
+    virtual void OnOtherResult(Receiver*) {}
 
     void Show(const std::vector<spyl::PageNode>& nodes);
     void FindText();
@@ -68,14 +72,20 @@ private:
 class CSPYLDlgLeft_Account : public SpylTreePage {
 public:
     explicit CSPYLDlgLeft_Account(CPanelView* view, SpylPageSource* source = nullptr);
+    ~CSPYLDlgLeft_Account() override;
     void Reload() override;
 
 protected:
+    BOOL OnInitDialog() override;
     void OnResult(Receiver* receiver) override;
+    // Phone users' name and online changes between list results: texts change, and a user who
+    // comes online moves up into the leading online run (going offline, down out of it).
+    void OnOtherResult(Receiver* receiver) override;
 
 private:
     void Build(bool loaded);
     bool m_built = false;
+    PanelReceiver m_changes;
 };
 
 class CSPYLDlgLeft_ClassPlan : public SpylTreePage {

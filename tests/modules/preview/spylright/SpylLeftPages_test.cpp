@@ -6,6 +6,7 @@
 #include "api/ApiGlobals.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
+#include "common/TextConvert.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/preview/spylright/TestStage.h"
 #include "tests/support/Doctest.h"
@@ -40,6 +41,7 @@ public:
         return 1;
     }
     std::string OwnTalkKey() override { return "34020000001320000042"; }
+    void ListenToChanges(Receiver* receiver) override { changes = receiver; }
     void Detach(Receiver*) override { ++detached; }
 
     int Fetch(int call, Receiver* receiver) {
@@ -55,6 +57,7 @@ public:
     int classCopies = 0;
     int queries = 0;
     int detached = 0;
+    Receiver* changes = nullptr;   // the page's change listener
 };
 
 struct Stage : TestStage {
@@ -116,8 +119,28 @@ TEST_CASE("phone-user page: the stand-in's users, online first, own account left
         Pump();
         CHECK(played == std::vector<std::string>{"34020000001370000201/300"});
         CHECK_FALSE(page.PlayItem(root));   // the root plays nothing
+
+        // Changes between list results (they were not listened to): 林芳 goes offline, 陈静
+        // comes online, 王强 is renamed; online users stay in front.
+        REQUIRE(source.changes);
+        auto user = [&](int index) { return *tree.NodeData(Child(tree, root, index))->As<AccountInfo>(); };
+        AccountInfo lin = user(0), wang = user(1), chen = user(2);
+        lin.online = 0;
+        chen.online = 1;
+        wang.realName = WideToAnsi(L"巡逻队长王强");
+        Receiver notice;
+        for (const AccountInfo& a : {lin, chen, wang})
+            notice.AddItem(new AccountInfo(a));
+        notice.SetExtra(2);
+        notice.Result().SetCode("1");
+        notice.CopyFrom(source.changes);
+        source.changes->Notify(0);
+        REQUIRE(PumpUntil([&] { return tree.GetItemText(Child(tree, root, 0)) == L"巡逻队长王强"; }, 5000));
+        CHECK(Children(tree, root) == std::vector<CString>{L"巡逻队长王强", L"巡逻员陈静", L"网格员林芳"});
+        CHECK(user(1).online == 1);
+        CHECK(user(2).online == 0);
     }
-    CHECK(source.detached == 1);
+    CHECK(source.detached == 2);   // the list's and the changes' receivers
 }
 
 TEST_CASE("class-plan page: today's classes, the text of a class without cameras, the timer's re-query") {
