@@ -273,10 +273,21 @@ SipAgent* CAVPlayerPLIX::Agent() {
 
 void CAVPlayerPLIX::OnAgentEvent(SipAgent*, int event, int result, void* pending, const char* text,
                                  const SipIncomingMessage* msg) {
-    Plix().log.Write("SIP event %d %d %s", event, result, text ? text : "");
+    video::PlayerLog& log = Plix().log;
+    log.Write("SIP event %d %d %s", event, result, text ? text : "");
     if (event == SipAgent::kEventNewMessage && msg) {
+        log.Write("avPlayer E_MESSAGE_INCOMING");
         CAVPlayerPLIX* player = FindPlayerByPeer(msg->deviceId, nullptr);
-        if (player && player->OnTalkMessage)
+        if (!player)
+            return;
+        log.Write("%s", player->m_peerName);
+        if (player->OnTalkMessage)
             player->OnTalkMessage(player, false, const_cast<char*>(msg->text));
+    } else if (event == SipAgent::kEventMessageAnswer) {
+        log.Write("avPlayer E_MESSAGE_OUTCOMING");
+        // The pending player may have gone meanwhile: only a slot still taken is read.
+        Pool().WithTakenSlot(pending, [&](CAVPlayerPLIX* p) {
+            log.Write("%s result %s", p->m_peerName, result == 0 ? "OK" : "ERR");
+        });
     }
 }

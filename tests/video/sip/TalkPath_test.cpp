@@ -360,9 +360,20 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
         remove(wav.c_str());
 
         if (round == 0) {
+            // A talk message during the call: the answer is logged with the phone's name.
+            int messages = CountKind(VoiceLog(standin)["log"], 0, "message");
+            REQUIRE(player->SendTalkMessage("ping") == 0);
+            REQUIRE(testsupport::WaitUntil([&] { return CountKind(VoiceLog(standin)["log"], 0, "message") > messages; }));
             CHECK(player->HangCall() == 0);
             CHECK_FALSE(player->IsPlaying(false));
             REQUIRE(testsupport::WaitUntil([&] { return StandinCall(standin, phone)["state"].asString() == "ended"; }));
+            // Lines after it flushed the log; the agent's own lines are in it too, tagged.
+            REQUIRE(testsupport::WaitUntil([&] {
+                return ReadAll("log/avPlay_plix.log").find(std::string(phone) + " result OK") != std::string::npos;
+            }));
+            std::string playerLog = ReadAll("log/avPlay_plix.log");
+            CHECK(playerLog.find("avPlayer E_MESSAGE_OUTCOMING") != std::string::npos);
+            CHECK(playerLog.find("[SIP] registeration OK") != std::string::npos);
         } else {
             REQUIRE(standin.OperatorCall("/api/dict/talkStop", talk)["code"] == 1);
             REQUIRE(testsupport::WaitUntil([] { return g_talkClosed > 0; }));
