@@ -11,6 +11,7 @@
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "video/CAVPlayer.h"
+#include "video/CImageFocusDlg.h"
 #include "video/CWatchCmdBar.h"
 #include "video/GridIds.h"
 #include "video/WatchCmdBarState.h"
@@ -249,6 +250,10 @@ void CSPYLPanel::ShowPanel(bool show) {
     if (m_visible == show)
         return;
     m_visible = show;
+    // The snapshot viewer this panel opened comes and goes with it (it may have closed since).
+    CImageFocusDlg* viewer = CImageFocusDlg::Current();
+    if (viewer && m_viewer && viewer->m_hWnd == m_viewer)
+        viewer->ShowWindow(show ? SW_SHOW : SW_HIDE);
     if (!show)
         SyncPlayerDraw(0);
     ResumeAll(show);

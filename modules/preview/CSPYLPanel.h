@@ -175,6 +175,7 @@ private:
     uint64_t m_nextRequestId = 0;
     uint64_t m_playSequence = 0;
     bool m_visible = true;
+    HWND m_viewer = nullptr;   // the snapshot viewer this panel opened (it deletes itself)
     int m_recordsAtOpen = 0;
     std::vector<std::pair<CAVPlayer*, uint32_t>> m_pausedWhileHidden;   // (player, open) paused by hiding
     std::map<const plixVideoView*, bool> m_paneLocks;

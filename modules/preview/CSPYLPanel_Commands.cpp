@@ -37,17 +37,19 @@ std::unique_ptr<CString> DetachPath(PanelMessage* msg) {
     return path;
 }
 
-// Opens a picture in the system's viewer, or in our own where no viewer is registered.
-void OpenPicture(const CString& path, CWnd* owner) {
+// Opens a picture in the system's viewer, or in our own where no viewer is registered; our
+// viewer's window, or null.
+HWND OpenPicture(const CString& path, CWnd* owner) {
     WCHAR exe[MAX_PATH] = {};
     auto found = reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, exe));
     if (found > 32 && exe[0]) {
         auto rc = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOW));
         if (rc > 32)
-            return;
+            return nullptr;
         WriteRunLog(L"打开图片失败 %s (%d)", static_cast<LPCWSTR>(path), static_cast<int>(rc));
     }
-    CImageFocusDlg::ShowImageFocusDlg(path, owner);
+    CImageFocusDlg* viewer = CImageFocusDlg::ShowImageFocusDlg(path, owner);
+    return viewer ? viewer->m_hWnd : nullptr;
 }
 
 // The snapshot file of a device in the folder the operator picks; empty when cancelled.
@@ -392,10 +394,12 @@ void CSPYLPanel::OnPoolCallbackWnd(PanelMessage* msg) {
     std::unique_ptr<CString> path = DetachPath(msg);
     int code = static_cast<int>(msg->message - MSG_SPYL_BASE);
     PanelMessagePool::Release(msg);
-    if (code == CMD_SPYL_SNAPSHOT && path)
-        OpenPicture(*path, this);
-    else if (code == CMD_SPYL_FREEZE && path)
-        CImageFocusDlg::ShowImageFocusDlg(*path, this);
+    if (code == CMD_SPYL_SNAPSHOT && path) {
+        m_viewer = OpenPicture(*path, this);
+    } else if (code == CMD_SPYL_FREEZE && path) {
+        CImageFocusDlg* viewer = CImageFocusDlg::ShowImageFocusDlg(*path, this);
+        m_viewer = viewer ? viewer->m_hWnd : nullptr;
+    }
     else if (code == CMD_SPYL_RECORD)
         ShowMessageDlg(L"提示", L"前端录像启动成功", false);
     else if (code == CMD_SPYL_RECORD_OFF)

@@ -9,6 +9,7 @@
 #include "tests/modules/preview/spyl/SpylPhoneStage.h"
 #include "tests/modules/preview/spyl/SpylTreeStage.h"
 #include "tests/support/TempDir.h"
+#include "video/CImageFocusDlg.h"
 #include "widgets/CommonDialogs.h"
 
 using namespace widgettest;
@@ -93,7 +94,7 @@ TEST_CASE("the device tree records the window that shows its camera, not the sel
     CHECK(closer.seen.size() == 2);
 }
 
-TEST_CASE("the snapshot-name command names the file in the snapshot folder and takes no picture") {
+TEST_CASE("snapshot name without a picture; the still picture's viewer comes and goes with the panel") {
     TempDir dir;
     SaveFoldersIn folders(dir.Path());
     Fixture f;
@@ -117,4 +118,16 @@ TEST_CASE("the snapshot-name command names the file in the snapshot folder and t
     char untouched[kCommandBarBufferBytes] = {};
     CHECK(f.panel->MainView().SendCommand(CMD_SPYL_SNAPSHOT_PATH, reinterpret_cast<UINT_PTR>(untouched), 0, nullptr) == -1);
     CHECK(untouched[0] == 0);
+
+    // A still picture opens the viewer, which hides and shows again with the panel (it stayed).
+    t.Select(0);
+    REQUIRE(f.panel->MainView().SendCommand(CMD_SPYL_FREEZE, 0, 0, nullptr) == 0);
+    REQUIRE(PumpUntil([] { return CImageFocusDlg::Current() != nullptr; }, 10000));
+    HWND viewer = CImageFocusDlg::Current()->m_hWnd;
+    CHECK(::IsWindowVisible(viewer));
+    f.panel->ShowWindow(SW_HIDE);
+    CHECK_FALSE(::IsWindowVisible(viewer));
+    f.panel->ShowWindow(SW_SHOW);
+    CHECK(::IsWindowVisible(viewer));
+    ::DestroyWindow(viewer);
 }
