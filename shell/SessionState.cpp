@@ -5,8 +5,19 @@
 #include "common/TimeHelpers.h"
 
 namespace {
-SessionState* g_voiceState = nullptr;
-std::function<int()> g_sipRegistration;
+
+struct VoiceReadiness {
+    SessionState* state = nullptr;
+    std::function<int()> sipRegistration;
+};
+
+// Never freed: the application withdraws it from its static destructor, whose order against
+// this file's statics is open.
+VoiceReadiness& Installed() {
+    static auto* readiness = new VoiceReadiness;
+    return *readiness;
+}
+
 }  // namespace
 
 CString SessionAlarmSound(const SessionState& state, int priority, bool ignoreTable) {
@@ -26,21 +37,22 @@ void WriteOperationLog(const char* tag, time_t when, const char* a, const char* 
 }
 
 void InstallVoiceReadiness(SessionState* state, std::function<int()> sipRegistration) {
-    g_voiceState = state;
-    g_sipRegistration = std::move(sipRegistration);
+    Installed().state = state;
+    Installed().sipRegistration = std::move(sipRegistration);
 }
 
 bool RegisterVoiceAgain() {
-    if (!g_voiceState || !g_sipRegistration)
+    VoiceReadiness& installed = Installed();
+    if (!installed.state || !installed.sipRegistration)
         return false;
-    bool registered = g_sipRegistration() == 1;
+    bool registered = installed.sipRegistration() == 1;
     WriteRunLog(registered ? "SIP re-registration OK" : "SIP re-registration failed");
     if (registered)
-        g_voiceState->voiceState = 1;
+        installed.state->voiceState = 1;
     return registered;
 }
 
 void RememberAudioInputFault() {
-    if (g_voiceState)
-        g_voiceState->audioInputFault = true;
+    if (SessionState* state = Installed().state)
+        state->audioInputFault = true;
 }
