@@ -1,37 +1,17 @@
 #pragma once
-// Fills a device tree from district records the way a device pane does: each district (owning
-// its key), then its sub-districts, its devices and its phone users.
+// Fills a device tree from district records the way a device pane does, through the shared
+// fill: phone users under their district, recorders as recorders; and finds and expands items.
 #include "api/Records_District.h"
-#include "common/TextConvert.h"
 #include "shell/CEquipmentTree.h"
+#include "shell/DeviceTreeFill.h"
 
 namespace treetest {
 
-inline CString Wide(const std::string& text) { return CString(AnsiToWide(text.c_str())); }
-
-inline void Fill(CEquipmentTree& tree, const std::vector<DistrictInfo>& districts, HTREEITEM parent = TVI_ROOT) {
-    for (const DistrictInfo& d : districts) {
-        EquipNodeData* node = tree.AllocNodeData();
-        node->kind = EquipNodeKind::District;
-        auto* head = new DistrictInfo;
-        head->value = d.value;
-        head->name = d.name;
-        node->Own(head);
-        HTREEITEM item = tree.InsertNode(Wide(d.name), node, parent);
-        Fill(tree, d.children, item);
-        for (const DeviceInfo& device : d.devices) {
-            EquipNodeData* n = tree.AllocNodeData();
-            n->kind = device.deviceType == 118 ? EquipNodeKind::RecorderDevice : EquipNodeKind::Device;
-            n->Own(new DeviceInfo(device));
-            tree.InsertNode(Wide(device.name), n, item);
-        }
-        for (const AccountInfo& account : d.uniqueAccounts) {
-            EquipNodeData* n = tree.AllocNodeData();
-            n->kind = EquipNodeKind::PhoneUser;
-            n->Own(new AccountInfo(account));
-            tree.InsertNode(Wide(account.realName), n, item);
-        }
-    }
+inline void Fill(CEquipmentTree& tree, const std::vector<DistrictInfo>& districts) {
+    DeviceTreeOptions options;
+    options.accounts = AccountNodes::InDistrict;
+    options.recorders = true;
+    FillDeviceTree(tree, nullptr, districts, options);
 }
 
 // The first item, in tree order from first and its siblings down, whose text is text.
