@@ -13,6 +13,9 @@ constexpr UINT MSG_MAP_BASE = 1524;
 constexpr UINT MSG_JBGL_BASE = 1624;
 constexpr UINT MSG_MTGL_BASE = 1724;
 constexpr UINT MSG_YWGL_BASE = 1824;
+// The supervision report's bar. Its numbers are the playback family's; they never meet, since
+// each panel's dispatcher sends only to its own panel window.
+constexpr UINT MSG_DDBG_BASE = 1324;
 
 constexpr int CMD_WATCH_PLAY = 20;
 constexpr int CMD_WATCH_STOP = 24;

@@ -37,7 +37,7 @@ const PanelViewRoute kRoutes[] = {
     {"CPanelView_YWGL_LEFT", MSG_LXHF_BASE, false, 0, false, P::Left, 4702},
     {"CPanelView_YWGL_MAIN", MSG_LXHF_BASE, true, MSG_LXHF_BASE, true, P::Main, 4701},
     {"CPanelView_YWGL_RIGHT", MSG_YWGL_BASE, false, 0, false, P::Right, 0},
-    {"CPanelView_DDBG_TOP", MSG_LXHF_BASE, false, 0, false, P::Top, 0},
+    {"CPanelView_DDBG_TOP", MSG_DDBG_BASE, false, 0, false, P::Top, 0},
     {"CPanelView_DDBG_MAIN", 0, false, 0, false, P::Main, 1},
 };
 static_assert(sizeof kRoutes / sizeof kRoutes[0] == static_cast<size_t>(PanelViewKind::Count),

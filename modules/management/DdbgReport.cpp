@@ -132,7 +132,7 @@ bool CDDBGPanel::NavigateReport() {
 LRESULT CDDBGPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     // Every record goes back: one kept per refresh emptied the pool in hours.
-    if (HandlePanelRecord(message, wParam, {MSG_LXHF_BASE, 100}, m_hWnd, result, [this](int code, PanelRecord&) {
+    if (HandlePanelRecord(message, wParam, {MSG_DDBG_BASE, 100}, m_hWnd, result, [this](int code, PanelRecord&) {
             if (code == kDdbgRefreshCommand) NavigateReport();
             return 0;
         }))

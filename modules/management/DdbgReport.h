@@ -11,7 +11,7 @@
 #include "widgets/plixButton.h"
 #include "widgets/plixMiniFrameWnd.h"
 
-constexpr int kDdbgRefreshCommand = 64;   // from the bar, message MSG_LXHF_BASE + 64
+constexpr int kDdbgRefreshCommand = 64;   // from the bar, message MSG_DDBG_BASE + 64
 constexpr UINT kDdbgRefreshButtonId = 1125;
 
 // base + "/modules/mobrix/supervisionreport?token=" + the token, percent-encoded.

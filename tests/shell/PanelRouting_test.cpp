@@ -70,7 +70,7 @@ const ViewRow kViews[] = {
     {"JBGL_Right", Make<CPanelView_JBGL_Right>, MSG_JBGL_BASE, false, 0, 2},
     {"YWGL_MAIN", Make<CPanelView_YWGL_MAIN>, MSG_LXHF_BASE, true, MSG_LXHF_BASE, 0},
     {"YWGL_RIGHT", Make<CPanelView_YWGL_RIGHT>, MSG_YWGL_BASE, false, 0, 3},
-    {"DDBG_TOP", Make<CPanelView_DDBG_TOP>, MSG_LXHF_BASE, false, 0, 2},
+    {"DDBG_TOP", Make<CPanelView_DDBG_TOP>, MSG_DDBG_BASE, false, 0, 2},
     {"DDBG_MAIN", Make<CPanelView_DDBG_MAIN>, 0, false, 0, 0},
 };
 
