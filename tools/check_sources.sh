@@ -5,7 +5,8 @@
 # narrow run-log formats holding non-ASCII (UTF-8) text (the log is written in code page 936), and
 # kernel handles closed by hand (platform/Handles.h has their one owner, OwnedHandle).
 # platform/ is the one place allowed to know; everything else uses its replacements.
-# It also fails on an include that goes against the folder order (see include_order below).
+# It also fails on an include that goes against the folder order (see include_order below), and
+# on a thread start or a message that docs/architecture.md does not name.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -86,6 +87,21 @@ thread_map() {
   return $bad
 }
 thread_map
+# The message map stays whole likewise: every message a product file defines is named in
+# docs/architecture.md's messages table (who sends it, to which window, with what).
+message_map() {
+  local bad=0 name
+  while IFS= read -r name; do
+    grep -qE "\b$name\b" docs/architecture.md 2>/dev/null && continue
+    echo "$name: a message docs/architecture.md does not name (add it to the messages table)" >&2
+    bad=1
+  done < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.hpp' '*.cc' \
+             | { grep -vE '^(tests|tools|bench)/' || true; } \
+             | xargs -r grep -ohE '\b(constexpr|const)\s+UINT\s+MSG_[A-Z0-9_]+' \
+             | grep -oE 'MSG_[A-Z0-9_]+' | sort -u || true)
+  return $bad
+}
+message_map
 # UTF-8 text put into a run-log line (code page 936) through an argument rather than the format:
 # a narrow non-ASCII literal given to WriteRunLog/ApiLog after the format, or given to a function
 # that passes that text parameter, unconverted, to one of them (as DownloadJob::Fail does with
