@@ -10,6 +10,7 @@
 #include "api/ApiLog.h"
 #include "api/CurlExchange.h"
 #include "common/FileHelpers.h"
+#include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "platform/CString.h"
 #include "platform/Thread.h"
@@ -25,9 +26,6 @@ bool EnsureCurl() {
     static const bool ok = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     return ok;
 }
-
-// CString converts into its own buffer (the shared conversion buffers belong to the UI thread).
-CString WidePath(const std::string& ansi) { return CString(ansi.c_str()); }
 
 bool Is2xx(long code) { return code >= 200 && code < 300; }
 
@@ -87,8 +85,8 @@ bool DownloadJob::Cancel(bool deleteFiles) {
 
 void DownloadJob::DeleteFiles() const {
     std::string target = finalPath.empty() ? targetPath : finalPath;
-    if (!target.empty()) ::DeleteFileW((WidePath(target)));
-    ::DeleteFileW((WidePath(PartialPath())));
+    if (!target.empty()) ::DeleteFileW(AnsiToCString(target));
+    ::DeleteFileW(AnsiToCString(PartialPath()));
 }
 
 void DownloadJob::ThreadMain() {
@@ -141,7 +139,7 @@ int64_t DownloadJob::GetRemoteFileSize() const {
 
 int64_t DownloadJob::GetPartialFileSize() const {
     WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!::GetFileAttributesExW((WidePath(PartialPath())), GetFileExInfoStandard, &info)) return -1;
+    if (!::GetFileAttributesExW(AnsiToCString(PartialPath()), GetFileExInfoStandard, &info)) return -1;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return ((int64_t)info.nFileSizeHigh << 32) | info.nFileSizeLow;
 }
@@ -173,7 +171,7 @@ DownloadJob::Outcome DownloadJob::Run() {
 
 DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     bool append = resume && offset > 0;
-    CString partial = WidePath(PartialPath());
+    CString partial = AnsiToCString(PartialPath());
     m_file.Reset(::CreateFileW(partial, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!m_file) return Fail(AnsiText("无法创建下载文件"));
@@ -236,7 +234,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
 
 DownloadJob::Outcome DownloadJob::Finish() {
     std::string target = MakeUniqueFileName(targetPath);
-    if (!::MoveFileExW((WidePath(PartialPath())), (WidePath(target)), MOVEFILE_COPY_ALLOWED))
+    if (!::MoveFileExW(AnsiToCString(PartialPath()), AnsiToCString(target), MOVEFILE_COPY_ALLOWED))
         return Fail(AnsiText("重命名下载文件失败"));
     finalPath = target;
     {

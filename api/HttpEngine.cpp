@@ -24,6 +24,11 @@ constexpr int kLastRequestId = 144;
 // A longer address is refused rather than sent cut.
 constexpr size_t kMaxUrlBytes = 2 * httpRequest::kBodyBytes;
 constexpr char kTenantSign[] = "7E19C04D5AB2F8836D0E4C17B9A5F2D1";
+// A failed exchange holds its queue this long, so the calls waiting behind it do not meet an
+// unreachable platform back to back; there is no second attempt.
+constexpr DWORD kPauseAfterFailedCallMs = 100;
+// A one-shot call with a receiver but no wait (time-out -1) goes out this much later.
+constexpr DWORD kOneShotNoWaitDelayMs = 200;
 
 const char* CallFailed() { return AnsiText("调用失败"); }
 const char* BadReply() { return AnsiText("服务器无法连接或数据返回错误"); }
@@ -177,7 +182,7 @@ int SendPrepared(httpRequest& request, const PreparedCall& call, const RequestRu
     request.ResponseText().clear();
     int rc = handle.Perform(exchange);
     if (rc != kCurlOk)
-        ::Sleep(100);
+        ::Sleep(kPauseAfterFailedCallMs);
     else {
         KeepReply(request, reply);
         if (!rule.quiet && !fireAndForget && handleIndex != 1)
@@ -458,7 +463,7 @@ void HttpEngine::performOnThreadCall(RequestTicket& ticket) {
     std::string reply;
     if (receiver) {
         if (ticket.timeoutSec == -1)
-            ::Sleep(200);
+            ::Sleep(kOneShotNoWaitDelayMs);
         exchange.timeoutSec = 60;
         exchange.reply = &reply;
     } else {

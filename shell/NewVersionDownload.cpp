@@ -19,14 +19,14 @@ BEGIN_MESSAGE_MAP(CNewVersionDownload, CDialog)
 END_MESSAGE_MAP()
 
 CNewVersionDownload::CNewVersionDownload(const std::string& fileName, const std::string& filePath)
-    : CDialog(IDD_NEW_VERSION_DOWNLOAD), m_fileName(fileName), m_job(new DownloadJob) {
+    : CDialog(IDD_NEW_VERSION_DOWNLOAD), m_fileName(fileName), m_job(std::make_unique<DownloadJob>()) {
     m_job->url = InstallerUrl(filePath, fileName);
     m_job->fileName = fileName;
 }
 
 CNewVersionDownload::~CNewVersionDownload() {
-    // The job's thread may still run: stop it before the job goes (the thread then frees it).
-    if (m_job && !m_job->Cancel(false)) delete m_job;
+    // The job's thread may still run: a cancel it accepts hands the job to it, and it frees it.
+    if (m_job && m_job->Cancel(false)) (void)m_job.release();
 }
 
 BOOL CNewVersionDownload::OnInitDialog() {

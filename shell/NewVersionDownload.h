@@ -25,6 +25,6 @@ protected:
 
 private:
     std::string m_fileName;
-    DownloadJob* m_job = nullptr;   // owned, unless its thread took it over at a cancel
+    std::unique_ptr<DownloadJob> m_job;   // let go when its thread takes it over at a cancel
     std::string m_finishedPath;
 };

@@ -46,6 +46,9 @@ std::string Unquote(const char* s) {
 // One parsed message, freed with the holder.
 struct Parsed {
     osip_message_t* msg = nullptr;
+    Parsed() = default;
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
     ~Parsed() { if (msg) osip_message_free(msg); }
 };
 
