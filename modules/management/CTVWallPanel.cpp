@@ -201,6 +201,10 @@ LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     if (HandlePanelRecord(message, wp, {MSG_TVWALL_BASE, 61}, m_hWnd, result,
                           [this](int code, PanelRecord& record) { return HandleCommand(code, record.Get()); }))
         return result;
+    if (message == MSG_POOL_CALLBACK_WND && PanelMessagePool::Contains(reinterpret_cast<PanelMessage*>(wp))) {
+        OnWindowOutcome(reinterpret_cast<PanelMessage*>(wp));
+        return 0;
+    }
     return plixMiniFrameWnd::WindowProc(message, wp, lp);
 }
 
