@@ -33,7 +33,14 @@ void CTVWallPanel::OnWindowOutcome(PanelMessage* record) {
     case kTvOutcomeStill:
         // Our own viewer: no command line carries the path. The snapshot fills the screen.
         if (CImageFocusDlg* viewer = said.IsEmpty() ? nullptr : CImageFocusDlg::ShowImageFocusDlg(said, this)) {
-            if (code == kTvOutcomeSnapshot) viewer->ShowWindow(SW_SHOWMAXIMIZED);
+            if (code == kTvOutcomeSnapshot) {
+                MONITORINFO screen{};
+                screen.cbSize = sizeof(screen);
+                ::GetMonitorInfoW(::MonitorFromWindow(viewer->m_hWnd, MONITOR_DEFAULTTONEAREST), &screen);
+                const RECT& r = screen.rcMonitor;
+                ::SetWindowPos(viewer->m_hWnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                               SWP_SHOWWINDOW);
+            }
         } else {
             WriteRunLog(L"电视墙：窗口%d 的图片无法显示 %s", window + 1, static_cast<LPCWSTR>(said));
         }

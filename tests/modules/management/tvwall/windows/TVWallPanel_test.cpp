@@ -674,11 +674,16 @@ TEST_CASE("TV wall panel: a big-screen window's recording and pictures reach the
     CHECK(none.caption.IsEmpty());
     REQUIRE(CImageFocusDlg::Current());
     CHECK(CImageFocusDlg::Current()->PicturePath() == picture);
-    CHECK(CImageFocusDlg::Current()->IsZoomed());
+    auto fullScreen = [] {
+        CRect r;
+        CImageFocusDlg::Current()->GetWindowRect(&r);
+        return r == CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    };
+    CHECK(fullScreen());
     widgettest::Screenshot("tvwall_snapshot_full_screen");
     Outcome(panel, kTvOutcomeStill, 1, picture);
     REQUIRE(CImageFocusDlg::Current());
-    CHECK_FALSE(CImageFocusDlg::Current()->IsZoomed());
+    CHECK_FALSE(fullScreen());
     CImageFocusDlg::Current()->SendMessage(WM_CLOSE);
     widgettest::Pump();
     // A picture that cannot be read opens nothing.
