@@ -392,6 +392,10 @@ LRESULT CTVWallPanel::OnStepDone(WPARAM, LPARAM lp) {
 
 void CTVWallPanel::ApplyStep(const PollStepResult& result) {
     m_plan.MergeStep(result.before, result.outcome);
+    // A device off its window no longer reads "播放中"; one shown again gets it back below.
+    if (m_pollReflector)
+        for (const DeviceInfo& device : result.outcome.left)
+            m_pollReflector->SetItemText(kTvCmdPolling, const_cast<DeviceInfo*>(&device), L"");
     for (const PollEvent& event : result.outcome.events) {
         CString name = AnsiToCString(event.device.name);
         if (m_log) m_log->AddStep(event.window, name, event.ok);

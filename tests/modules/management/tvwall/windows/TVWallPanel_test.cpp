@@ -345,7 +345,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Plan().WindowCount() == 4);
-    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+    // Its first step applied (steps may follow each other without a pause on a busy machine).
+    REQUIRE(Wait([&] { return !panel.Plan().Shown(0).empty(); }));
 
     // The polled cameras play in the panes: the picture moves.
     HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
