@@ -239,6 +239,16 @@ int RowSplitterAt(const GridGeometry& g, int y) {
     return SplitterAt(g.rowHeights, g.area.top, y);
 }
 
+CRect SplitterLineRect(const GridGeometry& g, bool columns, CPoint pt) {
+    const CRect& a = g.area;
+    if (columns) {
+        int x = std::min(std::max(int(pt.x), int(a.left) + 1), int(a.right) - 1);
+        return CRect(x - 1, a.top, x + 1, a.bottom);
+    }
+    int y = std::min(std::max(int(pt.y), int(a.top) + 1), int(a.bottom) - 1);
+    return CRect(a.left, y - 1, a.right, y + 1);
+}
+
 bool CellAt(const GridGeometry& g, const GridCells& cells, CPoint pt, int* row, int* column) {
     int r = TrackAt(g.rowHeights, g.area.top, pt.y);
     int c = TrackAt(g.columnWidths, g.area.left, pt.x);

@@ -102,6 +102,9 @@ CRect PaneRectInCell(const CRect& cell, bool lowered);
 // row for a horizontal one) or -1.
 int ColumnSplitterAt(const GridGeometry& g, int x);
 int RowSplitterAt(const GridGeometry& g, int y);
+// The 2-pixel line shown while a splitter moves: at the pointer, kept inside the cell area and
+// across all of it (a vertical line for a column splitter).
+CRect SplitterLineRect(const GridGeometry& g, bool columns, CPoint pt);
 // The cell under a point, false outside every cell.
 bool CellAt(const GridGeometry& g, const GridCells& cells, CPoint pt, int* row, int* column);
 

@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(plixGridWnd, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_CAPTURECHANGED()
     ON_WM_KEYDOWN()
     ON_WM_GETDLGCODE()
     ON_MESSAGE(MSG_VIEW_SELECT, &plixGridWnd::OnViewSelect)
@@ -401,6 +402,7 @@ void plixGridWnd::OnTimer(UINT_PTR id) {
 
 void plixGridWnd::OnDestroy() {
     KillTimer(TIMER_GRID_MINITOOL);
+    m_splitterLine.reset();
     if (m_dropTarget) {
         m_dropTarget->Revoke();
         m_dropTarget->Release();
@@ -512,6 +514,7 @@ void plixGridWnd::OnLButtonDown(UINT, CPoint pt) {
         m_trackIndex = splitter >= 0 ? splitter : rowSplitter;
         m_pressPoint = pt;
         SetCapture();
+        ShowSplitterLine(pt);
         return;
     }
     int r, c;
@@ -527,6 +530,7 @@ void plixGridWnd::OnLButtonDown(UINT, CPoint pt) {
 void plixGridWnd::OnMouseMove(UINT flags, CPoint pt) {
     if (m_track == Track::ColumnSplitter || m_track == Track::RowSplitter) {
         m_pressPoint = pt;
+        ShowSplitterLine(pt);
         return;
     }
     if (!(flags & MK_LBUTTON) || m_pressRow < 0 || !m_dragDrop || m_track != Track::Idle)
@@ -538,12 +542,14 @@ void plixGridWnd::OnMouseMove(UINT flags, CPoint pt) {
 }
 
 void plixGridWnd::OnLButtonUp(UINT, CPoint pt) {
-    if (GetCapture() == this)
-        ::ReleaseCapture();
     if (m_track == Track::ColumnSplitter || m_track == Track::RowSplitter) {
-        EndSplitter(pt);
+        EndSplitter(pt);              // before the capture goes, which would cancel the drag
+        if (GetCapture() == this)
+            ::ReleaseCapture();
         return;
     }
+    if (GetCapture() == this)
+        ::ReleaseCapture();
     bool pressed = m_pressRow >= 0;
     m_pressRow = m_pressColumn = -1;
     int r, c;
@@ -568,10 +574,35 @@ void plixGridWnd::EndSplitter(CPoint pt) {
     fixed = sizes;
     fixed[size_t(m_trackIndex)] = std::max((columns ? pt.x : pt.y) - start, 1);
     fixed.back() = 0;              // the last track takes what is left
+    if (m_splitterLine)
+        m_splitterLine->Hide();
     m_track = Track::Idle;
     m_trackIndex = -1;
     PlaceViews();
     Invalidate();
+}
+
+// The line follows the pointer above the panes; the sizes change only on release.
+void plixGridWnd::ShowSplitterLine(CPoint pt) {
+    CRect client;
+    GetClientRect(&client);
+    GridGeometry g = LayoutGeometry(client, m_headerPx, m_cells.Rows(), m_cells.Columns(), m_fixedWidths,
+                                    m_fixedHeights);
+    CRect line = SplitterLineRect(g, m_track == Track::ColumnSplitter, pt);
+    ClientToScreen(&line);
+    if (!m_splitterLine)
+        m_splitterLine = std::make_unique<video::SplitterLine>(m_focusColour);
+    m_splitterLine->Show(m_hWnd, line);
+}
+
+// Another window took the pointer (a box, Alt+Tab): the drag ends where it began.
+void plixGridWnd::OnCaptureChanged(CWnd*) {
+    if (m_track != Track::ColumnSplitter && m_track != Track::RowSplitter)
+        return;
+    if (m_splitterLine)
+        m_splitterLine->Hide();
+    m_track = Track::Idle;
+    m_trackIndex = -1;
 }
 
 void plixGridWnd::BeginCellDrag(int row, int column) {

@@ -6,6 +6,7 @@
 // owns its panes and cells. UI thread only.
 #include "platform/mfc/afxwin.h"
 #include "video/GridLayout.h"
+#include "video/SplitterLine.h"
 
 #include <memory>
 #include <vector>
@@ -95,6 +96,7 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint pt);
     afx_msg void OnLButtonUp(UINT flags, CPoint pt);
     afx_msg void OnMouseMove(UINT flags, CPoint pt);
+    afx_msg void OnCaptureChanged(CWnd* gaining);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnViewSelect(WPARAM wp, LPARAM lp);
@@ -108,6 +110,7 @@ private:
     void ClickCell(int row, int column, UINT message);
     void BeginCellDrag(int row, int column);
     void EndSplitter(CPoint pt);
+    void ShowSplitterLine(CPoint pt);
     CWnd* Owner() const;
 
     enum class Track { Idle = 0, RowSplitter = 6, ColumnSplitter = 8, CellDrag = 10 };
@@ -135,4 +138,5 @@ private:
     CBrush m_gridBrush, m_headerBrush, m_splitterBrush;
     COLORREF m_focusColour, m_selectColour, m_dropColour;
     int m_miniToolTicks = 0;
+    std::unique_ptr<video::SplitterLine> m_splitterLine;     // made at the first splitter drag
 };

@@ -4,6 +4,15 @@ namespace webview {
 
 const char kExternalBinding[] = "__lumarisExternal";
 
+const char kDropGuardScript[] =
+    "(function () {"
+    " function guard(e) {"
+    "  var t = e.dataTransfer ? e.dataTransfer.types : null, n = t ? t.length : 0;"
+    "  for (var i = 0; i < n; ++i)"
+    "   if (t[i] === 'Files' || t[i] === 'text/uri-list') { e.preventDefault(); return; } }"
+    " ['dragenter', 'dragover', 'drop'].forEach(function (k) { window.addEventListener(k, guard, true); });"
+    "})();";
+
 namespace {
 
 // The one wrapper every page call goes through; it tells a missing function from one that threw.

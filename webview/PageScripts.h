@@ -18,6 +18,11 @@ extern const char kExternalBinding[];
 // per name) pass {"method": name, "args": [...]} to the binding.
 std::string ExternalBridgeScript(const std::vector<std::string>& methods);
 
+// The script run in every new document before the page's own: a dragged file (or link) is
+// accepted and its drop's default cancelled, so the browser never leaves the page to open the
+// file in its place. The page's own drag handlers still see every step.
+extern const char kDropGuardScript[];
+
 // A window.external call read from the binding's payload; false when it is not one of ours.
 struct ExternalCall {
     std::string method;

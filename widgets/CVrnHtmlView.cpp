@@ -154,6 +154,9 @@ bool CVrnHtmlView::OpenPage() {
     Json::Value script;
     script["source"] = webview::ExternalBridgeScript(names);
     if (!CallPage("Page.addScriptToEvaluateOnNewDocument", script, nullptr)) return false;
+    Json::Value guard;
+    guard["source"] = webview::kDropGuardScript;
+    if (!CallPage("Page.addScriptToEvaluateOnNewDocument", guard, nullptr)) return false;
     constexpr unsigned long kRunScripts = 0x1400;
     if (OnUrlAction(kRunScripts, sizeof(DWORD)) != htmlhost::UrlAction::Allow) {
         Json::Value off;

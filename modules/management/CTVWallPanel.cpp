@@ -201,6 +201,10 @@ LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     if (HandlePanelRecord(message, wp, {MSG_TVWALL_BASE, 61}, m_hWnd, result,
                           [this](int code, PanelRecord& record) { return HandleCommand(code, record.Get()); }))
         return result;
+    if (message == MSG_POOL_CALLBACK_WND && PanelMessagePool::Contains(reinterpret_cast<PanelMessage*>(wp))) {
+        OnWindowOutcome(reinterpret_cast<PanelMessage*>(wp));
+        return 0;
+    }
     return plixMiniFrameWnd::WindowProc(message, wp, lp);
 }
 
@@ -388,6 +392,10 @@ LRESULT CTVWallPanel::OnStepDone(WPARAM, LPARAM lp) {
 
 void CTVWallPanel::ApplyStep(const PollStepResult& result) {
     m_plan.MergeStep(result.before, result.outcome);
+    // A device off its window no longer reads "播放中"; one shown again gets it back below.
+    if (m_pollReflector)
+        for (const DeviceInfo& device : result.outcome.left)
+            m_pollReflector->SetItemText(kTvCmdPolling, const_cast<DeviceInfo*>(&device), L"");
     for (const PollEvent& event : result.outcome.events) {
         CString name = AnsiToCString(event.device.name);
         if (m_log) m_log->AddStep(event.window, name, event.ok);

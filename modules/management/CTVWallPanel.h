@@ -68,6 +68,8 @@ private:
     // Big-screen mode: each player's state as its window's text; lost streams are opened again.
     void WatchPlayers();
     void ShowPlayState(int window, int playerState);
+    // A big-screen window's recording or picture, done (TVWallOutcomes.cpp).
+    void OnWindowOutcome(PanelMessage* record);
     void TellPages(UINT message, WPARAM wp);
     void WriteLayoutRecord();
     UINT MinuteMs() const;

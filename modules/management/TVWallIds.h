@@ -17,6 +17,13 @@ constexpr int kTvCmdPolling = 51;
 constexpr int kTvCmdBindInWallMode = 52;
 constexpr int kTvCmdBind = 53;
 
+// Outcomes of a big-screen window's player work, handed back as MSG_POOL_CALLBACK_WND: the
+// record's param is the window, its spare a heap CString the panel frees (the file's path).
+constexpr int kTvOutcomeRecordOn = 31;
+constexpr int kTvOutcomeRecordOff = 32;
+constexpr int kTvOutcomeSnapshot = 36;       // the picture, full screen
+constexpr int kTvOutcomeStill = 38;          // the picture in the snapshot viewer
+
 // Kinds of a bind (the command's param).
 constexpr int kBindChannel = 0;
 constexpr int kBindDevice = 1;
@@ -25,6 +32,8 @@ constexpr int kBindDeviceList = 2;
 // Reflected states.
 constexpr int kReflectSet = 1;
 constexpr int kReflectUnbound = 5;
+constexpr int kReflectRecording = 7;
+constexpr int kReflectRecordStopped = 8;
 constexpr int kReflectRemoved = 12;   // the item leaves the tree
 
 // Worker results, each lParam a heap result the receiving window frees.

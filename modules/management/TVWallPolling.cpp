@@ -59,7 +59,10 @@ void StepRandomList(const PollStepInput& in, PollStepOutcome& out, const PollCal
         if (!TakesPart(in, w) || out.shown[w].empty()) continue;
         auto it = std::find_if(random.begin(), random.end(),
                                [&](const DeviceInfo& d) { return d.value == out.shown[w]; });
-        if (it != random.end()) ToEnd(random, DeviceInfo(*it));
+        if (it != random.end()) {
+            out.left.push_back(*it);
+            ToEnd(random, DeviceInfo(*it));
+        }
         out.shown[w].clear();
     }
     // Each device is tried at most once per step; a failure sends it to the back.

@@ -71,6 +71,7 @@ struct PollStepOutcome {
     std::vector<DeviceInfo> randomList;
     std::string shown[kPollWindows];
     std::vector<PollEvent> events;                      // in call order
+    std::vector<DeviceInfo> left;                       // random devices taken off their window
 };
 
 // Runs one step: call is made once per device tried, in order. Window lists rotate (the shown

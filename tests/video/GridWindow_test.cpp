@@ -9,6 +9,7 @@
 #include "video/GridIds.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
+#include "widgets/SkinTheme.h"
 #include "widgets/plixTreeCtrl.h"
 
 #include <cstdlib>
@@ -337,4 +338,79 @@ TEST_CASE("pop-out: keys 1-6 maximise, Esc closes, the owner hears and the curso
     CHECK(owner.popupsClosed[0] == reinterpret_cast<WPARAM>(&grid));
     CHECK(CursorCount() == cursorBefore);
     owner.DestroyWindow();
+}
+
+namespace {
+
+// Real pointer input, as the operator's hand gives it: the pointer moves, then the button.
+void PointerTo(CPoint screen) {
+    ::SetCursorPos(screen.x, screen.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+void LeftButton(bool down) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// How many pixels of column x (client coordinates of the host), over the pane rows y0..y1,
+// have the colour c.
+int ColumnPixels(const ScreenShot& shot, int x, int y0, int y1, uint32_t c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        n += shot.At(x, y) == c ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_CASE("grid: a dragged splitter shows its line above the panes, and the size changes on release") {
+    // The line was drawn on the grid, under the panes, so nothing showed while dragging.
+    GridFixture f;
+    REQUIRE(f.grid.SetLayout(1) == 1);     // 2 x 2
+    widgettest::Pump();
+    CRect left, right;
+    f.View(0)->GetWindowRect(&left);
+    f.View(1)->GetWindowRect(&right);
+    int widthBefore = left.Width();
+    CPoint bar((left.right + right.left) / 2, left.CenterPoint().y);
+    CPoint to(bar.x - 120, bar.y);
+    CPoint hostOrigin(0, 0);
+    f.host.ClientToScreen(&hostOrigin);
+    int lineX = to.x - hostOrigin.x;
+    int y0 = left.top + 10 - hostOrigin.y, y1 = left.bottom - 10 - hostOrigin.y;
+    const uint32_t line = uint32_t(GetBValue(SkinTheme.clrHoverText)) |
+                          uint32_t(GetGValue(SkinTheme.clrHoverText)) << 8 |
+                          uint32_t(GetRValue(SkinTheme.clrHoverText)) << 16;
+    CHECK(ColumnPixels(Capture(f.host.m_hWnd), lineX, y0, y1, line) == 0);
+
+    PointerTo(bar);
+    widgettest::Pump();
+    LeftButton(true);
+    REQUIRE(widgettest::PumpUntil([&] { return ::GetCapture() == f.grid.m_hWnd; }, kDeadline));
+    PointerTo(to);
+    // The line stands over pane 0, at the pointer, for all of the pane's height.
+    CHECK(widgettest::PumpUntil(
+        [&] { return ColumnPixels(Capture(f.host.m_hWnd), lineX, y0, y1, line) == y1 - y0; }, kDeadline));
+    ScreenShot during = Capture(f.host.m_hWnd);
+    Save(during, "video_grid_splitter_line");
+    CHECK(ColumnPixels(during, lineX - 3, y0, y1, line) == 0);       // two pixels wide, no more
+    f.View(0)->GetWindowRect(&left);
+    CHECK(left.Width() == widthBefore);                               // nothing resized yet
+
+    LeftButton(false);
+    CHECK(widgettest::PumpUntil([&] {
+        f.View(0)->GetWindowRect(&left);
+        return left.Width() < widthBefore - 100;
+    }, kDeadline));
+    CHECK(widgettest::PumpUntil(
+        [&] { return ColumnPixels(Capture(f.host.m_hWnd), lineX, y0, y1, line) == 0; }, kDeadline));
+    CHECK(::GetCapture() == nullptr);
 }

@@ -315,3 +315,33 @@ TEST_CASE("a drag over the view reaches the page first, then the view's own hand
     view.DestroyWindow();
     HideSharedHost();
 }
+
+TEST_CASE("a file dropped on a page that takes no drops leaves the page in place") {
+    // The browser opened the dropped file in place of the page.
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    ::OleInitialize(nullptr);
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(10, 10, 410, 310), 5009));
+    Load(view, "webview_passive.html");
+    int loads = view.completed;
+    CRect rect;
+    view.GetWindowRect(&rect);
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    std::string unixFile = std::string(std::getenv("LUMARIS_SOURCE")) + "/tests/data/widgets/webview_drop.html";
+    for (char& c : unixFile) c = c == '/' ? '\\' : c;
+    view.accept = DROPEFFECT_COPY;
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, DropFilesBlock({L"Z:" + CString(unixFile.c_str())}));
+    CHECK(source.DoDragDrop(DROPEFFECT_COPY) == DROPEFFECT_COPY);
+    // The page itself saw the drop: it is still there, and it never began to leave.
+    CString seen;
+    CHECK(widgettest::PumpUntil(
+        [&] { return view.CallJScript(L"drops", {}, &seen) && Narrow(seen) == "webview_drop.html"; }, 20000));
+    CHECK(view.CallJScript(L"isLeaving", {}, &seen));
+    CHECK(Narrow(seen) == "false");
+    CHECK(view.completed == loads);
+    view.DestroyWindow();
+    HideSharedHost();
+}

@@ -211,10 +211,16 @@ TEST_CASE("the random list rotates: the next step shows the devices after the sh
     plan.SetWindowCount(2);
     for (const char* n : {"a", "b", "c", "d", "e"}) plan.AddToRandom(Dev(n));
     FakeCaller caller;
-    Step(plan, caller);
-    Step(plan, caller);
-    Step(plan, caller);
+    // Each step tells which devices left their windows (their item text is emptied).
+    std::string left;
+    for (int i = 0; i < 3; ++i) {
+        PollStepInput before = plan.Snapshot();
+        PollStepOutcome out = RunPollStep(before, caller.Fn());
+        left += Numbers(out.left) + "| ";
+        plan.MergeStep(before, out);
+    }
     CHECK(caller.Trace() == "0:a 1:b 0:c 1:d 0:e 1:a ");
+    CHECK(left == "| a b | c d | ");
 }
 
 TEST_CASE("a transient failure moves a random device to the end, it is not dropped") {

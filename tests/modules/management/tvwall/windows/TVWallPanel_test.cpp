@@ -7,6 +7,8 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
+
 #include "modules/management/CTVWallPanel.h"
 #include "modules/management/TVWallDraftPage.h"
 #include "modules/management/TVWallIds.h"
@@ -27,6 +29,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "tests/widgets/WindowTestKit.h"
 #include "video/CAVPlayerVLC.h"
+#include "video/CImageFocusDlg.h"
 #include "video/GridIds.h"
 #include "video/plixVideoView.h"
 #include "resources/tvwall_res.h"
@@ -342,7 +345,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Plan().WindowCount() == 4);
-    REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+    // Its first step applied (steps may follow each other without a pause on a busy machine).
+    REQUIRE(Wait([&] { return !panel.Plan().Shown(0).empty(); }));
 
     // The polled cameras play in the panes: the picture moves.
     HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
@@ -602,4 +606,133 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     CHECK_FALSE(::IsWindow(popOut));
     delete stage.panel;
     stage.panel = nullptr;
+}
+
+namespace {
+
+// A sender's reflector that keeps what the panel reflects to it.
+class ReflectLog : public viewMsgCB {
+public:
+    std::vector<int> states;
+    void OnCommandResult(int, void*, int state) override { states.push_back(state); }
+};
+
+struct Box {
+    CString caption, text;
+};
+
+// Hands a big-screen window's outcome back to the panel as its dispatcher does, answering the
+// box it may open; the box seen, if any.
+Box Outcome(CTVWallPanel& panel, int code, int window, const wchar_t* text) {
+    PanelMessage* record = MakePanelMessage(MSG_TVWALL_BASE + code, 0);
+    REQUIRE(record);
+    record->param = window;
+    record->spare = reinterpret_cast<UINT_PTR>(new CString(text));
+    Box box;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog || !::GetDlgItem(dialog, IDC_MSG_TEXT)) return true;
+        box.caption = widgettest::WindowText(dialog);
+        box.text = widgettest::WindowText(::GetDlgItem(dialog, IDC_MSG_TEXT));
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return false;
+    });
+    panel.SendMessage(MSG_POOL_CALLBACK_WND, reinterpret_cast<WPARAM>(record), 0);
+    return box;
+}
+
+}  // namespace
+
+TEST_CASE("TV wall panel: a big-screen window's recording and pictures reach the operator") {
+    // Nothing showed them: the records went back to the pool unread.
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    FreshDatabase();
+    Session session;
+    Stage stage;
+    CTVWallPanel& panel = *stage.panel;
+    const int poolAtStart = PanelMessagePool::InUse();
+    // Polling started by a sender whose reflector hears the window's device states.
+    ReflectLog reflector;
+    PanelMessage* start = MakePanelMessage(0, 0);
+    start->param = 60;
+    start->reflector = &reflector;
+    panel.SendMessage(MSG_TVWALL_BASE + kTvCmdPolling, reinterpret_cast<WPARAM>(start), 0);
+    REQUIRE(panel.Polling());
+
+    Box on = Outcome(panel, kTvOutcomeRecordOn, 0, L"C:\\录像\\东街口大门_20261213.mp4");
+    CHECK(on.caption == L"前端录像启动OK");
+    CHECK(on.text == L"C:\\录像\\东街口大门_20261213.mp4");
+    Box off = Outcome(panel, kTvOutcomeRecordOff, 0, L"");
+    CHECK(off.caption == L"前端录像停止OK");
+    CHECK(off.text == L"");
+    CHECK(reflector.states == std::vector<int>{kReflectRecording, kReflectRecordStopped});
+
+    // A snapshot fills the screen in the snapshot viewer; a still picture opens it as it is.
+    std::string photo = std::string(std::getenv("LUMARIS_SOURCE")) + "/tests/data/video/gif/photo.jpg";
+    for (char& c : photo) c = c == '/' ? '\\' : c;
+    const CString picture = L"Z:" + CString(photo.c_str());
+    Box none = Outcome(panel, kTvOutcomeSnapshot, 1, picture);
+    CHECK(none.caption.IsEmpty());
+    REQUIRE(CImageFocusDlg::Current());
+    CHECK(CImageFocusDlg::Current()->PicturePath() == picture);
+    auto fullScreen = [] {
+        CRect r;
+        CImageFocusDlg::Current()->GetWindowRect(&r);
+        return r == CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    };
+    CHECK(fullScreen());
+    widgettest::Screenshot("tvwall_snapshot_full_screen");
+    Outcome(panel, kTvOutcomeStill, 1, picture);
+    REQUIRE(CImageFocusDlg::Current());
+    CHECK_FALSE(fullScreen());
+    CImageFocusDlg::Current()->SendMessage(WM_CLOSE);
+    widgettest::Pump();
+    // A picture that cannot be read opens nothing.
+    Outcome(panel, kTvOutcomeStill, 1, L"Z:\\nowhere\\none.jpg");
+    CHECK(CImageFocusDlg::Current() == nullptr);
+    CHECK(PanelMessagePool::InUse() == poolAtStart);
+    panel.SendMessage(MSG_TVWALL_BASE + kTvCmdPolling, reinterpret_cast<WPARAM>(MakePanelMessage(0, 0)), 0);
+}
+
+TEST_CASE("TV wall panel: after one draft ran twice, another draft still saves") {
+    apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    FreshDatabase();
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+    Session session;
+    Stage stage;
+    CTVWallPanel& panel = *stage.panel;
+    auto* drafts = stage.drafts;
+    // Saves a draft through the dialog; the refusal's text, empty when it saved.
+    auto save = [&](const wchar_t* name) {
+        bool sent = false;
+        CString refusal;
+        ModalDriver driver([&](HWND dialog) {
+            if (!dialog) return true;
+            if (HWND label = ::GetDlgItem(dialog, IDC_MSG_TEXT)) {
+                refusal = widgettest::WindowText(label);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            if (!::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
+            if (!refusal.IsEmpty()) {
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return false;
+            }
+            if (!sent) sent = SubmitDraftDialog(dialog, name, L"1", 1);
+            return true;
+        });
+        drafts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_DRAFT_CREATE, BN_CLICKED), 0);
+        return refusal;
+    };
+    CHECK(save(L"早班") == L"");
+    REQUIRE(drafts->Drafts().size() == 1);
+    for (int run = 0; run < 2; ++run) {
+        drafts->SelectRow(0);
+        CHECK(drafts->RunSelected() == 1);
+        REQUIRE(Wait([&] { return !panel.StepRunning(); }));
+    }
+    CHECK(save(L"晚班") == L"");
+    CHECK(drafts->Drafts().size() == 2);
+    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
 }
