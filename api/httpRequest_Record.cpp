@@ -1,6 +1,7 @@
 #include "api/httpRequest_Record.h"
 
 #include "api/RequestCatalogue.h"
+#include "api/httpRequest_Log.h"
 #include "api/Receiver.h"
 #include "common/TimeHelpers.h"
 #include <ctime>
@@ -207,6 +208,13 @@ int CountRecordsLastDay(const std::string& deviceNum) {
     SyncReceiver count;
     if (ApiFileQtyQuery(deviceNum, start, end, "", &count) < 0 || !count.IsSuccess()) return 0;
     return count.GetNumber() > 0 ? count.GetNumber() : 0;
+}
+
+int QueryPhoneFiles(const DeviceInfo& phone, const std::string& start, const std::string& end, int pageSize,
+                    int page, Receiver* receiver) {
+    // Only phones upload: the list of any other id would be some account's files.
+    if (phone.deviceType != DeviceInfo::kPhoneType) return -1;
+    return ApiFtpList(phone.deviceId, "", "", 0, start, end, pageSize, page, receiver);
 }
 
 int ApiExcuteStore(const std::string& deviceNum, int, Receiver* receiver) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "api/Records_Device.h"
 #include "api/Records_Media.h"
 #include "api/ReplyLists.h"
 #include "api/httpRequest.h"
@@ -194,6 +195,10 @@ int ApiFileQtyQuery(const std::string& deviceNum, const std::string& startTime, 
 // The count of a device's recordings over the last day (now - 86400 s to now), waiting for
 // the answer; 0 when there is none or the query failed. The one "last day" of the quick search.
 int CountRecordsLastDay(const std::string& deviceNum);
+// A phone's uploaded files of a span (empty texts: no limit), page by page: -1 with nothing
+// sent unless the device is a phone (type 300), else what the FTP list call returns.
+int QueryPhoneFiles(const DeviceInfo& phone, const std::string& start, const std::string& end, int pageSize,
+                    int page, Receiver* receiver);
 // Starts and stops cloud storage of a device.
 int ApiExcuteStore(const std::string& deviceNum, int minutes, Receiver* receiver);
 int ApiBreakStore(const std::string& deviceNum, Receiver* receiver);

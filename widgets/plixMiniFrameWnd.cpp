@@ -1,6 +1,7 @@
 #include "widgets/plixMiniFrameWnd.h"
 
 #include <algorithm>
+#include "widgets/CommonDialogs.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/WidgetIds.h"
 
@@ -389,7 +390,16 @@ plixMiniFrameWnd::~plixMiniFrameWnd() {
 BOOL plixMiniFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) { return RegisterPanelClass(cs, L"plixMiniFrameWnd"); }
 
 BOOL plixMiniFrameWnd::CanCollapseBar(int) { return FALSE; }
-void plixMiniFrameWnd::OnBarToggled(plixDockBar*, CWnd*, int) {}
+void plixMiniFrameWnd::OnBarToggled(plixDockBar* bar, CWnd* pane, int side) {
+    if (!pane || !pane->m_hWnd) return;
+    CRect r;
+    pane->GetWindowRect(&r);
+    // A right-hand pane keeps to the screen's right edge.
+    if (side == kDockRight) r.OffsetRect(::GetSystemMetrics(SM_CXSCREEN) - r.right, 0);
+    // The pop-up deletes itself when closed and gives the pane back to its bar.
+    auto* popup = new CDlgForPopup(pane, bar, r);
+    if (popup->Open()) popup->MoveWindow(r);
+}
 
 void plixMiniFrameWnd::SetPane(CWnd* pane, int side, int size, int minSize, int maxSize, BOOL noStrip,
                                int layoutKind, int value1, int value2) {

@@ -85,6 +85,8 @@ public:
     int LimitBarSize(int side, int proposed) const;
 
     virtual BOOL CanCollapseBar(int side);
+    // A bar that may collapse was released: its pane goes into a pop-up "弹出窗口" over the
+    // pane's place (a right-hand one against the screen's right edge) until that is closed.
     virtual void OnBarToggled(plixDockBar* bar, CWnd* pane, int side);
 
 protected:

@@ -5,7 +5,7 @@
 
 #include "api/PageInfo.h"
 #include "api/Receiver.h"
-#include "api/httpRequest_Log.h"
+#include "api/httpRequest_Record.h"
 #include "common/TextConvert.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "resources/playback_res.h"
@@ -124,7 +124,7 @@ int MediaFileList::FetchPage(int page) {
         }
     }
     auto send = [&](Receiver* receiver) {
-        return ApiFtpList(m_account.deviceId, "", "", 0, m_start, m_end, kUploadPageSize, page, receiver);
+        return QueryPhoneFiles(m_account, m_start, m_end, kUploadPageSize, page, receiver);
     };
     auto* receiver = new AnsyncReceiver(m_hWnd, MSG_UPLOAD_QUERY_DONE, QueryTag(m_query, page));
     return SendGatedQuery(m_gate, receiver, send, L"没有对应的上传数据") ? 0 : -1;
@@ -267,6 +267,16 @@ BOOL MediaFileList::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PLAYBACK_FILE_DOWNLOAD:
         DownloadSelectedFiles();
         return TRUE;
+    case ID_PLAYBACK_FILE_STOP: {
+        // The download list stops the selected (or first) file's download, by the address it
+        // downloads from.
+        std::vector<const FtpFileInfo*> selected = SelectedFiles();
+        const FtpFileInfo* file = selected.empty() ? FileAt(m_list.CurrentPage() * kUploadPageSize) : selected.front();
+        if (!file) return TRUE;
+        std::string address = DownloadOfUploadedFile(*file).url;
+        m_panel.Command(kCmdDownloadText, reinterpret_cast<UINT_PTR>(address.c_str()), 0);
+        return TRUE;
+    }
     default:
         return CDialog::OnCommand(wParam, lParam);
     }

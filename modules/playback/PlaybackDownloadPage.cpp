@@ -155,7 +155,8 @@ bool PlaybackDownloadPage::GetInfoText(int, DWORD_PTR data, CString& text) {
         text += AnsiToCString(job->FailReason());
         return true;
     }
-    text += m_recordings ? AnsiToCString(job->playStartTime) + L"  "
+    // A recording is told by the span it covers, an uploaded file by who sent it and when.
+    text += m_recordings ? AnsiToCString(job->playStartTime) + L" - " + AnsiToCString(job->playEndTime) + L"  "
                          : widgets::DownloadInfoText(AnsiToCString(job->accountName),
                                                      AnsiToCString(job->uploadTime));
     return true;

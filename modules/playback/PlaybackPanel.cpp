@@ -301,6 +301,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
         return -1;
     if (!EnsurePlayer(slot)) return -1;
     plixVideoView* view = ViewAt(window);
+    const bool switching = code == kCmdOpenAt && slot.active;
     slot.generation++;                       // events of the previous open are dropped
     slot.binding = binding;
     slot.reflector = record->reflector;
@@ -327,7 +328,8 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     ApplyLockBits(slot, record->param);
     slot.playedMs = 0;
     slot.pendingSeek = code == kCmdOpenAt ? static_cast<int>(record->param & 0xFFFFF) : 0;
-    SetNames(slot, code == kCmdPlayLocal ? L"视频打开中..." : L"视频连接中...", 3);
+    // A window moved to another piece says so until the new one connects.
+    SetNames(slot, code == kCmdPlayLocal ? L"视频打开中..." : switching ? L"视频切换中" : L"视频连接中...", 3);
     Log(slot, "Start");
     FocusWindow(window);
     return 0;
@@ -481,6 +483,11 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         return;
     }
     case E_AV_State_Stop:
+        // The stop of the stream a reopen replaced: the window goes on with the new one.
+        if (slot.openCommand == kCmdOpenAt) {
+            SetNames(slot, L"视频切换中", 3);
+            return;
+        }
         Stop(slot, false);
         return;
     default:
@@ -567,6 +574,8 @@ void PlaybackPanel::OnTimer(UINT_PTR id) {
     Slot& slot = SlotAt(FocusedWindow());
     if (slot.active && slot.player && slot.player->IsPlayingNow(true)) UpdateRuler(slot, false);
 }
+
+BOOL PlaybackPanel::CanCollapseBar(int side) { return side == kDockLeft || side == kDockRight; }
 
 BOOL PlaybackPanel::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0) {
@@ -714,6 +723,8 @@ BOOL PlaybackPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PLAYBACK_SLOWER: Command(kCmdSlower, 0, 0); return TRUE;
     case ID_PLAYBACK_NEXT_PIECE: StepPiece(true); return TRUE;
     case ID_PLAYBACK_PREV_PIECE: StepPiece(false); return TRUE;
+    case ID_PLAYBACK_FILE_DOWNLOAD: FocusedRecordToDownloads(false); return TRUE;
+    case ID_PLAYBACK_FILE_STOP: FocusedRecordToDownloads(true); return TRUE;
     case ID_PLAYBACK_MEDIA_INFO: {
         CAVPlayer* player = PlayerOf(FocusedWindow());
         if (player && WindowPlays(FocusedWindow())) {

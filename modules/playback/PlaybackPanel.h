@@ -95,6 +95,8 @@ public:
     int Command(int code, UINT_PTR payload, LPARAM param, viewMsgCB* reflector = nullptr);
     // Ctrl with a digit or a command letter goes to the command bar, as in video browsing.
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The device tree and the record list may leave their bars for a pop-up of their own.
+    BOOL CanCollapseBar(int side) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -137,6 +139,8 @@ private:
     INT_PTR ToRightPane(PanelMessage* record);
     INT_PTR StopDownloadOf(PanelMessage* record);
     INT_PTR AddDownloads(PanelMessage* record);
+    // The focused window's recording goes to the download list, or its download stops there.
+    int FocusedRecordToDownloads(bool stop);
     INT_PTR Layout(int code, PanelMessage* record);
     INT_PTR Play(int code, PanelMessage* record);
     INT_PTR Stop(Slot& slot, bool tearDown);

@@ -2,6 +2,7 @@
 #include "modules/playback/PlaybackPanel.h"
 
 #include "common/TextConvert.h"
+#include "modules/playback/PlaybackRecordList.h"
 #include "shell/PanelIds.h"
 #include "video/CAVPlayerVLC.h"
 #include "video/PlaybackGridWnd.h"
@@ -119,6 +120,17 @@ INT_PTR PlaybackPanel::AddDownloads(PanelMessage* record) {
     if (!left || !left->m_hWnd) return -1;
     UINT add = m_family.lxhf ? MSG_LXHF_DOWNLIST_ADD : MSG_MTGL_DOWNLIST_ADD;
     return left->SendMessage(add, record->param, static_cast<LPARAM>(record->payload));
+}
+
+int PlaybackPanel::FocusedRecordToDownloads(bool stop) {
+    Slot& slot = SlotAt(FocusedWindow());
+    const RecordBinding* binding = slot.binding.get();
+    // A downloaded file playing from disk has nothing to download.
+    if (!binding || !binding->hasCurrent || binding->current.httpUri.empty() || slot.openCommand == kCmdPlayLocal)
+        return -1;
+    if (stop) return Command(kCmdDownloadText, reinterpret_cast<UINT_PTR>(binding->current.httpUri.c_str()), 0);
+    NewDownload task = DownloadOfRecord(binding->current);
+    return Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), 0);
 }
 
 INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {

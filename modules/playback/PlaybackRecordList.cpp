@@ -182,11 +182,17 @@ CMenu* PlaybackRecordList::BuildRowMenu(CMenu& menu) {
 NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;
-    std::string stamp = record.playStartTime;
-    for (char& c : stamp) {
-        if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+    // The file keeps the name the platform serves it under.
+    size_t slash = record.httpUri.find_last_of('/');
+    task.name = slash == std::string::npos ? record.httpUri : record.httpUri.substr(slash + 1);
+    if (task.name.empty()) {
+        // An address ending in "/" names nothing: the device and the start time do.
+        std::string stamp = record.playStartTime;
+        for (char& c : stamp) {
+            if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+        }
+        task.name = record.deviceName + "_" + stamp + ".mp4";
     }
-    task.name = record.deviceName + "_" + stamp + ".mp4";
     task.fileType = "mp4";
     task.playStartTime = record.playStartTime;
     task.playEndTime = record.playEndTime;
@@ -197,6 +203,13 @@ NewDownload DownloadOfRecord(const VideoFileInfo& record) {
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == ID_PLAYBACK_FILE_DOWNLOAD) {
         DownloadSelectedRows();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == ID_PLAYBACK_FILE_STOP) {
+        // The download list stops the selected row's download, or says why it cannot.
+        std::vector<int> rows = SelectedRows();
+        const RecordPiece* piece = rows.empty() ? nullptr : PieceAt(rows.front());
+        if (piece) m_panel.Command(kCmdDownloadText, reinterpret_cast<UINT_PTR>(piece->record.httpUri.c_str()), 0);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

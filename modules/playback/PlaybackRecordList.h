@@ -86,5 +86,5 @@ private:
 // Duration text of a piece.
 CString PieceDurationText(int64_t seconds);
 
-// The download task of a recording: named "<device>_<start>.mp4".
+// The download task of a recording: the file is named as in its address (after the last "/").
 NewDownload DownloadOfRecord(const VideoFileInfo& record);

@@ -387,6 +387,16 @@ const Row kRows[] = {
     {"ApiFtpList", [](Receiver& r) { return ApiFtpList(0, "", "", 0, "", "", 20, 1, &r); }, "POST",
      "/ftp/list", "", true, kEnvelope,
      R"({"method":"ftp/list","districtId":0,"resultType":0,"numPerPage":20,"pageNum":1})", "1"},
+    {"QueryPhoneFiles of a phone, page 2",
+     [](Receiver& r) {
+         DeviceInfo phone;
+         phone.deviceType = DeviceInfo::kPhoneType;
+         phone.deviceId = 201;
+         return QueryPhoneFiles(phone, "2026-12-11 00:00:00", "2026-12-11 23:59:59", 50, 2, &r);
+     },
+     "POST", "/ftp/list", "", true, kEnvelope,
+     R"({"method":"ftp/list","accountId":201,"districtId":0,"uploadtimeStart":"2026-12-11 00:00:00",
+         "uploadtimeEnd":"2026-12-11 23:59:59","resultType":0,"numPerPage":50,"pageNum":2})", "1"},
     {"ftp list with success flag",
      Direct<httpRequest_FtpList>(55,
                                  [](httpRequest_FtpList& q) {
@@ -522,6 +532,22 @@ TEST_CASE("a fire-and-forget tear-down and talk stop still reach the server") {
         return false;
     };
     CHECK(apitest::WaitUntil([&] { return seen("/api/dict/mediaTeardown") && seen("/api/dict/talkStop"); }));
+}
+
+TEST_CASE("phone files are asked only of phones") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    server.Reset();
+    // A camera's or a channel's id is no account: its list would be some account's uploads.
+    for (int type : {0, 1, 118, 132, 301}) {
+        CAPTURE(type);
+        DeviceInfo device;
+        device.deviceType = type;
+        device.deviceId = 201;
+        SyncReceiver receiver;
+        CHECK(QueryPhoneFiles(device, "", "", 50, 1, &receiver) == -1);
+    }
+    CHECK(server.CountRequests("/ftp/list") == 0);
 }
 
 TEST_CASE("a download is delivered locally as a job, without traffic") {

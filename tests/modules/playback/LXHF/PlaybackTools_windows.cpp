@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/TextConvert.h"
 #include "platform/Path.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
+#include "modules/playback/PlaybackDownloadPage.h"
+#include "modules/playback/PlaybackRecordList.h"
+#include "modules/playback/PlaybackTreePage.h"
 #include "tests/modules/playback/PlaybackStage.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
@@ -327,4 +331,70 @@ TEST_CASE("the window menu follows the window: lock, recording, pieces") {
         CHECK(PumpUntil([&] { return CountFiles(dir.File(L"clips\\"), L".mp4") == 1; }, kPlayMs));
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+TEST_CASE("a released side bar pops its pane out into a window of its own and takes it back") {
+    Stage stage;
+    PlaybackPanel& panel = *stage.panel;
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    // The record list (right) and the device tree (left); the ruler's bar does not collapse.
+    for (int side : {3, 1}) {
+        CAPTURE(side);
+        plixDockBar* bar = panel.Bar(side);
+        REQUIRE(bar);
+        CWnd* pane = bar->Pane();
+        REQUIRE(pane);
+        CRect before;
+        pane->GetWindowRect(&before);
+        // The pointer enters the release strip and lets go there, as the operator's click does.
+        CRect strip = bar->ReleaseRect();
+        REQUIRE_FALSE(strip.IsRectEmpty());
+        CPoint at = strip.CenterPoint();
+        bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Pump();
+        // The pane used to go nowhere: the bar collapsed over it and it stayed hidden there.
+        CWnd* popup = pane->GetParent();
+        REQUIRE(popup);
+        CHECK(bar->Pane() == nullptr);
+        CHECK(WindowText(popup->m_hWnd) == L"弹出窗口");
+        CHECK(popup->IsWindowVisible());
+        CHECK(pane->IsWindowVisible());
+        CRect placed;
+        popup->GetWindowRect(&placed);
+        CHECK(placed.Width() == before.Width());
+        CHECK(placed.top == before.top);
+        if (side == 3) CHECK(placed.right == screenWidth);
+        else CHECK(placed.left == before.left);
+        if (side == 3) Screenshot("lxhf_record_list_popped_out");
+        popup->SendMessage(WM_CLOSE);
+        REQUIRE(PumpUntil([&] { return bar->Pane() == pane; }));
+        CHECK(pane->GetParent() == bar);
+    }
+}
+
+TEST_CASE("the panes stand on the skin's window pattern") {
+    Stage stage;
+    PlaybackPanel& panel = *stage.panel;
+    PlaybackTreePage* tree = playbacktest::TreePageOf(panel);
+    PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(panel);
+    REQUIRE(tree);
+    REQUIRE(downloads);
+    REQUIRE(panel.RecordList());
+    // They answered with the system's grey: the tree's lower part and the download list's
+    // page bar stood out of the skin around them.
+    for (CWnd* pane : std::vector<CWnd*>{tree, downloads, panel.RecordList()}) {
+        HDC dc = ::GetDC(pane->m_hWnd);
+        for (UINT message : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}) {
+            CAPTURE(message);
+            auto brush = reinterpret_cast<HBRUSH>(pane->SendMessage(message, reinterpret_cast<WPARAM>(dc),
+                                                                    reinterpret_cast<LPARAM>(pane->m_hWnd)));
+            LOGBRUSH seen{};
+            REQUIRE(::GetObjectW(brush, sizeof(seen), &seen) == sizeof(seen));
+            CHECK(seen.lbStyle == BS_PATTERN);
+        }
+        ::ReleaseDC(pane->m_hWnd, dc);
+    }
+    Pump();
+    Screenshot("lxhf_panes_on_skin");
 }

@@ -1,8 +1,10 @@
 // The record list on real windows against the stand-in: a row plays alone in the first idle
 // window with its own ruler context (the record's real start and end), a playing window goes
-// on playing, and a pick inside the segment seeks the focused window.
+// on playing, and a pick inside the segment seeks the focused window. The panel's and the list's
+// download commands, and a pick in another piece of a search.
 #include "modules/playback/PlaybackRecordList.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "modules/playback/PlaybackRulerPane.h"
 #include "modules/playback/PlaybackTreePage.h"
 #include "resources/playback_res.h"
+#include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
 #include "tests/modules/playback/LXHF/RecordingServer.h"
 #include "tests/modules/playback/PlaybackStage.h"
@@ -149,6 +152,24 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         playbacktest::ForgetDownloads(*downloads);
         CHECK(list->DownloadSelectedRows() == 3);
         CHECK(downloads->Tasks()->Running().size() + downloads->Tasks()->Finished().size() == 3);
+        {
+            // Each file is named as its address names it, and its row tells the recording's span
+            // (it told only the start, and the files were "<device>_<start>.mp4").
+            std::vector<std::string> names;
+            DownloadTasks* tasks = downloads->Tasks();
+            for (const auto* jobs : {&tasks->Running(), &tasks->Finished()}) {
+                for (const auto& job : *jobs) {
+                    names.push_back(job->targetPath.substr(job->targetPath.find_last_of('\\') + 1));
+                    CString info;
+                    REQUIRE(downloads->GetInfoText(0, reinterpret_cast<DWORD_PTR>(job.get()), info));
+                    CAPTURE(CStringA(info).GetString());
+                    if (job->status.load() == DownloadJob::kFailed) continue;
+                    CHECK(info.Find(AnsiToCString(job->playStartTime + " - " + job->playEndTime + "  ")) > 0);
+                }
+            }
+            std::sort(names.begin(), names.end());
+            CHECK(names == std::vector<std::string>{"record1.mp4", "record2.mp4", "record3.mp4"});
+        }
         playbacktest::ForgetDownloads(*downloads);
 
         // The page: "录像选择", two-line rows, and the pager turning two rows a page.
@@ -203,6 +224,114 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CHECK(pager.CurrentPage() == 1);
         CHECK(list->PageRowCount() == 2);
         CHECK(list->RowText(3, 0) == L"next page");
+        panel.Command(kCmdStopAll, 0, 0);
+    }
+    CHECK(PanelMessagePool::InUse() == inUse);
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    app.reset();
+}
+
+TEST_CASE("a pick in another piece switches the playing window to it and says so") {
+    playbacktest::RecordingServer recordings("smptebars");
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackPanel& panel = *stage.panel;
+        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
+        REQUIRE(page);
+        REQUIRE(page->SelectDevice("34020000001320000001"));
+        {
+            ModalDriver span(AnswerTwoHours);
+            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
+        }
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        RecordBinding* search = panel.WindowBinding(0);
+        REQUIRE(search);
+        REQUIRE(search->context);
+        REQUIRE(search->context->Pieces().size() == 3);
+        REQUIRE(search->context->CurrentPiece() < 2);
+        const RecordPiece third = search->context->Pieces()[2];
+        plixVideoView* view = panel.Grid()->GetViewByIndex(0);
+        REQUIRE(view);
+        // The reopen runs within the pick; the new stream's first report comes later. The
+        // window said "视频连接中..." as if nothing had played in it.
+        search->context->SelectTime(third.start + 1);
+        CHECK(view->SecondName() == L"视频切换中");
+        REQUIRE(PumpUntil([&] { return EndsWith(search->current.httpUri, "record3.mp4") && panel.WindowPlays(0); },
+                          playbacktest::kPlayMs));
+        CHECK(PumpUntil([&] { return view->SecondName() != L"视频切换中"; }, playbacktest::kPlayMs));
+        panel.Command(kCmdStopAll, 0, 0);
+    }
+    app.reset();
+}
+
+TEST_CASE("the panel's download commands take the focused window's recording; the list's stop takes its row's") {
+    playbacktest::RecordingServer recordings("testsrc");
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    int inUse = PanelMessagePool::InUse();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackPanel& panel = *stage.panel;
+        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
+        REQUIRE(page);
+        REQUIRE(page->SelectDevice("34020000001320000001"));
+        {
+            ModalDriver span(AnswerTwoHours);
+            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
+        }
+        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        PlaybackRecordList* list = panel.RecordList();
+        REQUIRE(list);
+        REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
+        // From here downloads stay under way: the stand-in holds each after its first bytes.
+        std::string hold = R"({"recordingsStall": 4096})";
+        recordings.server.Exchange("/__standin/state", &hold);
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(panel);
+        REQUIRE(downloads);
+        playbacktest::ForgetDownloads(*downloads);
+        DownloadTasks* tasks = downloads->Tasks();
+        RecordBinding* playing = panel.WindowBinding(panel.FocusedWindow());
+        REQUIRE(playing);
+        const std::string address = playing->current.httpUri;
+
+        // 32864: the focused window's recording joins the download list (nothing happened).
+        panel.SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_DOWNLOAD, 0);
+        REQUIRE(tasks->Running().size() == 1);
+        DownloadJob* job = tasks->Running().front().get();
+        CHECK(job->url == address);
+        REQUIRE(PumpUntil([&] { return job->status.load() == DownloadJob::kRunning && job->IsRunning(); }));
+
+        // 32865: its download stops (the list keeps it, waiting).
+        panel.SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_STOP, 0);
+        REQUIRE(PumpUntil([&] { return job->status.load() == DownloadJob::kWaiting; }));
+        CHECK(tasks->Running().size() == 1);
+
+        // The record list's 32865 on a row whose recording is not downloading says so.
+        // A row of another recording than the one downloading.
+        const std::vector<RecordPiece>& pieces = playing->context->Pieces();
+        REQUIRE(pieces.size() == 3);
+        const int row = pieces[2].record.httpUri != address ? 2 : 1;
+        CString said;
+        {
+            ModalDriver answer([&](HWND dlg) {
+                if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
+                    said = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
+                    ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                }
+                return true;
+            });
+            playbacktest::SelectListRows(list->Page().List().m_hWnd, {row});
+            list->SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_STOP, 0);
+            PumpUntil([&] { return !said.IsEmpty(); });
+        }
+        CHECK(said == L"该录像文件尚未加入下载中");
+        playbacktest::ForgetDownloads(*downloads);
         panel.Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);

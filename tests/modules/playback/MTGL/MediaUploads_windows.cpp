@@ -14,6 +14,7 @@
 
 #include "api/AccountInfo.h"
 #include "api/ApiGlobals.h"
+#include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
@@ -204,6 +205,19 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         CHECK(told.back() == L"巡查照片-05.jpg 任务已存在");
         CHECK(PumpUntil([&] { return playbacktest::CountFiles(folder, L".jpg") == 3; }, playbacktest::kPlayMs));
         Screenshot("mtgl_uploads_downloaded");
+
+        // 32865 hands the selected file's address to the download list, which stops its
+        // download or tells why it cannot: this one has finished.
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(downloads);
+        REQUIRE(files->FileAt(4));
+        const std::string address = files->FileAt(4)->fileUrl;
+        REQUIRE(PumpUntil([&] { return downloads->Tasks()->FindFinished(address) != nullptr; }, playbacktest::kPlayMs));
+        files->SelectRows({4});
+        before = told.size();
+        files->SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_STOP, 0);
+        REQUIRE(PumpUntil([&] { return told.size() == before + 1; }));
+        CHECK(told.back() == L"该任务已在下载完成");
     }
     CHECK(PanelMessagePool::InUse() == inUse);
     app.reset();
