@@ -48,7 +48,7 @@ int CYWGLPanel::OnCreate(LPCREATESTRUCT cs) {
     PanelMessagePool::Init();
     m_dispatcher.SetPanelWindow(m_hWnd);
     if (!m_dispatcher.Start()) {
-        ::MessageBoxW(m_hWnd, L"ViewMsgConsumer", L"FAIL", MB_OK);
+        ::MessageBoxW(m_hWnd, L"FAIL", L"ViewMsgConsumer", MB_OK);
         return -1;
     }
     for (CPanelView* view : {static_cast<CPanelView*>(&m_left), static_cast<CPanelView*>(&m_main),
