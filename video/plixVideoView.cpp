@@ -117,7 +117,9 @@ bool plixVideoView::ShowLoadingGif(bool show, LPCWSTR gifPath) {
     bool fresh = false;
     if (!m_loading) {
         m_loading = std::make_unique<CPictureEx>();
-        if (!m_loading->Create(L"", WS_CHILD | SS_NOTIFY, m_loadingBox, this, 0xFFFF)) {
+        // Without SS_NOTIFY the picture is transparent to the mouse: a click or a right click on
+        // it belongs to the pane (its menu, its focus), as on the rest of the pane.
+        if (!m_loading->Create(L"", WS_CHILD, m_loadingBox, this, 0xFFFF)) {
             WriteRunLog("video pane %s: the loading animation's window failed", CStringA(m_defaultTitle).GetString());
             m_loading.reset();
             return false;

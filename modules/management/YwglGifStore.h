@@ -16,4 +16,15 @@ std::vector<GifRow> LoadDeviceGifs(const CString& devNum);
 // gifFolder (the module's own), never elsewhere.
 bool AddDeviceGif(const CString& user, const GifRow& gif, const CString& gifFolder);
 
+// What saving GIFs into a folder gave: how many were copied, the names whose file is gone and
+// the names that could not be written.
+struct GifSaveResult {
+    int copied = 0;
+    std::vector<CString> missing;
+    std::vector<CString> failed;
+};
+// Copies each GIF file into folder under its own name, made safe and unique there: a file
+// already in the folder is never overwritten.
+GifSaveResult SaveGifsTo(const std::vector<CString>& paths, const CString& folder);
+
 }  // namespace ywgl

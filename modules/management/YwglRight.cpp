@@ -4,7 +4,12 @@
 #include "common/TextConvert.h"
 #include "modules/management/YwglGifStore.h"
 #include "modules/management/YwglRules.h"
+#include "resources/playback_res.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/MessageDlg.h"
+#include "widgets/RecordRowMenu.h"
 #include "widgets/ReportPaging.h"
+#include "widgets/plixMenu.h"
 
 #include <algorithm>
 
@@ -63,6 +68,22 @@ void YWGLWndRight::DrawCellText(CDC* dc, int row, int column, RECT* rect, int ki
     dc->DrawText(GetItemText(row, 2), &r.startDate, line | DT_LEFT | DT_END_ELLIPSIS);
 }
 
+std::vector<int> YWGLWndRight::SelectedRows() {
+    std::vector<int> rows;
+    for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row)) rows.push_back(row);
+    return rows;
+}
+
+CMenu* YWGLWndRight::BuildRowMenu(CMenu& menu) { return LoadRecordRowMenu(menu, SelectedRows().size()); }
+
+void YWGLWndRight::OnRowRightClick() {
+    CMenu menu;
+    if (CMenu* popup = BuildRowMenu(menu)) {
+        plixMenu skinned;
+        skinned.TrackMenu(popup, GetParent());   // the pane runs the command
+    }
+}
+
 BEGIN_MESSAGE_MAP(CYWGLDlgRight, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -94,6 +115,38 @@ BOOL CYWGLDlgRight::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
         return TRUE;
     }
     return CWnd::OnNotify(wp, lp, result);
+}
+
+BOOL CYWGLDlgRight::OnCommand(WPARAM wp, LPARAM lp) {
+    switch (LOWORD(wp)) {
+    case ID_PLAYBACK_FILE_DOWNLOAD:
+        DownloadSelectedRows();
+        return TRUE;
+    case ID_PLAYBACK_FILE_STOP:
+        // A GIF is a local file: no download of it runs that could be stopped.
+        return TRUE;
+    default:
+        return CWnd::OnCommand(wp, lp);
+    }
+}
+
+int CYWGLDlgRight::DownloadSelectedRows() {
+    std::vector<CString> paths;
+    for (int row : m_list.SelectedRows())
+        if (const GifRow* gif = m_list.Gif(row)) paths.push_back(gif->filePath);
+    if (paths.empty()) return -1;
+    CString folder;
+    if (askFolder) {
+        folder = askFolder();
+    } else {
+        CSaveCfmDlg ask;
+        folder = ask.AskSavePath(0);   // the pictures' folder
+    }
+    if (folder.IsEmpty()) return -1;
+    ywgl::GifSaveResult saved = ywgl::SaveGifsTo(paths, folder);
+    for (const CString& name : saved.missing) ShowMessageDlg(L"提示", name + L" 文件已被删除", false);
+    for (const CString& name : saved.failed) ShowMessageDlg(L"提示", name + L" 下载失败", true);
+    return saved.copied;
 }
 
 bool CYWGLDlgRight::PlayGifRow() {

@@ -2,8 +2,10 @@
 // The GIF list of the business management module: the selected device's GIFs from gifList
 // (at most 50, so one page), each on two lines: the file name and the end date, then the
 // start date (cells 0, 1 and 2 of a row). A double-click
-// or a row dropped on the grid plays it in the focused pane through panel command 63.
-// UI thread only.
+// or a row dropped on the grid plays it in the focused pane through panel command 63. A right
+// click on selected rows offers "下载视频" ("下载选中文件" for several): the GIF files are copied
+// into the folder the save-folder question gives. UI thread only.
+#include <functional>
 #include <vector>
 
 #include "shell/CPanelView.h"
@@ -25,6 +27,11 @@ public:
     bool IsPageRequested(int) override { return true; }
     void BuildPagerBar(int which, InnerBottom* bar) override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
+    void OnRowRightClick() override;
+    // The selected rows' menu, as a right click opens it (null: no row selected); the caller
+    // owns the menu it came from.
+    CMenu* BuildRowMenu(CMenu& menu);
+    std::vector<int> SelectedRows();
 
 private:
     CString m_devNum;
@@ -38,10 +45,17 @@ public:
     YWGLWndRight& List() { return m_list; }
     // Sends the selected row's GIF to the panel; false when no row is selected.
     bool PlayGifRow();
+    // "下载视频": the selected GIFs copied into the folder the operator chooses; the count copied
+    // (-1: nothing selected or the question cancelled).
+    int DownloadSelectedRows();
+
+    // The folder question; tests answer it.
+    std::function<CString()> askFolder;
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wp, LPARAM lp) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -49,23 +49,4 @@ bool IsPanelRecordMessage(UINT message) {
            (message >= MSG_LXHF_BASE && message < MSG_LXHF_BASE + 100);
 }
 
-PanelRects LayoutPanel(int width, int height, int screenWidth) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    int w = std::max(screenWidth, 1);
-    int minSide = w / 160, maxSide = w * 500 / 1280;
-    int left = std::clamp(w * 330 / 1280, minSide, maxSide);
-    int right = std::clamp(w * 200 / 1280, minSide, maxSide);
-    // A narrow panel shrinks the sides before the grid disappears.
-    if (left + right > width) {
-        left = width * 330 / 530;
-        right = width - left;
-    }
-    PanelRects r;
-    r.left = {0, 0, left, height};
-    r.main = {left, 0, width - right, height};
-    r.right = {width - right, 0, width, height};
-    return r;
-}
-
 }  // namespace ywgl

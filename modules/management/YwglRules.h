@@ -1,7 +1,7 @@
 #pragma once
 // Window-free rules of the business management module (YWGL): its commands, what a GIF row
 // shows, which tree node opens the GIF dialog, where a new GIF goes, the pane menu's text,
-// which panel messages carry a record the panel must release, and how the panel lays out.
+// and which panel messages carry a record the panel must release.
 #include <windows.h>
 
 #include "platform/CString.h"
@@ -39,12 +39,5 @@ CString GifOutputPath(const CString& folder, const CString& deviceName, const SY
 // Messages whose wParam may be a panel record this panel must give back: its own family's
 // and the playback family's, which its LEFT and MAIN views send.
 bool IsPanelRecordMessage(UINT message);
-
-// The three panes side by side: the tree page, the grid, the GIF list. The side widths
-// follow the screen width (330 and 200 of 1280) within their limits.
-struct PanelRects {
-    RECT left, main, right;
-};
-PanelRects LayoutPanel(int width, int height, int screenWidth);
 
 }  // namespace ywgl

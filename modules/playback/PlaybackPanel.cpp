@@ -147,7 +147,7 @@ bool PlaybackPanel::CreateTopView() {
 }
 
 bool PlaybackPanel::CreateBottomView() {
-    auto ruler = std::make_unique<PlaybackRulerPane>();
+    auto ruler = std::make_unique<TimeRulerPane>();
     if (!ruler->CreatePane(this)) return false;
     m_ruler = ruler.get();
     if (m_family.lxhf) m_bottom = std::make_unique<CPanelView_LXHF_BOTTOM>();

@@ -29,7 +29,7 @@ class CWatchCmdBar;
 class plixGridWnd;
 class PlaybackGridWnd;
 class plixVideoView;
-class PlaybackRulerPane;
+class TimeRulerPane;
 class PlaybackRecordList;
 class MediaFileList;
 
@@ -179,7 +179,7 @@ private:
     std::unique_ptr<CPanelViewPane> m_bottom;
     PlaybackGridWnd* m_grid = nullptr;              // owned by m_main
     CWatchCmdBar* m_cmdBar = nullptr;               // owned by m_top
-    PlaybackRulerPane* m_ruler = nullptr;           // owned by m_bottom
+    TimeRulerPane* m_ruler = nullptr;               // owned by m_bottom
     PlaybackRecordList* m_records = nullptr;        // owned by m_right (playback)
     MediaFileList* m_files = nullptr;               // owned by m_right (media management)
     std::array<std::unique_ptr<Slot>, 16> m_slots;

@@ -9,6 +9,7 @@
 #include "modules/playback/PlaybackRulerPane.h"
 #include "resources/playback_res.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/RecordRowMenu.h"
 
 
 namespace {
@@ -171,14 +172,7 @@ int PlaybackRecordList::DownloadSelectedRows() {
     return handed;
 }
 
-CMenu* PlaybackRecordList::BuildRowMenu(CMenu& menu) {
-    std::vector<int> rows = SelectedRows();
-    if (rows.empty() || !menu.LoadMenu(IDR_PLAYBACK_FILE_MENU)) return nullptr;
-    CMenu* popup = menu.GetSubMenu(0);
-    if (popup && rows.size() > 1)
-        popup->ModifyMenu(ID_PLAYBACK_FILE_DOWNLOAD, MF_BYCOMMAND | MF_STRING, ID_PLAYBACK_FILE_DOWNLOAD, L"下载选中文件");
-    return popup;
-}
+CMenu* PlaybackRecordList::BuildRowMenu(CMenu& menu) { return LoadRecordRowMenu(menu, SelectedRows().size()); }
 NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;

@@ -6,9 +6,12 @@
 #include "modules/management/YwglMain.h"
 #include "modules/management/YwglRight.h"
 #include "modules/management/YwglRules.h"
+#include "resources/playback_res.h"
+#include "resources/video_tools_res.h"
 #include "resources/ywgl_res.h"
 #include "shell/LocalDatabase.h"
 #include "shell/PanelIds.h"
+#include "shell/PanelRouting.h"
 #include "sqlite/CDbSQLite.h"
 #include "tests/shell/StandInTree.h"
 #include "tests/support/Deadline.h"
@@ -17,7 +20,9 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CCreateGifDlg.h"
 #include "video/CDlgForGridWnd.h"
+#include "video/CWatchCmdBar.h"
 #include "video/GridIds.h"
+#include "video/TimeRulerPane.h"
 #include "video/plixVideoView.h"
 #include "widgets/PictureEx.h"
 
@@ -154,6 +159,12 @@ TEST_CASE("business management: a row plays in the focused pane; the pane menu s
     CHECK(picture->IsAnimating());
     int first = picture->CurrentFrame();
     CHECK(testsupport::WaitUntil([&] { return picture->CurrentFrame() != first; }, 10000));   // it moves
+    // To the mouse the picture is part of its pane: a right click on it reaches the grid, which
+    // opens the pane menu (the picture's own window took the button, and no menu came).
+    CRect shown;
+    picture->GetWindowRect(&shown);
+    CHECK(::WindowFromPoint(shown.CenterPoint()) == view->m_hWnd);
+    CHECK(::WindowFromPoint(CPoint(shown.left + 2, shown.top + 2)) == view->m_hWnd);
     Screenshot("ywgl_panel_playing");
 
     HMENU menu = f.panel.BuildPaneMenu(view);
@@ -388,4 +399,131 @@ TEST_CASE("business management: the device page's status text sits on the skin's
     CAPTURE(label);
     CHECK(label != RGB(0, 0, 0));
     Screenshot("ywgl_device_page");
+}
+
+namespace {
+
+CRect ScreenRect(CWnd* wnd) {
+    CRect r;
+    wnd->GetWindowRect(&r);
+    return r;
+}
+
+bool Overlap(const CRect& a, const CRect& b) {
+    CRect both;
+    return both.IntersectRect(&a, &b) != FALSE;
+}
+
+}  // namespace
+
+TEST_CASE("business management: docked as recording playback, its command bar switches the grid") {
+    PanelFixture f;
+    YWGLWndMain* grid = f.panel.Grid();
+    CWatchCmdBar* bar = f.panel.CommandBar();
+    REQUIRE(bar);
+    REQUIRE(f.panel.Ruler());
+    // The five places: the grid in the centre, the bar above, the ruler below, the tree page
+    // left and the GIF list right.
+    CHECK(f.panel.Centre() == grid);
+    REQUIRE(f.panel.Bar(2));
+    CHECK(f.panel.Bar(2)->Pane() == bar);
+    REQUIRE(f.panel.Bar(4));
+    CHECK(f.panel.Bar(4)->Pane() == f.panel.Ruler());
+    REQUIRE(f.panel.Bar(1));
+    CHECK(f.panel.Bar(1)->Pane() == f.panel.LeftView().GetWnd());
+    REQUIRE(f.panel.Bar(3));
+    CHECK(f.panel.Bar(3)->Pane() == f.panel.GifList());
+    CRect g = ScreenRect(grid);
+    CHECK(g.Width() > 300);
+    CHECK(g.Height() > 300);
+    CHECK(ScreenRect(bar).bottom <= g.top);
+    CHECK(ScreenRect(f.panel.Ruler()).top >= g.bottom);
+    CHECK(ScreenRect(f.panel.LeftView().GetWnd()).right <= g.left);
+    CHECK(ScreenRect(f.panel.GifList()).left >= g.right);
+    // No bar covers the grid: a point of a pane belongs to that pane.
+    for (int side = 1; side <= 4; ++side) CHECK_FALSE(Overlap(ScreenRect(f.panel.Bar(side)), g));
+    CHECK(::WindowFromPoint(g.CenterPoint()) == grid->GetViewByIndex(0)->m_hWnd);
+
+    // It starts on one window; "4 分格" gives four, and the bar shows the button chosen.
+    CHECK(WindowCountOfLayout(grid->Layout()) == 1);
+    int inUse = PanelMessagePool::InUse();
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CMDBAR_GRID4, BN_CLICKED), 0);
+    Pump();
+    CHECK(WindowCountOfLayout(grid->Layout()) == 4);
+    CHECK(bar->SelectedButton() == UINT(IDC_CMDBAR_GRID4));
+    CHECK(PanelMessagePool::InUse() == inUse);
+    CRect pane3 = ScreenRect(grid->GetViewByIndex(3));
+    CHECK(::WindowFromPoint(pane3.CenterPoint()) == grid->GetViewByIndex(3)->m_hWnd);
+    Screenshot("ywgl_docked_four_windows");
+
+    // The bar's full screen pops the grid out; closing the pop-out gives it back to the centre.
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CMDBAR_FULL, BN_CLICKED), 0);
+    REQUIRE(grid->IsPoppedOut());
+    CHECK(f.panel.Centre() == nullptr);
+    grid->PopOut()->SendMessage(WM_COMMAND, IDCANCEL);
+    CHECK_FALSE(grid->IsPoppedOut());
+    CHECK(f.panel.Centre() == grid);
+    CHECK(grid->GetParent() == &f.panel);
+    CHECK(grid->GetDlgCtrlID() == int(ywgl::kGridId));
+    CHECK(ScreenRect(grid) == g);
+    CHECK(WindowCountOfLayout(grid->Layout()) == 4);
+    CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+TEST_CASE("business management: the GIF list's menu copies the selected GIFs into a chosen folder") {
+    PanelFixture f;
+    f.page->ShowDeviceOf(f.Item(L"东街口大门"));
+    YWGLWndRight& list = f.List();
+    REQUIRE(list.GifCount() == 50);
+    CMenu none;
+    CHECK(list.BuildRowMenu(none) == nullptr);   // no row selected: no menu
+    list.SelectRow(48);                          // gate_58.gif
+    {
+        CMenu menu;
+        CMenu* popup = list.BuildRowMenu(menu);
+        REQUIRE(popup);
+        CHECK(popup->GetMenuItemCount() == 1);
+        CHECK(MenuText(popup->m_hMenu, 0) == L"下载视频");
+        CHECK(popup->GetMenuItemID(0) == UINT(ID_PLAYBACK_FILE_DOWNLOAD));
+    }
+    list.List().SetItemState(49, LVIS_SELECTED, LVIS_SELECTED);   // and gate_59.gif
+    REQUIRE(list.SelectedRows() == std::vector<int>{48, 49});
+    {
+        CMenu menu;
+        CMenu* popup = list.BuildRowMenu(menu);
+        REQUIRE(popup);
+        CHECK(MenuText(popup->m_hMenu, 0) == L"下载选中文件");
+    }
+    TempDir target;
+    CString folder = target.Path() + L"\\gifs\\";
+    CYWGLDlgRight& pane = *f.panel.GifList();
+    pane.askFolder = [] { return CString(); };   // the question cancelled
+    CHECK(pane.DownloadSelectedRows() == -1);
+    pane.askFolder = [&] { return folder; };
+    pane.SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_DOWNLOAD);
+    CHECK(::GetFileAttributesW(folder + L"gate_58.gif") != INVALID_FILE_ATTRIBUTES);
+    CHECK(::GetFileAttributesW(folder + L"gate_59.gif") != INVALID_FILE_ATTRIBUTES);
+    // Again: the copies already there stay, the new ones take other names.
+    CHECK(pane.DownloadSelectedRows() == 2);
+    int files = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(folder + L"*.gif", &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = ::FindNextFileW(search, &found)) ++files;
+    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
+    CHECK(files == 4);
+    // Stopping a download has nothing to stop for a local file, and takes nothing away.
+    pane.SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_STOP);
+    CHECK(list.GifCount() == 50);
+}
+
+TEST_CASE("business management: saving GIFs tells the files that are gone") {
+    TempDir folder;
+    CString present = folder.File(L"present.gif");
+    widgettest::EnsureSkin();
+    REQUIRE(::CopyFileW(L"skin\\loading.gif", present, FALSE));
+    ywgl::GifSaveResult r = ywgl::SaveGifsTo({present, folder.File(L"gone.gif")}, folder.File(L"out"));
+    CHECK(r.copied == 1);
+    CHECK(r.missing == std::vector<CString>{L"gone.gif"});
+    CHECK(r.failed.empty());
+    CHECK(::GetFileAttributesW(folder.File(L"out") + L"\\present.gif") != INVALID_FILE_ATTRIBUTES);
 }

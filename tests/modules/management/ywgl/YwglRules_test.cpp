@@ -76,20 +76,3 @@ TEST_CASE("the panel gives back records of its own family and of the playback fa
     CHECK_FALSE(IsPanelRecordMessage(MSG_MTGL_BASE + 5));
     CHECK_FALSE(IsPanelRecordMessage(WM_ERASEBKGND));
 }
-
-TEST_CASE("the panel's three panes fill its width without overlapping") {
-    const int sizes[][3] = {{1280, 700, 1280}, {1920, 1000, 1920}, {800, 600, 1280}, {300, 200, 1280}, {0, 0, 1280}};
-    for (const auto& s : sizes) {
-        PanelRects r = LayoutPanel(s[0], s[1], s[2]);
-        CAPTURE(s[0]);
-        CHECK(r.left.left == 0);
-        CHECK(r.left.right == r.main.left);
-        CHECK(r.main.right == r.right.left);
-        CHECK(r.right.right == s[0]);
-        CHECK(r.main.right >= r.main.left);
-        CHECK(r.left.bottom == s[1]);
-    }
-    PanelRects wide = LayoutPanel(1280, 700, 1280);
-    CHECK(wide.left.right == 330);
-    CHECK(wide.right.left == 1280 - 200);
-}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The business management module in the real client under Xvfb against the stand-in, driven
 # by lumdriver: e2e.sh SOURCE_DIR BUILD_DIR OUT_DIR. A device of the tree, a GIF made from its
-# pictures with the GIF dialog, the GIF played in the grid, its pane menu and the full screen.
+# pictures with the GIF dialog, the GIF played in the grid, its pane menu, the full screen and
+# the command bar's four windows.
 source "$1/tools/driver/e2e_lib.sh"
 e2e_begin ywgl "$@"
 # The GIF dialog asks for today's pictures: the stand-in's GIF pictures are moved to today.
@@ -85,5 +86,11 @@ popout=$($driver find --title "视频窗口" --timeout 20000 | awk '{print $1}')
 shot ywgl_full_screen
 $driver key "$popout" 0x1B                            # Esc: the grid comes back
 $driver gone "$popout" --timeout 20000 || fail "the pop-out stayed"
+
+echo "== the command bar's 4 分格: four windows"
+panel=$($driver child "$frame" 4007)             # the module's panel: video browsing has a bar too
+$driver click "$panel" 1038
+logged "layout command 3, 4 windows"
+shot ywgl_four_windows
 kill -0 "$client" 2>/dev/null || fail "the client ended"
 echo "business management end to end: ok"

@@ -1,4 +1,4 @@
-#include "modules/playback/PaneDialog.h"
+#include "widgets/PaneDialog.h"
 
 #include "widgets/SkinTheme.h"
 
