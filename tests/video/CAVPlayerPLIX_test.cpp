@@ -86,13 +86,13 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     CHECK(player->Record(nullptr, true) == 0);
     CHECK(ProbeDuration(dir + "/clip.mp4") >= 1.0);
 
-    SUBCASE("what the stand-in cannot do fails cleanly") {
+    SUBCASE("what the stand-in cannot do fails cleanly, and drawing turns over") {
         CHECK_FALSE(player->StepBack(1));
         CHECK(player->Demux(true, 1, 1) == -1);
         CHECK_FALSE(player->IsDemuxing());
+        // Drawing is the library's on a playing picture (test_talk_mark): on, then off again.
+        CHECK(player->SetDraw(1) == 0);
         CHECK(player->SetDraw(1) == -1);
-        RECT rect = {0, 0, 10, 10};
-        CHECK(player->Mark(true, &rect, 1) == -1);
         CHECK(player->SendTalkMessage("hello") == -1);
         // The stand-in talks now (test_talk_path); a talk address it cannot use fails cleanly.
         CHECK_FALSE(player->MakeCall("localAudio", "rtp://phone.example:5004/1", 1, "{}", 0));
