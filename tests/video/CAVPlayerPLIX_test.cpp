@@ -265,3 +265,26 @@ TEST_CASE("closed-library player: waiting for a call keeps dispatching window me
         CHECK(pane.Notifications().size() == before + 1);
     }
 }
+
+TEST_CASE("closed-library stand-in: a camera that dies is reported lost once") {
+    EnsurePlix();
+    StandinProcess camera;
+    REQUIRE(StartCameras(camera, "cam9"));
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->OpenLive("cam9", CameraUrl(camera.Port(), "cam9").c_str(), pane.Hwnd(), nullptr, true, 1, 0,
+                             kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    // The library reports the broken stream with its own event (13 or 18); the player says lost.
+    camera.Kill();
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Lost) || recorder.Saw(E_AV_State_PlayErr); }, 30000));
+    CHECK(recorder.Saw(E_AV_State_Lost));
+    size_t losses = 0;
+    for (int s : recorder.States())
+        losses += s == E_AV_State_Lost ? 1 : 0;
+    CHECK(losses == 1);
+}
