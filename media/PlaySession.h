@@ -76,6 +76,7 @@ public:
     uint32_t PaintedFrames() const { return m_surface->PaintedFrames(); }
     void SetDisplayMode(const DisplayMode& mode) { m_surface->SetDisplayMode(mode); }
     DisplayMode GetDisplayMode() const { return m_surface->GetDisplayMode(); }
+    VideoSurface& Surface() { return *m_surface; }
     VideoFrames& Frames() { return *m_frames; }
     bool IsIngest() const { return m_ingestOptions.url.size() > 0; }
 

@@ -102,16 +102,18 @@ LRESULT CALLBACK VideoSurface::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp,
         ::EndPaint(window, &ps);
         return 0;
     }
+    if (self->m_marking && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && self->OnMouse(msg, lp))
+        return 0;
+    if (msg == WM_CAPTURECHANGED && self->m_dragging)
+        self->OnMouse(msg, lp);
     if (msg == WM_ERASEBKGND && self->m_frames->FrameCount() > 0)
         return 1;   // the picture covers the pane; erasing first would flicker
     return ::DefSubclassProc(window, msg, wp, lp);
 }
 
-bool VideoSurface::Paint(HDC dc) {
+DisplayRect VideoSurface::PictureRect(int* width, int* height) const {
     RECT client;
     ::GetClientRect(m_window, &client);
-    int rotation = m_frames->Rotation();
-    DisplayMode mode = GetDisplayMode();
     // The shape comes from the picture's visible size: the buffer may have been decoded at
     // the pane's size and may hold padding lines.
     int shownWidth = m_frames->ShownWidth(), shownHeight = m_frames->ShownHeight();
@@ -119,8 +121,20 @@ bool VideoSurface::Paint(HDC dc) {
         shownWidth = m_frames->SourceWidth();
         shownHeight = m_frames->SourceHeight();
     }
+    int rotation = m_frames->Rotation();
     if (rotation == 90 || rotation == 270)
         std::swap(shownWidth, shownHeight);
+    *width = shownWidth;
+    *height = shownHeight;
+    return DestinationRect(shownWidth, shownHeight, client.right, client.bottom, GetDisplayMode());
+}
+
+bool VideoSurface::Paint(HDC dc) {
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    int rotation = m_frames->Rotation();
+    int shownWidth = 0, shownHeight = 0;
+    DisplayRect placed = PictureRect(&shownWidth, &shownHeight);
     return m_frames->WithNewest([&](const uint8_t* bits, int width, int height) {
         FramePixels rotated;
         if (rotation != 0) {
@@ -129,9 +143,9 @@ bool VideoSurface::Paint(HDC dc) {
             width = rotated.width;
             height = rotated.height;
         }
-        DisplayRect to = DestinationRect(shownWidth > 0 ? shownWidth : width, shownHeight > 0 ? shownHeight : height,
-                                         client.right, client.bottom, mode);
-        // Black where the picture does not reach, drawn around it so nothing flickers.
+        DisplayRect to = shownWidth > 0 && shownHeight > 0
+                             ? placed
+                             : DestinationRect(width, height, client.right, client.bottom, GetDisplayMode());
         HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
         const RECT bars[] = {
             {0, 0, client.right, std::max(0, to.top)},
@@ -158,8 +172,118 @@ bool VideoSurface::Paint(HDC dc) {
             ::StretchDIBits(dc, to.left, to.top, to.Width(), to.Height(), 0, 0, width, height, bits, &info,
                             DIB_RGB_COLORS, SRCCOPY);
         }
+        DrawMarks(dc, to, shownWidth > 0 ? shownWidth : width, shownHeight > 0 ? shownHeight : height);
         ++m_painted;
     });
+}
+
+void VideoSurface::SetMarking(bool on, MarkDone done) {
+    m_marking = on;
+    m_markDone = on ? std::move(done) : MarkDone();
+    if (!on && m_dragging) {
+        m_dragging = false;
+        if (::GetCapture() == m_window)
+            ::ReleaseCapture();
+    }
+    if (m_window)
+        ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void VideoSurface::SetMark(const RECT* pictureRect) {
+    {
+        platform::MutexLock hold(m_modeLock);
+        m_mark = pictureRect ? *pictureRect : RECT{};
+    }
+    if (HWND window = m_window)
+        ::InvalidateRect(window, nullptr, FALSE);
+}
+
+bool VideoSurface::HasMark() const {
+    platform::MutexLock hold(m_modeLock);
+    return m_mark.right > m_mark.left && m_mark.bottom > m_mark.top;
+}
+
+namespace {
+
+constexpr COLORREF kMarkColour = RGB(255, 0, 0);
+constexpr int kMarkPen = 2;
+
+void Outline(HDC dc, const RECT& r) {
+    HBRUSH red = ::CreateSolidBrush(kMarkColour);
+    const RECT sides[] = {{r.left, r.top, r.right, r.top + kMarkPen},
+                          {r.left, r.bottom - kMarkPen, r.right, r.bottom},
+                          {r.left, r.top, r.left + kMarkPen, r.bottom},
+                          {r.right - kMarkPen, r.top, r.right, r.bottom}};
+    for (const RECT& side : sides)
+        ::FillRect(dc, &side, red);
+    ::DeleteObject(red);
+}
+
+}  // namespace
+
+void VideoSurface::DrawMarks(HDC dc, const DisplayRect& to, int width, int height) {
+    RECT mark;
+    {
+        platform::MutexLock hold(m_modeLock);
+        mark = m_mark;
+    }
+    if (mark.right > mark.left && mark.bottom > mark.top && width > 0 && height > 0)
+        Outline(dc, {to.left + MulDiv(mark.left, to.Width(), width), to.top + MulDiv(mark.top, to.Height(), height),
+                     to.left + MulDiv(mark.right, to.Width(), width),
+                     to.top + MulDiv(mark.bottom, to.Height(), height)});
+    if (m_dragging)
+        Outline(dc, {std::min(m_dragFrom.x, m_dragTo.x), std::min(m_dragFrom.y, m_dragTo.y),
+                     std::max(m_dragFrom.x, m_dragTo.x) + 1, std::max(m_dragFrom.y, m_dragTo.y) + 1});
+}
+
+// The marking drag. True when the message was taken.
+bool VideoSurface::OnMouse(UINT msg, LPARAM lp) {
+    POINT at = {short(LOWORD(lp)), short(HIWORD(lp))};
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        ::SetCapture(m_window);
+        m_dragging = true;
+        m_dragFrom = m_dragTo = at;
+        return true;
+    case WM_MOUSEMOVE:
+        if (m_dragging) {
+            m_dragTo = at;
+            ::InvalidateRect(m_window, nullptr, FALSE);
+        }
+        return true;
+    case WM_LBUTTONUP: {
+        if (!m_dragging)
+            return true;
+        m_dragging = false;
+        m_dragTo = at;
+        if (::GetCapture() == m_window)
+            ::ReleaseCapture();
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        int width = 0, height = 0;
+        DisplayRect to = PictureRect(&width, &height);
+        if (width <= 0 || height <= 0 || to.Width() <= 0 || to.Height() <= 0)
+            return true;
+        // Pane points to picture pixels, kept inside the picture.
+        auto x = [&](LONG v) { return std::clamp(MulDiv(v - to.left, width, to.Width()), 0, width); };
+        auto y = [&](LONG v) { return std::clamp(MulDiv(v - to.top, height, to.Height()), 0, height); };
+        Marked marked;
+        marked.width = width;
+        marked.height = height;
+        marked.rect = {std::min(x(m_dragFrom.x), x(m_dragTo.x)), std::min(y(m_dragFrom.y), y(m_dragTo.y)),
+                       std::max(x(m_dragFrom.x), x(m_dragTo.x)), std::max(y(m_dragFrom.y), y(m_dragTo.y))};
+        // A click without a drag outlines nothing.
+        if (marked.rect.right > marked.rect.left && marked.rect.bottom > marked.rect.top && m_markDone)
+            m_markDone(marked);
+        return true;
+    }
+    case WM_LBUTTONDBLCLK:
+        return true;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        return false;
+    default:
+        return false;
+    }
 }
 
 }  // namespace media

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <pthread.h>
+#include <functional>
 #include <memory>
 
 #include "platform/Handles.h"
@@ -38,9 +39,29 @@ public:
     void SetDisplayMode(const DisplayMode& mode);
     DisplayMode GetDisplayMode() const;
 
+    // Marking the picture. Rectangles are in the picture's own pixels (the source size).
+    struct Marked {
+        int width = 0;    // the picture's size the rectangle is measured in
+        int height = 0;
+        RECT rect = {};
+    };
+    using MarkDone = std::function<void(const Marked&)>;
+    // While on, the left button drawn over the picture outlines a rectangle (shown while the
+    // button is held) that goes to done on release; the pane gets none of these presses.
+    // The window's thread.
+    void SetMarking(bool on, MarkDone done);
+    bool Marking() const { return m_marking; }
+    // The mark shown over every picture; null clears it. Any Win32 thread.
+    void SetMark(const RECT* pictureRect);
+    bool HasMark() const;
+
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
     bool Paint(HDC dc);
+    // Where the whole picture lands in the pane and the size it is measured in.
+    DisplayRect PictureRect(int* width, int* height) const;
+    void DrawMarks(HDC dc, const DisplayRect& to, int width, int height);
+    bool OnMouse(UINT msg, LPARAM lp);
 
     std::shared_ptr<VideoFrames> m_frames;
     HWND m_window = nullptr;
@@ -48,6 +69,12 @@ private:
     std::atomic<uint32_t> m_painted{0};
     mutable pthread_mutex_t m_modeLock = PTHREAD_MUTEX_INITIALIZER;
     DisplayMode m_mode;
+    RECT m_mark = {};                 // under m_modeLock; empty: no mark
+    bool m_marking = false;           // window's thread only, as are the drag fields
+    MarkDone m_markDone;
+    bool m_dragging = false;
+    POINT m_dragFrom = {};
+    POINT m_dragTo = {};
 };
 
 }  // namespace media

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,7 +49,12 @@ struct Handle {
     plixtalk::TalkTarget target;
     bool programStream = false;
     std::unique_ptr<plixtalk::TalkSession> talk;
+    bool drawing = false;                   // the window's thread
+    std::deque<plixplay_marked_t> marked;   // drawn, not yet delivered (under g_lock)
 };
+
+// A drawn rectangle waits in its handle's list; the bridge carries only this kind.
+constexpr int kMarkedKind = 1000;
 
 // Handles are never reused, so an event for a released handle finds nothing.
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -87,12 +93,27 @@ int LibraryEvent(Handle& h, SessionEvent event) {
     case SessionEvent::Playing: return PLIXPLAY_EVENT_PLAYING;
     case SessionEvent::Paused: return PLIXPLAY_EVENT_PAUSED;
     case SessionEvent::TimeChanged: return PLIXPLAY_EVENT_TIME;
-    case SessionEvent::Stopped:
-    case SessionEvent::Error: return PLIXPLAY_EVENT_STOPPED;
+    case SessionEvent::Stopped: return PLIXPLAY_EVENT_STOPPED;
+    case SessionEvent::Error: return PLIXPLAY_EVENT_FAILED;
     // A camera stream has no end: when it ends the camera was lost.
-    case SessionEvent::EndReached: return h.session && h.session->IsIngest() ? PLIXPLAY_EVENT_STOPPED : PLIXPLAY_EVENT_END;
+    case SessionEvent::EndReached:
+        return h.session && h.session->IsIngest() ? PLIXPLAY_EVENT_SOURCE_ENDED : PLIXPLAY_EVENT_END;
     default: return 0;
     }
+}
+
+// The instance's event thread: the oldest rectangle drawn on the handle, as event 31.
+void DeliverMarked(libplix_engine_t* engine, int handle, Handle& h) {
+    plixplay_marked_t marked;
+    {
+        platform::MutexLock hold(g_lock);
+        if (h.marked.empty())
+            return;
+        marked = h.marked.front();
+        h.marked.pop_front();
+    }
+    if (plixplay_event_cb callback = engine->instance->eventCallback)
+        callback(handle, PLIXPLAY_EVENT_MARKED, &marked);
 }
 
 // The instance's event thread.
@@ -101,12 +122,15 @@ void Deliver(libplix_engine_t* engine, const media::BridgeEvent& event) {
     std::shared_ptr<Handle> h = Find(int(event.generation));
     if (h && (h->session || h->talk)) {
         auto kind = SessionEvent(event.kind);
-        if (kind == SessionEvent::Frame) {
+        if (event.kind == kMarkedKind) {
+            DeliverMarked(engine, int(event.generation), *h);
+        } else if (kind == SessionEvent::Frame) {
             h->session->RequestPaint();
         } else if (int code = LibraryEvent(*h, kind)) {
             if (code == PLIXPLAY_EVENT_PLAYING)
                 h->played = true;
-            if (code == PLIXPLAY_EVENT_STOPPED || code == PLIXPLAY_EVENT_END)
+            if (code == PLIXPLAY_EVENT_STOPPED || code == PLIXPLAY_EVENT_END || code == PLIXPLAY_EVENT_FAILED ||
+                code == PLIXPLAY_EVENT_SOURCE_ENDED)
                 h->finished = true;
             int64_t time = event.value;
             plixplay_event_cb callback = engine->instance->eventCallback;
@@ -468,14 +492,45 @@ int plixplay_talk_free_port(void) {
     return plixtalk::FreeUdpPort();
 }
 
-int plixplay_media_player_set_draw(int, int* out, int) {
+int plixplay_media_player_set_draw(int handle, int* out, int mode) {
     if (out)
         *out = -1;
-    return -1;   // picture marking is not supported
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    if (h->announced)
+        return 0;   // a talk has no picture: drawing stays off
+    if (!h->session || !h->session->Window())
+        return -1;
+    h->drawing = mode >= 0 && !h->drawing;
+    libplix_engine_t* engine = h->engine;
+    std::weak_ptr<Handle> weak = h;
+    h->session->Surface().SetMarking(h->drawing, [engine, handle, weak](const media::VideoSurface::Marked& m) {
+        std::shared_ptr<Handle> drawn = weak.lock();
+        if (!drawn)
+            return;
+        {
+            platform::MutexLock hold(g_lock);
+            drawn->marked.push_back({m.width, m.height, int(m.rect.left), int(m.rect.top), int(m.rect.right),
+                                     int(m.rect.bottom)});
+        }
+        engine->bridge.Push({engine, uint32_t(handle), kMarkedKind, 0});
+    });
+    if (out)
+        *out = h->drawing ? 0 : -1;
+    return 0;
 }
 
-int plixplay_media_player_mark(int, const RECT*, int) {
-    return -1;
+int plixplay_media_player_mark(int handle, const RECT* rect, int) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return -1;
+    // Any thread: found again under the delivery lock, the handle is not released meanwhile.
+    platform::CsLock delivering(h->engine->delivery);
+    if (!Find(handle) || !h->session)
+        return -1;
+    h->session->Surface().SetMark(rect);
+    return 0;
 }
 
 int plixplay_media_player_is_playing(int handle) {

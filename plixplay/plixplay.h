@@ -10,8 +10,11 @@
 // as G.711 A-law RTP, wrapped in a program stream when the announce text asks "ps", and plays
 // what the peer sends to the local port; local audio recording writes the talk as WAV.
 //
-// Not supported here (each fails cleanly with -1): picture marking and drawing, the
-// demuxer, stepping back.
+// Marking: plixplay_media_player_set_draw turns drawing over on a playing video handle; while
+// it is on, the left button dragged over the picture outlines a rectangle, reported as event 31
+// (nothing stays drawn); plixplay_media_player_mark shows a mark over the picture, or clears it.
+//
+// Not supported here (each fails cleanly with -1): the demuxer, stepping back.
 #include <windows.h>
 #include <cstdint>
 
@@ -23,9 +26,22 @@ enum {
     PLIXPLAY_EVENT_BUFFERING = 10,
     PLIXPLAY_EVENT_PLAYING = 11,
     PLIXPLAY_EVENT_PAUSED = 12,
+    PLIXPLAY_EVENT_FAILED = 13,    // the stream broke off with an error
     PLIXPLAY_EVENT_END = 16,
     PLIXPLAY_EVENT_STOPPED = 17,
+    PLIXPLAY_EVENT_SOURCE_ENDED = 18,   // a camera's stream ended at the camera
     PLIXPLAY_EVENT_TIME = 20,   // data: the time in ms as an int64_t*
+    PLIXPLAY_EVENT_MARKED = 31,   // data: a plixplay_marked_t*
+};
+
+// A rectangle the operator drew: the picture's size and the rectangle in its pixels.
+struct plixplay_marked_t {
+    int width;
+    int height;
+    int left;
+    int top;
+    int right;
+    int bottom;
 };
 
 typedef void (*plixplay_event_cb)(int handle, int event, void* data);
@@ -95,7 +111,12 @@ int plixplay_media_player_take_snapshot(int handle, int number, const char* path
 int plixplay_media_player_set_time(int handle, int64_t ms);
 // A UDP port free right now, for the answer of a call whose talk starts later.
 int plixplay_talk_free_port(void);
+// A mode of 0 or more turns drawing on when it is off and off when it is on; a negative mode
+// turns it off. out: 0 while drawing is on, else -1. -1 without a playing picture in a window
+// (a talk handle draws nothing: 0, out -1). The window's thread.
 int plixplay_media_player_set_draw(int handle, int* out, int mode);
+// rect (picture pixels) is outlined over every picture from now on; null clears the mark. Any
+// thread; -1 without a playing picture.
 int plixplay_media_player_mark(int handle, const RECT* rect, int value);
 int plixplay_media_player_is_playing(int handle);
 float plixplay_media_player_get_position(int handle);

@@ -52,6 +52,12 @@ CLumarisApp::CLumarisApp()
       m_caches(std::make_unique<SessionCaches>(m_state, m_session.Worker())) {
     SetCurrentSession(&m_state, m_caches.get());
     InstallVoiceReadiness(&m_state, [this] { return m_sipRegistration ? m_sipRegistration() : 0; });
+    InstallUserViewWriter([this](int devId, const CString& name, const CString& devnum, const CString& distnum) {
+        bool added = AddUserView(devId, name, devnum, distnum);
+        if (added)
+            m_caches->NotifyUserViewChanged();
+        return added;
+    });
 }
 
 // The application object is static: its destructor runs after Wine has let go of the
@@ -60,6 +66,7 @@ CLumarisApp::~CLumarisApp() {
     if (CurrentCaches() == m_caches.get()) {
         SetCurrentSession(nullptr, nullptr);
         InstallVoiceReadiness(nullptr, nullptr);
+        InstallUserViewWriter(nullptr);
     }
 }
 

@@ -9,6 +9,7 @@ namespace {
 struct VoiceReadiness {
     SessionState* state = nullptr;
     std::function<int()> sipRegistration;
+    UserViewWriter userViews;
 };
 
 // Never freed: the application withdraws it from its static destructor, whose order against
@@ -50,6 +51,15 @@ bool RegisterVoiceAgain() {
     if (registered)
         installed.state->voiceState = 1;
     return registered;
+}
+
+void InstallUserViewWriter(UserViewWriter writer) {
+    Installed().userViews = std::move(writer);
+}
+
+bool AddToUserViews(int devId, const CString& name, const CString& devnum, const CString& distnum) {
+    UserViewWriter& writer = Installed().userViews;
+    return writer && writer(devId, name, devnum, distnum);
 }
 
 void RememberAudioInputFault() {

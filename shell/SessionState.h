@@ -53,3 +53,13 @@ void InstallVoiceReadiness(SessionState* state, std::function<int()> sipRegistra
 bool RegisterVoiceAgain();
 // Remembers that no microphone was found, so that later phone plays say so without asking again.
 void RememberAudioInputFault();
+
+// The operator's user views as module code adds to them: the application installs its writer
+// (the local database, then the views' listeners are told) for its whole life; tests install
+// their own; null withdraws. UI thread.
+using UserViewWriter = std::function<bool(int devId, const CString& name, const CString& devnum,
+                                          const CString& distnum)>;
+void InstallUserViewWriter(UserViewWriter writer);
+// Adds the device to the operator's user views (once: a second add keeps the one row). False
+// when it could not be written or nothing is installed.
+bool AddToUserViews(int devId, const CString& name, const CString& devnum, const CString& distnum);

@@ -393,7 +393,13 @@ int CAVPlayerPLIX::SetDraw(int mode) {
     }
     m_drawOn = out >= 0 ? 1 : 0;
     Plix().log.Write(m_drawOn ? "draw = true" : "draw = false");
-    return m_drawOn ? 0 : -1;
+    if (m_drawOn)
+        return 0;
+    // Drawing went off: the mark goes and the phone is told the marking ended.
+    plixplay_media_player_mark(m_video, nullptr, m_drawMode);
+    if (SipAgent* agent = Agent())
+        agent->SendTalkEnd(m_peerName, this);
+    return -1;
 }
 
 int CAVPlayerPLIX::Mark(bool, const RECT* rect, int value) {
@@ -544,8 +550,23 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
     case PLIXPLAY_EVENT_PAUSED:
         Deliver(log, E_AV_State_Pausing, video, OnPause, data);
         break;
+    case PLIXPLAY_EVENT_FAILED:
+    case PLIXPLAY_EVENT_SOURCE_ENDED:
+        Sleep(200);   // the library's own stop report may still follow; it is then ignored
+        OnStreamStopped(video);
+        break;
     case PLIXPLAY_EVENT_STOPPED:
         OnStreamStopped(video);
+        break;
+    case kLibraryEvent28:
+        Deliver(log, -1, video, OnEvent28, data);
+        break;
+    case kLibraryEventText:
+        Deliver(log, -1, video, OnTalkMessage, data);
+        break;
+    case PLIXPLAY_EVENT_MARKED:
+        if (video && m_drawOn && data)
+            OnMarked(*static_cast<const plixplay_marked_t*>(data));
         break;
     case PLIXPLAY_EVENT_END:
         if (m_played[stream] == -1)
@@ -570,6 +591,20 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
     default:
         break;
     }
+}
+
+// The operator drew a rectangle on the picture during a call: it stays marked and the phone is
+// told where, in fractions of the picture.
+void CAVPlayerPLIX::OnMarked(const plixplay_marked_t& drawn) {
+    m_mark = {drawn.left, drawn.top, drawn.right, drawn.bottom};
+    plixplay_media_player_mark(m_video, &m_mark, m_drawMode);
+    Deliver(&Plix().log, -1, true, nullptr, nullptr);
+    SipAgent* agent = Agent();
+    if (!agent || drawn.width <= 0 || drawn.height <= 0)
+        return;
+    double w = drawn.width, h = drawn.height;
+    agent->SendDrawRectangle(drawn.left / w, drawn.top / h, m_peerName, drawn.right / w, drawn.bottom / h, drawn.width,
+                             drawn.height, this);
 }
 
 void CAVPlayerPLIX::OnStreamStopped(bool video) {

@@ -6,6 +6,7 @@
 #include "video/CAVPlayer.h"
 
 struct libplix_instance_t;
+struct plixplay_marked_t;
 class SipAgent;
 struct SipCall;
 struct SipIncomingMessage;
@@ -97,6 +98,7 @@ private:
     bool SetStreamRate(float rate) override;
     void HandleEvent(bool video, int event, void* data);
     void OnStreamStopped(bool video);
+    void OnMarked(const plixplay_marked_t& drawn);
     static void OnLibraryEvent(int handle, int event, void* data);
     // The agent's events, on its thread: incoming talk text to the peer's player.
     // Call events 2 (accepted: open the talk) and 4 (closed by the phone), on its thread.
@@ -108,8 +110,11 @@ private:
     int m_talk = 0;
     std::string m_callUrl;
     platform::OwnedHandle m_openedEvent;
-    int m_drawMode = 0;
-    int m_drawOn = 0;
+    // The library's events 28 and 29 (a text for the owner's talk-message callback).
+    enum { kLibraryEvent28 = 28, kLibraryEventText = 29 };
+
+    std::atomic<int> m_drawMode{0};
+    std::atomic<int> m_drawOn{0};   // set on the UI thread, read on the event thread
     RECT m_mark = {};
     std::atomic<int64_t> m_talkStart{0};   // set on the event thread, read by GetStats
 };

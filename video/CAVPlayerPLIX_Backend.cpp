@@ -281,13 +281,22 @@ void CAVPlayerPLIX::OnAgentEvent(SipAgent*, int event, int result, void* pending
         if (!player)
             return;
         log.Write("%s", player->m_peerName);
-        if (player->OnTalkMessage)
-            player->OnTalkMessage(player, false, const_cast<char*>(msg->text));
+        // Only a player still showing its phone takes the text: one released meanwhile (or
+        // whose slot went to another stream) is not called.
+        Pool().WithTakenSlot(player, [&](CAVPlayerPLIX* p) {
+            bool video = false;
+            if (p->m_released || !p->VideoHandle() || FindPlayerByHandle(p->VideoHandle(), &video) != p)
+                return;
+            p->Deliver(&log, -1, video, p->OnTalkMessage, const_cast<char*>(msg->text));
+        });
     } else if (event == SipAgent::kEventMessageAnswer) {
         log.Write("avPlayer E_MESSAGE_OUTCOMING");
         // The pending player may have gone meanwhile: only a slot still taken is read.
         Pool().WithTakenSlot(pending, [&](CAVPlayerPLIX* p) {
             log.Write("%s result %s", p->m_peerName, result == 0 ? "OK" : "ERR");
+            // The phone did not take the message: what was marked for it is taken back.
+            if (result != 0 && p->VideoHandle())
+                plixplay_media_player_mark(p->VideoHandle(), nullptr, p->m_drawMode);
         });
     }
 }

@@ -17,6 +17,7 @@
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "shell/SessionState.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/plixMenu.h"
 
@@ -286,6 +287,16 @@ void CSPYLDlgLeft_Equipment::AddToBusinessGroup(const DeviceInfo& device) {
         caches->RefreshGroupList(nullptr);
 }
 
+void CSPYLDlgLeft_Equipment::AddToUserView(const DeviceInfo& device) {
+    CString question;
+    question.Format(L"是否加入到用户视图[%s]", static_cast<LPCWSTR>(m_tree.GetItemText(m_tree.GetSelectedItem())));
+    if (AskConfirmDlg(L"提示", question) != IDYES)
+        return;
+    if (!AddToUserViews(device.deviceId, AnsiToCString(device.name), AnsiToCString(device.value),
+                        AnsiToCString(device.districtValue)))
+        WriteRunLog("[SPYL] user view not written: %d", device.deviceId);
+}
+
 void CSPYLDlgLeft_Equipment::FindNext() {
     CString keyword;
     GetDlgItemText(IDC_SPYL_SEARCH, keyword);
@@ -411,6 +422,9 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
         return;
     case IDM_TREE_BUSINESS_GROUP:
         AddToBusinessGroup(device);
+        return;
+    case IDM_TREE_USER_VIEW:
+        AddToUserView(device);
         return;
     case IDM_TREE_CRUISE:
         if (device.isSupportPtz != 1) {

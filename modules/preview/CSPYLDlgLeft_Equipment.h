@@ -74,6 +74,7 @@ private:
     void DeviceCommand(UINT id, const DeviceInfo& device);
     // The business group dialog for the device, once the session's groups have arrived.
     void AddToBusinessGroup(const DeviceInfo& device);
+    void AddToUserView(const DeviceInfo& device);
     void DistrictCommand(UINT id, HTREEITEM item);
     // Rename or move the device; the tree is fetched again once the platform took it.
     void EditDevice(UINT id, const DeviceInfo& device);

@@ -134,9 +134,16 @@ int CSPYLPanel::CmdDeviceName(int, PanelRecord& record) {
         return 0;
     }
     auto* named = reinterpret_cast<DeviceInfo*>(record->payload);
-    for (const auto& b : m_bindings.All())
-        if (named && b->device && b->device->deviceId == static_cast<int>(record->param))
-            SetNames(b->pane, AnsiToCString(named->name), L"", 1);
+    for (const auto& b : m_bindings.All()) {
+        if (!named || !b->device || b->device->deviceId != static_cast<int>(record->param))
+            continue;
+        SetNames(b->pane, AnsiToCString(named->name), L"", 1);
+        // The window shows the new record from now on; its stream keeps the address it came from.
+        std::string address = CarriedAddress(*b->device);
+        *b->device = *named;
+        if (!address.empty())
+            SetCarriedAddress(*b->device, address);
+    }
     return 0;
 }
 

@@ -86,13 +86,13 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     CHECK(player->Record(nullptr, true) == 0);
     CHECK(ProbeDuration(dir + "/clip.mp4") >= 1.0);
 
-    SUBCASE("what the stand-in cannot do fails cleanly") {
+    SUBCASE("what the stand-in cannot do fails cleanly, and drawing turns over") {
         CHECK_FALSE(player->StepBack(1));
         CHECK(player->Demux(true, 1, 1) == -1);
         CHECK_FALSE(player->IsDemuxing());
+        // Drawing is the library's on a playing picture (test_talk_mark): on, then off again.
+        CHECK(player->SetDraw(1) == 0);
         CHECK(player->SetDraw(1) == -1);
-        RECT rect = {0, 0, 10, 10};
-        CHECK(player->Mark(true, &rect, 1) == -1);
         CHECK(player->SendTalkMessage("hello") == -1);
         // The stand-in talks now (test_talk_path); a talk address it cannot use fails cleanly.
         CHECK_FALSE(player->MakeCall("localAudio", "rtp://phone.example:5004/1", 1, "{}", 0));
@@ -264,4 +264,27 @@ TEST_CASE("closed-library player: waiting for a call keeps dispatching window me
         CHECK_FALSE(player->WaitOpened(1));   // no call is being made
         CHECK(pane.Notifications().size() == before + 1);
     }
+}
+
+TEST_CASE("closed-library stand-in: a camera that dies is reported lost once") {
+    EnsurePlix();
+    StandinProcess camera;
+    REQUIRE(StartCameras(camera, "cam9"));
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->OpenLive("cam9", CameraUrl(camera.Port(), "cam9").c_str(), pane.Hwnd(), nullptr, true, 1, 0,
+                             kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    // The library reports the broken stream with its own event (13 or 18); the player says lost.
+    camera.Kill();
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Lost) || recorder.Saw(E_AV_State_PlayErr); }, 30000));
+    CHECK(recorder.Saw(E_AV_State_Lost));
+    size_t losses = 0;
+    for (int s : recorder.States())
+        losses += s == E_AV_State_Lost ? 1 : 0;
+    CHECK(losses == 1);
 }

@@ -23,6 +23,21 @@ def talk_stop(app, req):
     return app.ok()
 
 
+def refuse_messages(app, req):
+    """The next count talk MESSAGEs from clients are refused (403)."""
+    peer = _peer(app)
+    with peer.lock:
+        peer.refuse_messages = int(req.params.get("count", 1))
+    return app.ok()
+
+
+def phone_text(app, req):
+    """The phone phoneid sends the client pcid a talk text."""
+    sent = _peer(app).send_text(req.params.get("pcid", ""), req.params.get("phoneid", ""),
+                                req.params.get("text", ""))
+    return app.ok() if sent else app.fail("客户端未注册", "02")
+
+
 def voice_log(app, req):
     return app.ok(data=_peer(app).snapshot())
 
@@ -34,3 +49,5 @@ def register(app):
     app.route("POST", "/api/dict/talkStart", talk_start, auth=True)
     app.route("POST", "/api/dict/talkStop", talk_stop, auth=True)
     app.route("GET", "/standin/voice/log", voice_log)
+    app.route("POST", "/standin/voice/refuse", refuse_messages)
+    app.route("POST", "/standin/voice/text", phone_text)

@@ -71,6 +71,8 @@ class SipPeer:
         self.contacts = {}       # account -> (host, port) of its registration
         self.calls = {}          # call id -> Call
         self.nonce = "%016x" % random.getrandbits(64)
+        self.refuse_messages = 0  # talk MESSAGEs still to be refused (403), as a phone gone away
+        self.sn = 100
         self.stop = threading.Event()
         threading.Thread(target=self.serve, daemon=True).start()
 
@@ -129,9 +131,17 @@ class SipPeer:
         elif method == "MESSAGE":
             sn = re.search(r"<SN>(\d+)</SN>", body)
             kind = "keepalive" if "<CmdType>Keepalive</CmdType>" in body else "message"
+            refused = False
+            with self.lock:
+                if kind == "message" and self.refuse_messages > 0:
+                    self.refuse_messages -= 1
+                    refused = True
             self.record(kind, to=uri_user(headers.get("to")), sender=uri_user(headers.get("from")),
-                        sn=int(sn.group(1)) if sn else None, body=body)
-            self.answer(first, headers, addr, 200, "OK", to_tag="srv")
+                        sn=int(sn.group(1)) if sn else None, body=body, result=403 if refused else 200)
+            if refused:
+                self.answer(first, headers, addr, 403, "Forbidden", to_tag="srv")
+            else:
+                self.answer(first, headers, addr, 200, "OK", to_tag="srv")
         elif method == "BYE":
             call = self.calls.get(headers.get("call-id", ""))
             self.answer(first, headers, addr, 200 if call else 481, "OK" if call else "No Call")
@@ -286,6 +296,28 @@ class SipPeer:
                    call.remote_tag, call.call_id))
         self.send(bye, call.addr)
         self.end_call(call, "phone")
+        return True
+
+    def send_text(self, client, phone, text):
+        """The phone sends the client a talk text (MESSAGE); False when the client never registered."""
+        with self.lock:
+            addr = self.contacts.get(client)
+            self.sn += 1
+            sn = self.sn
+        if not addr:
+            return False
+        body = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Notify>\r\n"
+                "<CmdType>TalkInteraction</CmdType>\r\n<SN>%d</SN>\r\n<DeviceID>%s</DeviceID>\r\n"
+                "<Info>\r\n<Message>%s</Message>\r\n</Info>\r\n</Notify>\r\n" % (sn, phone, text))
+        size = len(body.encode("utf-8"))
+        msg = ("MESSAGE sip:%s@%s:%d SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%08x\r\n"
+               "From: <sip:%s@127.0.0.1:%d>;tag=%08x\r\nTo: <sip:%s@%s:%d>\r\n"
+               "Call-ID: %08x@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\n"
+               "Content-Type: Application/MANSCDP+xml\r\nContent-Length: %d\r\n\r\n%s" % (
+                   client, addr[0], addr[1], self.port, random.getrandbits(32), phone, self.port,
+                   random.getrandbits(32), client, addr[0], addr[1], random.getrandbits(32), size, body))
+        self.record("text", phone=phone, client=client, text=text)
+        self.send(msg, addr)
         return True
 
     def end_call(self, call, by):

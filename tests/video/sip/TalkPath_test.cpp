@@ -23,6 +23,7 @@
 #include "tests/support/StandIn.h"
 #include "tests/video/SippPeer.h"
 #include "tests/video/StandinProcess.h"
+#include "tests/video/sip/VoiceStage.h"
 #include "video/CAVPlayerPLIX.h"
 #include "video/SipAgent.h"
 
@@ -256,47 +257,11 @@ TEST_CASE("a talk sends 20 ms A-law packets with its SSRC, plain or in a program
 
 namespace {
 
-Json::Value VoiceLog(const testsupport::StandIn& standin) {
-    std::string text = standin.Exchange("/standin/voice/log", nullptr);
-    Json::Value root;
-    Json::Reader().parse(text, root);
-    return root["data"];
-}
-
-// The stand-in's latest call with phone.
-Json::Value StandinCall(const testsupport::StandIn& standin, const char* phone) {
-    Json::Value found;
-    Json::Value log = VoiceLog(standin);
-    for (const Json::Value& c : log["calls"])
-        if (c["phone"].asString() == phone) found = c;
-    return found;
-}
-
-const char* kAccount = "34020000001320000042";
-
-// The player library and its SIP agent started and registered with the stand-in as the operator.
-bool StartVoice(int sipPort) {
-    std::string lines[] = {"enable-voice",
-                           "local-port=" + std::to_string(videotest::FreeUdpPort()),
-                           "service-addr=127.0.0.1",
-                           "service-port=" + std::to_string(sipPort),
-                           "sip-domain=34020000002000000001",
-                           std::string("sip-account=") + kAccount,
-                           "sip-passwd=sip@42",
-                           "ring-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
-                           "talk-wave=" + SourceDir() + "/tests/data/video/sip/talk_tone.wav",
-                           "enable-log=avlive.log",
-                           "no-audio"};
-    std::vector<const char*> argv;
-    for (const std::string& l : lines) argv.push_back(l.c_str());
-    return CAVPlayerPLIX::InitPlay(int(argv.size()), argv.data()) && CAVPlayerPLIX::SipRegister();
-}
-
-int CountKind(const Json::Value& log, size_t from, const char* kind) {
-    int n = 0;
-    for (Json::ArrayIndex i = Json::ArrayIndex(from); i < log.size(); ++i) n += log[i]["kind"].asString() == kind;
-    return n;
-}
+using voicestage::CountKind;
+using voicestage::kAccount;
+using voicestage::StandinCall;
+using voicestage::StartVoice;
+using voicestage::VoiceLog;
 
 std::atomic<int> g_talkClosed{0};
 void OnClosed(CAVPlayer* p, bool video, void*) {

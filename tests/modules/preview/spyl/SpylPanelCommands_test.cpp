@@ -5,7 +5,13 @@
 
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "modules/preview/PlayerBinding.h"
+#include "modules/preview/SpylIds.h"
 #include "resources/preview_res.h"
+#include "shell/LocalDatabase.h"
+#include "shell/SessionState.h"
+#include "sqlite/CDbSQLite.h"
+#include "sqlite/CSqlStatement.h"
 #include "tests/modules/preview/spyl/SpylPhoneStage.h"
 #include "tests/modules/preview/spyl/SpylTreeStage.h"
 #include "tests/support/TempDir.h"
@@ -68,6 +74,21 @@ TEST_CASE("the device tree records the window that shows its camera, not the sel
     t.Select(0);
     TreeCommand(page, kCam1, IDM_TREE_PLAY);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    // A new record for the camera (code 15 with its key) is what its window shows from now on,
+    // still on the address its stream came from. It used to rename the window only.
+    std::string address = CarriedAddress(*t.Binding(0)->device);
+    DeviceInfo renamed = *t.Binding(0)->device;
+    renamed.name = "gate renamed";
+    renamed.isSupportPtz = renamed.isSupportPtz ? 0 : 1;
+    SetCarriedAddress(renamed, "");
+    REQUIRE(f.panel->MainView().SendCommand(CMD_SPYL_DEVICE_NAME, reinterpret_cast<UINT_PTR>(&renamed),
+                                            static_cast<LPARAM>(renamed.deviceId), nullptr) == 0);
+    REQUIRE(t.Binding(0)->device);
+    const DeviceInfo& shown = *t.Binding(0)->device;
+    CHECK(shown.name == "gate renamed");
+    CHECK(shown.isSupportPtz == renamed.isSupportPtz);
+    CHECK(CarriedAddress(shown) == address);
+    CHECK(PanePlaying(t, 0));
     t.Select(1);   // an empty window is selected: the recording still goes to window 0
     BoxCloser closer;
     TreeCommand(page, kCam1, IDM_TREE_RECORD_ON);
@@ -130,4 +151,72 @@ TEST_CASE("snapshot name without a picture; the still picture's viewer comes and
     f.panel->ShowWindow(SW_SHOW);
     CHECK(::IsWindowVisible(viewer));
     ::DestroyWindow(viewer);
+}
+
+namespace {
+
+// The session's user-view writer on a real local database, as the application installs it.
+struct UserViewsIn {
+    explicit UserViewsIn(const CString& file) {
+        REQUIRE(db.Open(file));
+        REQUIRE(local.CreateUserInfoTable());
+        REQUIRE(local.CreateTables());
+        InstallUserViewWriter([this](int devId, const CString& name, const CString& devnum, const CString& distnum) {
+            return local.AddUserView(L"operator", devId, name, devnum, distnum);
+        });
+    }
+    ~UserViewsIn() { InstallUserViewWriter(nullptr); }
+    std::vector<CString> Rows() {
+        std::vector<CString> rows;
+        std::unique_ptr<CSqlStatement> select(db.Statement(L"SELECT devId, name, devnum, distnum, account FROM userView"));
+        while (select->NextRow()) {
+            // Each column read is its own copy: the statement reuses its text buffer.
+            CString row;
+            row.Format(L"%d", select->ColumnInt(0));
+            for (int column = 1; column <= 4; ++column)
+                row += L"|" + CString(select->ColumnText(column));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    CDbSQLite db;
+    LocalDatabase local{db};
+};
+
+}  // namespace
+
+TEST_CASE("the tree menu adds a camera to the operator's user views once, after asking") {
+    TempDir folder;
+    UserViewsIn views(folder.File(L"lumaris.db"));
+    TreeSession session;
+    {
+        Fixture f([&](Fixture& x) { session.Load(x); });
+        CSPYLDlgLeft_Equipment* page = EquipmentPage(f.panel->m_hWnd);
+        REQUIRE(page);
+        REQUIRE(PumpUntil([&] { return page->FindDeviceItem(kCam2) != nullptr; }, 20000));
+        HTREEITEM item = page->FindDeviceItem(kCam2);
+        page->Tree().SelectItem(item);
+        CString question = L"是否加入到用户视图[" + page->Tree().GetItemText(item) + L"]";
+        const DeviceInfo* device = page->Tree().NodeData(item)->As<DeviceInfo>();
+        REQUIRE(device);
+        CString row;
+        row.Format(L"%d|%s|%s|%s|operator", device->deviceId, AnsiToCString(device->name).GetString(),
+                   AnsiToCString(device->value).GetString(), AnsiToCString(device->districtValue).GetString());
+        {
+            BoxCloser no(IDCANCEL);
+            page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_USER_VIEW, 0), 0);
+            CHECK(no.seen == std::vector<CString>{question});
+        }
+        CHECK(views.Rows().empty());
+        for (int round = 0; round < 2; ++round) {
+            BoxCloser yes;
+            page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_USER_VIEW, 0), 0);
+            CHECK(yes.seen == std::vector<CString>{question});
+        }
+        std::vector<CString> rows = views.Rows();
+        std::string wanted(WideToUtf8(row));
+        CAPTURE(wanted);
+        CHECK(rows.size() == 1);
+        for (const CString& r : rows) CHECK(std::string(WideToUtf8(r)) == wanted);
+    }
 }
