@@ -9,9 +9,16 @@
 #      every close. A growth here comes with each opened stream; a slope in 1 without one here
 #      comes with the frames.
 #   bash bench/soak.sh [STREAMS] [MINUTES] [SIZE] [ONE_SECONDS]     (run by hand, never by CI)
+# The real client, logged in against the stand-in platform (bench/soak_client.sh):
+#   bash bench/soak.sh --client [STREAMS] [MINUTES]   STREAMS cameras played in video browsing
+#   bash bench/soak.sh --idle [MINUTES]               a long day's polls at short intervals
 # Loopback only: the cameras listen on 127.0.0.1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+case ${1:-} in
+  --client) shift; exec bash "$root/bench/soak_client.sh" streams "${1:-16}" "${2:-10}" ;;
+  --idle) shift; exec bash "$root/bench/soak_client.sh" idle "${1:-30}" ;;
+esac
 build=${LUMARIS_BUILD_DIR:-$root/build}
 streams=${1:-16}
 minutes=${2:-10}

@@ -8,6 +8,7 @@
 #include "api/httpRequest_Alarm.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "common/TimerPeriod.h"
 #include "resources/frame_res.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -109,6 +110,7 @@ BOOL CAlarmNtcDlg::OnInitDialog() {
     m_monitors.SubclassDlgItem(IDC_ALARM_MONITOR, this);
     FillMonitors();
     m_since = AlarmSince(CurrentSession().loginTime);    // the frame is made after the login
+    m_timing.pollMs = TimerPeriodMs(L"LUMARIS_TEST_ALARM_POLL_MS", m_timing.pollMs);
     SetTimer(kTimerAlarmPoll, m_timing.pollMs, nullptr);
     return TRUE;
 }

@@ -13,6 +13,7 @@
 #include "shell/CMainDlgOpt.h"
 #include "shell/ExitWatchdog.h"
 #include "shell/LogOff.h"
+#include "shell/PanelMessage.h"
 #include "shell/PlayerSyncDraw.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -135,6 +136,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     }
     m_alarmNotice->SetFrameWnd(m_hWnd);
+    m_panelRecordsAtOpen = PanelMessagePool::InUse();
+    WriteRunLog("panel message pool: %d records in use when the main window opened\n", m_panelRecordsAtOpen);
 
     m_icon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAIN_FRAME));
     if (m_icon) {
@@ -417,6 +420,9 @@ void CMainFrame::OnDestroy() {
     // The view only destroys the page windows; the entries delete their panels.
     if (m_view.m_hWnd) m_view.DestroyPages();
     for (ModuleEntry& e : m_modules) e.panel.reset();
+    // Soaks compare the two lines: a record no module gave back stays counted here.
+    WriteRunLog("panel message pool: %d records in use with every module closed (%d when the main window opened)\n",
+                PanelMessagePool::InUse(), m_panelRecordsAtOpen);
     if (TheMainFrameHost().logout) TheMainFrameHost().logout();
     m_exitNotice.reset();
     bool isMain = AfxGetMainWnd() == this;

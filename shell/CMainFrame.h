@@ -116,5 +116,6 @@ private:
     DWORD m_sessionTimerMs = 0;
     bool m_talkScanRunning = false;
     bool m_devicePollRunning = false;
+    int m_panelRecordsAtOpen = 0;
     TalkHandOffMemory m_talkHandOffs;
 };

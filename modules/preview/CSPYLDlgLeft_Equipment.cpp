@@ -6,6 +6,7 @@
 #include "api/httpRequest_Device.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "common/TimerPeriod.h"
 #include "modules/preview/CCruiseStrategyDlg.h"
 #include "modules/preview/CameraCommands.h"
 #include "modules/preview/PlayerBinding.h"
@@ -31,16 +32,8 @@ constexpr int kSearchHeightPx = 24;
 constexpr int kToolHeightPx = 26;
 constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messages
 
-// The patrol's minute, shortened by tests through LUMARIS_TEST_PATROL_MINUTE_MS.
-UINT PatrolMinuteMs() {
-    WCHAR text[32] = {};
-    if (::GetEnvironmentVariableW(L"LUMARIS_TEST_PATROL_MINUTE_MS", text, 32) > 0) {
-        int ms = _wtoi(text);
-        if (ms > 0)
-            return static_cast<UINT>(ms);
-    }
-    return 60000;
-}
+// The patrol's minute, shortened by tests.
+UINT PatrolMinuteMs() { return TimerPeriodMs(L"LUMARIS_TEST_PATROL_MINUTE_MS", 60000); }
 
 std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<CSPYLDlgLeft_Equipment>(view);

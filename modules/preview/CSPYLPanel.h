@@ -135,6 +135,8 @@ private:
     PlayerBinding* RecordTarget(LPARAM deviceKey);
     int StopMatching(int code, LPARAM param);
     void ResumeAll(bool show);
+    // Notes a player hiding paused: one entry per player, so the list never outgrows the grid.
+    void RememberHiddenPause(const PlayerBinding& b);
     int HandOverToPlayback(const DeviceInfo* device);
     void OnPoolCallbackWnd(PanelMessage* msg);
     void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);

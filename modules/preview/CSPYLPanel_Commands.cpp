@@ -2,6 +2,8 @@
 // the hand-over to playback.
 #include "modules/preview/CSPYLPanel.h"
 
+#include <algorithm>
+
 #include <shellapi.h>
 
 #include "api/Receiver.h"
@@ -299,8 +301,19 @@ void CSPYLPanel::ResumeAll(bool show) {
     for (const auto& b : m_bindings.All())
         if (b->playing && b->player && b->player->GetState() == E_AV_State_Playing) {
             b->player->Pause();
-            m_pausedWhileHidden.emplace_back(b->player, b->generation);
+            RememberHiddenPause(*b);
         }
+}
+
+void CSPYLPanel::RememberHiddenPause(const PlayerBinding& b) {
+    // A stream replayed while hidden comes back with a new open: its earlier entry goes, as do
+    // those of streams that ended meanwhile.
+    auto stale = [&](const std::pair<CAVPlayer*, uint32_t>& e) {
+        return e.first == b.player || !m_bindings.OfPlayer(e.first, e.second);
+    };
+    m_pausedWhileHidden.erase(std::remove_if(m_pausedWhileHidden.begin(), m_pausedWhileHidden.end(), stale),
+                              m_pausedWhileHidden.end());
+    m_pausedWhileHidden.emplace_back(b.player, b.generation);
 }
 
 int CSPYLPanel::Snapshot(int code, PanelRecord& record) {

@@ -479,7 +479,7 @@ void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
 void CSPYLPanel::OnStreamShows(PlayerBinding& b, const CString& name) {
     if (!m_visible) {
         b.player->Pause();
-        m_pausedWhileHidden.emplace_back(b.player, b.generation);
+        RememberHiddenPause(b);
         return;
     }
     b.pane->ShowLoadingGif(false);

@@ -5,6 +5,7 @@
 #include "api/ApiGlobals.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "common/TimerPeriod.h"
 #include "modules/preview/SpylIds.h"
 #include "resources/spylright_res.h"
 #include "shell/AppMessages.h"
@@ -267,7 +268,7 @@ CSPYLDlgLeft_ClassPlan::CSPYLDlgLeft_ClassPlan(CPanelView* view, SpylPageSource*
 
 BOOL CSPYLDlgLeft_ClassPlan::OnInitDialog() {
     SpylTreePage::OnInitDialog();
-    SetTimer(kClassPlanTimerId, kClassPlanTimerMs, nullptr);
+    SetTimer(kClassPlanTimerId, TimerPeriodMs(L"LUMARIS_TEST_CLASS_PLAN_MS", kClassPlanTimerMs), nullptr);
     return TRUE;
 }
 

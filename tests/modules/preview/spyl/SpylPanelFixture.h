@@ -46,6 +46,8 @@ public:
     CWnd* Bottom() { return p.m_bottom.GetWnd(); }
     // The window's menu, as a right click over it opens it (blocks while it is tracked).
     void PaneMenu(int window) { p.ShowPaneMenu(Pane(window), CPoint()); }
+    // The players hiding paused, as the panel remembers them for the next show.
+    const std::vector<std::pair<CAVPlayer*, uint32_t>>& PausedWhileHidden() const { return p.m_pausedWhileHidden; }
     CSPYLPanel& p;
 };
 

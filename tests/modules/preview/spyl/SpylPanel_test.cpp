@@ -100,6 +100,36 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
     Screenshot("spyl_panel_two_windows");
 }
 
+TEST_CASE("a stream replayed again and again while hidden is remembered once and resumes on show") {
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    Recorder reflect;
+    DeviceInfo cam = Camera(kCam1, L"东街口大门");
+    CHECK(f.Play(cam, &reflect) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    PlayerBinding* b = t.Binding(0);
+    REQUIRE(b);
+    f.panel->ShowPanel(false);
+    REQUIRE(PumpUntil([&] { return b->player->GetState() == E_AV_State_Pausing; }, 30000));
+    auto remembered = [&] {
+        for (const auto& e : t.PausedWhileHidden())
+            if (e.first == b->player && e.second == b->generation)
+                return true;
+        return false;
+    };
+    // A flaky camera: the watchdog reopens it while the module stays hidden; each open that
+    // shows pictures is paused again at once.
+    for (int round = 0; round < 4; ++round) {
+        REQUIRE(b->player->Replay());
+        b->generation = b->player->Generation();
+        REQUIRE(PumpUntil([&] { return remembered() && b->player->GetState() == E_AV_State_Pausing; }, 30000));
+    }
+    CHECK(t.PausedWhileHidden().size() == 1);
+    f.panel->ShowPanel(true);
+    CHECK(PumpUntil([&] { return b->player->GetState() == E_AV_State_Playing; }, 30000));
+    CHECK(t.PausedWhileHidden().empty());
+}
+
 TEST_CASE("a full player pool gives the operator the error and no player") {
     Fixture f;
     SpylPanelTest t(*f.panel);
