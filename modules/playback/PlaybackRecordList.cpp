@@ -236,6 +236,8 @@ bool RecordListPage::RequestPage(int page, int) {
 
 bool RecordListPage::IsPageRequested(int page) { return m_pane.PageAtHand(page); }
 
+int RecordListPage::RowsOnShownPage() { return m_pane.PageRowCount(); }
+
 void RecordListPage::OnRowRightClick() {
     CMenu menu;
     TrackRowMenu(m_pane.BuildRowMenu(menu), &m_pane);

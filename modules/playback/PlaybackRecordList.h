@@ -24,6 +24,9 @@ public:
     void OnRowRightClick() override;
     void DrawCellText(CDC* dc, int row, int column, RECT* rect, int kind, UINT align) override;
 
+protected:
+    int RowsOnShownPage() override;
+
 private:
     PlaybackRecordList& m_pane;
 };
@@ -35,8 +38,7 @@ public:
     explicit PlaybackRecordList(PlaybackPanel& panel);
     BOOL CreatePane(CWnd* parent);
     void ShowPieces(const RecordBindingRef& binding);
-    // All rows of the search; the rows of the page shown (the list keeps a full page of items,
-    // the ones past the last row drawn empty).
+    // All rows of the search; the rows of the page shown (the list holds as many items).
     int RowCount() const;
     int PageRowCount() const;
     // Texts of an absolute row: column 0 the name, 1 the duration, 2 "开始时间：" and the start.

@@ -68,6 +68,14 @@ void TwoLinePage::OnPagerCommand(int command, LPARAM value) {
     plixReportPage::OnPagerCommand(command, value);
     if (m_refused) StayOnShownPage(before);
     m_refused = false;
+    if (command != widgets::kPagerCmdSelection) FitItemsToShownPage();
+}
+
+void TwoLinePage::FitItemsToShownPage() {
+    const int rows = RowsOnShownPage();
+    if (rows < 0 || !List().m_hWnd || List().GetItemCount() == rows) return;
+    SetListItemCount(rows);
+    List().Invalidate(FALSE);
 }
 
 void TwoLinePage::StayOnShownPage(int before) {

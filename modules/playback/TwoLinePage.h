@@ -25,6 +25,10 @@ public:
 protected:
     void Refuse() { m_refused = true; }
     virtual void StayOnShownPage(int before);
+    // Rows the page shown holds; -1 keeps the list's full page of items. The list is cut to
+    // this count after each page turn, so a short last page draws no empty rows.
+    virtual int RowsOnShownPage() { return -1; }
+    void FitItemsToShownPage();
 
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     DECLARE_MESSAGE_MAP()

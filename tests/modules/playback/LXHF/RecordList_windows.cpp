@@ -183,9 +183,12 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CHECK(pager.PagerText(widgets::kPagerSelected) == L"0/");
         CHECK(pager.PagerText(widgets::kPagerPageCount) == L"共 2 页");
         CHECK(pager.PagerText(widgets::kPagerTotal) == L"3");
+        CHECK(pager.List().GetItemCount() == 2);
         pager.OnPagerCommand(widgets::kPagerCmdNext, 0);
         CHECK(pager.CurrentPage() == 1);
         CHECK(list->PageRowCount() == 1);
+        // The last page holds only its one item: no empty two-line row under it.
+        CHECK(pager.List().GetItemCount() == 1);
         CHECK(pager.PagerText(widgets::kPagerPageLabel) == L"第2页");
         CHECK(list->RowText(2, 0).Find(L" 片段-3") > 0);
         CHECK(list->RowText(2, 1) == L"00:00:06");
@@ -208,6 +211,7 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         };
         list->SetPager(request, 1, 2);
         pager.OnPagerCommand(widgets::kPagerCmdFirst, 0);
+        CHECK(pager.List().GetItemCount() == 2);
         pager.OnPagerCommand(widgets::kPagerCmdNext, 0);
         REQUIRE(asked == std::vector<int>{2});
         RecordBinding* search = panel.WindowBinding(0);
@@ -223,6 +227,7 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CHECK(asked.size() == 1);
         CHECK(pager.CurrentPage() == 1);
         CHECK(list->PageRowCount() == 2);
+        CHECK(pager.List().GetItemCount() == 2);
         CHECK(list->RowText(3, 0) == L"next page");
         panel.Command(kCmdStopAll, 0, 0);
     }
