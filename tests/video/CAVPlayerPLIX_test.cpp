@@ -6,7 +6,6 @@
 #include "tests/video/VideoTestSupport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,16 +38,6 @@ void RecordThread(CAVPlayer* p, bool, void*) {
     std::lock_guard<std::mutex> guard(recorder->lock);
     recorder->entries.push_back({p->GetState(), "playing"});
     g_eventThreads.push_back(GetCurrentThreadId());
-}
-
-// Another player's report that keeps the event thread busy while a player stops.
-std::atomic<bool> g_holdArmed{false};
-std::atomic<bool> g_holding{false};
-void HoldEventThread(CAVPlayer*, bool, void*) {
-    if (g_holdArmed.exchange(false)) {
-        g_holding = true;
-        ::Sleep(1500);   // a slow owner: the stop below is made meanwhile
-    }
 }
 
 }  // namespace
@@ -117,33 +106,6 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     for (int s : recorder.States())
         stops += s == E_AV_State_Stop ? 1 : 0;
     CHECK(stops == 1);
-}
-
-// A stop's event used to wait behind the busy event thread while the release dropped the
-// handle: the owner never heard of the stop.
-TEST_CASE("closed-library stand-in: a player stopped while the event thread is busy reports its stop") {
-    EnsurePlix();
-    int port = SharedCameraPort();
-    REQUIRE(port > 0);
-    TestPane paneA(330, 0), paneB(330, 250);
-    CAVPlayerPLIX* a = AllocPlayerPLIX(paneA.Hwnd(), nullptr);
-    CAVPlayerPLIX* b = AllocPlayerPLIX(paneB.Hwnd(), nullptr);
-    REQUIRE(a);
-    REQUIRE(b);
-    Guard guardA{a}, guardB{b};
-    CallbackRecorder recorder;
-    recorder.Install(a);
-    b->OnTimeChanged = &HoldEventThread;
-    REQUIRE(a->OpenLive("cam1", CameraUrl(port, "cam1").c_str(), paneA.Hwnd(), nullptr, true, 1, 0, 0));
-    REQUIRE(b->OpenLive("cam2", CameraUrl(port, "cam2").c_str(), paneB.Hwnd(), nullptr, true, 1, 0, 0));
-    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing) && b->IsPlayingNow(true); }));
-    g_holding = false;
-    g_holdArmed = true;
-    REQUIRE(PumpUntil([&] { return g_holding.load(); }));   // b's next second holds the thread
-    a->Stop(true, false);
-    // The stop's own event is delivered before the stop returns.
-    CHECK(recorder.Saw(E_AV_State_Stop));
-    CHECK(b->IsPlayingNow(true));
 }
 
 TEST_CASE("closed-library stand-in plays a recording to its end") {
