@@ -116,6 +116,12 @@ void DownloadJob::ThreadMain() {
     }
 }
 
+bool DownloadJob::WaitEnded(DWORD ms) const {
+    if (IsRunning() && m_thread)
+        ::WaitForSingleObject(m_thread.Get(), ms);
+    return !IsRunning();
+}
+
 int64_t DownloadJob::GetRemoteFileSize() const {
     if (url.empty()) return -1;
     if (!EnsureCurl()) return 0;

@@ -40,6 +40,9 @@ public:
     // True: the job's thread was running and now deletes the job (forget the pointer);
     // false: the job is idle and the caller deletes it.
     bool Cancel(bool deleteFiles);
+    // Waits at most ms for a running thread to end its work on the job (a stop or a cancel
+    // asked for before); true when no thread works on it any more.
+    bool WaitEnded(DWORD ms) const;
     // Non-zero while a thread works on the job.
     bool IsRunning() const { return (m_state.load() & kStateRunning) != 0; }
     bool IsCancelled() const { return cancelled.load(); }

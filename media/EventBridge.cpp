@@ -1,5 +1,7 @@
 #include "media/EventBridge.h"
 
+#include <cerrno>
+
 #include "platform/Thread.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Owned.h"
@@ -9,12 +11,14 @@ namespace media {
 EventBridge::~EventBridge() {
     Stop();
     pthread_cond_destroy(&m_wake);
+    pthread_cond_destroy(&m_drained);
     pthread_mutex_destroy(&m_lock);
 }
 
 EventBridge::EventBridge() {
     pthread_mutex_init(&m_lock, nullptr);
     platform::InitMonotonicCondition(&m_wake);
+    platform::InitMonotonicCondition(&m_drained);
 }
 
 bool EventBridge::Start(Handler handler, std::function<void()> flush, DWORD flushGapMs) {
@@ -43,7 +47,21 @@ void EventBridge::Stop(DWORD timeoutMs) {
 void EventBridge::Push(const BridgeEvent& event) {
     platform::MutexLock hold(m_lock);
     m_queue.push_back(event);
+    ++m_pushed;
     pthread_cond_signal(&m_wake);
+}
+
+bool EventBridge::Drain(DWORD timeoutMs) {
+    if (!m_thread || ::GetCurrentThreadId() == m_threadId)
+        return true;
+    platform::MutexLock hold(m_lock);
+    const uint64_t mark = m_pushed;
+    const timespec until = platform::MonotonicTimespec(platform::MonotonicNs() + int64_t(timeoutMs) * 1000000);
+    while (m_handled < mark && !m_quit) {
+        if (pthread_cond_timedwait(&m_drained, &m_lock, &until) == ETIMEDOUT)
+            break;
+    }
+    return m_handled >= mark;
 }
 
 bool EventBridge::WaitForEvent() {
@@ -88,6 +106,9 @@ void EventBridge::Run() {
             // An exception must not end the only thread that delivers player events.
             platform::LogCaught("event bridge: an event was dropped");
         }
+        platform::MutexLock hold(m_lock);
+        ++m_handled;
+        pthread_cond_broadcast(&m_drained);
     }
 }
 

@@ -34,6 +34,10 @@ public:
     // Ends the thread after the events already queued; waits at most timeoutMs.
     void Stop(DWORD timeoutMs = 3000);
     void Push(const BridgeEvent& event);
+    // Waits until every event pushed before the call has been handled, at most timeoutMs;
+    // true when they have. On the bridge's own thread, or once the bridge is ending, it
+    // returns at once.
+    bool Drain(DWORD timeoutMs);
     DWORD ThreadId() const { return m_threadId; }
 
 private:
@@ -53,6 +57,9 @@ private:
     pthread_mutex_t m_lock;
     pthread_cond_t m_wake;
     std::deque<BridgeEvent> m_queue;
+    uint64_t m_pushed = 0;            // events ever pushed, and ever handled (Drain's marks)
+    uint64_t m_handled = 0;
+    pthread_cond_t m_drained;
     bool m_quit = false;
 };
 

@@ -31,6 +31,9 @@ namespace {
 using media::PlaySession;
 using media::SessionEvent;
 
+// How long a release waits for the event thread to deliver the handle's last events.
+constexpr DWORD kReleaseDrainMs = 5000;
+
 struct Handle {
     libplix_engine_t* engine = nullptr;
     std::string url;
@@ -387,8 +390,11 @@ int plixplay_media_player_release(int handle) {
     std::shared_ptr<Handle> h = Find(handle);
     if (!h)
         return -1;
-    // After this returns no event of the handle is delivered: the event thread delivers
-    // under the same lock and finds the handle gone.
+    // The events the handle has made so far are delivered first (a stop's own event among
+    // them: a busy event thread would otherwise find the handle gone and drop it). After
+    // this returns no event of the handle is delivered: the event thread delivers under the
+    // same lock and finds the handle gone.
+    h->engine->bridge.Drain(kReleaseDrainMs);
     {
         platform::CsLock delivering(h->engine->delivery);
         platform::MutexLock hold(g_lock);

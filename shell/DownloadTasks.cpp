@@ -13,6 +13,10 @@ namespace {
 
 using Statement = std::unique_ptr<CSqlStatement>;
 
+// A stopped transfer ends within about a second (libcurl's progress call); a size query
+// still waiting for its answer holds no file.
+const DWORD kEndWaitMs = 10000;
+
 std::string Ansi(const wchar_t* wide) { return std::string(WideToAnsi(wide)); }
 
 bool Run(CSqlStatement& statement, const wchar_t* table, const char* what) {
@@ -133,10 +137,14 @@ std::string DownloadTargetPath(const CString& folder, const std::string& name) {
 }
 
 DownloadTasks::~DownloadTasks() {
-    // A job still transferring is told to stop and deletes itself; the partial file stays
-    // for the next start.
+    // Every transfer is told to stop, then the list waits for them: a closed list holds no
+    // partial file open, so the next list (the next login) can resume it. The partial files
+    // stay for the next start. A job whose thread does not end in time deletes itself.
     for (auto& job : m_running) {
-        if (job->IsRunning() && job->Cancel(false)) job.release();
+        if (job->IsRunning()) job->stopped = true;
+    }
+    for (auto& job : m_running) {
+        if (!job->WaitEnded(kEndWaitMs) && job->Cancel(false)) job.release();
     }
 }
 

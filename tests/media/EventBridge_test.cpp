@@ -72,3 +72,31 @@ TEST_CASE("the flush runs after a burst of events once, and again after later ev
     CHECK(flushes == 2);
     CHECK(handledAtFlush == 101);
 }
+
+// A release waits here for the events its handle made before it goes (its stop's among them).
+TEST_CASE("a drain returns once the events pushed before it are handled, and never blocks the bridge itself") {
+    platform::OwnedHandle hold(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(hold);
+    HANDLE holdHandle = hold.Get();
+    std::atomic<int> handled{0};
+    std::atomic<int> drainedInside{-1};
+    media::EventBridge bridge;
+    REQUIRE(bridge.Start([&](const media::BridgeEvent& event) {
+        if (event.kind == 0)
+            WaitForSingleObject(holdHandle, 30000);
+        if (event.kind == 9)   // the bridge's own thread: nothing to wait for
+            drainedInside = bridge.Drain(30000) ? 1 : 0;
+        ++handled;
+    }));
+    for (int kind : {0, 1, 2})
+        bridge.Push({nullptr, 0, kind, 0});
+    CHECK_FALSE(bridge.Drain(50));   // the first event is held
+    CHECK(handled == 0);
+    SetEvent(holdHandle);
+    CHECK(bridge.Drain(30000));
+    CHECK(handled == 3);
+    bridge.Push({nullptr, 0, 9, 0});
+    CHECK(bridge.Drain(30000));
+    CHECK(handled == 4);
+    CHECK(drainedInside == 1);
+}

@@ -6,6 +6,7 @@
 
 #include "common/PathSafety.h"
 #include "common/TextConvert.h"
+#include "platform/Handles.h"
 #include "platform/Path.h"
 #include "shell/LocalDatabase.h"
 #include "sqlite/CDbSQLite.h"
@@ -173,6 +174,27 @@ TEST_CASE("tasks cut off by an exit come back waiting, or restart and resume") {
     REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
     CHECK(SawRange(f.standin));
     CHECK(MatchesSource(job->finalPath, size));
+}
+
+TEST_CASE("a closed download list lets go of its partial files before it ends") {
+    Fixture f;
+    std::string partial;
+    {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        int asked = 0;
+        REQUIRE(tasks.Add(Task(f.File(200000, "held.mp4", "?stall=40000"), "held.mp4"), 0, f.Folder(&asked)) == 0);
+        DownloadJob* job = tasks.Running().front().get();
+        REQUIRE(testsupport::WaitUntil([&] { return job->GetPartialFileSize() >= 40000; }));
+        partial = job->PartialPath();
+    }   // the server still holds the transfer open
+    // Nothing writes to the partial file any more: the next list's resume can open it.
+    platform::OwnedHandle file(::CreateFileW(AnsiToWide(partial.c_str()), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    CHECK(static_cast<bool>(file));
+    file.Reset();
+    f.standin.Release();
+    CHECK(f.Rows(L"WHERE status=1") == 1);   // still a task cut off by an exit
 }
 
 TEST_CASE("deleting a running task with its file removes the partial file once the worker stops") {

@@ -10,6 +10,9 @@
 //   lumdriver parent HWND                       the handle of a window's parent
 //   lumdriver settext HWND ID TEXT              sets a control's text
 //   lumdriver selection HWND ID                 an edit's selected range: "start end"
+//   lumdriver caret HWND ID                     a tree's selected and first items as numbers
+//                                               (0: none): "selected first", to tell that a
+//                                               key moved the selection
 //   lumdriver click HWND ID                     the control's command, as a click would send it
 //                                               (to the control's parent: ID may be a grandchild)
 //   lumdriver select HWND ID INDEX              picks a combo box entry, as the operator would
@@ -213,7 +216,7 @@ bool PostKey(HWND window, WPARAM vk) {
 }
 
 int Usage() {
-    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|click|select|close|syscommand|focus|"
+    std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|caret|click|select|close|syscommand|focus|"
                "key|ctrlkey|ctlkey|gone|mouse|rect ...\n", stderr);
     return 2;
 }
@@ -328,6 +331,13 @@ int Run(const Args& args) {
         // With null pointers EM_GETSEL answers in its result, which crosses processes.
         DWORD range = (DWORD)::SendMessageW(ctl, EM_GETSEL, 0, 0);
         PrintLine(std::to_string(LOWORD(range)) + " " + std::to_string(HIWORD(range)));
+        return 0;
+    }
+    if (cmd == u"caret") {
+        // Item handles are only compared, never used: they come back as results.
+        LRESULT selected = ::SendMessageW(ctl, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        LRESULT first = ::SendMessageW(ctl, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        PrintLine(std::to_string((long long)selected) + " " + std::to_string((long long)first));
         return 0;
     }
     if (cmd == u"settext") {

@@ -25,15 +25,24 @@ for _ in $(seq 120); do $driver child "$frame" "$IDC_YWGL_MAKE_GIF" >/dev/null 2
 
 echo "== pick 衣锦坊 in the tree: its (empty) GIF list"
 tree=$($driver child "$frame" "$IDC_YWGL_TREE")
-$driver mouse "$frame" "$IDC_YWGL_TREE" 40 8
+tree_filled() { [ "$($driver count "$tree" 0)" -gt 1 ]; }
+wait_for 60 "the device tree stayed empty" tree_filled
 target=34020000001320000005
-# One Down at a time, each given its answer: a busy machine fills the tree late and answers
-# slowly, and keys sent ahead would run past the node.
+# One key at a time, each given its answer: a busy machine answers slowly, and keys sent ahead
+# would run past the node. A filled tree has no selection, and its keys need one: the click
+# selects the first node, and only once it has may the posted keys go (a click's real input
+# is handled after messages posted before it). A changed selection means the key was handled,
+# and a device node's GIF list with it (one handling, which a question to the tree never splits).
+selected() { $driver caret "$tree" 0 | cut -d' ' -f1; }
+on_first() { read -r sel first < <($driver caret "$tree" 0) && [ "$sel" = "$first" ] && [ "$sel" != 0 ]; }
+moved_from() { [ "$(selected)" != "$1" ]; }
+$driver mouse "$frame" "$IDC_YWGL_TREE" 40 8
+wait_for 30 "the click did not select the tree's first node" on_first
 for _ in $(seq 60); do
   grep -aq "GIFs of device $target" "$log" && break
-  before=$(grep -ac "GIFs of device" "$log" || true)
+  before=$(selected)
   $driver key "$tree" 0x28     # Down: the next node
-  for _ in $(seq 8); do [ "$(grep -ac "GIFs of device" "$log")" != "$before" ] && break; sleep 0.25; done
+  wait_for 30 "Down did not move the tree's selection from $before" moved_from "$before"
 done
 logged "0 GIFs of device $target"
 
