@@ -10,10 +10,14 @@ constexpr int kReflectConnecting = 1, kReflectPlaying = 3, kReflectClosed = 6, k
 // A live camera's stream does not end by itself: an end is a lost stream.
 bool IsLost(int state) { return state == E_AV_State_Lost || state == E_AV_State_End; }
 
+// A player reading on reports each new second as its state, which replaces Playing at once: a
+// panel that samples the state late sees only positions, and those mean it plays.
+int Sampled(int state) { return state == E_AV_State_Position ? E_AV_State_Playing : state; }
+
 }  // namespace
 
 PlayStateText BigScreenStateText(int playerState) {
-    switch (playerState) {
+    switch (Sampled(playerState)) {
     case E_AV_State_Connecting:
     case E_AV_State_Buffering:
         return {L"视频连接中...", kReflectConnecting};
@@ -28,7 +32,6 @@ PlayStateText BigScreenStateText(int playerState) {
         return {L"视频无法连接", kReflectFailed};
     case E_AV_State_Idle:
     case E_AV_State_Pausing:
-    case E_AV_State_Position:
         return {};
     default:
         return playerState < 0 ? PlayStateText{L"视频无法连接", kReflectFailed}
@@ -37,6 +40,7 @@ PlayStateText BigScreenStateText(int playerState) {
 }
 
 BigScreenWatch::Action BigScreenWatch::Observe(int playerState, uint32_t nowMs) {
+    playerState = Sampled(playerState);
     const bool changed = playerState != m_lastState;
     m_lastState = playerState;
     if (playerState == E_AV_State_Playing) {
@@ -58,6 +62,7 @@ BigScreenWatch::Action BigScreenWatch::Observe(int playerState, uint32_t nowMs) 
 }
 
 PlayStateText BigScreenWatch::TextFor(int playerState) const {
+    playerState = Sampled(playerState);
     if (m_reconnecting && playerState != E_AV_State_Playing && playerState != E_AV_State_Stop)
         return BigScreenStateText(E_AV_State_Lost);
     return BigScreenStateText(playerState);

@@ -26,7 +26,7 @@ TEST_CASE("a big-screen window shows each player state with its text and tree st
         {E_AV_State_Lost, "网络掉线，重新连接中", 13}, {E_AV_State_End, "网络掉线，重新连接中", 13},
         {E_AV_State_PlayErr, "视频无法连接", 11},     {-1, "视频无法连接", 11},
         {42, "视频已关闭失败", 11},                    {E_AV_State_Pausing, "", 0},
-        {E_AV_State_Idle, "", 0},
+        {E_AV_State_Idle, "", 0},                      {E_AV_State_Position, "视频播放中...", 3},
     };
     for (const Row& row : rows) {
         CAPTURE(row.state);
@@ -60,5 +60,23 @@ TEST_CASE("a lost camera is opened again at once, then every five seconds until 
     // Stopped by the operator: nothing is retried.
     watch.Closed();
     CHECK(watch.Observe(E_AV_State_Stop, 10000) == A::Show);
+    CHECK_FALSE(watch.Reconnecting());
+}
+
+TEST_CASE("a window whose player is already reporting positions when first looked at shows it plays") {
+    // The player's state turns from Playing to Position with its first second; a panel timer
+    // that came late on a busy machine left the window at "视频连接中..." for good.
+    using A = BigScreenWatch::Action;
+    BigScreenWatch watch;
+    watch.Opened();
+    CHECK(watch.Observe(E_AV_State_Connecting, 0) == A::Show);
+    CHECK(watch.Observe(E_AV_State_Position, 500) == A::Show);
+    CHECK(Text(watch.TextFor(E_AV_State_Position)) == "视频播放中...");
+    CHECK(watch.Observe(E_AV_State_Playing, 700) == A::None);
+    CHECK(watch.Observe(E_AV_State_Position, 900) == A::None);
+    // A lost camera that comes back straight into positions ends its reconnect.
+    CHECK(watch.Observe(E_AV_State_Lost, 1000) == A::Reopen);
+    watch.Opened();
+    CHECK(watch.Observe(E_AV_State_Position, 1500) == A::Show);
     CHECK_FALSE(watch.Reconnecting());
 }
