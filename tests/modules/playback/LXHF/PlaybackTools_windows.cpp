@@ -61,7 +61,8 @@ void ClickPane(plixVideoView* view) {
     LPARAM at = MAKELPARAM(rect.Width() / 2, rect.Height() / 2);
     ::SendMessageW(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::SendMessageW(view->m_hWnd, WM_LBUTTONUP, 0, at);
-    Pump();
+    // No pump here: the tool bar hides after five idle seconds, and pumping a playing window's
+    // frames on a busy machine can outlast them before the caller looks.
 }
 
 std::vector<CString> MenuTexts(CMenu* menu) {
