@@ -47,28 +47,39 @@ bool EndsWith(const std::string& text, const char* tail) {
     return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
 
-}  // namespace
-
-TEST_CASE("a record list row plays alone in the first idle window and the playing one goes on") {
-    playbacktest::RecordingServer recordings("testsrc");
+// Downloads of the record list go into dl\ of the recordings' folder, without asking.
+void DownloadsInto(const playbacktest::RecordingServer& recordings) {
     GetSaveFolderSettings() = SaveFolderSettings{};
     lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
     GetSaveFolderSettings().dontAsk[2] = 1;
     ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+}
+
+// The stand-in camera quick-searched over the last two hours from the panel's tree page, until
+// window 1 plays the search's first record.
+void SearchCamera(PlaybackPanel& panel) {
+    PlaybackTreePage* page = playbacktest::TreePageOf(panel);
+    REQUIRE(page);
+    REQUIRE(page->SelectDevice("34020000001320000001"));
+    {
+        ModalDriver span(AnswerTwoHours);
+        REQUIRE(page->QuickSearch("34020000001320000001") == 0);
+    }
+    REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+}
+
+}  // namespace
+
+TEST_CASE("a record list row plays alone in the first idle window and the playing one goes on") {
+    playbacktest::RecordingServer recordings("testsrc");
+    DownloadsInto(recordings);
     auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackPanel& panel = *stage.panel;
-        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
-        REQUIRE(page);
-        REQUIRE(page->SelectDevice("34020000001320000001"));
-        {
-            ModalDriver span(AnswerTwoHours);
-            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
-        }
-        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        SearchCamera(panel);
         PlaybackRecordList* list = panel.RecordList();
         REQUIRE(list);
         REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
@@ -243,14 +254,7 @@ TEST_CASE("a pick in another piece switches the playing window to it and says so
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackPanel& panel = *stage.panel;
-        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
-        REQUIRE(page);
-        REQUIRE(page->SelectDevice("34020000001320000001"));
-        {
-            ModalDriver span(AnswerTwoHours);
-            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
-        }
-        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        SearchCamera(panel);
         RecordBinding* search = panel.WindowBinding(0);
         REQUIRE(search);
         REQUIRE(search->context);
@@ -273,24 +277,14 @@ TEST_CASE("a pick in another piece switches the playing window to it and says so
 
 TEST_CASE("the panel's download commands take the focused window's recording; the list's stop takes its row's") {
     playbacktest::RecordingServer recordings("testsrc");
-    GetSaveFolderSettings() = SaveFolderSettings{};
-    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
-    GetSaveFolderSettings().dontAsk[2] = 1;
-    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    DownloadsInto(recordings);
     auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackPanel& panel = *stage.panel;
-        PlaybackTreePage* page = playbacktest::TreePageOf(panel);
-        REQUIRE(page);
-        REQUIRE(page->SelectDevice("34020000001320000001"));
-        {
-            ModalDriver span(AnswerTwoHours);
-            REQUIRE(page->QuickSearch("34020000001320000001") == 0);
-        }
-        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, playbacktest::kPlayMs));
+        SearchCamera(panel);
         PlaybackRecordList* list = panel.RecordList();
         REQUIRE(list);
         REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
