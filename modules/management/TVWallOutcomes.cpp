@@ -20,8 +20,8 @@ void CTVWallPanel::OnWindowOutcome(PanelMessage* record) {
     const CString said = text ? *text : CString();
     switch (code) {
     case kTvOutcomeRecordOn:
-        // A started recording is good news: the success icon, as everywhere else.
-        ShowMessageDlg(L"前端录像启动OK", said, false);
+        // The TV wall's box carries the error icon, unlike playback's for the same text.
+        ShowMessageDlg(L"前端录像启动OK", said, true);
         if (m_pollReflector && device) m_pollReflector->OnCommandResult(kTvCmdPolling, device, kReflectRecording);
         break;
     case kTvOutcomeRecordOff:
