@@ -126,7 +126,9 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         // A pick inside the segment seeks the focused window: paused, its time jumps.
         panel.Command(kCmdPause, 0, 0);
         REQUIRE(PumpUntil([&] { return stage.State(1) == E_AV_State_Pausing; }, playbacktest::kPlayMs));
-        CHECK(panel.Grid()->GetViewByIndex(1)->SecondName() == L"视频播放暂停");
+        // The player's state turns before the panel has handled its event: wait for the text.
+        CHECK(PumpUntil([&] { return panel.Grid()->GetViewByIndex(1)->SecondName() == L"视频播放暂停"; },
+                        playbacktest::kPlayMs));
         CAVPlayer* player = panel.PlayerOf(1);
         REQUIRE(player);
         REQUIRE(player->GetTime() < 4000);
