@@ -42,6 +42,7 @@ BOOL CLXHFDlgBatDown::OnInitDialog() {
     m_list.InsertColumn(0, L"录像文件", LVCFMT_LEFT, 220);
     m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
     m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
+    CenterWindow();   // over the module that opened it, not at the screen's corner
     return TRUE;
 }
 

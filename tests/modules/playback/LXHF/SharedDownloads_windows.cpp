@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,12 @@ TEST_CASE("recording downloads: one owner for playback and business management, 
         ModalDriver operatorHand([&](HWND dlg) {
             if (IsBatchDialog(dlg) && shown == 0) {
                 ++shown;
+                // It opened at the screen's top-left corner, over the device tree.
+                CRect mine, owner;
+                ::GetWindowRect(dlg, &mine);
+                ywglHost.GetWindowRect(&owner);
+                CHECK(std::abs(mine.CenterPoint().x - owner.CenterPoint().x) <= 1);
+                CHECK(std::abs(mine.CenterPoint().y - owner.CenterPoint().y) <= 1);
                 HWND combo = ::GetDlgItem(dlg, IDC_LXHF_BATCH_SPAN);
                 ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
                 ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_BATCH_QUERY, BN_CLICKED),
@@ -134,6 +141,7 @@ TEST_CASE("recording downloads: one owner for playback and business management, 
                 TickAll(list);
                 Pump();
                 SaveWindowImage(dlg, "ywgl_recent_downloads");
+                Screenshot("ywgl_recent_downloads_over_module");
                 ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
             } else if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
                 told += WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
