@@ -2,6 +2,7 @@
 // real windows against the stand-in: a stored unfinished download restarts once with both
 // modules open, business management's "最近录像文件下载" (32917) adds its batch to the tasks
 // playback's download list shows, and a closed download list leaves its downloads running.
+// Media management's tree batch adds recordings to them too, not to its uploaded-file list.
 #include "modules/playback/PlaybackDownloadPage.h"
 
 #include <commctrl.h>
@@ -14,6 +15,7 @@
 #include "modules/management/YwglLeft.h"
 #include "modules/management/YwglPanel.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackTreePage.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
 #include "resources/ywgl_res.h"
@@ -81,7 +83,72 @@ void TickAll(HWND list) {
     }
 }
 
+// Every finished and unfinished task of a list goes: the database is shared by the runs.
+void Forget(DownloadTasks& tasks) {
+    while (!tasks.Running().empty()) tasks.Remove(tasks.Running().front().get(), false);
+    while (!tasks.Finished().empty()) tasks.Remove(tasks.Finished().front().get(), false);
+}
+
+// The batch dialog as an operator answers it: the last hour asked, every row ticked, OK.
+struct BatchAnswer {
+    int shown = 0, rows = 0;
+    CString told;
+    ModalDriver driver{[this](HWND dlg) {
+        if (IsBatchDialog(dlg) && shown == 0) {
+            ++shown;
+            HWND combo = ::GetDlgItem(dlg, IDC_LXHF_BATCH_SPAN);
+            ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
+            ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_BATCH_QUERY, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_LXHF_BATCH_QUERY)));
+            HWND list = ::GetDlgItem(dlg, IDC_LXHF_BATCH_LIST);
+            rows = ListView_GetItemCount(list);
+            TickAll(list);
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        } else if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
+            told += WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    }};
+};
+
 }  // namespace
+
+TEST_CASE("recording downloads: media management's tree batch feeds them, not its uploaded-file list") {
+    playbacktest::RecordingServer recordings("testsrc");
+    CString folder = recordings.dir.File(L"dl\\");
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], folder, 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    auto app = playbacktest::StartAppWithTree();
+    {
+        playbacktest::Stage<CMTGLPanel> stage;
+        PlaybackDownloadPage* uploads = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(uploads);
+        REQUIRE(uploads->Tasks());
+        REQUIRE(stage.downloads.Tasks());
+        Forget(*uploads->Tasks());
+        Forget(*stage.downloads.Tasks());
+        PlaybackTreePage* tree = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(tree);
+        REQUIRE(tree->SelectDevice("34020000001320000001"));
+        {
+            BatchAnswer answer;
+            tree->SendMessage(WM_COMMAND, ID_PLAYBACK_TREE_BATCH, 0);
+            CHECK(answer.shown == 1);
+            CHECK(answer.rows == 3);
+            CHECK(answer.told.IsEmpty());
+        }
+        // Recordings, with their device and times: the uploaded-file list keeps none of them.
+        DownloadTasks* recordingTasks = stage.downloads.Tasks();
+        CHECK(recordingTasks->Running().size() + recordingTasks->Finished().size() == 3);
+        CHECK(uploads->Tasks()->Running().empty());
+        CHECK(uploads->Tasks()->Finished().empty());
+        CHECK(PumpUntil([&] { return playbacktest::CountFiles(folder, L".mp4") == 3; }, playbacktest::kPlayMs));
+        Forget(*recordingTasks);
+    }
+}
 
 TEST_CASE("recording downloads: one owner for playback and business management, 32917 feeds it") {
     playbacktest::RecordingServer recordings("testsrc");
