@@ -180,6 +180,10 @@ bool CLumarisApp::StartSession() {
         ShowStartupError(L"初始化本地数据库失败");
         return false;
     }
+    // One owner of the user's recording downloads for every module that shows or feeds them.
+    m_recordingDownloads = std::make_unique<DownloadOwner>(DownloadTable::Recordings, CString(kLocalDatabaseFile),
+                                                           m_state.userName, true);
+    SetCurrentRecordingDownloads(m_recordingDownloads.get());
     // Every snapshot, clip and download asks its folder from the settings 设置 edits.
     m_saveFolders = std::make_unique<SettingsSaveFolders>(m_state.settings, *m_localDb, m_state.userName, kIniPath);
     InstallSaveFolderStore(m_saveFolders.get());
@@ -226,6 +230,11 @@ void CLumarisApp::EndSession() {
     m_caches->End();
 }
 
+void CLumarisApp::EndRecordingDownloads() {
+    SetCurrentRecordingDownloads(nullptr);
+    m_recordingDownloads.reset();
+}
+
 void CLumarisApp::WaitPumping(float seconds) {
     if (!(seconds > 0))
         return;
@@ -246,6 +255,7 @@ int CLumarisApp::ExitInstance() {
     // A start-up that ended after the login (a refused voice question, a failed local
     // database) used to leave the session open on the platform. The frame's exit has logged
     // out already; this does nothing then.
+    EndRecordingDownloads();
     if (m_state.loggedIn) m_session.LogOut(kExitLogoutMs);
     if (m_voiceShutdown) m_voiceShutdown();
     // The threads end and are joined before the holders they write into go.

@@ -13,6 +13,7 @@
 #include "api/Records_User.h"
 #include "platform/Handles.h"
 #include "platform/mfc/afxwin.h"
+#include "shell/DownloadOwner.h"
 #include "shell/LocalDatabase.h"
 #include "shell/Session.h"
 #include "shell/SessionCaches.h"
@@ -65,6 +66,9 @@ public:
     // SessionCaches::End). Safe to call more than once and before anything started.
     void EndSession();
     bool SessionEnded() const { return m_caches->Ended(); }
+    // The session's recording downloads stop (letting go of their partial files) and their
+    // owner goes; before the logout, so no transfer outlives the session. Safe to repeat.
+    void EndRecordingDownloads();
 
     // A timed wait that keeps the windows of this thread answering (seconds; 0 or less: none).
     void WaitPumping(float seconds);
@@ -106,6 +110,7 @@ private:
     SessionState m_state;
     Session m_session;
     std::unique_ptr<SessionCaches> m_caches;   // reads m_state, posts through m_session's worker
+    std::unique_ptr<DownloadOwner> m_recordingDownloads;   // from the login to the logout
     bool m_sessionFilesReady = false;  // this run prepared ".\context.bin"
 };
 

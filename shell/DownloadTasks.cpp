@@ -315,3 +315,24 @@ bool DownloadTasks::Restart(const std::string& url, const CString& folder) {
     m_running.push_back(std::move(job));
     return true;
 }
+
+NewDownload DownloadOfRecord(const VideoFileInfo& record) {
+    NewDownload task;
+    task.url = record.httpUri;
+    // The file keeps the name the platform serves it under.
+    size_t slash = record.httpUri.find_last_of('/');
+    task.name = slash == std::string::npos ? record.httpUri : record.httpUri.substr(slash + 1);
+    if (task.name.empty()) {
+        // An address ending in "/" names nothing: the device and the start time do.
+        std::string stamp = record.playStartTime;
+        for (char& c : stamp) {
+            if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
+        }
+        task.name = record.deviceName + "_" + stamp + ".mp4";
+    }
+    task.fileType = "mp4";
+    task.playStartTime = record.playStartTime;
+    task.playEndTime = record.playEndTime;
+    task.deviceNum = record.deviceNum;
+    return task;
+}

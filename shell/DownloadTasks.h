@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/DownloadJob.h"
+#include "api/Records_Media.h"
 #include "platform/CString.h"
 
 class CDbSQLite;
@@ -108,3 +109,6 @@ private:
 // folder + the safe form of name, made unique on disk, in the ANSI code page; empty when the
 // name cannot be placed inside folder.
 std::string DownloadTargetPath(const CString& folder, const std::string& name);
+
+// The download task of a recording: the file is named as in its address (after the last "/").
+NewDownload DownloadOfRecord(const VideoFileInfo& record);

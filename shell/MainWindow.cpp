@@ -18,7 +18,10 @@ bool CLumarisApp::CreateMainWindow() {
     host.reportAllowed = m_state.isAdministrator;
     host.sessionIntervalSec = m_state.sessionIntervalSec;
     host.deviceChangePollMs = ReadDeviceChangePollMs(kIniPath);
-    host.logout = [this] { m_session.LogOut(kExitLogoutMs); };
+    host.logout = [this] {
+        EndRecordingDownloads();
+        m_session.LogOut(kExitLogoutMs);
+    };
     host.endTraffic = [this] {
         m_session.EndTraffic();
         if (m_voiceSessionEnd)

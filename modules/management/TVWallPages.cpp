@@ -317,6 +317,8 @@ void CTVWallDlgLeft_Decorder::OnDestroy() {
 }
 
 void CTVWallDlgLeft_Decorder::LoadDecoders() {
+    if (m_loading) return;
+    m_loading = true;
     HWND self = m_hWnd;
     m_calls.Push([self] {
         PostResult(self, MSG_TVWALL_DECODERS, std::make_unique<DecoderListResult>(FetchDecoders()));
@@ -324,34 +326,77 @@ void CTVWallDlgLeft_Decorder::LoadDecoders() {
 }
 
 LRESULT CTVWallDlgLeft_Decorder::OnTabSelected(WPARAM, LPARAM) {
-    if (!m_loaded) LoadDecoders();
+    LoadDecoders();
     return 0;
 }
 
+namespace {
+
+CString DecoderRootText(const std::vector<DeviceInfo>& decoders) {
+    CString text;
+    text.Format(L"用户设备(%d/%d)", CountOnline(decoders), static_cast<int>(decoders.size()));
+    return text;
+}
+
+}  // namespace
+
 LRESULT CTVWallDlgLeft_Decorder::OnDecoders(WPARAM, LPARAM lp) {
     std::unique_ptr<DecoderListResult> result = TakeResult<DecoderListResult>(lp);
+    m_loading = false;
     if (!result->ok) {
+        // A later load that fails leaves the decoders shown as they were.
+        if (m_loaded) return 0;
         m_tree->DeleteAllItems();
         m_tree->InsertItem(L"获取解码器失败");
         return 0;
     }
+    if (m_loaded) FollowDecoders(result->decoders);
+    else BuildDecoders(result->decoders);
     m_loaded = true;
+    return 0;
+}
+
+void CTVWallDlgLeft_Decorder::BuildDecoders(const std::vector<DeviceInfo>& decoders) {
     m_fetching.clear();
     m_tree->DeleteAllItems();
     m_tree->ReleaseNodeData();
-    CString rootText;
-    rootText.Format(L"用户设备(%d/%d)", CountOnline(result->decoders), static_cast<int>(result->decoders.size()));
     EquipNodeData* rootNode = m_tree->AllocNodeData();
     rootNode->kind = EquipNodeKind::Root;
-    HTREEITEM root = m_tree->InsertNode(rootText, rootNode);
-    for (const DeviceInfo& decoder : result->decoders) {
+    HTREEITEM root = m_tree->InsertNode(DecoderRootText(decoders), rootNode);
+    for (const DeviceInfo& decoder : decoders) {
         EquipNodeData* node = m_tree->AllocNodeData();
         node->kind = EquipNodeKind::RecorderDevice;
         node->Own(new DeviceInfo(decoder));
         m_tree->InsertNode(AnsiToCString(decoder.name), node, root);
     }
     m_tree->Expand(root, TVE_EXPAND);
-    return 0;
+}
+
+void CTVWallDlgLeft_Decorder::FollowDecoders(const std::vector<DeviceInfo>& decoders) {
+    HTREEITEM root = m_tree->GetRootItem();
+    m_tree->SetItemText(root, DecoderRootText(decoders));
+    auto listed = [&decoders](const std::string& number) {
+        return std::any_of(decoders.begin(), decoders.end(), [&](const DeviceInfo& d) { return d.value == number; });
+    };
+    // Decoders gone from the list go with their channels; the others keep theirs.
+    for (HTREEITEM item = m_tree->GetChildItem(root); item;) {
+        HTREEITEM next = m_tree->GetNextSiblingItem(item);
+        EquipNodeData* node = m_tree->NodeData(item);
+        DeviceInfo* decoder = node ? node->As<DeviceInfo>() : nullptr;
+        if (!decoder || !listed(decoder->value)) m_tree->DeleteItem(item);
+        item = next;
+    }
+    for (const DeviceInfo& decoder : decoders) {
+        if (HTREEITEM item = FindDecoder(decoder.value)) {
+            *m_tree->NodeData(item)->As<DeviceInfo>() = decoder;
+            m_tree->SetItemText(item, AnsiToCString(decoder.name));
+            continue;
+        }
+        EquipNodeData* node = m_tree->AllocNodeData();
+        node->kind = EquipNodeKind::RecorderDevice;
+        node->Own(new DeviceInfo(decoder));
+        m_tree->InsertNode(AnsiToCString(decoder.name), node, root);
+    }
 }
 
 HTREEITEM CTVWallDlgLeft_Decorder::FindDecoder(const std::string& number) {

@@ -113,13 +113,16 @@ protected:
     int m_bottomPx;
 };
 
-// The decoders (device list, type 114) with their channels fetched on a double click.
+// The decoders (device list, type 114) with their channels fetched on a double click. Each
+// selection of the page loads the list again: the root's count and the decoders follow it in
+// place, so channels already fetched keep their items and texts.
 class CTVWallDlgLeft_Decorder : public TVWallTreePage {
 public:
     explicit CTVWallDlgLeft_Decorder(CPanelView* view);
     ~CTVWallDlgLeft_Decorder() override;
     void LoadDecoders();
     bool Fetching() const { return !m_fetching.empty(); }
+    bool Loading() const { return m_loading; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -134,9 +137,12 @@ protected:
 private:
     void Choose();
     HTREEITEM FindDecoder(const std::string& number);
+    void BuildDecoders(const std::vector<DeviceInfo>& decoders);
+    void FollowDecoders(const std::vector<DeviceInfo>& decoders);
     TVWallCallQueue m_calls;
     std::vector<std::string> m_fetching;   // decoder numbers whose channels are being fetched
     bool m_loaded = false;
+    bool m_loading = false;                // a list load is queued or under way
 };
 
 // The user's device tree with the polling bar: push a device or a node, start and stop polling.

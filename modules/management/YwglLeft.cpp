@@ -10,6 +10,7 @@
 #include "modules/management/YwglRules.h"
 #include "resources/ywgl_res.h"
 #include "shell/AppMessages.h"
+#include "shell/LxhfBatchDlg.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "video/CCreateGifDlg.h"
@@ -20,6 +21,7 @@ BEGIN_MESSAGE_MAP(CYWGLDlgLeft_Equipment, plixDialog)
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_YWGL_MAKE_GIF, &CYWGLDlgLeft_Equipment::OnMakeGif)
     ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_YWGL_TREE_DOWNLOAD, &CYWGLDlgLeft_Equipment::OpenRecentDownloads)
     ON_WM_DESTROY()
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CYWGLDlgLeft_Equipment::OnReceiverResult)
 END_MESSAGE_MAP()
@@ -185,11 +187,19 @@ void CYWGLDlgLeft_Equipment::OnContextMenu(CWnd*, CPoint pt) {
     m_tree.SelectItem(item);
     CMenu menu;
     if (!menu.LoadMenu(IDR_YWGL_TREE_MENU)) return;
-    // The entries act on recordings, which this module has none of: shown, never chosen.
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
 }
 
 void CYWGLDlgLeft_Equipment::OnMakeGif() { OpenGifDialog(); }
+
+void CYWGLDlgLeft_Equipment::OpenRecentDownloads() {
+    HTREEITEM item = m_tree.GetSelectedItem();
+    EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;
+    DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
+    if (!device) return;
+    DeviceInfo chosen = *device;   // the tree may be rebuilt while the dialog runs
+    RunRecentDownloads(chosen, this);
+}
 
 INT_PTR CYWGLDlgLeft_Equipment::RunGifDialog(CCreateGifDlg& dialog) { return dialog.DoModal(); }
 

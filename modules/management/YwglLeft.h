@@ -2,9 +2,10 @@
 // CYWGLDlgLeft_Equipment: the business management module's device page. It lists the cached
 // device tree, which the search field searches by name; a click on a device shows that
 // device's GIFs in the list pane; "GIF制作" or a double-click opens the GIF creation dialog,
-// and a GIF made joins the device's list. The tree menu's entries belong to recording
-// playback (its batch download feeds that module's download list) and are shown greyed.
-// UI thread only.
+// and a GIF made joins the device's list. The tree menu's "最近录像文件下载" opens the batch
+// download of the device's recent recordings, which feeds the session's recording downloads
+// (shown by recording playback's download list); its other entries have nothing to act on
+// here and are shown greyed. UI thread only.
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     // What a click on item does: a device's GIFs go to the list pane.
     void ShowDeviceOf(HTREEITEM item);
     void OpenGifDialog();
+    // "最近录像文件下载": the batch download of the selected device's recent recordings.
+    void OpenRecentDownloads();
     // Selects the next node after the selected one whose name holds the search field's text
     // (wrapping round); null when the text is empty or nothing holds it.
     HTREEITEM FindNext();

@@ -8,17 +8,9 @@
 #include "common/TimeHelpers.h"
 #include "modules/playback/TimePicker.h"
 #include "resources/playback_res.h"
+#include "shell/RecentSpans.h"
 
 namespace {
-
-struct SpanItem {
-    const wchar_t* text;
-    int seconds;
-};
-
-const SpanItem kSpans[] = {
-    {L"30分钟", 1800}, {L"1小时", 3600}, {L"2小时", 7200}, {L"6小时", 21600}, {L"12小时", 43200}, {L"24小时", 86400},
-};
 
 // The picker starts this long before now.
 constexpr int64_t kPickBeforeNowSec = 900;
@@ -33,15 +25,6 @@ std::string TimeText(int64_t t) {
 
 }  // namespace
 
-void FillSpanCombo(CWnd* combo) {
-    if (!combo) return;
-    for (const SpanItem& item : kSpans) {
-        LRESULT at = ::SendMessageW(combo->m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text));
-        ::SendMessageW(combo->m_hWnd, CB_SETITEMDATA, at, item.seconds);
-    }
-    ::SendMessageW(combo->m_hWnd, CB_SETCURSEL, 0, 0);
-}
-
 BEGIN_MESSAGE_MAP(CLXHFSetDlg, plixDialog)
     ON_CBN_SELCHANGE(IDC_LXHF_SET_SPAN, &CLXHFSetDlg::OnSpanChanged)
 END_MESSAGE_MAP()
@@ -50,14 +33,6 @@ CLXHFSetDlg::CLXHFSetDlg(CWnd* parent) : plixDialog(IDD_LXHF_SET, parent) {}
 
 bool CLXHFSetDlg::HasKeptSpan() { return g_keptSpanSec > 0; }
 void CLXHFSetDlg::DropKeptSpan() { g_keptSpanSec = 0; }
-int CLXHFSetDlg::SpanCount() { return static_cast<int>(std::size(kSpans)); }
-int CLXHFSetDlg::SpanSeconds(int index) {
-    return index >= 0 && index < SpanCount() ? kSpans[index].seconds : kSpans[0].seconds;
-}
-
-const wchar_t* CLXHFSetDlg::SpanText(int index) {
-    return index >= 0 && index < SpanCount() ? kSpans[index].text : kSpans[0].text;
-}
 
 INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
     if (force) DropKeptSpan();
@@ -68,7 +43,7 @@ INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
         return IDOK;
     }
     m_picked = now - kPickBeforeNowSec;
-    m_spanSec = kSpans[0].seconds;
+    m_spanSec = RecentSpanSeconds(0);
     if (DoModal() != IDOK) return IDCANCEL;
     start = TimeText(m_span.start);
     end = TimeText(m_span.end);

@@ -18,10 +18,6 @@ public:
 
     static bool HasKeptSpan();
     static void DropKeptSpan();
-    // The span items: text and seconds (the batch download offers the same spans).
-    static int SpanCount();
-    static int SpanSeconds(int index);
-    static const wchar_t* SpanText(int index);
 
     // The range label as it reads now.
     CString RangeText() const;
@@ -42,6 +38,3 @@ private:
     int m_spanSec = 0;
     PickedSpan m_span;
 };
-
-// Fills a combo box with the span items (item data: seconds) and selects the first.
-void FillSpanCombo(CWnd* combo);

@@ -55,17 +55,16 @@ BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
     m_list.SetProvider(this);
     m_list.SetColumns(nullptr, nullptr, 1);
     m_list.SetDoubleLineRows();
-    // Its own connection to the client's database: the table rows of this user's tasks.
-    if (m_db.Open(L"lumaris.db") && LocalDatabase(m_db).CreateTables()) {
-        m_store = std::make_unique<DownloadTaskStore>(
-            m_db, m_recordings ? DownloadTable::Recordings : DownloadTable::UploadedFiles, CurrentSession().userName);
-        m_tasks = std::make_unique<DownloadTasks>(*m_store);
-        // Recordings restart (resuming from their partial files); uploaded files wait for a start.
-        int stored = m_tasks->LoadStored(m_recordings);
-        WriteRunLog(L"下载列表：恢复 %d 个任务，已完成 %d 个", stored, static_cast<int>(m_tasks->Finished().size()));
+    if (m_recordings) {
+        m_owner = CurrentRecordingDownloads();
     } else {
-        WriteRunLog(L"下载列表：无法打开 lumaris.db");
+        // Uploaded files wait for a start; recordings restart (resuming from their partial files).
+        m_ownTasks = std::make_unique<DownloadOwner>(DownloadTable::UploadedFiles, kLocalDatabaseFile,
+                                                     CurrentSession().userName, false);
+        m_owner = m_ownTasks.get();
     }
+    if (m_owner) m_listening = m_owner->Listen([this] { Rebuild(); });
+    else WriteRunLog(L"下载列表：没有录像下载任务的所有者");
     Rebuild();
     SetTimer(kMoveTimer, 5000, nullptr);
     return TRUE;
@@ -73,6 +72,9 @@ BOOL PlaybackDownloadPage::CreatePage(CWnd* parent) {
 
 void PlaybackDownloadPage::OnDestroy() {
     KillTimer(kMoveTimer);
+    // The session's recording downloads run on without this view.
+    if (m_owner && m_listening) m_owner->Forget(m_listening);
+    m_listening = 0;
     CDialog::OnDestroy();
 }
 
@@ -89,9 +91,11 @@ void PlaybackDownloadPage::ShowFinished(bool finished) {
 }
 
 void PlaybackDownloadPage::Rebuild() {
+    if (!m_list.m_hWnd) return;
     m_list.DeleteAllItems();
-    if (!m_tasks) return;
-    const auto& jobs = m_showFinished ? m_tasks->Finished() : m_tasks->Running();
+    DownloadTasks* tasks = Tasks();
+    if (!tasks) return;
+    const auto& jobs = m_showFinished ? tasks->Finished() : tasks->Running();
     int row = 0;
     for (const auto& job : jobs) {
         size_t slash = job->targetPath.find_last_of('\\');
@@ -113,21 +117,16 @@ void PlaybackDownloadPage::OnTimer(UINT_PTR id) {
         CDialog::OnTimer(id);
         return;
     }
-    if (m_tasks && !m_tasks->MoveFinished().empty()) Rebuild();
-    else m_list.Invalidate();
+    // Moved jobs reach this view through the owner's notice.
+    if (!m_owner || m_owner->MoveFinished().empty()) m_list.Invalidate();
 }
 
 LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
     auto* task = reinterpret_cast<const NewDownload*>(lParam);
-    if (!task || !m_tasks) return -1;
+    if (!task || !Tasks()) return -1;
     DownloadTasks::Found found = DownloadTasks::Found::None;
-    auto choose = [](CString& folder) {
-        CSaveCfmDlg ask;
-        folder = ask.AskSavePath(2);
-        return !folder.IsEmpty();
-    };
     uint32_t batch = static_cast<uint32_t>(wParam);
-    int result = m_tasks->Add(*task, batch, choose, &found);
+    int result = m_owner->Add(*task, batch, AskDownloadFolder, &found);
     if (result == DownloadTasks::kDuplicate && batch == 0) {
         if (found == DownloadTasks::Found::Finished) {
             if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES)
@@ -137,7 +136,6 @@ LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
         }
         result = 0;
     }
-    Rebuild();
     return result;
 }
 
@@ -192,7 +190,8 @@ BOOL PlaybackDownloadPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->idFrom != kListId || !m_tasks) return CDialog::OnNotify(wParam, lParam, result);
+    DownloadTasks* tasks = Tasks();
+    if (header->idFrom != kListId || !tasks) return CDialog::OnNotify(wParam, lParam, result);
     int code = static_cast<int>(header->code);
     if (code == static_cast<int>(NM_RCLICK)) {
         CMenu menu;
@@ -219,10 +218,10 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
         DeleteJobs({job});
         break;
     case widgets::kDownloadCodeStart:
-        m_tasks->Start(job);
+        tasks->Start(job);
         break;
     case widgets::kDownloadCodeStop:
-        m_tasks->Stop(job);
+        tasks->Stop(job);
         break;
     default:
         break;
@@ -283,29 +282,30 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
 LRESULT PlaybackDownloadPage::OnStopText(WPARAM, LPARAM lParam) {
     // The left tab panel owns the text and frees it after this returns.
     auto* address = reinterpret_cast<const CString*>(lParam);
-    if (!address || !m_tasks) return -1;
+    if (!address || !Tasks()) return -1;
     StopTask(std::string(WideToAnsi(*address)));
     return 0;
 }
 
 void PlaybackDownloadPage::StopTask(const std::string& url) {
-    if (DownloadJob* job = m_tasks ? m_tasks->FindRunning(url) : nullptr) {
-        m_tasks->Stop(job);
+    DownloadTasks* tasks = Tasks();
+    if (DownloadJob* job = tasks ? tasks->FindRunning(url) : nullptr) {
+        tasks->Stop(job);
         m_list.Invalidate();
         return;
     }
-    if (m_tasks && m_tasks->FindFinished(url)) ShowMessageDlg(L"无效", L"该任务已在下载完成", true);
+    if (tasks && tasks->FindFinished(url)) ShowMessageDlg(L"无效", L"该任务已在下载完成", true);
     else ShowMessageDlg(L"无效", L"该录像文件尚未加入下载中", true);
 }
 
 void PlaybackDownloadPage::RestartJob(const std::string& url) {
-    CSaveCfmDlg ask;
-    CString folder = ask.AskSavePath(2);
-    if (folder.IsEmpty()) return;
-    if (!m_tasks->Restart(url, folder)) {
+    CString folder;
+    if (!AskDownloadFolder(folder)) return;
+    if (!Tasks()->Restart(url, folder)) {
         ShowMessageDlg(L"提示", L"重新下载失败，请重新启动应用程序！", true);
         return;
     }
+    m_owner->Changed();
     ShowFinished(false);
 }
 
@@ -332,7 +332,8 @@ CMenu* PlaybackDownloadPage::BuildRowMenu(CMenu& menu) {
 
 void PlaybackDownloadPage::RunRowCommand(UINT id) {
     std::vector<DownloadJob*> jobs = SelectedJobs();
-    if (!m_tasks) return;
+    DownloadTasks* tasks = Tasks();
+    if (!tasks) return;
     if (id == ID_DOWNLOAD_VIEW) {
         // The first selected row, or the first row when none is.
         DownloadJob* job = jobs.empty() ? JobAt(0) : jobs.front();
@@ -345,8 +346,8 @@ void PlaybackDownloadPage::RunRowCommand(UINT id) {
     }
     for (DownloadJob* job : jobs) {
         if (job->status.load() == DownloadJob::kDone) continue;
-        if (id == ID_DOWNLOAD_START) m_tasks->Start(job);
-        else if (id == ID_DOWNLOAD_STOP && job->IsRunning()) m_tasks->Stop(job);
+        if (id == ID_DOWNLOAD_START) tasks->Start(job);
+        else if (id == ID_DOWNLOAD_STOP && job->IsRunning()) tasks->Stop(job);
     }
     m_list.Invalidate();
 }
@@ -358,10 +359,10 @@ void PlaybackDownloadPage::DeleteJobs(const std::vector<DownloadJob*>& jobs) {
     bool inUse = false;
     for (DownloadJob* job : jobs) {
         bool held = false;
-        m_tasks->Remove(job, answer == 6, &held);
+        Tasks()->Remove(job, answer == 6, &held);
         inUse = inUse || held;
     }
-    Rebuild();
+    m_owner->Changed();
     if (inUse) ShowMessageDlg(L"提示", L" 删除本地文件时发生错误，文件可能正在被其他程序占用！", true);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The download list page of the playback and media panels' left tab panel. UI thread only.
+// The download list page of the playback and media panels' left tab panel: a view of its
+// tasks' owner. Playback's page shows the session's recording downloads, which run on when
+// the page closes; media management's page owns its uploaded-file tasks. UI thread only.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "modules/playback/PaneDialog.h"
 #include "platform/mfc/afxwin.h"
+#include "shell/DownloadOwner.h"
 #include "shell/DownloadTasks.h"
-#include "sqlite/CDbSQLite.h"
 #include "video/RecordBinding.h"
 #include "widgets/plixDownloadListCtrl.h"
 
@@ -23,7 +25,7 @@ public:
     PlaybackDownloadPage(PlaybackPanel& panel, bool recordings);
     ~PlaybackDownloadPage() override;
     BOOL CreatePage(CWnd* parent);
-    DownloadTasks* Tasks() { return m_tasks.get(); }
+    DownloadTasks* Tasks() { return m_owner ? m_owner->Tasks() : nullptr; }
     void ShowFinished(bool finished);
     bool ShowsFinished() const { return m_showFinished; }
     int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
@@ -65,9 +67,9 @@ private:
 
     PlaybackPanel& m_panel;
     bool m_recordings;
-    CDbSQLite m_db;
-    std::unique_ptr<DownloadTaskStore> m_store;
-    std::unique_ptr<DownloadTasks> m_tasks;
+    std::unique_ptr<DownloadOwner> m_ownTasks;   // uploaded files: this page's own
+    DownloadOwner* m_owner = nullptr;
+    int m_listening = 0;
     plixDownloadListCtrl m_list;
     CButton m_running, m_finished;
     bool m_showFinished = false;

@@ -23,14 +23,6 @@ BEGIN_MESSAGE_MAP(PlaybackRecordList, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CString PieceDurationText(int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    CString text;
-    text.Format(L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                static_cast<int>(seconds % 60));
-    return text;
-}
-
 PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
@@ -173,27 +165,6 @@ int PlaybackRecordList::DownloadSelectedRows() {
 }
 
 CMenu* PlaybackRecordList::BuildRowMenu(CMenu& menu) { return LoadRecordRowMenu(menu, SelectedRows().size()); }
-NewDownload DownloadOfRecord(const VideoFileInfo& record) {
-    NewDownload task;
-    task.url = record.httpUri;
-    // The file keeps the name the platform serves it under.
-    size_t slash = record.httpUri.find_last_of('/');
-    task.name = slash == std::string::npos ? record.httpUri : record.httpUri.substr(slash + 1);
-    if (task.name.empty()) {
-        // An address ending in "/" names nothing: the device and the start time do.
-        std::string stamp = record.playStartTime;
-        for (char& c : stamp) {
-            if (c == ':' || c == ' ') c = c == ' ' ? '_' : '-';
-        }
-        task.name = record.deviceName + "_" + stamp + ".mp4";
-    }
-    task.fileType = "mp4";
-    task.playStartTime = record.playStartTime;
-    task.playEndTime = record.playEndTime;
-    task.deviceNum = record.deviceNum;
-    return task;
-}
-
 BOOL PlaybackRecordList::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == ID_PLAYBACK_FILE_DOWNLOAD) {
         DownloadSelectedRows();

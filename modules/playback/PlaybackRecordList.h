@@ -9,6 +9,7 @@
 #include "modules/playback/TwoLinePage.h"
 #include "platform/mfc/afxwin.h"
 #include "shell/DownloadTasks.h"
+#include "shell/RecentSpans.h"
 #include "video/RecordBinding.h"
 
 class PlaybackPanel;
@@ -84,9 +85,3 @@ private:
     // The bindings of rows played from this list: a window showing one keeps the rows.
     std::vector<RecordBindingRef> m_played;
 };
-
-// Duration text of a piece.
-CString PieceDurationText(int64_t seconds);
-
-// The download task of a recording: the file is named as in its address (after the last "/").
-NewDownload DownloadOfRecord(const VideoFileInfo& record);

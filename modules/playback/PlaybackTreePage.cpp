@@ -9,7 +9,6 @@
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
-#include "modules/playback/LxhfBatchDlg.h"
 #include "modules/playback/LxhfSetDlg.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PlaybackDownloadPage.h"
@@ -21,6 +20,7 @@
 #include "resources/playback_res.h"
 #include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
+#include "shell/LxhfBatchDlg.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "widgets/MessageDlg.h"
@@ -267,8 +267,7 @@ const DeviceInfo* PlaybackTreePage::SelectedDevice() {
 }
 
 void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
-    CLXHFDlgBatDown batch(m_panel, device, this);
-    batch.DoModal();
+    RunRecentDownloads(device, this);
 }
 
 CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {

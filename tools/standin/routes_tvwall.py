@@ -1,9 +1,11 @@
 """TV wall: the user's decoders (the device list asked for decoder type 114), from
 data/tvwall*.json, and a record of every camera pushed to a decoder channel (state
 "tvwallPushes": decoder, channel, device, window index and arrival time), which tests read through
-POST /__standin/state. Slow or failing calls: the ordinary faults on each path."""
+POST /__standin/state. Decoders answer with the states POST /standin/deviceState set. Slow or
+failing calls: the ordinary faults on each path."""
 import time
 
+import routes_map
 from paging import listing
 
 DECODER_TYPE = "114"
@@ -19,7 +21,7 @@ def register(app):
     def device_list(app, req):
         # Decoders are not in the camera tree: they are listed only when their type is asked.
         if DECODER_TYPE in _types(req):
-            decoders = app.data("tvwall")["decoders"]
+            decoders = routes_map.apply_device_state(app, app.data("tvwall")["decoders"])
             return app.ok(**listing(req.params, decoders))
         return devices[0](app, req)
 

@@ -12,7 +12,10 @@
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/playback/PlaybackPanes.h"
 #include "platform/Path.h"
+#include "shell/DownloadOwner.h"
+#include "shell/LocalDatabase.h"
 #include "shell/MainFrameHost.h"
+#include "shell/SessionAccess.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
@@ -112,9 +115,12 @@ inline void SelectListRows(HWND list, const std::vector<int>& rows) {
 // Panel: CMTGLPanel or CLXHFPanel.
 template <class Panel>
 struct Stage {
+    // The session's recording downloads, which playback's download list shows.
+    DownloadOwner downloads{DownloadTable::Recordings, kLocalDatabaseFile, CurrentSession().userName, true};
     CWnd host;
     PlaybackPanel* panel = nullptr;
     Stage() {
+        SetCurrentRecordingDownloads(&downloads);
         widgettest::EnsureSkin();
         EnsureVlc();
         REQUIRE(host.CreateEx(0, AfxRegisterWndClass(0), L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -132,6 +138,7 @@ struct Stage {
         delete panel;
         host.DestroyWindow();
         widgettest::Pump();
+        SetCurrentRecordingDownloads(nullptr);
     }
     int State(int window) const {
         CAVPlayer* player = panel->PlayerOf(window);

@@ -2,8 +2,8 @@
 // time, "到现在", a kept span answering at once until dropped) and the batch download of a
 // device's recent recordings against the stand-in (span query, ticked rows added as one batch
 // with one folder question, known ones named afterwards).
-#include "modules/playback/LxhfBatchDlg.h"
 #include "modules/playback/LxhfSetDlg.h"
+#include "shell/LxhfBatchDlg.h"
 
 #include <commctrl.h>
 
@@ -94,7 +94,7 @@ TEST_CASE("the batch download lists a span's recordings and adds the ticked ones
     DeviceInfo device;
     device.value = "34020000001320000001";
     device.name = std::string(WideToAnsi(L"东街口大门"));
-    CLXHFDlgBatDown batch(*stage.panel, device);
+    CLXHFDlgBatDown batch(stage.downloads, device);
     REQUIRE(batch.Create(IDD_LXHF_BATCH, &stage.host));
     CHECK(batch.Query(0) == 2);                   // the last 30 minutes
     CHECK(batch.Query(1) == 3);                   // the last hour

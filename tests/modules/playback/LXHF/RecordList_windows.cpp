@@ -104,7 +104,9 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         REQUIRE(binding->context->m_records.size() == 1);
         CHECK(binding->context->m_records[0].first == 0);
         CHECK(binding->context->m_records[0].second == 6);
-        REQUIRE(binding->context->m_ruler);
+        // The ruler takes the focused window's context when the panel handles its play report,
+        // which may come after the player already says it plays.
+        REQUIRE(PumpUntil([&] { return binding->context->m_ruler != nullptr; }, playbacktest::kPlayMs));
         // The play cursor follows the player inside the record.
         REQUIRE(PumpUntil([&] { return binding->context->m_ruler->View().cursor > start; }, playbacktest::kPlayMs));
         CHECK(binding->context->m_ruler->View().cursor <= end + 1);

@@ -736,3 +736,45 @@ TEST_CASE("TV wall panel: after one draft ran twice, another draft still saves")
     CHECK(drafts->Drafts().size() == 2);
     ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
 }
+
+TEST_CASE("TV wall panel: each selection of the decoder page recounts the decoders and keeps fetched channels") {
+    testsupport::StandIn& server = apitest::FreshServer();
+    REQUIRE(apitest::LoginOperator());
+    FreshDatabase();
+    Session session;
+    Stage stage;
+    CTreeCtrl& tree = *stage.decoderTree;
+    REQUIRE(Wait([&] { return FindText(tree, L"用户设备(2/5)", tree.GetRootItem()) != nullptr; }));
+    HTREEITEM decoderA = FindText(tree, L"指挥中心解码器", tree.GetRootItem());
+    REQUIRE(decoderA);
+    DoubleClick(stage.decoders, tree, decoderA);
+    REQUIRE(Wait([&] { return tree.GetChildItem(decoderA) != nullptr; }));
+    auto channelTexts = [&](HTREEITEM decoder) {
+        std::vector<CString> texts;
+        for (HTREEITEM i = tree.GetChildItem(decoder); i; i = tree.GetNextSiblingItem(i)) texts.push_back(tree.GetItemText(i));
+        return texts;
+    };
+    const std::vector<CString> fetched = channelTexts(decoderA);
+    REQUIRE_FALSE(fetched.empty());
+    const int lists = server.CountRequests("/device/list");
+
+    // 会商室解码器 comes online: the next selection of the page counts three of five.
+    std::string body = R"({"deviceNum":"34020000001180000003","online":1})";
+    bool ok = false;
+    server.Exchange("/standin/deviceState", &body, &ok);
+    REQUIRE(ok);
+    stage.decoders->SendMessage(MSG_TAB_SELECTED, 0, 0);
+    REQUIRE(Wait([&] { return FindText(tree, L"用户设备(3/5)", tree.GetRootItem()) != nullptr; }));
+    CHECK(server.CountRequests("/device/list") == lists + 1);
+    // The decoder fetched before keeps its item, its channels and their texts.
+    CHECK(FindText(tree, L"指挥中心解码器", tree.GetRootItem()) == decoderA);
+    CHECK(channelTexts(decoderA) == fetched);
+    CHECK((tree.GetItemState(decoderA, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+
+    // A later load that fails leaves the tree as it was.
+    server.Fault(Fault("code0", "/device/list"));
+    stage.decoders->SendMessage(MSG_TAB_SELECTED, 0, 0);
+    REQUIRE(Wait([&] { return server.CountRequests("/device/list") == lists + 2 && !stage.decoders->Loading(); }));
+    CHECK(FindText(tree, L"用户设备(3/5)", tree.GetRootItem()) != nullptr);
+    CHECK(channelTexts(decoderA) == fetched);
+}

@@ -1,4 +1,4 @@
-#include "modules/playback/LxhfBatchDlg.h"
+#include "shell/LxhfBatchDlg.h"
 
 #include <commctrl.h>
 
@@ -6,13 +6,12 @@
 
 #include "api/Receiver.h"
 #include "api/httpRequest_Record.h"
+#include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
-#include "modules/playback/LxhfSetDlg.h"
-#include "modules/playback/PlaybackPanel.h"
-#include "modules/playback/PlaybackPanes.h"
 #include "resources/playback_res.h"
-#include "shell/DownloadTasks.h"
+#include "shell/DownloadOwner.h"
+#include "shell/RecentSpans.h"
 #include "video/RecordBinding.h"
 #include "widgets/MessageDlg.h"
 
@@ -32,8 +31,8 @@ BEGIN_MESSAGE_MAP(CLXHFDlgBatDown, plixDialog)
     ON_BN_CLICKED(IDC_LXHF_BATCH_QUERY, &CLXHFDlgBatDown::OnQuery)
 END_MESSAGE_MAP()
 
-CLXHFDlgBatDown::CLXHFDlgBatDown(PlaybackPanel& panel, const DeviceInfo& device, CWnd* parent)
-    : plixDialog(IDD_LXHF_BATCH, parent), m_panel(panel), m_device(device) {}
+CLXHFDlgBatDown::CLXHFDlgBatDown(DownloadOwner& downloads, const DeviceInfo& device, CWnd* parent)
+    : plixDialog(IDD_LXHF_BATCH, parent), m_downloads(downloads), m_device(device) {}
 
 BOOL CLXHFDlgBatDown::OnInitDialog() {
     plixDialog::OnInitDialog();
@@ -43,6 +42,7 @@ BOOL CLXHFDlgBatDown::OnInitDialog() {
     m_list.InsertColumn(0, L"录像文件", LVCFMT_LEFT, 220);
     m_list.InsertColumn(1, L"开始时间", LVCFMT_LEFT, 130);
     m_list.InsertColumn(2, L"时长", LVCFMT_LEFT, 70);
+    CenterWindow();   // over the module that opened it, not at the screen's corner
     return TRUE;
 }
 
@@ -56,7 +56,7 @@ int CLXHFDlgBatDown::Query(int spanIndex) {
     m_records.clear();
     int64_t now = time(nullptr);
     SyncReceiver answer;
-    int sent = ApiFileQuery(m_device.value, TimeText(now - CLXHFSetDlg::SpanSeconds(spanIndex)), TimeText(now), "", "",
+    int sent = ApiFileQuery(m_device.value, TimeText(now - RecentSpanSeconds(spanIndex)), TimeText(now), "", "",
                             0, kBatchPageSize, 1, &answer, kQueryTimeoutSec);
     if (sent < 0 || !answer.IsSuccess()) {
         ShowMessageDlg(L"提示", L"获取录像失败", true);
@@ -96,7 +96,7 @@ int CLXHFDlgBatDown::AddChecked() {
         auto state = ::SendMessageW(m_list.m_hWnd, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
         if (((state & LVIS_STATEIMAGEMASK) >> 12) != 2) continue;
         NewDownload task = DownloadOfRecord(m_records[row]);
-        int result = m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), static_cast<LPARAM>(batch));
+        int result = m_downloads.Add(task, batch, AskDownloadFolder);
         if (result < 0) return -1;
         if (result == DownloadTasks::kDuplicate) m_existing.push_back(m_records[row].name);
         else ++added;
@@ -108,4 +108,15 @@ void CLXHFDlgBatDown::OnOK() {
     if (AddChecked() < 0) return;
     for (const std::string& name : m_existing) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
     plixDialog::OnOK();
+}
+
+bool RunRecentDownloads(const DeviceInfo& device, CWnd* parent) {
+    DownloadOwner* downloads = CurrentRecordingDownloads();
+    if (!downloads) {
+        WriteRunLog(L"批量下载：没有录像下载任务的所有者");
+        return false;
+    }
+    CLXHFDlgBatDown batch(*downloads, device, parent);
+    batch.DoModal();
+    return true;
 }
