@@ -117,7 +117,6 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(told.first == L"");
     CHECK(list->RowCount() == 0);
     CHECK(server.CountRequests(kQueryPath) == refusedAsked + 1);
-    app.reset();
 }
 
 TEST_CASE("a closed record list is no longer told of the session's recording results") {
@@ -146,4 +145,26 @@ TEST_CASE("a closed record list is no longer told of the session's recording res
     CHECK(probe.ItemCount() == 3);
     holder->Detach(&probe);                     // its records are the holder's: nothing to free
     app.reset();
+}
+
+TEST_CASE("a search whose span has not ended is asked of the platform again, never answered from the cache") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
+    playbacktest::Stage<CLXHFPanel> stage;
+    PlaybackPanel& panel = *stage.panel;
+    PlaybackRecordList* list = panel.RecordList();
+    REQUIRE(list);
+    // Up to a time still to come: recordings made meanwhile belong to it, and a cached answer
+    // would hide them.
+    const Span running{"2026-12-10 00:00:00", "2099-01-01 00:00:00"};
+    REQUIRE(Search(panel, running) == 0);
+    REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
+    REQUIRE(Search(panel, kNinth) == 0);
+    REQUIRE(PumpUntil([&] { return list->RowCount() == 2; }));
+    const int asked = server.CountRequests(kQueryPath);
+    REQUIRE(Search(panel, running) == 0);
+    REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
+    CHECK(list->ShownQuery().mode == 0);
+    CHECK(server.CountRequests(kQueryPath) == asked + 1);
 }
