@@ -214,14 +214,26 @@ void AppReceiver_GetTodayClass::Reset() {
     Receiver::Reset();
 }
 
+AppReceiver_Record::~AppReceiver_Record() {
+    Reset();                                      // the records of the last load are the holder's
+}
+
 void AppReceiver_Record::Notify(int) {
     NotifyExcept(nullptr);
 }
 
 void AppReceiver_Record::NotifyExcept(Receiver* skip) {
     Deliver(skip, true);
+}
+
+void AppReceiver_Record::SetQuery(const RecordQuery& query) {
     DataLock lock(*this);
-    m_entity = OwnedPtr();                        // the copies hold it now
+    m_query = query;
+}
+
+RecordQuery AppReceiver_Record::Query() const {
+    DataLock lock(*this);
+    return m_query;
 }
 
 void AppReceiver_ActiveDeviceNode::Reset() {

@@ -16,6 +16,7 @@
 
 #include "api/Receiver.h"
 #include "platform/Handles.h"
+#include "shell/AppQueries.h"
 
 struct DeviceInfo;
 
@@ -101,12 +102,21 @@ public:
 class AppReceiver_Alarm : public AppReceiver_GetTodayClass {};
 class AppReceiver_Log : public AppReceiver_GetTodayClass {};
 
-// Recording lists: waiters get the whole result too; the copies own it afterwards.
-class AppReceiver_Record : public AppReceiver {
+// Recording lists: waiters get the whole result too. The holder keeps the records until its
+// next load (a list opened later copies them out); listeners and waiters copy what they keep
+// while they are told, and never free what they were handed.
+class AppReceiver_Record : public AppReceiver_GetTodayClass {
 public:
+    ~AppReceiver_Record() override;
     void Notify(int param) override;
     // Notify that leaves out skip (the receiver that asked, which already has the result).
     void NotifyExcept(Receiver* skip);
+    // The search the held (or loading) result answers.
+    void SetQuery(const RecordQuery& query);
+    RecordQuery Query() const;
+
+private:
+    RecordQuery m_query;          // under the data lock
 };
 
 // The device node of the last device event.

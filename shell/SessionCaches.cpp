@@ -244,20 +244,32 @@ int SessionCaches::QueryOperationLogs(const LogQuery& query) {
     return 1;
 }
 
-int SessionCaches::QueryCloudRecords(const std::string& deviceId, const std::string& startTime,
-                                   const std::string& endTime, int pageSize, int pageNum, Receiver* waiter) {
+int SessionCaches::QueryCloudRecords(const RecordQuery& query, Receiver* waiter) {
     if (!m_cloudRecords || m_cloudRecords->IsLoading())
         return 0;
     if (waiter)
         m_cloudRecords->AddWaiter(waiter);
     m_cloudRecords->Prepare(0);
+    RecordQuery asked = query;
+    const std::vector<VideoFileInfo>* cached = query.pageNum == 1 ? m_recordCache.Find(query.key) : nullptr;
+    asked.mode = cached ? 1 : 0;
+    m_cloudRecords->SetQuery(asked);
+    if (cached) {
+        {
+            AppReceiver::DataLock lock(*m_cloudRecords);
+            AddCopies(*m_cloudRecords, *cached);
+            m_cloudRecords->Result().SetCode("1");
+        }
+        m_cloudRecords->Notify(0);
+        return 1;
+    }
     auto* request = static_cast<httpRequest_FileQuery*>(CreateRequest(kFileQueryCode));
     if (request) {
-        request->deviceid = deviceId;
-        request->starttime = startTime;
-        request->endtime = endTime;
-        request->pagesize = pageSize;
-        request->pagenum = pageNum;
+        request->deviceid = query.device.value;
+        request->starttime = query.startTime;
+        request->endtime = query.endTime;
+        request->pagesize = query.pageSize;
+        request->pagenum = query.pageNum;
     }
     StartLoad(m_cloudRecords, request, 1, 30);
     return 1;

@@ -51,9 +51,10 @@ public:
     int LoadSubscriptions();
     int QueryAlarms(const AlarmQuery& query);
     int QueryOperationLogs(const LogQuery& query);
-    // One page of a device's cloud recordings; waiter gets the result once.
-    int QueryCloudRecords(const std::string& deviceId, const std::string& startTime, const std::string& endTime,
-                          int pageSize, int pageNum, Receiver* waiter);
+    // One page of a span search through the recording holder: waiter (may be null) gets the
+    // result once, the holder's listeners every result. A first page whose key the cache of
+    // recent results holds is answered from it at once, unpaged, without asking the platform.
+    int QueryCloudRecords(const RecordQuery& query, Receiver* waiter);
     // The recordings of a device in [start, end] (both empty: the default span up to now),
     // waited for with a time-out by the span; receiver must wait for its result (SyncReceiver).
     // 1 on success, else the failure of the send.

@@ -20,4 +20,8 @@ int64_t TodayMidnight() {
     return ParseDateTime(text);
 }
 
+CString RecordQueryFailure(const std::string& subMsg) {
+    return CString(L"获取录像失败：") + (subMsg.empty() ? CString(L"未知的错误") : AnsiToCString(subMsg));
+}
+
 }  // namespace panetext

@@ -1,13 +1,19 @@
 #include "modules/playback/PlaybackRecordList.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include "api/PageInfo.h"
 #include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
 #include "modules/playback/MediaFileList.h"
 #include "modules/playback/PaneText.h"
 #include "modules/playback/PlaybackPanel.h"
 #include "modules/playback/PlaybackRulerPane.h"
 #include "resources/playback_res.h"
+#include "shell/AppMessages.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/RecordRowMenu.h"
 
@@ -16,18 +22,137 @@ namespace {
 
 constexpr UINT kRecordListId = IDC_PLAYBACK_RIGHT_LIST;
 constexpr size_t kMaxPlayed = 16;                  // one per grid window
+constexpr UINT MSG_RECORD_LIST_TELL = WM_APP + 0x324;   // the box the list keeps for later
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(PlaybackRecordList, CDialog)
     ON_WM_SIZE()
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackRecordList::OnReceiverResult)
+    ON_MESSAGE(MSG_RECORD_LIST_TELL, &PlaybackRecordList::OnTell)
 END_MESSAGE_MAP()
 
 PlaybackRecordList::PlaybackRecordList(PlaybackPanel& panel) : PaneDialog(IDD_PLAYBACK_RIGHT), m_panel(panel) {}
 
+PlaybackRecordList::~PlaybackRecordList() {
+    // A list closed with its page (or at a log-out) is told nothing more.
+    m_results.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_results);
+}
+
 BOOL PlaybackRecordList::CreatePane(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_RIGHT, parent)) return FALSE;
-    return m_list.CreateTwoLine(this, kRecordListId, L"录像选择");
+    if (!m_list.CreateTwoLine(this, kRecordListId, L"录像选择")) return FALSE;
+    AttachRecordReceiver();
+    return TRUE;
+}
+
+void PlaybackRecordList::AttachRecordReceiver() {
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || !caches->m_cloudRecords || !m_hWnd) return;
+    std::shared_ptr<AppReceiver_Record> holder = caches->m_cloudRecords;
+    m_results.SetOwner(m_hWnd);
+    m_results.Reset();
+    m_results.Result() = ResultInfo();
+    if (holder->CopyOut(&m_results, true) != 1) return;   // none yet, or it comes as a result
+    RecordQuery held = holder->Query();
+    if (held.pageNum <= 1) {
+        ShowQueryResult(m_results, held);
+    } else {
+        // Only a later page is held: the search starts again from its first.
+        held.pageNum = 1;
+        caches->QueryCloudRecords(held, nullptr);
+    }
+    m_results.Reset();                             // the records are the holder's
+}
+
+LRESULT PlaybackRecordList::OnReceiverResult(WPARAM wParam, LPARAM) {
+    if (reinterpret_cast<Receiver*>(wParam) != &m_results) return 0;
+    SessionCaches* caches = CurrentCaches();
+    if (caches && caches->m_cloudRecords) ShowQueryResult(m_results, caches->m_cloudRecords->Query());
+    m_results.Reset();
+    return 0;
+}
+
+void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQuery& query) {
+    const bool asked = m_pageAsked;
+    m_pageAsked = false;
+    if (!result.IsSuccess()) {
+        m_wantedPage = -1;
+        if (asked) TellLater(L"提示", panetext::RecordQueryFailure(result.Result().GetSubMsg()));
+        return;
+    }
+    const bool paged = query.mode == 0;
+    const bool sameSearch = !m_query.key.empty() && query.key == m_query.key;
+    if (!sameSearch) LetShownSearchGo();
+    // A first page (the search run again) starts its rows afresh rather than adding them twice.
+    if (!sameSearch || !paged || query.pageNum <= 1) {
+        m_records.clear();
+        m_queryFetched = m_queryPages = 0;
+    }
+    m_query = query;
+    for (VideoFileInfo* record : result.ItemsOf<VideoFileInfo>()) m_records.push_back(*record);
+    if (paged) {
+        const auto* info = result.Entity<PageInfo<VideoFileInfo>>();
+        m_queryFetched = std::max(m_queryFetched, query.pageNum);
+        m_queryPages = std::max(info ? info->pages : 0, m_queryFetched);
+    } else {
+        m_queryFetched = m_queryPages = 1;             // every record of the search at once
+    }
+    if (m_records.empty()) {
+        m_queryPages = m_queryFetched;                 // nothing more to ask for
+        ShowPieces(nullptr);
+        TellLater(paged ? L"" : L"提示", L"没有对应的录像数据");
+        return;
+    }
+    auto binding = std::make_shared<RecordBinding>();
+    binding->device = query.device;
+    binding->hasDevice = true;
+    binding->context = PanelRulerContext(m_panel, binding.get(), nullptr);
+    binding->context->SetPieces(PiecesFromSearch(m_records, query.device));
+    if (!binding->context->Pieces().empty()) {
+        binding->current = binding->context->Pieces().front().record;
+        binding->hasCurrent = true;
+    }
+    const int fetched = m_queryFetched, pages = m_queryPages;
+    ShowPieces(binding);
+    SetPager([this](int next) { return AskPage(next); }, fetched, pages);
+}
+
+int PlaybackRecordList::AskPage(int page) {
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || m_query.key.empty()) return -1;
+    RecordQuery query = m_query;
+    query.pageNum = page;
+    query.mode = 0;
+    m_pageAsked = true;
+    if (caches->QueryCloudRecords(query, nullptr) == 1) return 0;
+    m_pageAsked = false;                           // the holder still loads another search
+    return -1;
+}
+
+void PlaybackRecordList::LetShownSearchGo() {
+    SessionCaches* caches = CurrentCaches();
+    // Only a whole search of a span already over may later answer in its place: a part of it,
+    // or a span still running, would hide recordings that are there.
+    const bool whole = m_queryFetched > 0 && m_queryFetched >= m_queryPages;
+    const bool over = !m_query.endTime.empty() && ParseDateTime(m_query.endTime.c_str()) < time(nullptr);
+    if (caches && whole && over) caches->CacheRecordList(m_query.key, std::move(m_records));
+    m_records.clear();
+    m_queryFetched = m_queryPages = 0;
+}
+
+void PlaybackRecordList::TellLater(LPCWSTR caption, const CString& text) {
+    m_tellCaption = caption;
+    m_tellText = text;
+    ::PostMessageW(m_hWnd, MSG_RECORD_LIST_TELL, 0, 0);
+}
+
+LRESULT PlaybackRecordList::OnTell(WPARAM, LPARAM) {
+    CString caption = m_tellCaption, text = m_tellText;
+    m_tellText.Empty();
+    if (!text.IsEmpty()) ShowMessageDlg(caption, text, false);
+    return 0;
 }
 
 void PlaybackRecordList::SetPageSize(int rows) {
@@ -48,8 +173,7 @@ void PlaybackRecordList::ShowPieces(const RecordBindingRef& binding) {
     m_pageRequest = nullptr;
     m_fetched = m_serverPages = 0;
     m_list.DeleteRow(-1);
-    if (!binding || !binding->context) return;
-    const int count = static_cast<int>(binding->context->Pieces().size());
+    const int count = binding && binding->context ? static_cast<int>(binding->context->Pieces().size()) : 0;
     for (int row = 0; row < count; ++row) {
         // The first page counts the list's items; later pages are kept until turned to.
         if (row < m_list.PageSize()) m_list.AddRow();

@@ -8,7 +8,9 @@
 #include "modules/playback/PaneDialog.h"
 #include "modules/playback/TwoLinePage.h"
 #include "platform/mfc/afxwin.h"
+#include "shell/AppQueries.h"
 #include "shell/DownloadTasks.h"
+#include "shell/PanelReceivers.h"
 #include "shell/RecentSpans.h"
 #include "video/RecordBinding.h"
 
@@ -33,11 +35,23 @@ private:
 };
 
 // The pieces of the last search ("录像选择"), page by page, one two-line row each: the name and
-// the duration "%02d:%02d:%02d", then "开始时间：" and the start (template 341).
+// the duration "%02d:%02d:%02d", then "开始时间：" and the start (template 341). The span
+// searches reach it through the session's recording holder, whose listener it is while it lives.
 class PlaybackRecordList : public PaneDialog {
 public:
     explicit PlaybackRecordList(PlaybackPanel& panel);
+    ~PlaybackRecordList() override;
+    // Also attaches the list to the session's recording holder.
     BOOL CreatePane(CWnd* parent);
+    // Listens to the session's recording holder; a search it already answered shows at once.
+    void AttachRecordReceiver();
+    // A result of the recording holder and the search it answers: a failure changes nothing;
+    // a later page of the search shown joins its rows; another search replaces them (the one
+    // shown goes to the cache of recent results when every page of a span already over is
+    // there). No records: "没有对应的录像数据".
+    void ShowQueryResult(const Receiver& result, const RecordQuery& query);
+    // The search whose rows were last shown (empty key: none).
+    const RecordQuery& ShownQuery() const { return m_query; }
     void ShowPieces(const RecordBindingRef& binding);
     // All rows of the search; the rows of the page shown (the list holds as many items).
     int RowCount() const;
@@ -63,6 +77,8 @@ public:
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnReceiverResult(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTell(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
@@ -73,6 +89,20 @@ private:
     std::vector<int> SelectedRows();
     const RecordPiece* PieceAt(int row) const;
     bool PageAtHand(int page) const;
+    // The next page of the search shown, through the recording holder; 0 when asked.
+    int AskPage(int page);
+    // The search shown makes room for another: kept in the cache of recent results or let go.
+    void LetShownSearchGo();
+    // A box for the operator once the result's delivery has returned (it holds the engine).
+    void TellLater(LPCWSTR caption, const CString& text);
+
+    PanelReceiver m_results;   // listens to the session's recording holder
+    RecordQuery m_query;       // the search shown (empty key: none yet)
+    std::vector<VideoFileInfo> m_records;   // its records, pages in order
+    int m_queryFetched = 0;    // its pages at hand
+    int m_queryPages = 0;      // and the platform's count of them
+    bool m_pageAsked = false;  // a page this list asked is on its way
+    CString m_tellCaption, m_tellText;
 
     std::function<int(int page)> m_pageRequest;
     int m_fetched = 0;         // server pages in the pieces shown

@@ -36,7 +36,7 @@ constexpr UINT kStartEdit = 1177;
 constexpr UINT kEndEdit = 1178;
 constexpr UINT kIgnoreTime = 1189;
 constexpr UINT kSearchButton = 1054;
-constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // wParam the search's receiver, owned
+constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // the span search's failure is told
 constexpr int kSpanPageSize = 50;
 constexpr UINT_PTR kFillTimer = 54010;
 constexpr int kSearchRepeatSec = 10;
@@ -73,6 +73,8 @@ END_MESSAGE_MAP()
 
 PlaybackTreePage::~PlaybackTreePage() {
     if (m_activeDevice) DetachFromAppReceivers(m_activeDevice.get());
+    m_spanWaiter.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_spanWaiter);
 }
 
 PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
@@ -120,6 +122,11 @@ LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     TreeChangeResult changed;
     if (m_follower.Handle(receiver, &changed)) {
         if (changed.countsChanged) m_tree.UpdateRootCounts(CurrentSession().tenantName);
+        return 0;
+    }
+    if (receiver == &m_spanWaiter) {
+        m_spanWaiter.Reset();                      // the records are the holder's
+        SpanSearchEnded();
         return 0;
     }
     if (!receiver || receiver != m_activeDevice.get()) return 0;
@@ -382,67 +389,39 @@ int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string
         ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
+    // The record list hears the result (and every later one) through the session's recording
+    // holder; this page waits only to give the gate back and to tell a failure.
+    RecordQuery query;
+    query.device = device;
+    query.startTime = start;
+    query.endTime = end;
+    query.pageSize = kSpanPageSize;
+    query.key = RecordQueryKey(device.value, start, end, device.deviceId);
     if (!m_gate.TryTake()) {
         ShowMessageDlg(L"提示", L"禁止频繁操作", false);
         return -1;
     }
-    m_spanDevice = device;
-    m_spanStart = start;
-    m_spanEnd = end;
-    m_spanRecords.clear();
-    m_pages.Reset(0);
-    if (FetchPage(1) != 0) return -1;
+    m_spanWaiter.SetOwner(m_hWnd);
+    if (caches->QueryCloudRecords(query, &m_spanWaiter) != 1) {
+        m_gate.GiveBack();                         // the holder still loads a page of the list
+        ShowMessageDlg(L"提示", L"禁止频繁操作", false);
+        return -1;
+    }
     return 0;
 }
 
-int PlaybackTreePage::FetchPage(int page) {
-    if (page > 1) {
-        if (!m_pages.ShouldFetch(page)) return -1;
-        if (!m_gate.TryTake()) {
-            ShowMessageDlg(L"提示", L"禁止频繁操作", false);
-            return -1;
-        }
-    }
-    auto send = [&](Receiver* receiver) {
-        return ApiFileQuery(m_spanDevice.value, m_spanStart, m_spanEnd, "", "", 0, kSpanPageSize, page, receiver,
-                            kQueryTimeoutSec);
-    };
-    return SendGatedQuery(m_gate, new AnsyncReceiver(m_hWnd, MSG_SPAN_SEARCH_DONE, page), send, L"获取录像失败") ? 0 : -1;
+void PlaybackTreePage::SpanSearchEnded() {
+    m_gate.GiveBack();
+    if (m_spanWaiter.IsSuccess()) return;
+    // Told on the thread that delivers the result: the box waits for the page's own turn.
+    m_spanFailure = panetext::RecordQueryFailure(m_spanWaiter.Result().GetSubMsg());
+    ::PostMessageW(m_hWnd, MSG_SPAN_SEARCH_DONE, 0, 0);
 }
 
-LRESULT PlaybackTreePage::OnSearchDone(WPARAM wParam, LPARAM lParam) {
-    std::unique_ptr<Receiver> receiver(reinterpret_cast<Receiver*>(wParam));
-    m_gate.GiveBack();
-    if (!receiver) return 0;
-    if (!receiver->IsSuccess()) {
-        const std::string& sub = receiver->Result().GetSubMsg();
-        CString text = CString(L"获取录像失败：") + (sub.empty() ? CString(L"未知的错误") : AnsiToCString(sub));
-        ShowMessageDlg(L"提示", text, false);
-        return 0;
-    }
-    int page = static_cast<int>(lParam);
-    auto* info = receiver->Entity<PageInfo<VideoFileInfo>>();
-    if (page == 1) m_pages.Reset(info ? info->pages : 1);
-    for (VideoFileInfo* item : receiver->ItemsOf<VideoFileInfo>()) m_spanRecords.push_back(*item);
-    if (m_spanRecords.empty()) {
-        ShowMessageDlg(L"提示", L"没有对应的录像数据", false);
-        return 0;
-    }
-    m_spanBinding = std::make_shared<RecordBinding>();
-    m_spanBinding->device = m_spanDevice;
-    m_spanBinding->hasDevice = true;
-    RecordBinding* raw = m_spanBinding.get();
-    auto context = PanelRulerContext(m_panel, raw, this);
-    context->SetPieces(PiecesFromSearch(m_spanRecords, m_spanDevice));
-    if (!context->Pieces().empty()) {
-        m_spanBinding->current = context->Pieces().front().record;
-        m_spanBinding->hasCurrent = true;
-    }
-    m_spanBinding->context = std::move(context);
-    if (PlaybackRecordList* list = m_panel.RecordList()) {
-        list->ShowPieces(m_spanBinding);
-        list->SetPager([this](int next) { return FetchPage(next); }, page, m_pages.PageCount());
-    }
+LRESULT PlaybackTreePage::OnSearchDone(WPARAM, LPARAM) {
+    CString text = m_spanFailure;
+    m_spanFailure.Empty();
+    if (!text.IsEmpty()) ShowMessageDlg(L"提示", text, false);
     return 0;
 }
 

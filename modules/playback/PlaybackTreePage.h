@@ -38,15 +38,14 @@ public:
     void OnCommandResult(int command, void* payload, int state) override;
     CString StateTextOf(const std::string& deviceNum) const;
     // The span search of a device (empty texts: no time limits): page 1 of the recordings,
-    // shown in the record list; -1 when refused or not sent.
+    // asked through the session's recording holder, whose listener the record list is; -1
+    // when refused or not sent.
     int SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end);
     // Media management's button: the uploads of the selected phone account ("查看上传"), or the
     // quick search of the selected device ("录像查询").
     void UploadButton();
     // The upload query of a phone account into the file list; -1 when refused or not sent.
     int UploadSearch(const DeviceInfo& phone);
-    // A later page of the last span search, fetched once; -1 when not asked.
-    int FetchPage(int page);
     bool Searching() const { return m_gate.Busy(); }
     // The device node selected in the tree, or null.
     const DeviceInfo* SelectedDevice();
@@ -85,6 +84,8 @@ protected:
 
 private:
     HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
+    // The span search's answer came: the gate is given back and a failure told.
+    void SpanSearchEnded();
     void LayOut(int cx, int cy);
 
     struct Searched {
@@ -100,11 +101,8 @@ private:
     CWnd m_start, m_end;                            // date-time pickers
     CButton m_ignore, m_searchButton;
     SearchGate m_gate;
-    PageLoads m_pages;
-    DeviceInfo m_spanDevice;
-    std::string m_spanStart, m_spanEnd;
-    RecordBindingRef m_spanBinding;                 // the rows of the pages fetched so far
-    std::vector<VideoFileInfo> m_spanRecords;
+    PanelReceiver m_spanWaiter;                     // the span search's result, once
+    CString m_spanFailure;                          // told once the delivery has returned
     std::unique_ptr<PanelReceiver> m_activeDevice;   // hears the live view's hand-over
     plixLookUpCtrl m_find;
     bool m_localMode = false;

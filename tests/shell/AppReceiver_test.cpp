@@ -259,19 +259,30 @@ std::atomic<int> Tracked::alive{0};
 
 }  // namespace
 
-TEST_CASE("today's class, alarm and log holders free the last records when the next load starts") {
+TEST_CASE("today's class, alarm, log and recording holders free the last records when the next load starts") {
     // Their reset went through ReleaseAll, which resets again: the first reload never returned.
+    // The recording holder forgot its page after telling and never freed its records: the
+    // records a list opened later copies out must stay until the next load, and then go.
     AppReceiver_GetTodayClass today;
     AppReceiver_Alarm alarms;
     AppReceiver_Log logs;
+    AppReceiver_Record records;
     for (AppReceiver* holder : {static_cast<AppReceiver*>(&today), static_cast<AppReceiver*>(&alarms),
-                                static_cast<AppReceiver*>(&logs)}) {
+                                static_cast<AppReceiver*>(&logs), static_cast<AppReceiver*>(&records)}) {
+        Probe waiter;
+        holder->AddWaiter(&waiter);
         holder->Prepare(0);
         holder->AddItem(new Tracked);
         holder->AddItem(new Tracked);
+        holder->SetEntity(new Tracked);
         holder->Result().SetCode("1");
         holder->Notify(0);
-        CHECK(Tracked::alive == 2);
+        CHECK(waiter.notified == 1);
+        CHECK(Tracked::alive == 3);
+        Probe late;
+        CHECK(holder->CopyOut(&late, false) == 1);
+        CHECK(late.ItemCount() == 2);
+        CHECK(late.GetEntity() != nullptr);
         holder->Prepare(0);
         CHECK(Tracked::alive == 0);
         CHECK(holder->ItemCount() == 0);

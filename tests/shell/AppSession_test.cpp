@@ -866,3 +866,48 @@ TEST_CASE("talk users are handed over once per result; business groups are made 
         CHECK(create["name"].asString() == "东街重点区域");
     }
 }
+
+TEST_CASE("the recording holder answers a first page its cache of recent results holds, unpaged, unasked") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    SessionCaches& caches = app.Caches();
+    const char* path = "/api/dict/storageFindVideorecord";
+    RecordQuery query;
+    query.device.value = "34020000001320000001";
+    query.startTime = "2026-12-09 00:00:00";
+    query.endTime = "2026-12-10 00:00:00";
+    query.key = "the ninth";
+    SyncReceiver listener;                        // shares the holder's records: frees nothing
+    caches.m_cloudRecords->AddListener(&listener);
+
+    REQUIRE(caches.QueryCloudRecords(query, nullptr) == 1);
+    listener.Wait(-1);
+    REQUIRE(listener.IsSuccess());
+    std::vector<VideoFileInfo> records;
+    for (VideoFileInfo* record : listener.ItemsOf<VideoFileInfo>())
+        records.push_back(*record);
+    CHECK(records.size() == 2);
+    CHECK(caches.m_cloudRecords->Query().mode == 0);
+    CHECK(server.CountRequests(path) == 1);
+
+    caches.CacheRecordList(query.key, records);
+    struct Row {
+        int page;
+        int mode;                                 // 1: from the cache
+        int asked;                                // the platform's queries so far
+    };
+    const Row rows[] = {{1, 1, 1}, {2, 0, 2}};
+    for (const Row& row : rows) {
+        CAPTURE(row.page);
+        query.pageNum = row.page;
+        REQUIRE(caches.QueryCloudRecords(query, nullptr) == 1);
+        listener.Wait(-1);
+        CHECK(listener.IsSuccess());
+        CHECK(caches.m_cloudRecords->Query().mode == row.mode);
+        CHECK(caches.m_cloudRecords->Query().pageNum == row.page);
+        CHECK(server.CountRequests(path) == row.asked);
+    }
+    caches.m_cloudRecords->Detach(&listener);
+}
