@@ -10,13 +10,14 @@
 #      comes with the frames.
 #   bash bench/soak.sh [STREAMS] [MINUTES] [SIZE] [ONE_SECONDS]     (run by hand, never by CI)
 # The real client, logged in against the stand-in platform (bench/soak_client.sh):
-#   bash bench/soak.sh --client [STREAMS] [MINUTES]   STREAMS cameras played in video browsing
+#   bash bench/soak.sh --client [STREAMS] [MINUTES] [CYCLES]   STREAMS cameras played in video
+#       browsing, CYCLES times in one client (each cycle's figure after closing, by mapping)
 #   bash bench/soak.sh --idle [MINUTES]               a long day's polls at short intervals
 # Loopback only: the cameras listen on 127.0.0.1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case ${1:-} in
-  --client) shift; exec bash "$root/bench/soak_client.sh" streams "${1:-16}" "${2:-10}" ;;
+  --client) shift; exec bash "$root/bench/soak_client.sh" streams "${1:-16}" "${2:-10}" "${3:-1}" ;;
   --idle) shift; exec bash "$root/bench/soak_client.sh" idle "${1:-30}" ;;
 esac
 build=${LUMARIS_BUILD_DIR:-$root/build}
