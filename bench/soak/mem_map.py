@@ -3,6 +3,7 @@
 
   mem_map.py snapshot PID FILE      writes the mappings' resident KB to FILE (JSON)
   mem_map.py diff BEFORE AFTER      what grew or shrank between two snapshots, by kind of mapping
+  mem_map.py line PID               one line: resident MB by kind (for a sampler every few seconds)
 
 Kinds: each mapped file by name; "[heap]" (glibc's main arena); "malloc arenas" (glibc's other
 arenas: anonymous mappings that start on a 64 MiB boundary, the size glibc reserves for each);
@@ -53,6 +54,13 @@ def totals(regions):
 
 
 def main():
+    if sys.argv[1] == "line":
+        t = totals(read_smaps(sys.argv[2]))
+        named = ("[heap]", "malloc arenas", "other anonymous")
+        print("heap=%.1f arenas=%.1f other_anon=%.1f files=%.1f MB" % (
+            t.get("[heap]", 0) / 1024, t.get("malloc arenas", 0) / 1024, t.get("other anonymous", 0) / 1024,
+            sum(v for k, v in t.items() if not k.startswith("[") and k not in named) / 1024))
+        return
     if sys.argv[1] == "snapshot":
         with open(sys.argv[3], "w") as f:
             json.dump(read_smaps(sys.argv[2]), f)
