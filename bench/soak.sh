@@ -10,13 +10,14 @@
 #      comes with the frames.
 #   bash bench/soak.sh [STREAMS] [MINUTES] [SIZE] [ONE_SECONDS]     (run by hand, never by CI)
 # The real client, logged in against the stand-in platform (bench/soak_client.sh):
-#   bash bench/soak.sh --client [STREAMS] [MINUTES]   STREAMS cameras played in video browsing
+#   bash bench/soak.sh --client [STREAMS] [MINUTES] [CYCLES]   STREAMS cameras played in video
+#       browsing, CYCLES times in one client (each cycle's figure after closing, by mapping)
 #   bash bench/soak.sh --idle [MINUTES]               a long day's polls at short intervals
 # Loopback only: the cameras listen on 127.0.0.1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case ${1:-} in
-  --client) shift; exec bash "$root/bench/soak_client.sh" streams "${1:-16}" "${2:-10}" ;;
+  --client) shift; exec bash "$root/bench/soak_client.sh" streams "${1:-16}" "${2:-10}" "${3:-1}" ;;
   --idle) shift; exec bash "$root/bench/soak_client.sh" idle "${1:-30}" ;;
 esac
 build=${LUMARIS_BUILD_DIR:-$root/build}
@@ -40,7 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-calc() { awk "BEGIN { print $1 }"; }
+# Six decimals: awk's default six significant digits would round the clock to 10 000 s.
+calc() { awk -v OFMT=%.6f "BEGIN { print $1 }"; }
 now() { date +%s.%N; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 wait_for() {   # file pattern seconds: until the file holds a matching line
@@ -61,7 +63,7 @@ portfile=$work/ports
 /usr/bin/python3 "$root/tools/cameras/rtsp_cameras.py" --cameras "$(seq -s, -f 'cam%g' 1 "$streams")" \
   --size "$size" >"$portfile" 2>/dev/null &
 campid=$!
-wait_for "$portfile" READY 30 || { echo "the stand-in cameras did not start" >&2; exit 1; }
+wait_for "$portfile" READY 180 || { echo "the stand-in cameras did not start" >&2; exit 1; }
 base="rtsp://127.0.0.1:$(awk '/READY/ {print $2}' "$portfile")/cam"
 
 echo "== $streams x $size at once in the grid's $streams-window layout, $minutes min, VmRSS every 30 s"

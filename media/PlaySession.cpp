@@ -1,5 +1,6 @@
 #include "media/PlaySession.h"
 
+#include "media/HeapSettings.h"
 #include "media/ImageWriter.h"
 
 #include <malloc.h>
@@ -20,11 +21,6 @@ constexpr size_t kRingBytes = 2 * 1024 * 1024;
 // into. The demuxer needs room only for what it has not read yet; the ring holds the backlog.
 constexpr int kPrefetchKiB = 512;
 constexpr int kPrefetchReadBytes = 64 * 1024;
-// glibc gives threads that contend for the heap arenas of their own, up to eight per core, and
-// the streams' many threads (ingest, input, decoder, output) took dozens. Memory freed in an
-// arena mostly stays there, pinned by what little is still live: 16 streams closed left 32 MB
-// more resident with those arenas, 6 MB with four, at the same frame rate.
-constexpr int kMallocArenas = 4;
 constexpr DWORD kIngestJoinMs = 3000;
 
 bool StartsWith(const std::string& text, const char* head) {
@@ -79,8 +75,7 @@ void AddMediaOptions(libvlc_media_t* media, const SessionOptions& options, bool 
 std::unique_ptr<PlaySession> PlaySession::Create(libvlc_instance_t* vlc, const SessionOptions& options,
                                                  SessionSink sink, void* cookie, uint32_t generation,
                                                  std::string* error) {
-    static const bool arenasLimited = mallopt(M_ARENA_MAX, kMallocArenas) == 1;   // before any stream thread
-    (void)arenasLimited;
+    SetUpHeapForStreams();   // before any stream thread
     std::unique_ptr<PlaySession> session(new PlaySession());
     session->m_sink = sink;
     session->m_cookie = cookie;

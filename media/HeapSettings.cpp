@@ -1,0 +1,38 @@
+#include "media/HeapSettings.h"
+
+#include <malloc.h>
+
+namespace media {
+
+namespace {
+
+// glibc gives threads that contend for the heap arenas of their own, up to eight per core, and
+// the streams' many threads (ingest, input, decoder, output) took dozens. Memory freed in an
+// arena mostly stays there, pinned by what little is still live: 16 streams closed left 32 MB
+// more resident with those arenas, 6 MB with four, at the same frame rate.
+constexpr int kMallocArenas = 4;
+// Left to itself glibc raises the size from which a block is mapped on its own each time such a
+// block is freed (up to 32 MiB), and lets an arena keep twice that size free at its top, where
+// malloc_trim never reaches. After the first stream closed, the rings and picture buffers of
+// the next ones came from the arenas, and closed streams left up to that much per arena
+// resident: 4 streams closed twice, 6.7 MB then 13.5 MB more than before the first play.
+// glibc's own starting values, fixed: large blocks go back to the system when freed, and an
+// arena's free top past 128 KiB with them.
+constexpr int kMapAloneBytes = 128 * 1024;
+constexpr int kTrimBytes = 128 * 1024;
+
+bool Apply() {
+    mallopt(M_ARENA_MAX, kMallocArenas);
+    mallopt(M_MMAP_THRESHOLD, kMapAloneBytes);
+    mallopt(M_TRIM_THRESHOLD, kTrimBytes);
+    return true;
+}
+
+}  // namespace
+
+void SetUpHeapForStreams() {
+    static const bool applied = Apply();
+    (void)applied;
+}
+
+}  // namespace media
