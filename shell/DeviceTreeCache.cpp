@@ -153,18 +153,26 @@ bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges&
     return true;
 }
 
-void RecordListCache::Add(const std::string& key, std::vector<VideoFileInfo> records) {
-    if (records.empty() || Find(key))
+void RecordListCache::Add(const std::string& deviceKey, const std::string& searchKey,
+                          std::vector<VideoFileInfo> records) {
+    if (records.empty() || FindDevice(deviceKey))
         return;
     if (m_entries.size() >= kEntries)
         m_entries.pop_front();
-    m_entries.emplace_back(key, std::move(records));
+    m_entries.push_back(Entry{deviceKey, searchKey, std::move(records)});
 }
 
-const std::vector<VideoFileInfo>* RecordListCache::Find(const std::string& key) const {
+const std::vector<VideoFileInfo>* RecordListCache::FindDevice(const std::string& deviceKey) const {
     for (const auto& entry : m_entries)
-        if (entry.first == key)
-            return &entry.second;
+        if (entry.deviceKey == deviceKey)
+            return &entry.records;
+    return nullptr;
+}
+
+const std::vector<VideoFileInfo>* RecordListCache::FindSearch(const std::string& searchKey) const {
+    for (const auto& entry : m_entries)
+        if (!searchKey.empty() && entry.searchKey == searchKey)
+            return &entry.records;
     return nullptr;
 }
 

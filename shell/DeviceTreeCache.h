@@ -48,17 +48,25 @@ DeviceChanges DeviceChangesOf(const Receiver& result);
 bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges& changes,
                         NameChangeTicks& ticks, DWORD now);
 
-// The last ten recording lists, oldest first.
+// The last ten recording lists, oldest first, each under its device's key (what video
+// browsing's hand-over asks by) and the key of the search that fetched it (what answers
+// that search again).
 class RecordListCache {
 public:
     static constexpr size_t kEntries = 10;
-    // An empty list, or a key already held, is not cached; a full cache drops its oldest entry.
-    void Add(const std::string& key, std::vector<VideoFileInfo> records);
-    const std::vector<VideoFileInfo>* Find(const std::string& key) const;
+    // An empty list, or a device already held, is not cached; a full cache drops its oldest entry.
+    void Add(const std::string& deviceKey, const std::string& searchKey, std::vector<VideoFileInfo> records);
+    const std::vector<VideoFileInfo>* FindDevice(const std::string& deviceKey) const;
+    const std::vector<VideoFileInfo>* FindSearch(const std::string& searchKey) const;
     size_t Size() const { return m_entries.size(); }
 
 private:
-    std::deque<std::pair<std::string, std::vector<VideoFileInfo>>> m_entries;
+    struct Entry {
+        std::string deviceKey;
+        std::string searchKey;
+        std::vector<VideoFileInfo> records;
+    };
+    std::deque<Entry> m_entries;
 };
 
 // Seconds to wait for a recording query between two "%04d-%02d-%02d %02d:%02d:%02d" times.

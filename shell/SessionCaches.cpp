@@ -251,7 +251,7 @@ int SessionCaches::QueryCloudRecords(const RecordQuery& query, Receiver* waiter)
         m_cloudRecords->AddWaiter(waiter);
     m_cloudRecords->Prepare(0);
     RecordQuery asked = query;
-    const std::vector<VideoFileInfo>* cached = query.pageNum == 1 ? m_recordCache.Find(query.key) : nullptr;
+    const std::vector<VideoFileInfo>* cached = query.pageNum == 1 ? m_recordCache.FindSearch(query.key) : nullptr;
     asked.mode = cached ? 1 : 0;
     m_cloudRecords->SetQuery(asked);
     if (cached) {
@@ -514,12 +514,12 @@ int SessionCaches::GetBusinessGroups(std::vector<std::pair<int, CString>>& out) 
     return static_cast<int>(out.size());
 }
 
-void SessionCaches::CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records) {
-    m_recordCache.Add(key, std::move(records));
+void SessionCaches::CacheRecordList(const RecordQuery& query, std::vector<VideoFileInfo> records) {
+    m_recordCache.Add(query.device.value, query.key, std::move(records));
 }
 
-bool SessionCaches::FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const {
-    const std::vector<VideoFileInfo>* found = m_recordCache.Find(key);
+bool SessionCaches::FindCachedRecords(const std::string& deviceKey, std::vector<VideoFileInfo>& out) const {
+    const std::vector<VideoFileInfo>* found = m_recordCache.FindDevice(deviceKey);
     if (found)
         out = *found;
     return found != nullptr;

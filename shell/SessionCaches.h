@@ -96,8 +96,10 @@ public:
     // (group id, name) of the cached groups; 0 while they load.
     int GetBusinessGroups(std::vector<std::pair<int, CString>>& out);
 
-    void CacheRecordList(const std::string& key, std::vector<VideoFileInfo> records);
-    bool FindCachedRecords(const std::string& key, std::vector<VideoFileInfo>& out) const;
+    // A search's whole result, kept under its device's key and the search's own key.
+    void CacheRecordList(const RecordQuery& query, std::vector<VideoFileInfo> records);
+    // The cached list of a device (by its number), whatever search fetched it.
+    bool FindCachedRecords(const std::string& deviceKey, std::vector<VideoFileInfo>& out) const;
 
     // Receivers that a blocking request is waiting on (false: already listed).
     bool AddPendingReceiver(Receiver* receiver);

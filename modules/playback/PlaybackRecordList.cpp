@@ -137,7 +137,7 @@ void PlaybackRecordList::LetShownSearchGo() {
     // or a span still running, would hide recordings that are there.
     const bool whole = m_queryFetched > 0 && m_queryFetched >= m_queryPages;
     const bool over = !m_query.endTime.empty() && ParseDateTime(m_query.endTime.c_str()) < time(nullptr);
-    if (caches && whole && over) caches->CacheRecordList(m_query.key, std::move(m_records));
+    if (caches && whole && over) caches->CacheRecordList(m_query, std::move(m_records));
     m_records.clear();
     m_queryFetched = m_queryPages = 0;
 }

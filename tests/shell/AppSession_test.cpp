@@ -892,7 +892,7 @@ TEST_CASE("the recording holder answers a first page its cache of recent results
     CHECK(caches.m_cloudRecords->Query().mode == 0);
     CHECK(server.CountRequests(path) == 1);
 
-    caches.CacheRecordList(query.key, records);
+    caches.CacheRecordList(query, records);
     struct Row {
         int page;
         int mode;                                 // 1: from the cache

@@ -152,14 +152,19 @@ TEST_CASE("merging changes writes the cache, or asks for a reload when one is un
 TEST_CASE("the recording cache keeps the last ten lists") {
     RecordListCache cache;
     for (int i = 0; i < 11; ++i)
-        cache.Add("dev" + std::to_string(i), std::vector<VideoFileInfo>(1));
+        cache.Add("dev" + std::to_string(i), "search" + std::to_string(i), std::vector<VideoFileInfo>(1));
     CHECK(cache.Size() == 10);
-    CHECK(cache.Find("dev0") == nullptr);          // the eleventh replaced the oldest
-    CHECK(cache.Find("dev10") != nullptr);
-    cache.Add("dev5", std::vector<VideoFileInfo>(3));
-    CHECK(cache.Find("dev5")->size() == 1);        // a key already held is kept
-    cache.Add("empty", {});
-    CHECK(cache.Find("dev1") != nullptr);          // an empty list evicts nothing
+    CHECK(cache.FindDevice("dev0") == nullptr);    // the eleventh replaced the oldest
+    CHECK(cache.FindDevice("dev10") != nullptr);
+    cache.Add("dev5", "another span", std::vector<VideoFileInfo>(3));
+    CHECK(cache.FindDevice("dev5")->size() == 1);  // a device already held is kept
+    CHECK(cache.FindSearch("another span") == nullptr);
+    cache.Add("empty", "empty search", {});
+    CHECK(cache.FindDevice("dev1") != nullptr);    // an empty list evicts nothing
+    // A device's list is found by the device's number and by the search that fetched it.
+    CHECK(cache.FindSearch("search7") == cache.FindDevice("dev7"));
+    CHECK(cache.FindSearch("dev7") == nullptr);
+    CHECK(cache.FindSearch("") == nullptr);
 }
 
 TEST_CASE("recording query time-outs follow the span") {

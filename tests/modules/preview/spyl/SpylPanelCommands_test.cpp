@@ -1,5 +1,6 @@
 // The panel's recording and snapshot-name commands as the device tree and other callers send
 // them, on real windows against the stand-in's cameras.
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,9 @@
 #include "modules/preview/PlayerBinding.h"
 #include "modules/preview/SpylIds.h"
 #include "resources/preview_res.h"
+#include "api/Receiver.h"
+#include "shell/AppQueries.h"
+#include "shell/DeviceNodeAction.h"
 #include "shell/LocalDatabase.h"
 #include "shell/SessionState.h"
 #include "sqlite/CDbSQLite.h"
@@ -219,4 +223,47 @@ TEST_CASE("the tree menu adds a camera to the operator's user views once, after 
         CHECK(rows.size() == 1);
         for (const CString& r : rows) CHECK(std::string(WideToUtf8(r)) == wanted);
     }
+}
+
+TEST_CASE("the hand-over to recording playback finds a device's recent recordings by the device") {
+    TreeSession session;
+    Fixture f([&](Fixture& x) { session.Load(x); });
+    CSPYLDlgLeft_Equipment* page = EquipmentPage(f.panel->m_hWnd);
+    REQUIRE(page);
+    REQUIRE(PumpUntil([&] { return page->FindDeviceItem(kCam1) != nullptr; }, 20000));
+    page->Tree().SelectItem(page->FindDeviceItem(kCam1));
+    {
+        BoxCloser box;
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_PLAYBACK, 0), 0);
+        CHECK(box.seen == std::vector<CString>{L"没有最近一天的录像数据"});
+    }
+    // A span search of the camera in recording playback left its list in the cache, under the
+    // search's own key: the hand-over asks by the camera's number and used to find nothing.
+    RecordQuery search;
+    search.device.value = kCam1;
+    search.startTime = "2026-12-09 00:00:00";
+    search.endTime = "2026-12-10 00:00:00";
+    search.key = "a span of the ninth";
+    session.caches->CacheRecordList(search, std::vector<VideoFileInfo>(2));
+    // Copies what it is told while it is told: the holder's device and action are its own.
+    struct Listener : Receiver {
+        void Notify(int) override {
+            if (const DeviceInfo* node = Entity<DeviceInfo>()) device = node->value;
+            if (const int* extra = GetExtra()) action = *extra;
+            told = true;
+        }
+        std::string device;
+        int action = -1;
+        std::atomic<bool> told{false};
+    } handedOver;                                  // where recording playback's tree listens
+    session.caches->m_activeDeviceNode->AddListener(&handedOver);
+    {
+        BoxCloser box;
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_PLAYBACK, 0), 0);
+        CHECK(box.seen.empty());
+    }
+    REQUIRE(PumpUntil([&] { return handedOver.told.load(); }, 20000));
+    CHECK(handedOver.device == kCam1);
+    CHECK(handedOver.action == kNodeToPlayback);
+    session.caches->m_activeDeviceNode->Detach(&handedOver);
 }
