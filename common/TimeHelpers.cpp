@@ -17,6 +17,11 @@ char* FormatDateTime(long long time, char* buffer) {
     return buffer;
 }
 
+std::string DateTimeText(long long time) {
+    char text[32];
+    return FormatDateTime(time, text);
+}
+
 long long ParseDateTime(const char* text) {
     if (!text || !*text) return 0;
     int year, month, day, hour, minute, second;

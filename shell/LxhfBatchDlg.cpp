@@ -20,11 +20,6 @@ namespace {
 constexpr int kBatchPageSize = 100;
 constexpr int kQueryTimeoutSec = 20;
 
-std::string TimeText(int64_t t) {
-    char text[32];
-    return FormatDateTime(t, text);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLXHFDlgBatDown, plixDialog)
@@ -56,7 +51,7 @@ int CLXHFDlgBatDown::Query(int spanIndex) {
     m_records.clear();
     int64_t now = time(nullptr);
     SyncReceiver answer;
-    int sent = ApiFileQuery(m_device.value, TimeText(now - RecentSpanSeconds(spanIndex)), TimeText(now), "", "",
+    int sent = ApiFileQuery(m_device.value, DateTimeText(now - RecentSpanSeconds(spanIndex)), DateTimeText(now), "", "",
                             0, kBatchPageSize, 1, &answer, kQueryTimeoutSec);
     if (sent < 0 || !answer.IsSuccess()) {
         ShowMessageDlg(L"提示", L"获取录像失败", true);

@@ -18,11 +18,6 @@ constexpr int64_t kPickBeforeNowSec = 900;
 // The span kept by "保存当前设置" until the program ends (0: none).
 int g_keptSpanSec = 0;
 
-std::string TimeText(int64_t t) {
-    char text[32];
-    return FormatDateTime(t, text);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLXHFSetDlg, plixDialog)
@@ -38,15 +33,15 @@ INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
     if (force) DropKeptSpan();
     int64_t now = time(nullptr);
     if (HasKeptSpan()) {
-        start = TimeText(now - g_keptSpanSec);
-        end = TimeText(now);
+        start = DateTimeText(now - g_keptSpanSec);
+        end = DateTimeText(now);
         return IDOK;
     }
     m_picked = now - kPickBeforeNowSec;
     m_spanSec = RecentSpanSeconds(0);
     if (DoModal() != IDOK) return IDCANCEL;
-    start = TimeText(m_span.start);
-    end = TimeText(m_span.end);
+    start = DateTimeText(m_span.start);
+    end = DateTimeText(m_span.end);
     return IDOK;
 }
 

@@ -7,11 +7,6 @@
 
 namespace panetext {
 
-std::string TimeText(int64_t t) {
-    char text[32];
-    return FormatDateTime(t, text);
-}
-
 int64_t TodayMidnight() {
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -7,8 +7,7 @@
 
 namespace panetext {
 
-// "yyyy-MM-dd HH:mm:ss" of a time.
-std::string TimeText(int64_t t);
+// The local midnight that began today.
 int64_t TodayMidnight();
 // What a failed recording query tells: "获取录像失败：" and the server's reason (ANSI) or
 // "未知的错误".

@@ -18,7 +18,6 @@
 #include "widgets/MessageDlg.h"
 #include "widgets/plixMenu.h"
 
-using panetext::TimeText;
 using panetext::TodayMidnight;
 
 namespace {
@@ -263,8 +262,8 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
         int64_t length = MediaDurationSec(AnsiToCString(path));
         start = TodayMidnight();
         end = length > 0 ? start + length : 0;
-        m_localBinding->current.playStartTime = TimeText(start);
-        m_localBinding->current.playEndTime = length > 0 ? TimeText(end) : std::string();
+        m_localBinding->current.playStartTime = DateTimeText(start);
+        m_localBinding->current.playEndTime = length > 0 ? DateTimeText(end) : std::string();
     }
     if (start > 0 && end > start) {
         RecordPiece piece;

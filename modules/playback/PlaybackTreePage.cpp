@@ -26,7 +26,6 @@
 #include "widgets/MessageDlg.h"
 #include "widgets/plixMenu.h"
 
-using panetext::TimeText;
 using panetext::TodayMidnight;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,8 @@ void Forget(DownloadTasks& tasks) {
 
 // The batch dialog as an operator answers it: the last hour asked, every row ticked, OK.
 struct BatchAnswer {
+    explicit BatchAnswer(std::function<void(HWND)> look = nullptr) : look(std::move(look)) {}
+    std::function<void(HWND)> look;                // a look at the answered dialog before its OK
     int shown = 0, rows = 0;
     CString told;
     ModalDriver driver{[this](HWND dlg) {
@@ -103,6 +106,7 @@ struct BatchAnswer {
             HWND list = ::GetDlgItem(dlg, IDC_LXHF_BATCH_LIST);
             rows = ListView_GetItemCount(list);
             TickAll(list);
+            if (look) look(dlg);
             ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
         } else if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
             told += WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
@@ -190,33 +194,21 @@ TEST_CASE("recording downloads: one owner for playback and business management, 
     int shown = 0, rows = 0;
     CString told;
     {
-        ModalDriver operatorHand([&](HWND dlg) {
-            if (IsBatchDialog(dlg) && shown == 0) {
-                ++shown;
-                // It opened at the screen's top-left corner, over the device tree.
-                CRect mine, owner;
-                ::GetWindowRect(dlg, &mine);
-                ywglHost.GetWindowRect(&owner);
-                CHECK(std::abs(mine.CenterPoint().x - owner.CenterPoint().x) <= 1);
-                CHECK(std::abs(mine.CenterPoint().y - owner.CenterPoint().y) <= 1);
-                HWND combo = ::GetDlgItem(dlg, IDC_LXHF_BATCH_SPAN);
-                ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
-                ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LXHF_BATCH_QUERY, BN_CLICKED),
-                               reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_LXHF_BATCH_QUERY)));
-                HWND list = ::GetDlgItem(dlg, IDC_LXHF_BATCH_LIST);
-                rows = ListView_GetItemCount(list);
-                TickAll(list);
-                Pump();
-                SaveWindowImage(dlg, "ywgl_recent_downloads");
-                Screenshot("ywgl_recent_downloads_over_module");
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-            } else if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
-                told += WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-            }
-            return true;
+        BatchAnswer operatorHand([&](HWND dlg) {
+            // It opened at the screen's top-left corner, over the device tree.
+            CRect mine, owner;
+            ::GetWindowRect(dlg, &mine);
+            ywglHost.GetWindowRect(&owner);
+            CHECK(std::abs(mine.CenterPoint().x - owner.CenterPoint().x) <= 1);
+            CHECK(std::abs(mine.CenterPoint().y - owner.CenterPoint().y) <= 1);
+            Pump();
+            SaveWindowImage(dlg, "ywgl_recent_downloads");
+            Screenshot("ywgl_recent_downloads_over_module");
         });
         tree->SendMessage(WM_COMMAND, ID_YWGL_TREE_DOWNLOAD, 0);
+        shown = operatorHand.shown;
+        rows = operatorHand.rows;
+        told = operatorHand.told;
     }
     CHECK(shown == 1);
     CHECK(rows == 3);
