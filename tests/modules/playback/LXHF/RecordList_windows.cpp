@@ -47,14 +47,6 @@ bool EndsWith(const std::string& text, const char* tail) {
     return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
 
-// Downloads of the record list go into dl\ of the recordings' folder, without asking.
-void DownloadsInto(const playbacktest::RecordingServer& recordings) {
-    GetSaveFolderSettings() = SaveFolderSettings{};
-    lstrcpynW(GetSaveFolderSettings().folders[2], recordings.dir.File(L"dl\\"), 260);
-    GetSaveFolderSettings().dontAsk[2] = 1;
-    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
-}
-
 // The stand-in camera quick-searched over the last two hours from the panel's tree page, until
 // window 1 plays the search's first record.
 void SearchCamera(PlaybackPanel& panel) {
@@ -72,7 +64,7 @@ void SearchCamera(PlaybackPanel& panel) {
 
 TEST_CASE("a record list row plays alone in the first idle window and the playing one goes on") {
     playbacktest::RecordingServer recordings("testsrc");
-    DownloadsInto(recordings);
+    playbacktest::DownloadsInto(recordings);
     auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
@@ -281,7 +273,7 @@ TEST_CASE("a pick in another piece switches the playing window to it and says so
 
 TEST_CASE("the panel's download commands take the focused window's recording; the list's stop takes its row's") {
     playbacktest::RecordingServer recordings("testsrc");
-    DownloadsInto(recordings);
+    playbacktest::DownloadsInto(recordings);
     auto app = playbacktest::StartAppWithTree();
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();

@@ -11,6 +11,7 @@
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/TempDir.h"
+#include "widgets/CommonDialogs.h"
 #include "tests/modules/playback/StandInSession.h"
 
 namespace playbacktest {
@@ -30,5 +31,15 @@ struct RecordingServer {
         server.Exchange("/__standin/state", &body);
     }
 };
+
+// Downloads go into dl\ of the recordings' folder, without asking; gives that folder.
+inline CString DownloadsInto(const RecordingServer& recordings) {
+    CString folder = recordings.dir.File(L"dl\\");
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    lstrcpynW(GetSaveFolderSettings().folders[2], folder, 260);
+    GetSaveFolderSettings().dontAsk[2] = 1;
+    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
+    return folder;
+}
 
 }  // namespace playbacktest

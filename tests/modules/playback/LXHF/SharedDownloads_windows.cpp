@@ -120,11 +120,7 @@ struct BatchAnswer {
 
 TEST_CASE("recording downloads: media management's tree batch feeds them, not its uploaded-file list") {
     playbacktest::RecordingServer recordings("testsrc");
-    CString folder = recordings.dir.File(L"dl\\");
-    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
-    GetSaveFolderSettings() = SaveFolderSettings{};
-    lstrcpynW(GetSaveFolderSettings().folders[2], folder, 260);
-    GetSaveFolderSettings().dontAsk[2] = 1;
+    CString folder = playbacktest::DownloadsInto(recordings);
     auto app = playbacktest::StartAppWithTree();
     {
         playbacktest::Stage<CMTGLPanel> stage;
@@ -156,11 +152,7 @@ TEST_CASE("recording downloads: media management's tree batch feeds them, not it
 
 TEST_CASE("recording downloads: one owner for playback and business management, 32917 feeds it") {
     playbacktest::RecordingServer recordings("testsrc");
-    CString folder = recordings.dir.File(L"dl\\");
-    ::CreateDirectoryW(recordings.dir.File(L"dl"), nullptr);
-    GetSaveFolderSettings() = SaveFolderSettings{};
-    lstrcpynW(GetSaveFolderSettings().folders[2], folder, 260);
-    GetSaveFolderSettings().dontAsk[2] = 1;
+    CString folder = playbacktest::DownloadsInto(recordings);
     // The cut-off download is of a file no recent recording names.
     REQUIRE(::CopyFileW(recordings.dir.File(L"rec\\record1.mp4"), recordings.dir.File(L"rec\\cutoff.mp4"), FALSE));
     const std::string held = "/recordings/cutoff.mp4";
