@@ -368,6 +368,9 @@ int SessionCaches::ApplyPolledTree(const Receiver& polled) {
     accounts.kind = DeviceChangeKind::Account;
     DWORD started = ::GetTickCount();
     int compared = CompareDeviceTree(districts, devices.devices, accounts.accounts, true);
+    CString took;
+    took.Format(L"#### 获取变更设备时间(ms) = %d\n", (int)(::GetTickCount() - started));
+    ::OutputDebugStringW(took);                    // every poll, to the debugger only
     // Polled every half minute all day: a line only when something changed.
     if (compared == -1 || !devices.devices.empty() || !accounts.accounts.empty())
         WriteRunLog("#### device changes compared in %u ms: %d devices, %d users",

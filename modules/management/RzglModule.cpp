@@ -128,6 +128,7 @@ CRZGLDlg::CRZGLDlg() : plixDialog(IDD_RZGL, nullptr) {}
 BOOL CRZGLDlg::OnInitDialog() {
     plixDialog::OnInitDialog();
     m_refresh.SubclassDlgItem(IDC_RZGL_REFRESH, this);
+    m_search.SubclassCtrl(GetDlgItem(IDC_RZGL_SEARCH)->m_hWnd, nullptr, L"请输入查询字段");
     CRect button, client;
     GetDlgItem(IDC_RZGL_REFRESH)->GetWindowRect(&button);
     ScreenToClient(&button);

@@ -10,6 +10,7 @@
 #include "shell/PanelReceivers.h"
 #include "widgets/plixButton.h"
 #include "widgets/plixDialog.h"
+#include "widgets/plixFlatEdit.h"
 
 class RZGLReportPage : public StatusReportPage {
 public:
@@ -56,6 +57,7 @@ protected:
 
 private:
     plixButton m_refresh;
+    plixFlatEdit m_search;                         // hidden, never read
     RZGLReportPage m_page;
     bool m_firstShow = true;
 };
