@@ -8,4 +8,8 @@ bash "$root/tools/setup.sh"
 bash "$root/tools/build.sh"
 source "$root/tools/testenv.sh"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Most window and end-to-end programs spend their time waiting for a client to start or a
+# reply to come, not computing: on a machine of few cores, run at least four at once.
+jobs=$(nproc)
+[ "$jobs" -ge 4 ] || jobs=4
+ctest --output-on-failure -j "$jobs" "$@"

@@ -85,18 +85,14 @@ log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
 # A first start opens video browsing a second after the main window; a script that opens
 # another module waits for it first, so that it does not come to the front over that module.
-wait_start_module() {
-  for _ in $(seq 120); do log_text | grep -q '^\[SPYL\] opened' && return 0; sleep 0.25; done
-  fail "video browsing did not open at start"
-}
+start_module_opened() { log_text | grep -q '^\[SPYL\] opened'; }
+wait_start_module() { await 90 start_module_opened || fail "video browsing did not open at start"; }
 # Sets a control's text, waiting while the dialog still sets itself up.
-set_text() {
-  for _ in $(seq 40); do $driver settext "$@" 2>/dev/null && return 0; sleep 0.25; done
-  fail "could not set control $2's text"
-}
+set_text() { await 30 $driver settext "$@" || fail "could not set control $2's text"; }
 # The client's main frame: its visible top-level window that is no dialog.
 find_frame() {
-  for _ in $(seq 240); do
+  local end=$(( SECONDS + 120 )) hwnd
+  while [ "$SECONDS" -lt "$end" ]; do
     for hwnd in $($driver list | awk -F'\t' '$3 == 1 && $4 != "#32770" && $5 == "lumaris" {print $1}'); do
       [ "$($driver text "$hwnd" "$IDC_BAR_USER" 2>/dev/null)" != "" ] && { echo "$hwnd"; return 0; }
     done
@@ -108,11 +104,16 @@ find_frame() {
 # Waiting on conditions, never on time: a busy or 2-core machine answers late, so every step
 # waits for what it needs (a window, a log line, a request) with a generous deadline.
 # await SECONDS COMMAND...: true once the command succeeds, false when the time is up.
+# The deadline is the clock's, not a count of tries: a check that itself takes seconds on a
+# busy machine (a screenshot compared) would otherwise stretch the wait many times over.
 await() {
-  local tries=$(( $1 * 4 ))
+  local end=$(( SECONDS + $1 ))
   shift
-  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
-  return 1
+  while :; do
+    "$@" >/dev/null 2>&1 && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.25
+  done
 }
 # wait_for SECONDS WHAT COMMAND...: as await, but ends the script saying WHAT did not happen.
 wait_for() {
@@ -138,8 +139,8 @@ still_shot() {
 # screen_changes BEFORE: true once the display differs from the picture BEFORE (up to 30 s),
 # e.g. a pop-up drawn by a web page, which has no window of its own to wait for.
 screen_changes() {
-  local now=$work/screen_now.png diff
-  for _ in $(seq 120); do
+  local now=$work/screen_now.png diff end=$(( SECONDS + 30 ))
+  while [ "$SECONDS" -lt "$end" ]; do
     import -window root "$now"
     diff=$(compare -metric AE "$1" "$now" null: 2>&1 || true)
     [ "${diff%% *}" != "0" ] && return 0

@@ -32,12 +32,13 @@ inline void EnsureVlc() {
     REQUIRE(CAVPlayerVLC::InitPlay(5, args));
 }
 
-// A short H.264 clip; its Windows path in the ANSI code page.
-inline std::string MakeClip(const TempDir& dir, const char* name, const char* source) {
+// An H.264 clip of the given seconds; its Windows path in the ANSI code page.
+inline std::string MakeClip(const TempDir& dir, const char* name, const char* source, int seconds = 20) {
     CString path = dir.File(CString(AnsiToWide(name)));
     std::string unix = platform::UnixPath(path);
     std::string cmd = std::string("ffmpeg -loglevel error -y -f lavfi -i '") + source +
-                      "=size=320x240:rate=25' -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + unix + "'";
+                      "=size=320x240:rate=25' -t " + std::to_string(seconds) +
+                      " -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + unix + "'";
     REQUIRE(std::system(cmd.c_str()) == 0);
     return std::string(WideToAnsi(path));
 }

@@ -571,6 +571,9 @@ TEST_CASE("alarm subscriptions: refused while loading and before they load, the 
     CHECK(Answer([&] { loaded = EnsureSubscriptionsLoaded(200); }) == L"警报订阅详情获取中，请稍候再尝试");
     CHECK_FALSE(loaded);
     REQUIRE(f.server.Release());
+    // The released request ends unanswered, as a failure: asked before that failure has
+    // arrived, the load would still be the hung one and end in an unanswered box.
+    REQUIRE(apitest::WaitUntil([&] { return !f.app->Caches().m_subscriptions->IsLoading(); }));
     REQUIRE(EnsureSubscriptionsLoaded());
     DeviceInfo device;
     REQUIRE(f.app->Caches().FindDevice("34020000001320000001", device));

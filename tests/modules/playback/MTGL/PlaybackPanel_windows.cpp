@@ -29,7 +29,9 @@ using Stage = playbacktest::Stage<CMTGLPanel>;
 
 TEST_CASE("recordings go to the first idle window; hiding pauses only the playing ones") {
     TempDir dir;
-    std::string first = MakeClip(dir, "clip1.mp4", "testsrc");
+    // Window 1 must still be playing when the module shows again, however slowly the steps
+    // before run: a clip that ended while they ran would never turn back to playing.
+    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
     std::string second = MakeClip(dir, "clip2.mp4", "smptebars");
     int inUse = PanelMessagePool::InUse();
     {
