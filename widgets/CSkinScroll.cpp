@@ -2,6 +2,7 @@
 #include "platform/Handles.h"
 
 #include <windowsx.h>
+#undef SubclassWindow  // windowsx.h's macro would replace CWnd::SubclassWindow
 #include <commctrl.h>
 
 #include <algorithm>

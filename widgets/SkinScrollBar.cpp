@@ -4,6 +4,7 @@
 #include "platform/Handles.h"
 
 #include <windowsx.h>
+#undef SubclassWindow  // windowsx.h's macro would replace CWnd::SubclassWindow
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,7 @@
 #include "modules/management/YwglLeft.h"
 
 #include <windowsx.h>
+#undef SubclassWindow  // windowsx.h's macro would replace CWnd::SubclassWindow
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 #include <windowsx.h>
+#undef SubclassWindow  // windowsx.h's macro would replace CWnd::SubclassWindow
 
 #include "common/TextConvert.h"
 #include "modules/preview/CTalkDlgState.h"
