@@ -14,9 +14,12 @@ set(LUMARIS_WINE_FLAGS -mcygwin)
 # NOMINMAX: windows.h's min/max macros break the C++ library headers; use std::min/std::max.
 # -Werror=conditionally-supported: a CString passed through "..." (Format, printf) would arrive
 # as a pointer to a copy, not to its text; pass GetString() instead.
-add_compile_options(${LUMARIS_WINE_FLAGS} -DNOMINMAX -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
+# -gz: some two hundred programs are linked with their libraries' debug information; compressed,
+# a whole build takes a third of the disk (CI machines may have little to spare).
+add_compile_options(${LUMARIS_WINE_FLAGS} -gz -DNOMINMAX -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
                     -Wall -Wno-unknown-pragmas -Wno-unused-function -Werror=conditionally-supported)
-add_link_options(${LUMARIS_WINE_FLAGS})
+# winegcc does not hand -gz to the linker.
+add_link_options(${LUMARIS_WINE_FLAGS} -Wl,--compress-debug-sections=zlib)
 include_directories(${CMAKE_SOURCE_DIR} /usr/include/jsoncpp)
 
 # CMake's ABI detection fails under winegcc, so system libraries are linked by name.
@@ -39,9 +42,14 @@ function(_lumaris_exe name console)
     target_link_options(${name} PRIVATE -mwindows)
   endif()
   # winegcc writes name.exe.so (the module) and name.exe (a shell launcher that
-  # CreateProcessW cannot start): replace the launcher with the module itself.
+  # CreateProcessW cannot start): the module takes the launcher's name. winegcc writes the
+  # launcher into the existing file, so the last module is removed first: program folders
+  # hold hard links to it, and a running client may have it mapped.
+  add_custom_command(TARGET ${name} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE:${name}>
+    VERBATIM)
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}>.so $<TARGET_FILE:${name}>
+    COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE:${name}>.so $<TARGET_FILE:${name}>
     VERBATIM)
 endfunction()
 

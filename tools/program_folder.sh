@@ -20,8 +20,11 @@ if [ -n "$clean" ]; then
   rm -rf "$folder"
 fi
 mkdir -p "$folder/log" "$folder/voice"
-cp -f "$build/program/lumaris.exe" "$folder/lumaris.exe"
-cp -f "$build/uploader/plixUpload.exe" "$folder/plixUpload.exe"
+# Hard links where the folder is on the build's disk: a test run makes a dozen folders. A rebuild
+# writes new files, so a folder's (or a running client's) program stays as it was.
+for exe in program/lumaris.exe uploader/plixUpload.exe; do
+  ln -f "$build/$exe" "$folder/${exe#*/}" 2>/dev/null || cp -f "$build/$exe" "$folder/${exe#*/}"
+done
 rm -rf "$folder/skin"
 cp -r "$build/skin" "$folder/skin"
 bash "$(dirname "$0")/map/web_folder.sh" "$folder"

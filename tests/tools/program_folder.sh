@@ -49,4 +49,19 @@ grep -q "^localPort=[0-9][0-9]*\$" "$ini" && ! grep -q "^localPort=7000\$" "$ini
 [ ! -e "$folder/lumaris.db" ] || fail "lumaris.db survived the clean start"
 [ ! -s "$folder/log/appRun.log" ] || fail "the log survived the clean start"
 [ -f "$folder/lumaris.exe" ] || fail "no program after the clean start"
+
+# The programs follow the build: a rebuild writes new files, which the next run brings, while a
+# folder made before keeps the programs it was made with.
+fake=$work/build
+mkdir -p "$fake/program" "$fake/uploader" "$fake/skin"
+echo "agent" > "$fake/uploader/plixUpload.exe"
+echo "first build" > "$fake/program/lumaris.exe"
+prepare "$fake" "$folder" "$second"
+prepare "$fake" "$work/other" "$second"
+rm "$fake/program/lumaris.exe"
+echo "second build" > "$fake/program/lumaris.exe"
+prepare "$fake" "$folder" "$second"
+[ "$(cat "$folder/lumaris.exe")" = "second build" ] || fail "the folder kept the last build's program"
+[ "$(cat "$work/other/lumaris.exe")" = "first build" ] || fail "a rebuild changed a folder made before"
+[ "$(cat "$folder/plixUpload.exe")" = "agent" ] || fail "no agent"
 echo "program folder ok"
