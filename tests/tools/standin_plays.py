@@ -68,6 +68,15 @@ def pictures_arrive(url, deadline=60.0):
     return seen[0] >= 30
 
 
+def ended(pid):
+    """True once the process is gone or a zombie its parent has not yet reaped."""
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            return f.read().split()[2] == "Z"
+    except FileNotFoundError:
+        return True
+
+
 Gst.init(None)
 failed = []
 with tempfile.TemporaryDirectory() as work:
@@ -100,6 +109,21 @@ with tempfile.TemporaryDirectory() as work:
     url = address.get("result", {}).get("rtspuri", "")
     if not url.endswith("/live/" + PHONE) or not pictures_arrive(url):
         failed.append("the phone's address %r delivers no pictures" % url)
+
+    # Cameras that ended (a crash) start again with the next address asked for: every camera
+    # stayed dark until the stand-in itself was restarted.
+    cameras = subprocess.run(["pgrep", "-P", str(standin.pid), "-f", "rtsp_cameras.py"], capture_output=True,
+                             text=True).stdout.split()
+    if len(cameras) != 1:
+        failed.append("the stand-in runs %d camera processes, not 1" % len(cameras))
+    else:
+        os.kill(int(cameras[0]), 9)
+        while not ended(cameras[0]):
+            time.sleep(0.1)
+        address = call(base, "/api/dict/mediaPlay?deviceid=" + CAMERA, token=token, method="GET")
+        again = address.get("result", {}).get("rtspuri", "")
+        if not again.endswith("/live/" + CAMERA) or not pictures_arrive(again):
+            failed.append("after the cameras ended, the address %r delivers no pictures" % again)
     standin.terminate()
     standin.wait()
 

@@ -1,7 +1,8 @@
 """Stream addresses that play: the stand-in cameras (tools/cameras/rtsp_cameras.py) serve one
 RTSP mount per sample camera and per phone user, "/live/<device or phone number>", on 127.0.0.1.
-They start with the first stream-address request and end with the stand-in. A phone user's video
-plays too, so a phone call can be tried on a first run."""
+They start with the first stream-address request (again with the next one should they end) and
+end with the stand-in. A phone user's video plays too, so a phone call can be tried on a first
+run."""
 import atexit
 import os
 import subprocess
@@ -21,19 +22,27 @@ def _device_numbers(nodes, found):
 
 
 def _camera_port(app):
-    """The cameras' port, starting them on first use; None when they cannot start."""
+    """The cameras' port, starting them on first use, and again when they have ended (a crash
+    would leave every camera dark until the stand-in restarts); None when they cannot start."""
     with app.lock:
-        if "video_camera_port" in app.state:
+        proc = app.state.get("video_camera_process")
+        if proc is not None and proc.poll() is None:
             return app.state["video_camera_port"]
+        if proc is not None:
+            print(f"stand-in cameras ended (exit status {proc.returncode}): starting them again",
+                  file=sys.stderr, flush=True)
+        elif "video_camera_port" in app.state:
+            return None   # they could not start
         app.state["video_camera_port"] = None
+        app.state["video_camera_process"] = None
         numbers = sorted(set(_device_numbers(app.data("devices").get("tree"), [])))
         if not numbers:
             return None
         mounts = ",".join("live/" + n for n in numbers)
+        # Their errors go to the stand-in's own: an assertion that ends them is then on record.
         proc = subprocess.Popen(["/usr/bin/python3", _SCRIPT, "--cameras", mounts, "--exit-with-parent",
                                  "--control-stdin"],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True)
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         atexit.register(proc.kill)
         line = proc.stdout.readline()
         if line.startswith("READY "):
