@@ -131,6 +131,10 @@ def main():
         # A media of its own for every client: with one shared media, a client's PLAY racing
         # another's TEARDOWN on a busy machine ends the server on an assertion.
         factory.set_shared(False)
+        # No RTCP: over TCP it brings a receiving appsrc into every media, and a client's teardown
+        # racing that appsrc's wait deadlocked the whole server (seen in the video browsing tests
+        # on a busy machine). The players need only the RTP.
+        factory.set_enable_rtcp(False)
         factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
         mounts.add_factory("/" + name, factory)
         factories[name] = factory
