@@ -28,8 +28,9 @@ exit_client() {
 echo "== the login dialog, filled and skinned"
 start_client
 dlg=$(login_dialog)
-[ "$($driver text "$dlg" "$IDC_LOGIN_SERVER")" = "本地平台" ] || fail "server combo: $($driver text "$dlg" "$IDC_LOGIN_SERVER")"
-[ "$($driver text "$dlg" "$IDC_LOGIN_TENANT")" = "鼓楼区视频监控平台" ] || fail "tenant combo: $($driver text "$dlg" "$IDC_LOGIN_TENANT")"
+# Read until it holds: under load one read of the combo once came back other than the next.
+await 30 text_is "$dlg" "$IDC_LOGIN_SERVER" "本地平台" || fail "server combo: $($driver text "$dlg" "$IDC_LOGIN_SERVER")"
+await 30 text_is "$dlg" "$IDC_LOGIN_TENANT" "鼓楼区视频监控平台" || fail "tenant combo: $($driver text "$dlg" "$IDC_LOGIN_TENANT")"
 # Nothing remembered: the edit holds no text (it shows its placeholder, never read back).
 [ -z "$($driver text "$dlg" "$IDC_LOGIN_USER")" ] || fail "user edit: $($driver text "$dlg" "$IDC_LOGIN_USER")"
 still_shot "$out/login_dialog.png"

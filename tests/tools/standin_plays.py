@@ -69,10 +69,13 @@ def pictures_arrive(url, deadline=60.0):
 
 
 def ended(pid):
-    """True once the process is gone or a zombie its parent has not yet reaped."""
+    """True once the process is gone, or a zombie its parent can reap: a killed process's main
+    thread shows as a zombie while its other threads are still ending, and until they have, its
+    parent's wait finds nothing."""
     try:
         with open("/proc/%s/stat" % pid) as f:
-            return f.read().split()[2] == "Z"
+            zombie = f.read().split()[2] == "Z"
+        return zombie and os.listdir("/proc/%s/task" % pid) == [str(pid)]
     except FileNotFoundError:
         return True
 
