@@ -177,7 +177,6 @@ for n, line in enumerate(log.split(b"\n"), 1):
 print("run log ok")' "$log" || fail "run log"
 
 echo "== bar buttons and Ctrl with their letters open their modules"
-log_text() { iconv -f GBK -t UTF-8 "$log"; }   # the run log is code page 936
 log_text | grep -q "主窗口：已显示" || fail "no main window in the run log"
 failed_opens() { log_text 2>/dev/null | grep -c "打开模块 .* 失败" || true; }
 before=$(failed_opens)

@@ -81,6 +81,8 @@ download_first_record() {
   $driver key "$menu" 0x28; $driver key "$menu" 0x0D
 }
 requests() { curl -s "$base/__standin/requests"; }
+# The run log (code page 936) as UTF-8. Never fails: `log_text | grep -q` under pipefail would
+# fail whenever grep ends before iconv has written everything.
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
 # A first start opens video browsing a second after the main window; a script that opens
