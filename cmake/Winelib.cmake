@@ -14,8 +14,8 @@ set(LUMARIS_WINE_FLAGS -mcygwin)
 # NOMINMAX: windows.h's min/max macros break the C++ library headers; use std::min/std::max.
 # -Werror=conditionally-supported: a CString passed through "..." (Format, printf) would arrive
 # as a pointer to a copy, not to its text; pass GetString() instead.
-# -gz: some two hundred programs are linked with their libraries' debug information; compressed,
-# a whole build takes a third of the disk (CI machines may have little to spare).
+# -gz: every program links its libraries' debug information; compressed, a whole build takes a
+# third of the disk (CI machines may have little to spare).
 add_compile_options(${LUMARIS_WINE_FLAGS} -gz -DNOMINMAX -DUSE_WS_PREFIX -DUNICODE -D_UNICODE -DWINE_NOWINSOCK
                     -Wall -Wno-unknown-pragmas -Wno-unused-function -Werror=conditionally-supported)
 # winegcc does not hand -gz to the linker.

@@ -40,6 +40,10 @@ def call(base, path, body=None, token=None, method="POST"):
         return json.loads(reply.read())
 
 
+def stream_address(base, path, token):
+    return call(base, path, token=token, method="GET").get("result", {}).get("rtspuri", "")
+
+
 def log_in(base):
     reply = call(base, "/s/login", {"username": "operator", "password": "Op@2024", "tenant": "tn-lumaris-01"})
     assert reply["code"] == 1, reply
@@ -108,8 +112,7 @@ with tempfile.TemporaryDirectory() as work:
         if reply.read(8)[4:8] != b"ftyp":
             failed.append("record1.mp4 is not served as an MP4 file")
 
-    address = call(base, "/api/dict/talkPlay?phoneid=" + PHONE, token=token, method="GET")
-    url = address.get("result", {}).get("rtspuri", "")
+    url = stream_address(base, "/api/dict/talkPlay?phoneid=" + PHONE, token)
     if not url.endswith("/live/" + PHONE) or not pictures_arrive(url):
         failed.append("the phone's address %r delivers no pictures" % url)
 
@@ -123,8 +126,7 @@ with tempfile.TemporaryDirectory() as work:
         os.kill(int(cameras[0]), 9)
         while not ended(cameras[0]):
             time.sleep(0.1)
-        address = call(base, "/api/dict/mediaPlay?deviceid=" + CAMERA, token=token, method="GET")
-        again = address.get("result", {}).get("rtspuri", "")
+        again = stream_address(base, "/api/dict/mediaPlay?deviceid=" + CAMERA, token)
         if not again.endswith("/live/" + CAMERA) or not pictures_arrive(again):
             failed.append("after the cameras ended, the address %r delivers no pictures" % again)
     standin.terminate()

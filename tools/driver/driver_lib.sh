@@ -8,7 +8,7 @@ eval "$(awk '$1 == "#define" && $2 ~ /^ID[A-Z0-9_]*$/ && $3 ~ /^[0-9]+$/ {print 
 # The text of a plain Win32 message box sits in its static control.
 kMessageBoxText=65535
 
-# text_is HWND ID TEXT: the control reads TEXT (for await).
+# text_is HWND ID TEXT: the control reads TEXT.
 text_is() { [ "$($driver text "$1" "$2" 2>/dev/null)" = "$3" ]; }
 visible_dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print $1}'; }
 # dialog_with ID TEXT: the visible dialog whose control ID reads TEXT (Wine may show dialogs
@@ -16,7 +16,7 @@ visible_dialogs() { $driver list | awk -F'\t' '$3 == 1 && $4 == "#32770" {print 
 dialog_with() {
   for _ in $(seq 120); do
     for hwnd in $(visible_dialogs); do
-      [ "$($driver text "$hwnd" "$1" 2>/dev/null)" = "$2" ] && { echo "$hwnd"; return 0; }
+      text_is "$hwnd" "$1" "$2" && { echo "$hwnd"; return 0; }
     done
     sleep 0.25
   done
