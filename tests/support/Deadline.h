@@ -9,6 +9,9 @@
 namespace testsupport {
 
 constexpr DWORD kDeadlineMs = 20000;
+// Waits on pictures, players' states and what shows over a playing window: on a loaded 2-core
+// machine a camera's first picture has taken 35-50 s.
+constexpr DWORD kVideoDeadlineMs = 120000;
 
 inline void DispatchWaiting() {
     MSG msg;

@@ -111,10 +111,12 @@ spyl_wait_pane() {
   return 1
 }
 # screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
-# the two differ (up to 20 s; a busy machine may hold a frame a while). Fails if nothing moved.
+# the two differ (up to 120 s by the clock: a loaded 2-core machine may hold a frame a long
+# while). Fails if nothing moved.
 screen_moves() {
+  local end=$(( SECONDS + 120 ))
   import -window root "$1"
-  for _ in $(seq 20); do
+  while [ "$SECONDS" -lt "$end" ]; do
     sleep 1
     import -window root "$2"
     local diff

@@ -25,7 +25,7 @@
 
 namespace playbacktest {
 
-constexpr DWORD kPlayMs = 30000;
+constexpr DWORD kPlayMs = testsupport::kVideoDeadlineMs;
 
 inline void EnsureVlc() {
     static const char* const args[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};

@@ -211,10 +211,14 @@ TEST_CASE("the tool bar shows over the clicked playing window and its buttons ac
         REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
 
         plixVideoView* view = grid->GetViewByIndex(0);
+        // The tool bar shows over a window bound to its player, which happens when the panel
+        // takes the queued "playing" report: on a loaded machine that comes after the player
+        // itself says it plays.
+        REQUIRE(PumpUntil([&] { return view->GetAVPlayer() != nullptr; }, kPlayMs));
         ClickPane(view);
         CWnd* tool = grid->GetMiniTool();
         REQUIRE(tool);
-        REQUIRE(PumpUntil([&] { return tool->IsWindowVisible() != FALSE; }));
+        REQUIRE(PumpUntil([&] { return tool->IsWindowVisible() != FALSE; }, kPlayMs));
         CRect toolRect, viewRect;
         tool->GetWindowRect(&toolRect);
         view->GetWindowRect(&viewRect);

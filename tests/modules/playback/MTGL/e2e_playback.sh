@@ -61,11 +61,11 @@ for module in playback media; do
   search_first_camera
   wait_for 30 "$module: no count query" sh -c "curl -s '$base/__standin/requests' | grep -q fileQtyQuery"
   wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
-  wait_for 60 "$module: the first recording did not play" sh -c "[ \$(iconv -f GBK -t UTF-8 '$log' | grep -c 'record1.mp4,Playing') -gt $before ]"
+  wait_for 180 "$module: the first recording did not play" sh -c "[ \$(iconv -f GBK -t UTF-8 '$log' | grep -c 'record1.mp4,Playing') -gt $before ]"
   screen_moves "$work/${module}_1.png" "$work/${module}_2.png" || fail "$module: the picture does not move"
   cp "$work/${module}_2.png" "$out/${module}_playing.png"
   echo "== $module: the end of a recording moves to the next"
-  wait_for 60 "$module: the second recording did not follow" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q 'record2.mp4,Playing'"
+  wait_for 180 "$module: the second recording did not follow" sh -c "iconv -f GBK -t UTF-8 '$log' | grep -q 'record2.mp4,Playing'"
   requests | /usr/bin/python3 -c '
 import json, sys
 reqs = json.load(sys.stdin)

@@ -77,7 +77,7 @@ TEST_CASE("the device tree records the window that shows its camera, not the sel
     REQUIRE(page);
     t.Select(0);
     TreeCommand(page, kCam1, IDM_TREE_PLAY);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     // A new record for the camera (code 15 with its key) is what its window shows from now on,
     // still on the address its stream came from. It used to rename the window only.
     std::string address = CarriedAddress(*t.Binding(0)->device);
@@ -127,7 +127,7 @@ TEST_CASE("snapshot name without a picture; the still picture's viewer comes and
     REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);
     t.Select(0);
     REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     t.Select(0);   // the play moved the selection on
     char buffer[kCommandBarBufferBytes] = {};
     auto bufferArg = reinterpret_cast<UINT_PTR>(buffer);

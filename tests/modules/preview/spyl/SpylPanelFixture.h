@@ -21,6 +21,7 @@
 #include "shell/SessionAccess.h"
 #include "shell/SessionState.h"
 #include "tests/api/ApiFixture.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayer.h"
@@ -30,6 +31,8 @@
 
 inline constexpr const char* kCam1 = "34020000001320000001";
 inline constexpr const char* kCam2 = "34020000001320000004";
+// Waits on a camera's pictures, its player's states and what the pane says of them.
+inline constexpr DWORD kPlayMs = testsupport::kVideoDeadlineMs;
 
 // Reaches the panel's insides the way its own handlers do.
 class SpylPanelTest {

@@ -107,7 +107,7 @@ TEST_CASE("the right pane steers the focused window's camera through the panel; 
     cam.isSupportPtz = 1;
     t.Select(0);
     CHECK(f.Play(cam, nullptr) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     t.Select(0);
 
     apitest::Server().Reset();
@@ -154,11 +154,11 @@ TEST_CASE("the watchdog: a hung camera warns, reconnects and plays again; a heal
     CHECK(f.Play(hung, nullptr, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
     t.Select(1);
     CHECK(f.Play(healthy, nullptr, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1); }, 30000));
-    REQUIRE(PumpUntil([&] { return t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1); }, kPlayMs));
+    REQUIRE(PumpUntil([&] { return t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; }, kPlayMs));
 
     REQUIRE(CameraAction("hang", kCam1));
-    REQUIRE(PumpUntil([&] { return PaneSays(t, 0, spyl::StarvedText(false)); }, 30000));
+    REQUIRE(PumpUntil([&] { return PaneSays(t, 0, spyl::StarvedText(false)); }, kPlayMs));
     bool reconnecting = PumpUntil([&] { return SecondNameStarts(t, 0, L"视频重连中_"); }, 60000);
     REQUIRE_MESSAGE(reconnecting, Utf8(t.Pane(0)->SecondName()));
     REQUIRE(CameraAction("restart", kCam1));
@@ -181,7 +181,8 @@ TEST_CASE("the watchdog: a stopped camera is marked for replay at once and plays
     Recorder tree;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &tree, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; },
+                      kPlayMs));
 
     REQUIRE(CameraAction("stop", kCam1));
     // Lost went to the watchdog as a plain hiccup: the replay waited for fifteen starved
@@ -218,7 +219,7 @@ TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting 
     DeviceInfo b = Camera(kCam2, L"南后街口");
     t.Select(0);
     CHECK(f.Play(a, &first) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     Json::Value fault;
     fault["kind"] = "delay";
     fault["path"] = "/api/dict/mediaPlay";
@@ -236,7 +237,7 @@ TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting 
         if (t.Pane(0)->SecondName().Find(L"(kB/s)") > 0 || PaneSays(t, 0, spyl::StarvedText(false)))
             quiet = quiet && !(f.panel->UrlWaiting() > 0);
         return second.Saw(3);
-    }, 30000));
+    }, kPlayMs));
     CHECK(quiet);
 }
 
@@ -246,13 +247,15 @@ TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failur
     SpylPanelTest t(*f.panel);
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, nullptr, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; },
+                      kPlayMs));
     t.Binding(0)->watch.counter.Reset(1);   // the last attempt left; the steps are the same
     int teardowns = apitest::Server().CountRequests("/api/dict/mediaTeardown");
     REQUIRE(CameraAction("stop", kCam1));
     bool failed = PumpUntil([&] { return PaneSays(t, 0, L"视频再连接失败"); }, 90000);
     REQUIRE_MESSAGE(failed, Utf8(t.Pane(0)->SecondName()));
-    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") > teardowns; }, 30000));
+    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") > teardowns; },
+                    kPlayMs));
     CHECK((t.Binding(0) == nullptr || t.Binding(0)->device == nullptr));
     CHECK(t.Pane(0)->GetAVPlayer() == nullptr);
     REQUIRE(CameraAction("restart", kCam1));
@@ -455,7 +458,7 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
 
         // The call: talk start at the platform, the phone's INVITE answered by this window's player.
         Click(t, IDC_SPYL_VOICE);
-        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 30000));
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, kPlayMs));
         CHECK(apitest::Server().CountRequests("/api/dict/talkStart") == 1);
         REQUIRE(PumpUntil([&] { return player->IsPlaying(false); }, 20000));
         uint32_t sent = 0, received = 0;
@@ -489,7 +492,7 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
 
         // Hang-up: talk stop at the platform, the call ends at the phone, the pane offers a call again.
         Click(t, IDC_SPYL_VOICE);
-        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音呼叫"; }, 30000));
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音呼叫"; }, kPlayMs));
         REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "ended"; }, 20000));
         CHECK(apitest::Server().CountRequests("/api/dict/talkStop") == 2);   // before the call, and this
         CHECK_FALSE(player->IsPlaying(false));
@@ -498,7 +501,7 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
         // Another call, from the pane menu's 语音呼叫 (it did nothing), then a camera played into
         // the phone's window: the call ends at the platform and the phone as a hang-up would.
         f.panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_VIDEO_Call, 0), 0);
-        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, 30000));
+        REQUIRE(PumpUntil([&] { return Button(t, IDC_SPYL_VOICE) == L"语音挂断"; }, kPlayMs));
         REQUIRE(PumpUntil([&] { return CallOf(kPhone)["state"].asString() == "up"; }, 20000));
         int stops = apitest::Server().CountRequests("/api/dict/talkStop");
         DeviceInfo camera = Camera(kCam1, L"东街口大门");
@@ -557,7 +560,8 @@ TEST_CASE("a double click on a channel search result plays the camera in video b
         ::SendMessageW(list, WM_LBUTTONUP, 0, at);
         // The device goes through the application's active device node to the device page,
         // which plays it as its own tree's double click would.
-        REQUIRE(PumpUntil([&] { return t.Binding(0) && t.Binding(0)->device && PanePlaying(t, 0); }, 30000));
+        REQUIRE(PumpUntil([&] { return t.Binding(0) && t.Binding(0)->device && PanePlaying(t, 0); },
+                          kPlayMs));
         CHECK(t.Binding(0)->device->value == kCam1);
     }
 }
@@ -588,7 +592,8 @@ TEST_CASE("a camera dragged from the device tree onto window 3 plays in window 3
         // The tree's drag-done notice was ignored: the drop selected the window and nothing played.
         int asked = apitest::Server().CountRequests("/api/dict/mediaPlay");
         ::SendMessageW(::GetParent(treeWnd), WM_NOTIFY, IDC_SPYL_TREE, reinterpret_cast<LPARAM>(&nm));
-        REQUIRE(PumpUntil([&] { return t.Binding(3) && t.Binding(3)->device && PanePlaying(t, 3); }, 30000));
+        REQUIRE(PumpUntil([&] { return t.Binding(3) && t.Binding(3)->device && PanePlaying(t, 3); },
+                          kPlayMs));
         CHECK(t.Binding(3)->device->value == kCam2);
         CHECK(apitest::Server().CountRequests("/api/dict/mediaPlay") == asked + 1);
         CHECK(t.Binding(0) == nullptr);

@@ -16,7 +16,7 @@ TEST_CASE("a play opens the camera, the reflector hears it playing, stop tears i
     CHECK(f.Play(cam, &reflect, CMD_WATCH_PLAY, spyl::kParamFromTree) == 0);
     CHECK(PaneSays(t, 0, L"获取播放地址中..."));
     CHECK(f.panel->UrlWaiting() == 1);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     CHECK(reflect.Saw(3));
     CHECK(f.panel->UrlWaiting() == 0);
     CHECK(apitest::Server().CountRequests("/api/dict/mediaPlay") == 1);
@@ -27,7 +27,8 @@ TEST_CASE("a play opens the camera, the reflector hears it playing, stop tears i
     CHECK(PaneSays(t, 0, L"视频已关闭"));
     CHECK(reflect.Saw(5));
     CHECK(t.Pane(0)->GetAVPlayer() == nullptr);
-    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") == teardowns + 1; }, 30000));
+    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") == teardowns + 1; },
+                    kPlayMs));
     // Reports still queued for the stopped play find no record to touch.
     Pump();
     CHECK(PanelMessagePool::InUse() == f.recordsBefore);
@@ -49,8 +50,8 @@ TEST_CASE("two quick plays into one window: only the second address opens a stre
     CHECK(f.Play(a, &first) == 0);
     CHECK(f.Play(b, &second) == 0);
     CHECK(f.panel->UrlWaiting() == 1);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
-    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaPlay") == 2; }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
+    CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaPlay") == 2; }, kPlayMs));
     REQUIRE(t.Binding(0));
     REQUIRE(t.Binding(0)->device);
     CHECK(t.Binding(0)->device->value == kCam2);
@@ -86,15 +87,15 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
     CHECK(f.Play(a, &r0) == 0);
     t.Select(1);
     CHECK(f.Play(b, &r1) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1); }, kPlayMs));
     // The operator paused window 2 before the module was hidden.
     t.Binding(1)->player->Pause();
-    REQUIRE(PumpUntil([&] { return t.Binding(1)->player->GetState() == E_AV_State_Pausing; }, 30000));
+    REQUIRE(PumpUntil([&] { return t.Binding(1)->player->GetState() == E_AV_State_Pausing; }, kPlayMs));
     f.panel->ShowPanel(false);
-    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Pausing; }, 30000));
+    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Pausing; }, kPlayMs));
     f.panel->ShowPanel(true);
     // A toggle would have started window 2 again while hidden; it stays paused.
-    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Playing; }, 30000));
+    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Playing; }, kPlayMs));
     Pump();
     CHECK(t.Binding(1)->player->GetState() == E_AV_State_Pausing);
     Screenshot("spyl_panel_two_windows");
@@ -106,11 +107,11 @@ TEST_CASE("a stream replayed again and again while hidden is remembered once and
     Recorder reflect;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &reflect) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     PlayerBinding* b = t.Binding(0);
     REQUIRE(b);
     f.panel->ShowPanel(false);
-    REQUIRE(PumpUntil([&] { return b->player->GetState() == E_AV_State_Pausing; }, 30000));
+    REQUIRE(PumpUntil([&] { return b->player->GetState() == E_AV_State_Pausing; }, kPlayMs));
     auto remembered = [&] {
         for (const auto& e : t.PausedWhileHidden())
             if (e.first == b->player && e.second == b->generation)
@@ -122,11 +123,12 @@ TEST_CASE("a stream replayed again and again while hidden is remembered once and
     for (int round = 0; round < 4; ++round) {
         REQUIRE(b->player->Replay());
         b->generation = b->player->Generation();
-        REQUIRE(PumpUntil([&] { return remembered() && b->player->GetState() == E_AV_State_Pausing; }, 30000));
+        REQUIRE(PumpUntil([&] { return remembered() && b->player->GetState() == E_AV_State_Pausing; },
+                          kPlayMs));
     }
     CHECK(t.PausedWhileHidden().size() == 1);
     f.panel->ShowPanel(true);
-    CHECK(PumpUntil([&] { return b->player->GetState() == E_AV_State_Playing; }, 30000));
+    CHECK(PumpUntil([&] { return b->player->GetState() == E_AV_State_Playing; }, kPlayMs));
     CHECK(t.PausedWhileHidden().empty());
 }
 
@@ -165,7 +167,7 @@ TEST_CASE("the pane menu: only over a playing window; its lock entry follows the
     Recorder reflect;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     REQUIRE(f.Play(cam, &reflect, CMD_WATCH_PLAY, spyl::kParamFromTree) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     t.Select(0);
     std::vector<UINT> ids = MenuIds([&] { t.PaneMenu(0); });
     CHECK(has(ids, IDM_VIDEO_Snapshot));

@@ -44,13 +44,13 @@ inline void PlayPhone(Fixture& f, SpylPanelTest& t) {
     REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows
     t.Select(0);
     REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
     DeviceInfo phone = Camera(kPhone, L"巡逻员王强");
     phone.deviceType = DeviceInfo::kPhoneType;
     phone.deviceId = 201;   // the phone user's account id: its chat log's key
     SetCarriedAddress(phone, t.Binding(0)->url);
     REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
-    REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, 30000));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, kPlayMs));
     t.Select(1);
     t.Right()->SendMessage(MSG_SPYL_RIGHT_REFRESH, 0, 0);
 }
