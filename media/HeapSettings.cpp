@@ -16,10 +16,8 @@ constexpr int kMallocArenas = 4;
 // malloc_trim never reaches. After the first stream closed, the rings and picture buffers of
 // the next ones came from the arenas, and closed streams left up to that much per arena
 // resident: 4 streams closed twice, 6.7 MB then 13.5 MB more than before the first play.
-// glibc's own starting values, fixed: large blocks go back to the system when freed, and an
-// arena's free top past 128 KiB with them.
-constexpr int kMapAloneBytes = 128 * 1024;
-constexpr int kTrimBytes = 128 * 1024;
+// Fixed sizes (HeapSettings.h) keep both where they were chosen. glibc's own starting values
+// (128 KiB) sent every key frame's parameter set to the system and back.
 
 bool Apply() {
     mallopt(M_ARENA_MAX, kMallocArenas);

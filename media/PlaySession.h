@@ -74,7 +74,11 @@ public:
     // A new picture is in memory: the event thread asks the pane to draw it.
     void RequestPaint();
     uint32_t PaintedFrames() const { return m_surface->PaintedFrames(); }
-    void SetDisplayMode(const DisplayMode& mode) { m_surface->SetDisplayMode(mode); }
+    // Set before Play, the mode also sizes the decoded pictures to the rectangle they fill.
+    void SetDisplayMode(const DisplayMode& mode) {
+        m_frames->SetTargetMode(mode);
+        m_surface->SetDisplayMode(mode);
+    }
     DisplayMode GetDisplayMode() const { return m_surface->GetDisplayMode(); }
     VideoSurface& Surface() { return *m_surface; }
     VideoFrames& Frames() { return *m_frames; }

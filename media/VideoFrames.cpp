@@ -25,14 +25,39 @@ void VideoFrames::SetTargetSize(int width, int height) {
     m_targetHeight = height > 0 ? height : 0;
 }
 
+void VideoFrames::SetTargetMode(const DisplayMode& mode) {
+    platform::MutexLock lock(m_lock);
+    m_targetMode = mode;
+}
+
 bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight) {
     // Scaling down to the pane rides on the colour conversion (one pass) and spares the
     // drawing a large picture. A pane nearly the source's size is not worth it: a scaled
-    // conversion costs more than the plain one, and the drawing shrinks a few lines for free.
-    // Never scale up here: the drawing does that at no cost to the decoder.
+    // conversion costs more than the plain one plus the drawing's own pass over a few lines
+    // less. Never scale up here: the drawing does that without a larger picture to convert.
     if (paneWidth <= 0 || paneHeight <= 0)
         return false;
     return int64_t(paneWidth) * 10 < int64_t(sourceWidth) * 9 || int64_t(paneHeight) * 10 < int64_t(sourceHeight) * 9;
+}
+
+void DecodeSize(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight, const DisplayMode& mode,
+                int rotation, int* width, int* height) {
+    *width = std::max(sourceWidth, 2);
+    *height = std::max(sourceHeight, 2);
+    if (paneWidth <= 0 || paneHeight <= 0)
+        return;
+    // The rectangle is measured on the picture as shown; the decoder's picture is not turned.
+    const bool turned = rotation == 90 || rotation == 270;
+    DisplayRect to = DestinationRect(turned ? sourceHeight : sourceWidth, turned ? sourceWidth : sourceHeight,
+                                     paneWidth, paneHeight, mode);
+    const int w = turned ? to.Height() : to.Width();
+    const int h = turned ? to.Width() : to.Height();
+    if (!ScaleToPane(sourceWidth, sourceHeight, w, h))
+        return;
+    // Any size, odd ones too: a picture one pixel off its rectangle is drawn through a
+    // scaling pass of its own.
+    *width = std::max(std::min(sourceWidth, w), 2);
+    *height = std::max(std::min(sourceHeight, h), 2);
 }
 
 unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsigned* height,
@@ -48,19 +73,15 @@ unsigned VideoFrames::Format(void** opaque, char* chroma, unsigned* width, unsig
     self->m_sourceHeight = int(*height);
     self->m_shownWidth = 0;
     self->m_shownHeight = 0;
-    int w = int(*width), h = int(*height);
-    if (ScaleToPane(w, h, self->m_targetWidth, self->m_targetHeight)) {
-        w = std::min(w, int(self->m_targetWidth)) & ~1;
-        h = std::min(h, int(self->m_targetHeight)) & ~1;
-    }
-    w = std::max(w, 2);
-    h = std::max(h, 2);
+    platform::MutexLock lock(self->m_lock);
+    int w = 0, h = 0;
+    DecodeSize(int(*width), int(*height), self->m_targetWidth, self->m_targetHeight, self->m_targetMode,
+               self->m_rotation, &w, &h);
     memcpy(chroma, "RV32", 4);
     *width = unsigned(w);
     *height = unsigned(h);
     *pitches = unsigned(w) * 4;
     *lines = unsigned(h);
-    platform::MutexLock lock(self->m_lock);
     self->m_width = w;
     self->m_height = h;
     self->m_ready = -1;
@@ -121,14 +142,13 @@ FramePixels VideoFrames::CopyNewest() const {
     return copy;
 }
 
-FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees) {
-    FramePixels out;
+void RotatePixels(const uint8_t* bits, int width, int height, int degrees, FramePixels* out) {
     bool swap = degrees == 90 || degrees == 270;
-    out.width = swap ? height : width;
-    out.height = swap ? width : height;
-    out.bits.resize(size_t(width) * size_t(height) * 4);
+    out->width = swap ? height : width;
+    out->height = swap ? width : height;
+    out->bits.resize(size_t(width) * size_t(height) * 4);
     auto* src = reinterpret_cast<const uint32_t*>(bits);
-    auto* dst = reinterpret_cast<uint32_t*>(out.bits.data());
+    auto* dst = reinterpret_cast<uint32_t*>(out->bits.data());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int dx = x, dy = y;
@@ -142,10 +162,38 @@ FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees
                 dx = y;
                 dy = width - 1 - x;
             }
-            dst[size_t(dy) * out.width + dx] = src[size_t(y) * width + x];
+            dst[size_t(dy) * out->width + dx] = src[size_t(y) * width + x];
         }
     }
-    return out;
+}
+
+void ScalePixels(const uint8_t* bits, int width, int height, int toWidth, int toHeight, int partLeft, int partTop,
+                 int partWidth, int partHeight, FramePixels* out) {
+    out->width = std::max(partWidth, 0);
+    out->height = std::max(partHeight, 0);
+    out->bits.resize(size_t(out->width) * size_t(out->height) * 4);
+    if (out->width == 0 || out->height == 0 || width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0)
+        return;
+    // Source positions in 16.16 fixed point, each output pixel sampled at its centre.
+    const int64_t stepX = (int64_t(width) << 16) / toWidth;
+    const int64_t stepY = (int64_t(height) << 16) / toHeight;
+    const int64_t firstX = stepX / 2 + stepX * partLeft;
+    auto* src = reinterpret_cast<const uint32_t*>(bits);
+    auto* dst = reinterpret_cast<uint32_t*>(out->bits.data());
+    int previousRow = -1;
+    for (int y = 0; y < out->height; ++y) {
+        uint32_t* line = dst + size_t(y) * out->width;
+        const int row = std::min(int((stepY / 2 + stepY * (partTop + y)) >> 16), height - 1);
+        if (row == previousRow) {   // enlarged: the line above again
+            memcpy(line, line - out->width, size_t(out->width) * 4);
+            continue;
+        }
+        previousRow = row;
+        const uint32_t* from = src + size_t(row) * width;
+        int64_t at = firstX;
+        for (int x = 0; x < out->width; ++x, at += stepX)
+            line[x] = from[std::min(int(at >> 16), width - 1)];
+    }
 }
 
 }  // namespace media

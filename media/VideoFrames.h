@@ -1,8 +1,10 @@
 #pragma once
 // Decoded pictures in memory. LibVLC renders into these buffers through its video callbacks
 // (libvlc_media_player_set_hwnd switches video off on Linux); the UI thread draws the newest
-// finished picture. Decoding happens at the pane's size in RV32, so no further scaling or
-// colour pass is needed before StretchDIBits. Window-free; only POSIX locks.
+// finished picture. Decoding happens at the size the picture is drawn at in RV32, so drawing
+// copies it without a further scaling or colour pass. Window-free; only POSIX locks.
+#include "media/DisplayGeometry.h"
+
 #include <pthread.h>
 #include <atomic>
 #include <cstdint>
@@ -29,8 +31,10 @@ public:
 
     // Hooks the callbacks into a player that is not playing yet.
     void AttachTo(libvlc_media_player_t* player);
-    // The size pictures are decoded at (the pane's client size); 0 means the source size.
+    // The pane pictures are drawn into (its client size; 0 means unknown) and how they fill it:
+    // together they give the size pictures are decoded at.
     void SetTargetSize(int width, int height);
+    void SetTargetMode(const DisplayMode& mode);
 
     // Calls draw with the newest picture under the lock; false when no picture exists yet.
     bool WithNewest(const std::function<void(const uint8_t* bits, int width, int height)>& draw) const;
@@ -73,6 +77,7 @@ private:
     bool m_locked[kBuffers] = {};
     std::atomic<int> m_targetWidth{0};
     std::atomic<int> m_targetHeight{0};
+    DisplayMode m_targetMode;         // under m_lock
     std::atomic<int> m_sourceWidth{0};
     std::atomic<int> m_sourceHeight{0};
     std::atomic<int> m_shownWidth{0};
@@ -82,11 +87,25 @@ private:
     std::atomic<bool> m_paintPending{false};
 };
 
-// Whether pictures of the source size are decoded at the pane's size: only when the pane is
-// clearly smaller (by more than a tenth in width or height).
+// Whether pictures of the source size are decoded at the size they are drawn at: only when
+// that is clearly smaller (by more than a tenth in width or height).
 bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight);
 
+// The size a picture of the source size is decoded at for a pane of paneWidth x paneHeight
+// shown in mode and turned by rotation degrees: the rectangle it is drawn into, when that is
+// clearly smaller than the source (ScaleToPane), else the source size.
+void DecodeSize(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight, const DisplayMode& mode,
+                int rotation, int* width, int* height);
+
+// The picture operations of the drawing write into a FramePixels the caller keeps: once it
+// has held a picture of the size, the next one of that size allocates nothing.
+
 // Rotates a 32-bit picture clockwise by 90, 180 or 270 degrees.
-FramePixels RotatePixels(const uint8_t* bits, int width, int height, int degrees);
+void RotatePixels(const uint8_t* bits, int width, int height, int degrees, FramePixels* out);
+
+// Scales a 32-bit picture to toWidth x toHeight (nearest pixel, as COLORONCOLOR) and keeps
+// only the part from (partLeft, partTop) of partWidth x partHeight of the result.
+void ScalePixels(const uint8_t* bits, int width, int height, int toWidth, int toHeight, int partLeft, int partTop,
+                 int partWidth, int partHeight, FramePixels* out);
 
 }  // namespace media

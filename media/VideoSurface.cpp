@@ -136,12 +136,11 @@ bool VideoSurface::Paint(HDC dc) {
     int shownWidth = 0, shownHeight = 0;
     DisplayRect placed = PictureRect(&shownWidth, &shownHeight);
     return m_frames->WithNewest([&](const uint8_t* bits, int width, int height) {
-        FramePixels rotated;
         if (rotation != 0) {
-            rotated = RotatePixels(bits, width, height, rotation);
-            bits = rotated.bits.data();
-            width = rotated.width;
-            height = rotated.height;
+            RotatePixels(bits, width, height, rotation, &m_turned);
+            bits = m_turned.bits.data();
+            width = m_turned.width;
+            height = m_turned.height;
         }
         DisplayRect to = shownWidth > 0 && shownHeight > 0
                              ? placed
@@ -159,18 +158,27 @@ bool VideoSurface::Paint(HDC dc) {
                 ::FillRect(dc, &bar, black);
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;   // top-down rows, as LibVLC writes them
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
+        auto draw = [&](int x, int y, int w, int h, const uint8_t* pixels) {
+            info.bmiHeader.biWidth = w;
+            info.bmiHeader.biHeight = -h;   // top-down rows, as LibVLC writes them
+            ::SetDIBitsToDevice(dc, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), pixels, &info, DIB_RGB_COLORS);
+        };
         if (to.Width() == width && to.Height() == height) {
-            ::SetDIBitsToDevice(dc, to.left, to.top, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), bits, &info,
-                                DIB_RGB_COLORS);
+            draw(to.left, to.top, width, height, bits);
         } else {
-            ::SetStretchBltMode(dc, COLORONCOLOR);
-            ::StretchDIBits(dc, to.left, to.top, to.Width(), to.Height(), 0, 0, width, height, bits, &info,
-                            DIB_RGB_COLORS, SRCCOPY);
+            // Wine's StretchDIBits takes a block of the rectangle's size from the C heap for
+            // every picture (fresh pages from the system above glibc's mapping threshold): the
+            // part inside the pane is fitted here, into a buffer kept from one picture to the next.
+            const int left = std::max(0, to.left), top = std::max(0, to.top);
+            const int right = std::min<int>(client.right, to.right), bottom = std::min<int>(client.bottom, to.bottom);
+            if (right > left && bottom > top) {
+                ScalePixels(bits, width, height, to.Width(), to.Height(), left - to.left, top - to.top, right - left,
+                            bottom - top, &m_fitted);
+                draw(left, top, m_fitted.width, m_fitted.height, m_fitted.bits.data());
+            }
         }
         DrawMarks(dc, to, shownWidth > 0 ? shownWidth : width, shownHeight > 0 ? shownHeight : height);
         ++m_painted;

@@ -72,6 +72,8 @@ private:
     RECT m_mark = {};                 // under m_modeLock; empty: no mark
     bool m_marking = false;           // window's thread only, as are the drag fields
     MarkDone m_markDone;
+    FramePixels m_turned;             // the window's thread: the turned and the fitted picture,
+    FramePixels m_fitted;             // kept for the next one of the same size
     bool m_dragging = false;
     POINT m_dragFrom = {};
     POINT m_dragTo = {};
