@@ -5,7 +5,6 @@
 #include "api/JsonRead.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
-#include "common/Aes128.h"
 #include "common/RunLog.h"
 
 namespace {
@@ -58,7 +57,8 @@ bool httpResponse_Login::ParsePayload(const Json::Value& root) {
         account->Parse(*v, nullptr);
     // A success without a text token would pass for a session while every call went out unauthenticated;
     // one that cannot go into a header would break or inject header lines. Both are bad data.
-    bool hasToken = ReadUtf8(root, "token", token) && !token.empty();
+    // A token of blanks is no token either: the header would go out blank.
+    bool hasToken = ReadUtf8(root, "token", token) && token.find_first_not_of(' ') != std::string::npos;
     if (GetCode() == 1 && !hasToken) {
         ApiLog("login reply refused: a success without a text token\n");
         return false;

@@ -9,7 +9,6 @@
 class httpRequest_Login : public httpRequest {
 public:
     httpRequest_Login();
-    // Writes the cipher-text line of the password to the run log, then the body.
     std::unique_ptr<httpResponse> CreateResponse() override;
     std::string BodyForLog(const char* body) const override;
 

@@ -119,6 +119,7 @@ TEST_CASE("a login whose token is not a usable text is bad data on every path an
         {"an array", "[\"abc\"]"},
         {"null", "null"},
         {"an empty text", "\"\""},
+        {"blanks", "\"   \""},  // opened a session that sent a blank token header
         {"missing", nullptr},
     };
     for (const Row& row : rows) {
