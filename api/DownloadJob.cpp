@@ -9,6 +9,7 @@
 
 #include "api/ApiLog.h"
 #include "api/CurlExchange.h"
+#include "api/Records_Media.h"
 #include "common/FileHelpers.h"
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
@@ -122,15 +123,20 @@ bool DownloadJob::WaitEnded(DWORD ms) const {
     return !IsRunning();
 }
 
+std::string DownloadJob::TransferAddress() const {
+    return address.empty() ? AnsiAddressToSent(url) : address;
+}
+
 int64_t DownloadJob::GetRemoteFileSize() const {
-    if (url.empty()) return -1;
+    if (url.empty() && address.empty()) return -1;
     if (!EnsureCurl()) return 0;
     OwnedCurl curl(curl_easy_init());
     if (!curl) return 0;
-    curl_easy_setopt(curl.Get(), CURLOPT_URL, url.c_str());
+    const std::string target = TransferAddress();
+    curl_easy_setopt(curl.Get(), CURLOPT_URL, target.c_str());
     curl_easy_setopt(curl.Get(), CURLOPT_NOBODY, 1L);
     RedirectGuard guard;
-    FollowSameOrigin(curl.Get(), url, guard);
+    FollowSameOrigin(curl.Get(), target, guard);
     curl_easy_setopt(curl.Get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.Get(), CURLOPT_CONNECTTIMEOUT, kSizeConnectSec);
     curl_easy_setopt(curl.Get(), CURLOPT_TIMEOUT, (long)stallTimeoutSec);
@@ -196,7 +202,8 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     m_movedTick = ::GetTickCount();
     char error[CURL_ERROR_SIZE] = "";
     CURL* c = curl.Get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    const std::string target = TransferAddress();
+    curl_easy_setopt(c, CURLOPT_URL, target.c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     // Large chunks: every WriteFile is a round trip to Wine's server, so fewer is faster.
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
@@ -207,7 +214,7 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &DownloadJob::OnProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     RedirectGuard guard;
-    FollowSameOrigin(c, url, guard);
+    FollowSameOrigin(c, target, guard);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     if (useCredential == 1) curl_easy_setopt(c, CURLOPT_USERPWD, kCredential);

@@ -47,8 +47,8 @@ public:
     bool IsRunning() const { return (m_state.load() & kStateRunning) != 0; }
     bool IsCancelled() const { return cancelled.load(); }
 
-    // Size the server announces for url: -1 when url is empty or no length is given,
-    // 0 when the query failed or the server refused it.
+    // Size the server announces for the job's address: -1 when it has none or no length is
+    // given, 0 when the query failed or the server refused it.
     int64_t GetRemoteFileSize() const;
     // Size of targetPath + ".downloading", -1 when there is none.
     int64_t GetPartialFileSize() const;
@@ -62,7 +62,10 @@ public:
     std::string finishTime;                 // set when the download is complete
     std::string finalPath;                  // where the finished file went (targetPath or a free name)
     std::string fileName;                   // shown in the failure log line
-    std::string url;                        // the download lists find a running job by it
+    std::string url;                        // ANSI, as the lists keep it: they find a running job by it
+    // What is asked for: the address as the platform gave it (UTF-8, escaped). Empty: url in
+    // that form (its 936 bytes would name another file).
+    std::string address;
     std::string targetPath;                 // final local path, ANSI code page
     std::string playStartTime;              // the next three: download-list columns,
     std::string playEndTime;                //   not read by the job
@@ -89,6 +92,7 @@ private:
     enum : unsigned { kStateRunning = 1, kStateAgain = 2, kStateCancelled = 4 };
     enum class Outcome { Done, Failed, Stopped };
 
+    std::string TransferAddress() const;
     void ThreadMain();
     Outcome Run();
     Outcome Transfer(bool& rangeRefused);

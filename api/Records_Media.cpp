@@ -3,14 +3,53 @@
 #include "common/CurlInclude.h"
 #include "api/JsonRead.h"
 
-// Escapes are undone on the UTF-8 text, so an escaped Chinese name decodes to UTF-8 first.
-std::string UrlDecodeToAnsi(const std::string& utf8) {
+namespace {
+
+// The %XX escapes undone, the bytes kept as they are; the text unchanged when that fails.
+std::string UrlDecode(const std::string& text) {
     int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, utf8.c_str(), (int)utf8.size(), &length);
-    if (!decoded) return JsonToAnsi(utf8);
-    std::string out = JsonToAnsi(std::string(decoded, length));
+    char* decoded = curl_easy_unescape(nullptr, text.c_str(), (int)text.size(), &length);
+    if (!decoded) return text;
+    std::string out(decoded, length);
     curl_free(decoded);
     return out;
+}
+
+}  // namespace
+
+// Escapes are undone on the UTF-8 text, so an escaped Chinese name decodes to UTF-8 first.
+std::string UrlDecodeToAnsi(const std::string& utf8) {
+    return JsonToAnsi(UrlDecode(utf8));
+}
+
+std::string EscapeAddress(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (unsigned char c : utf8) {
+        if (c > 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string AnsiAddressToSent(const std::string& ansi) {
+    return EscapeAddress(AnsiToJson(ansi));
+}
+
+std::string RecordAddress(const VideoFileInfo& record) {
+    if (record.sentUri.empty() || UrlDecodeToAnsi(record.sentUri) != record.httpUri)
+        return AnsiAddressToSent(record.httpUri);
+    // Its escapes as the platform made them, unless it escaped the scheme's "://" too: no
+    // client can ask for such an address, so that one is decoded first.
+    if (record.sentUri.find("://") != std::string::npos)
+        return EscapeAddress(record.sentUri);
+    return EscapeAddress(UrlDecode(record.sentUri));
 }
 
 void LocalFileInfo::Parse(const Json::Value& o) {
@@ -29,7 +68,10 @@ void LocalFileInfo::Parse(const Json::Value& o) {
 
 void VideoFileInfo::Parse(const Json::Value& o) {
     std::string uri;
-    if (ReadUtf8(o, "httpUri", uri)) httpUri = UrlDecodeToAnsi(uri);
+    if (ReadUtf8(o, "httpUri", uri)) {
+        httpUri = UrlDecodeToAnsi(uri);
+        sentUri = uri;
+    }
     ReadText(o, "playDataSize", playDataSize);
     ReadText(o, "playStartTime", playStartTime);
     ReadText(o, "playEndTime", playEndTime);
@@ -38,6 +80,7 @@ void VideoFileInfo::Parse(const Json::Value& o) {
 
 void VideoFileInfo::CopyFields(const LocalFileInfo& file) {
     httpUri = file.filePath;
+    sentUri.clear();
     name = file.name;
     isCloudFile = false;
     playStartTime = file.startTimeString;

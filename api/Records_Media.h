@@ -9,6 +9,11 @@ namespace Json { class Value; }
 
 // A URL text from a reply (UTF-8 with %XX escapes) in its decoded ANSI form.
 std::string UrlDecodeToAnsi(const std::string& utf8);
+// A whole address as the platform sends one: UTF-8, with every byte an address cannot carry as
+// it is (non-ASCII, a blank, a control character) as %XX. Escapes already there stay as they are.
+std::string EscapeAddress(const std::string& utf8);
+// The same for an address kept in the ANSI code page, as the records keep their texts.
+std::string AnsiAddressToSent(const std::string& ansi);
 
 // One recording on a device's own storage.
 struct LocalFileInfo {
@@ -29,7 +34,8 @@ struct LocalFileInfo {
 
 // One recording that can be played: a cloud recording, or a device file made playable.
 struct VideoFileInfo {
-    std::string httpUri;          // URL-decoded
+    std::string httpUri;          // URL-decoded, ANSI: what the lists show and compare
+    std::string sentUri;          // "httpUri" as the reply gave it (UTF-8): see RecordAddress
     std::string playDataSize;
     std::string playStartTime;
     std::string playEndTime;
@@ -48,6 +54,12 @@ struct VideoFileInfo {
     // Turns a device-local file into a play item.
     void CopyFields(const LocalFileInfo& file);
 };
+
+// The address to ask for a recording at (the player, a download): the one the platform gave
+// while httpUri is still its decoded form, else httpUri back in the form the platform sends.
+// httpUri itself would ask for another file: its code page 936 bytes are not the UTF-8 the
+// platform escaped, and a character with no 936 form is a "?" in it.
+std::string RecordAddress(const VideoFileInfo& record);
 
 // One picture a device captured.
 struct VideoImageInfo {

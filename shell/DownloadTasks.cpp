@@ -181,6 +181,7 @@ int DownloadTasks::Add(const NewDownload& task, uint32_t batchId, const FolderCh
     }
     auto job = std::make_unique<DownloadJob>();
     job->url = task.url;
+    job->address = task.address;
     job->targetPath = path;
     job->fileName = task.name;
     job->totalSize = task.sizeBytes;
@@ -319,6 +320,7 @@ bool DownloadTasks::Restart(const std::string& url, const CString& folder) {
 NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;
+    task.address = RecordAddress(record);
     // The file keeps the name the platform serves it under.
     size_t slash = record.httpUri.find_last_of('/');
     task.name = slash == std::string::npos ? record.httpUri : record.httpUri.substr(slash + 1);

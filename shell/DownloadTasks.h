@@ -45,6 +45,7 @@ private:
 // What a new task is made of (names and addresses in the ANSI code page, as the API keeps them).
 struct NewDownload {
     std::string url;
+    std::string address;         // what the job asks for (see DownloadJob::address); empty: url
     std::string name;            // becomes the file name, made safe
     std::string fileType;
     std::string accountName;

@@ -4,6 +4,7 @@
 
 #include "api/Receiver.h"
 #include "api/httpRequest_Decoder.h"
+#include "api/Records_Media.h"
 #include "api/httpRequest_Record.h"
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
@@ -316,7 +317,9 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
         if (ok) m_openCount++;
     } else {
         bool reset = (record->param & kPlayKeepPlayer) == 0;
-        ok = slot.player->OpenLive(file.name.c_str(), file.httpUri.c_str(), view->m_hWnd, &slot, reset, 0, 0, 0);
+        // The address the platform gave, not the stored 936 text: that names another file.
+        const std::string address = RecordAddress(file);
+        ok = slot.player->OpenLive(file.name.c_str(), address.c_str(), view->m_hWnd, &slot, reset, 0, 0, 0);
     }
     if (!ok) {
         slot.active = false;

@@ -138,6 +138,35 @@ TEST_CASE("download job: a full download lands under the target name and tells t
     }
 }
 
+TEST_CASE("download job: the file is asked for in UTF-8 with escapes, as the platform names it") {
+    // The 936 bytes of an address went out as they were ("%B6%AB"): another file to the server.
+    struct Row {
+        const char* name;
+        const char* url;        // as the lists keep it (UTF-8 here, made ANSI below)
+        const char* address;    // as the platform gave it, or null
+        const char* asked;      // the path the server saw
+    };
+    const Row rows[] = {
+        {"ANSI address", "/files/1000/东街 口.mp4", nullptr, "/files/1000/%E4%B8%9C%E8%A1%97%20%E5%8F%A3.mp4"},
+        {"the platform's address", "/files/1000/东?.mp4", "/files/1000/%E4%B8%9C%F0%A0%AE%B7.mp4",
+         "/files/1000/%E4%B8%9C%F0%A0%AE%B7.mp4"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        Fixture f;
+        f.Use("", "d.mp4");
+        f.job->url = f.server.BaseUrl() + apitest::Ansi(row.url);
+        if (row.address) f.job->address = f.server.BaseUrl() + row.address;
+        REQUIRE(f.job->Start());
+        REQUIRE(f.owner.WaitEnd() == 1);
+        CHECK(ReadAll(f.job->finalPath) == Content(0, 1000));
+        Json::Value seen = f.server.Requests();
+        REQUIRE(seen.size() >= 2);   // the size query and the transfer
+        for (const Json::Value& request : seen)
+            CHECK(request["rawPath"].asString() == row.asked);
+    }
+}
+
 TEST_CASE("download job: a partial file is resumed with a range and appended to") {
     Fixture f;
     f.Use("/files/250000/r.mp4", "r.mp4");

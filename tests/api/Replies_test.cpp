@@ -263,15 +263,21 @@ TEST_CASE("cloud recordings: addresses decoded, escaped or not, and the page") {
     struct Row {
         size_t index;
         const char* uri;
+        const char* address;   // what the player and downloads ask for
     };
+    // The stored 936 text went to the player and downloads: "%B6%AB..." where the platform
+    // gave "%E4%B8%9C...".
     const Row rows[] = {
-        {0, "http://127.0.0.1:8080/files/3145728/东街口_0800.mp4"},  // escaped UTF-8
-        {1, "http://127.0.0.1:8080/files/1024/东街口_0830.mp4"},     // plain UTF-8
-        {2, "http://127.0.0.1/rec one.mp4"},
+        {0, "http://127.0.0.1:8080/files/3145728/东街口_0800.mp4",    // escaped UTF-8
+         "http://127.0.0.1:8080/files/3145728/%E4%B8%9C%E8%A1%97%E5%8F%A3_0800.mp4"},
+        {1, "http://127.0.0.1:8080/files/1024/东街口_0830.mp4",       // plain UTF-8
+         "http://127.0.0.1:8080/files/1024/%E4%B8%9C%E8%A1%97%E5%8F%A3_0830.mp4"},
+        {2, "http://127.0.0.1/rec one.mp4", "http://127.0.0.1/rec%20one.mp4"},
     };
     for (const Row& row : rows) {
         CAPTURE(row.index);
         CHECK(files[row.index]->httpUri == Ansi(row.uri));
+        CHECK(RecordAddress(*files[row.index]) == row.address);
         CHECK(files[row.index]->isCloudFile);
     }
     CHECK(files[0]->playStartTime == "2026-12-09 08:00:00");
@@ -283,6 +289,36 @@ TEST_CASE("cloud recordings: addresses decoded, escaped or not, and the page") {
     REQUIRE(page->list.size() == 1);
     CHECK(page->list.front().httpUri == Ansi("http://h/东街.mp4"));
     r.ReleaseAll();
+}
+
+TEST_CASE("a recording is asked for under the address the platform gave, also with a character 936 lacks") {
+    struct Row {
+        const char* name;
+        const char* sent;        // "httpUri" as the reply holds it
+        const char* changedTo;   // httpUri set afterwards (a local file), or null
+        const char* address;
+    };
+    const Row rows[] = {
+        // U+20BB7 has no 936 form: the stored text holds "?" in its place.
+        {"outside 936, escaped", "http://h/r/%E4%B8%9C%F0%A0%AE%B7.mp4", nullptr,
+         "http://h/r/%E4%B8%9C%F0%A0%AE%B7.mp4"},
+        {"outside 936, plain", "http://h/r/东𠮷.mp4", nullptr, "http://h/r/%E4%B8%9C%F0%A0%AE%B7.mp4"},
+        {"escapes of ASCII kept", "http://h/r/a%2Bb%20c.mp4?t=1", nullptr, "http://h/r/a%2Bb%20c.mp4?t=1"},
+        {"another text stored", "http://h/r/%F0%A0%AE%B7.mp4", "http://h/r/东街.mp4",
+         "http://h/r/%E4%B8%9C%E8%A1%97.mp4"},
+        {"never given", nullptr, "http://h/r/东街 口.mp4", "http://h/r/%E4%B8%9C%E8%A1%97%20%E5%8F%A3.mp4"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        VideoFileInfo record;
+        if (row.sent) {
+            Json::Value object;
+            object["httpUri"] = row.sent;
+            record.Parse(object);
+        }
+        if (row.changedTo) record.httpUri = Ansi(row.changedTo);
+        CHECK(RecordAddress(record) == row.address);
+    }
 }
 
 TEST_CASE("device-storage files keep 64-bit times and become play items") {
@@ -409,7 +445,11 @@ TEST_CASE("the FTP upload reply's result is handed over as the server wrote it")
     const Row rows[] = {{R"({"code":1,"result":12.5})", "12.5"},
                         {R"({"code":1,"result":7})", "7"},
                         {R"({"code":1,"result":0.1})", "0.1"},
-                        {R"({"code":1,"result":"ok"})", "ok"}};
+                        {R"({"code":1,"result":"ok"})", "ok"},
+                        // A boolean was handed over as "".
+                        {R"({"code":1,"result":true})", "true"},
+                        {R"({"code":1,"result":false})", "false"},
+                        {R"({"code":1,"result":null})", ""}};
     for (const Row& row : rows) {
         CAPTURE(row.reply);
         Receiver r;

@@ -1,11 +1,13 @@
 """Recordings that play: real MP4 files from a folder the test names (POST /__standin/state
 {"recordingsDir": DIR}), served at /recordings/<name> with Range (206), "?stall=N" or state
 {"recordingsStall": N} (N bytes, then held until release: a download that stays under way) and 404 for names the folder lacks. The recent recordings of
-data/records_recent*.json, placed back from the present, join the cloud recording queries
-while a folder is set (routes_record.py asks recent_records)."""
+data/records_recent*.json (or those of state {"recentRecords": {device: [...]}}), placed back
+from the present, join the cloud recording queries while a folder is set (routes_record.py asks
+recent_records). Their addresses are UTF-8 with %XX escapes, as the platform gives them."""
 import os
 import re
 import time
+import urllib.parse
 
 from routes_files import _stalled
 
@@ -18,10 +20,11 @@ def recent_records(app, device):
         return []
     now = int(time.time())
     rows = []
-    for r in app.data("records_recent")["recent"].get(device, []):
+    recent = app.state.get("recentRecords") or app.data("records_recent")["recent"]
+    for r in recent.get(device, []):
         start, end = now - r["ageStartSec"], now - r["ageStartSec"] + r["lengthSec"]
         rows.append({
-            "httpUri": "{base}/recordings/" + r["file"],
+            "httpUri": "{base}/recordings/" + urllib.parse.quote(r["file"]),
             "playDataSize": r["size"],
             "playStartTime": time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(start)),
             "playEndTime": time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(end)),

@@ -1,10 +1,12 @@
 // The record list on real windows against the stand-in: a row plays alone in the first idle
 // window with its own ruler context (the record's real start and end), a playing window goes
 // on playing, and a pick inside the segment seeks the focused window. The panel's and the list's
-// download commands, and a pick in another piece of a search.
+// download commands, and a pick in another piece of a search. A recording named with a character
+// that code page 936 lacks is played and downloaded under the address the platform gave.
 #include "modules/playback/PlaybackRecordList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,6 +332,67 @@ TEST_CASE("the panel's download commands take the focused window's recording; th
         panel.Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    app.reset();
+}
+
+namespace {
+
+std::string UnixFileBytes(const std::string& unixPath) {
+    std::string bytes;
+    if (FILE* f = fopen(unixPath.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_CASE("a recording whose name 936 cannot write plays and downloads whole under the platform's address") {
+    // Played and downloaded under its stored 936 text, it was another address ("%B6%AB..." and
+    // "?" for U+20BB7): a platform that serves only its own address answered 404.
+    playbacktest::RecordingServer recordings("testsrc");
+    playbacktest::DownloadsInto(recordings);
+    const std::string name = "东街口𠮷.mp4";
+    const std::string escaped = "/recordings/%E4%B8%9C%E8%A1%97%E5%8F%A3%F0%A0%AE%B7.mp4";
+    const std::string clip = recordings.dir.UnixPath() + "/rec/" + name;
+    REQUIRE(std::rename((recordings.dir.UnixPath() + "/rec/record3.mp4").c_str(), clip.c_str()) == 0);
+    std::string recent = R"({"recentRecords": {"34020000001320000001": [{"file": ")" + name +
+                         R"(", "ageStartSec": 600, "lengthSec": 6, "size": "0.2M"}]}})";
+    bool stateSet = false;
+    recordings.server.Exchange("/__standin/state", &recent, &stateSet);
+    REQUIRE(stateSet);
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackPanel& panel = *stage.panel;
+        SearchCamera(panel);
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(panel);
+        REQUIRE(downloads);
+        playbacktest::ForgetDownloads(*downloads);
+        DownloadTasks* tasks = downloads->Tasks();
+        panel.SendMessage(WM_COMMAND, ID_PLAYBACK_FILE_DOWNLOAD, 0);
+        REQUIRE(tasks->Running().size() == 1);
+        DownloadJob* job = tasks->Running().front().get();
+        REQUIRE(PumpUntil([&] { return job->status.load() == DownloadJob::kDone; }, playbacktest::kPlayMs));
+        const std::string whole = UnixFileBytes(clip);
+        REQUIRE(!whole.empty());
+        CHECK(UnixFileBytes(platform::UnixPath(AnsiToCString(job->finalPath))) == whole);
+        int asked = 0;
+        for (const Json::Value& request : recordings.server.Requests()) {
+            if (request["path"].asString().rfind("/recordings/", 0) != 0) continue;
+            CAPTURE(request["rawPath"].asString());
+            CHECK(request["rawPath"].asString() == escaped);
+            ++asked;
+        }
+        CHECK(asked >= 3);   // the player's reads, the size query and the transfer
+        playbacktest::ForgetDownloads(*downloads);
+        panel.Command(kCmdStopAll, 0, 0);
+    }
     GetSaveFolderSettings() = SaveFolderSettings{};
     app.reset();
 }
