@@ -16,12 +16,19 @@ bool FetchTenantList(std::vector<TenantInfo>& out) {
     SyncReceiver receiver;
     // A refused list may still carry entries: they are not the operator's tenants.
     bool ok = SendRequest(0, request, &receiver, 1) == 1 && receiver.IsSuccess();
-    if (ok)
-        for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) out.push_back(*tenant);
+    size_t named = 0;
+    if (ok) {
+        for (TenantInfo* tenant : receiver.ItemsOf<TenantInfo>()) {
+            if (tenant->tenantName.empty()) continue;
+            if (++named <= kMaxTenants) out.push_back(*tenant);
+        }
+    }
     receiver.ReleaseAll();
-    if (ok)
-        WriteRunLog(L"租户列表：%d 个", (int)out.size());
-    else
+    if (!ok)
         WriteRunLog(L"租户列表：获取失败");
+    else if (named > out.size())
+        WriteRunLog(L"租户列表：平台给出 %d 个，只取前 %d 个", (int)named, (int)out.size());
+    else
+        WriteRunLog(L"租户列表：%d 个", (int)out.size());
     return ok;
 }

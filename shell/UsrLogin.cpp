@@ -141,14 +141,16 @@ BOOL UsrLogin::OnInitDialog() {
 
 void UsrLogin::FillTenants() {
     HWND combo = ::GetDlgItem(m_hWnd, IDC_LOGIN_TENANT);
-    int index = 0;
+    int count = 0;
     for (const TenantInfo& tenant : m_app.m_tenants) {
         if (tenant.tenantName.empty()) continue;
         // The engine hands texts over in the ANSI code page, like every other reply text.
         CString name(AnsiToWide(tenant.tenantName.c_str()));
         ::SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.GetString());
-        WriteRunLog("i = %d %s\n", ++index, tenant.tenantName.c_str());
+        ++count;
     }
+    // One line for the list, not one per tenant: a long list wrote thousands.
+    WriteRunLog(L"登录：租户列表 %d 项", count);
     ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 

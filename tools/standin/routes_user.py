@@ -46,7 +46,12 @@ def done(app, req):
 def tenants(app, req):
     if req.query.get("sign") != "7E19C04D5AB2F8836D0E4C17B9A5F2D1" or not req.query.get("timeStamp"):
         return app.fail("签名错误", "97")
-    return app.ok(result=app.data("users")["tenants"])
+    listed = app.data("users")["tenants"]
+    # State {"tenantCount": N}: a platform with N tenants, the sample ones first.
+    extra = max(0, int(app.state.get("tenantCount") or 0) - len(listed))
+    listed = listed + [{"tenantName": "租户%06d" % i, "tenantKey": "tn-extra-%06d" % i,
+                        "companyName": "公司%06d" % i, "status": 1} for i in range(1, extra + 1)]
+    return app.ok(result=listed)
 
 
 def register(app):
