@@ -46,6 +46,11 @@ void InstallVoiceBackends(CLumarisApp& app) {
     app.SetVoiceSessionEnd([] {
         CAVPlayerPLIX::EndVoiceSession();
         WriteRunLog(L"平台已结束会话：语音会话已结束");
+        // Live cameras, recordings and phones read the platform's streams: they stop at once
+        // (a recording went on streaming until the process ended).
+        CAVPlayerVLC::StopAllPlayers();
+        CAVPlayerPLIX::StopAllPlayers();
+        WriteRunLog(L"平台已结束会话：所有播放已停止");
     });
     app.SetVoiceShutdown([] {
         CAVPlayerVLC::ShutdownPlay();

@@ -1,5 +1,6 @@
 #include "video/CAVPlayer.h"
 
+#include "api/ApiGlobals.h"
 #include "common/TextConvert.h"
 #include "platform/Path.h"
 #include "platform/PumpWait.h"
@@ -102,6 +103,15 @@ void CAVPlayer::Deliver(video::PlayerLog* log, int state, bool videoStream, AVPl
                    videoStream ? "D" : "U", state >= 0 ? video::StateName(state) : "");
     if (callback)
         callback(this, videoStream, extra);
+}
+
+bool CAVPlayer::RefusedAfterSession(video::PlayerLog* log, const char* url) const {
+    if (!PlatformTrafficEnded())
+        return false;
+    if (log)
+        log->Write("ID#%d[%s] %s refused: the platform ended the session", m_playerNumber, m_peerName,
+                   url ? url : "");
+    return true;
 }
 
 void CAVPlayer::PostToView(WPARAM wp, LPARAM lp) const {

@@ -160,6 +160,9 @@ protected:
     // Sets the state, writes the event line and calls the callback (on the event thread).
     void Deliver(video::PlayerLog* log, int state, bool videoStream, AVPlayerCallback callback, void* extra);
     void PostToView(WPARAM wp, LPARAM lp) const;
+    // True (and logged) once the platform has ended the session: its streams are its traffic
+    // too, so no stream of it is opened again (local files still play).
+    bool RefusedAfterSession(video::PlayerLog* log, const char* url) const;
     // Waits for the stop event at most timeoutMs while dispatching window messages.
     bool WaitStopPumping(DWORD timeoutMs);
     void ResetForOpen();   // the reset argument of the open operations

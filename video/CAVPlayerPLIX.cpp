@@ -81,6 +81,8 @@ bool CAVPlayerPLIX::OpenStream(const char* name, const char* url, int64_t start,
         Plix().log.Write("ID#%d[%s] refused address %s", m_playerNumber, m_peerName, url);
         return false;
     }
+    if (RefusedAfterSession(&Plix().log, url))
+        return false;
     InternStop(live ? 0 : (reset ? 1 : 0), false, messageId != 0);
     Plix().log.Write("Location %s", url);
     if (reset)
@@ -136,6 +138,8 @@ bool CAVPlayerPLIX::MakeCall(const char*, const char* url, int, const char* anno
     Plix().log.Write("makeCall %s", url ? url : "");
     if (!Plix().instance || !video::IsStreamAddressAllowed(url, true))
         return false;
+    if (RefusedAfterSession(&Plix().log, url))
+        return false;
     // An old talk goes without its SIP call: the call now being opened is the peer's too.
     ReleaseTalk(false);
     m_talkRecord = false;
@@ -180,7 +184,7 @@ bool CAVPlayerPLIX::WaitOpened(int seconds) {
 }
 
 bool CAVPlayerPLIX::Replay() {
-    if (m_url.empty() || !Plix().instance)
+    if (m_url.empty() || !Plix().instance || RefusedAfterSession(&Plix().log, m_url.c_str()))
         return false;
     InternStop(0, false, true);
     InternStop(0, false, false);

@@ -26,6 +26,9 @@ public:
     // The platform ended the session: every open call gets its BYE and its talk stops, then
     // the agent stops (no keepalive, no registration refresh). Video still plays. UI thread.
     static void EndVoiceSession();
+    // Stops every player of the pool, cameras, recordings and phones (UI thread): the platform
+    // ended the session, and its streams must not go on.
+    static void StopAllPlayers();
     static libplix_instance_t* Instance();
     // The start-up error text ("" after a clean start).
     static const char* ErrorText();

@@ -184,6 +184,11 @@ void CAVPlayerPLIX::EndVoiceSession() {
     Plix().log.Write("voice session ended");
 }
 
+void CAVPlayerPLIX::StopAllPlayers() {
+    for (CAVPlayerPLIX* player : Pool().Taken())
+        player->Stop(false, false);
+}
+
 void CAVPlayerPLIX::ShutdownPlay() {
     Backend& b = Plix();
     platform::CsLock hold(b.lock);

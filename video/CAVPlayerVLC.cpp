@@ -89,6 +89,11 @@ bool CAVPlayerVLC::InitPlay(int argc, const char* const* argv) {
     return ok;
 }
 
+void CAVPlayerVLC::StopAllPlayers() {
+    for (CAVPlayerVLC* player : Pool().Taken())
+        player->Stop(false, false);
+}
+
 void CAVPlayerVLC::ShutdownPlay() {
     Backend& b = Vlc();
     platform::CsLock hold(b.lock);
@@ -179,6 +184,8 @@ bool CAVPlayerVLC::OpenLive(const char* name, const char* url, HWND view, void* 
         Vlc().log.Write("ID#%d[%s] refused address %s", m_playerNumber, m_peerName, url);
         return false;
     }
+    if (RefusedAfterSession(&Vlc().log, url))
+        return false;
     Stop(false, messageId != 0);
     DropSession();
     Vlc().log.Write("Location %s", url);
@@ -223,7 +230,7 @@ bool CAVPlayerVLC::OpenFile(const char* name, const char* path, HWND view, void*
 }
 
 bool CAVPlayerVLC::Replay() {
-    if (!m_session)
+    if (!m_session || (m_streamFlag && RefusedAfterSession(&Vlc().log, m_url.c_str())))
         return false;
     Stop(false, true);
     DropSession();

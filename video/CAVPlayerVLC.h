@@ -27,6 +27,9 @@ public:
     static bool InitPlay(int argc, const char* const* argv);
     // The application's exit path: releases LibVLC; later deletes no longer touch it.
     static void ShutdownPlay();
+    // Stops every player of the pool as the operator's stop would (UI thread): the platform
+    // ended the session, and its streams must not go on.
+    static void StopAllPlayers();
     static libvlc_instance_t* Instance();
 
     int GetType() const override { return 1; }

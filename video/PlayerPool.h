@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -90,6 +91,17 @@ public:
                 return player;
         }
         return nullptr;
+    }
+
+    // The players taken at this moment, for the UI thread (the only one that takes and gives
+    // back players) to act on after the pool lock is let go.
+    std::vector<Player*> Taken() {
+        std::vector<Player*> taken;
+        platform::CsLock hold(m_lock);
+        for (int i = 0; i < Count; ++i)
+            if (!m_free[i])
+                taken.push_back(reinterpret_cast<Player*>(m_slots[i]));
+        return taken;
     }
 
     int FreeCount() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real client against a hostile platform (the stand-in's scripted faults), under Xvfb:
 # hostile.sh SOURCE_DIR BUILD_DIR OUT_DIR. Runs in its own Wine prefix.
+# - A tenant list of 100,000 entries: the login dialog opens with the first 1,000 and the run
+#   log counts them in one line.
 # - A successful login whose token is not a usable text is refused like any bad token.
-# - A forced logout while a download runs: nothing reaches the platform after the platform's
-#   reply, however long the notice stays open; the download's job is there at the next login;
-#   the run log reads as 936 throughout.
+# - A forced logout while a download runs and a recording plays: nothing reaches the platform
+#   after the platform's reply, however long the notice stays open, and both streams are cut at
+#   once; the download's job is there at the next login; the run log reads as 936 throughout.
 source "$1/tools/driver/e2e_lib.sh"
 e2e_begin hostile "$@"
 start_standin
@@ -20,9 +22,21 @@ open_playback() {   # a new client: the operator logs in and opens recording pla
   $driver ctrlkey "$frame" 0x4C
 }
 
-echo "== a successful login without a usable text token is refused like a token with CR LF"
+echo "== a tenant list of 100,000 entries: the dialog lists the first 1,000, one log line for them"
+# It filled its list and logged every tenant on the UI thread: the dialog came after 90 s.
+control state '{"tenantCount": 100000}'
 start_client
 dlg=$(login_dialog)
+tenants=$($driver count "$dlg" "$IDC_LOGIN_TENANT")
+echo "tenants listed: $tenants"
+[ "$tenants" = 1000 ] || fail "the login dialog lists $tenants tenants, not 1000"
+[ "$($driver text "$dlg" "$IDC_LOGIN_TENANT")" = "鼓楼区视频监控平台" ] || fail "the first tenant is not chosen"
+log_text | grep -q '租户列表：平台给出 100000 个，只取前 1000 个' || fail "no count of the tenants left out"
+log_text | grep -q '登录：租户列表 1000 项' || fail "no line counting the listed tenants"
+! log_text | grep -q '^i = ' || fail "a run-log line per tenant"
+control state '{"tenantCount": 0}'
+
+echo "== a successful login without a usable text token is refused like a token with CR LF"
 set_text "$dlg" "$IDC_LOGIN_USER" operator
 $driver settext "$dlg" "$IDC_LOGIN_PASSWORD" "Op@2024"
 # The first row is the refusal the client already made; the others must match it.
@@ -58,7 +72,8 @@ for _ in $(seq 100); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
 
 echo "== a recording that downloads and stays under way"
 mkdir -p "$work/rec" "$work/dl"
-ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=25" -t 6 -c:v libx264 -preset ultrafast \
+# A minute long: a held stream has more to send than the sockets take, so a client gone is seen.
+ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=25" -t 60 -c:v libx264 -preset ultrafast \
   -profile:v baseline -g 25 -pix_fmt yuv420p -movflags +faststart "$work/rec/record1.mp4"
 cp "$work/rec/record1.mp4" "$work/rec/record2.mp4"
 cp "$work/rec/record1.mp4" "$work/rec/record3.mp4"
@@ -82,6 +97,20 @@ for _ in $(seq 20); do
 done
 camera_searched || fail "playback: no span search for the camera"
 control state '{"recordingsStall": 65536}'
+# The first recording plays (a double click on its row); its stream is held after its first
+# bytes, as the download's is below.
+recording_read() {
+  requests | /usr/bin/python3 -c 'import json, sys
+sys.exit(not any(r["method"] == "GET" and r["path"].startswith("/recordings/")
+                 for r in json.load(sys.stdin)))'
+}
+# The list fills a moment after the search: the double click is repeated until the row plays.
+play_first_row() {
+  recording_read && return 0
+  $driver mouse "$frame" 50001 60 70 double
+  await 5 recording_read
+}
+await 60 play_first_row || fail "the recording was not played"
 download_first_record
 save=
 for _ in $(seq 120); do
@@ -121,6 +150,26 @@ assert any(e["kind"] == "register" and e["result"] == 200 for e in sip[:ended]),
 assert len(sip) == ended, [e["kind"] for e in sip[ended:]]
 print("no SIP message after the voice ended (%d before)" % ended)
 PY
+
+echo "== the streams held at the forced logout were cut then: the player and the download stopped"
+# The recording went on streaming until the process ended. Released now, a stream whose client
+# still reads is sent whole.
+control release '{}'
+streams_ended() {
+  requests | /usr/bin/python3 -c 'import json, sys
+sys.exit(not all("streamEnd" in r for r in json.load(sys.stdin)
+                 if r["method"] == "GET" and r["path"].startswith("/recordings/")))'
+}
+await 60 streams_ended || fail "the recording streams did not end after their release"
+requests | /usr/bin/python3 -c 'import json, sys
+reqs = json.load(sys.stdin)
+reply = [r for r in reqs if r["path"] == "/alarm/getAlarm"][-1]["time"]
+streams = [r for r in reqs if r["method"] == "GET" and r["path"].startswith("/recordings/")]
+late = [r["target"] for r in streams if r["streamEndTime"] > reply and r["streamEnd"] != "cut"]
+assert len(streams) >= 2, "no player and download streams"
+assert not late, "streams still read after the forced logout: %s" % late
+print("%d recording streams, none read after the forced logout" % len(streams))' ||
+  fail "a recording stream went on after the forced logout"
 $driver click "$box" 1
 for _ in $(seq 300); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$client" 2>/dev/null && fail "the client did not end after the forced logout"

@@ -1,5 +1,6 @@
 #include "video/CAVPlayerVLC.h"
 
+#include "api/ApiGlobals.h"
 #include "platform/Thread.h"
 #include "tests/support/Doctest.h"
 #include "tests/video/VideoTestSupport.h"
@@ -232,6 +233,30 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     REQUIRE(PumpUntil([&] { return witnessRecorder.Saw(E_AV_State_Playing); }));
     CHECK(recorder.Count() == callbacks);
     CHECK(player->GetState() == E_AV_State_End);
+}
+
+TEST_CASE("LibVLC players stop when the platform ends the session, and open no stream after it") {
+    // A recording went on streaming after the forced logout until the process ended.
+    EnsureVlc();
+    std::string url = RecordingUrl();
+    REQUIRE(!url.empty());
+    TestPane pane(0, 250);
+    CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    PlayerGuard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    EndPlatformTraffic();
+    CAVPlayerVLC::StopAllPlayers();
+    CHECK(PumpUntil([&] { return recorder.Saw(E_AV_State_Stop); }));
+    CHECK_FALSE(player->IsPlayingNow(true));
+    CHECK_FALSE(player->Replay());
+    CHECK_FALSE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
+    ResumePlatformTraffic();
+    CHECK(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
+    player->Stop(true, true);
 }
 
 TEST_CASE("LibVLC player records an HTTP recording from the position being watched") {

@@ -6,7 +6,8 @@ Honours "Range: bytes=N-" and "bytes=N-M" with 206.
 Query options play what real file servers do:
   norange=1   ignore Range (answer 200 with the whole file)
   stall=N     a request that starts at byte 0 sends N bytes, then holds the connection
-              without sending more (ranged requests are served normally, so a resume works)
+              without sending more until the test releases held requests, then sends the rest
+              (ranged requests are served normally, so a resume works)
   headstall=1 the size query (HEAD) is held without an answer
   status=S    answer every request with status S and an HTML error page
   auth=1      require the basic credential kestr:590372 (401 otherwise)
@@ -38,16 +39,22 @@ def _error_page(app, status):
 
 
 def _stalled(app, stream, after):
-    """The first `after` bytes, then silence until the test releases held requests."""
+    """The first `after` bytes, then silence until the test releases held requests; then the
+    rest, so that a client still reading gets its file and one gone is seen to be gone (its
+    answer ends "cut"). Never released, the answer ends short."""
     release = app.release
     sent = 0
+    held = False
     for chunk in stream:
-        if sent + len(chunk) >= after:
-            yield chunk[:after - sent]
-            break
+        if not held and sent + len(chunk) >= after:
+            head, chunk = chunk[:after - sent], chunk[after - sent:]
+            yield head
+            held = True
+            if not release.wait(_STALL_SECONDS):
+                return
         sent += len(chunk)
-        yield chunk
-    release.wait(_STALL_SECONDS)
+        if chunk:
+            yield chunk
 
 
 def serve(app, req):

@@ -276,8 +276,9 @@ def make_handler(app):
             if self.path.startswith(CONTROL):
                 return self.send(self.control(body))
             req = Request(self.command, self.path, self.headers, body)
+            self.record = req.record()
             with app.lock:
-                app.requests.append(req.record())
+                app.requests.append(self.record)
             fault = app.take_fault(req.path) or {}
             kind = fault.get("kind")
             if kind == "close":
@@ -382,8 +383,18 @@ def make_handler(app):
                     return
                 for chunk in reply.stream:
                     self.wfile.write(chunk)
+                self.stream_ended("whole")
             except (BrokenPipeError, ConnectionResetError):
-                pass
+                self.stream_ended("cut")
+
+        def stream_ended(self, how):
+            """A streamed answer's end in its request's record: "whole", or "cut" when the
+            client closed the connection first (a player or download that stopped)."""
+            record = getattr(self, "record", None)
+            if record is not None:
+                with app.lock:
+                    record["streamEnd"] = how
+                    record["streamEndTime"] = time.time()
 
         do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = do_any
 
