@@ -556,9 +556,11 @@ void CAVPlayerPLIX::HandleEvent(bool video, int event, void* data) {
         break;
     case PLIXPLAY_EVENT_FAILED:
     case PLIXPLAY_EVENT_SOURCE_ENDED:
-        Sleep(200);   // the library's own stop report may still follow; it is then ignored
-        OnStreamStopped(video);
-        break;
+        // Reported at once, as a stop would be: the library's own stop report that may follow
+        // finds the stream ended and is ignored. No wait here: this runs on the library's one
+        // event thread, under this slot's lock and the library's delivery lock, so a wait held
+        // every player's events and the library's calls with it. A stop asked for before this
+        // event is told as a stop (its flag is set before the library is told).
     case PLIXPLAY_EVENT_STOPPED:
         OnStreamStopped(video);
         break;
