@@ -35,6 +35,21 @@ struct Backend {
     Backend() { InitializeCriticalSection(&lock); }
 };
 
+// The LibVLC event behind a session event, for the per-event log line; 0 for the pictures and
+// the whole-second time changes, which would be a line per frame or per second.
+int LoggedVlcEvent(SessionEvent event) {
+    switch (event) {
+    case SessionEvent::Opening: return libvlc_MediaPlayerOpening;
+    case SessionEvent::Buffering: return libvlc_MediaPlayerBuffering;
+    case SessionEvent::Playing: return libvlc_MediaPlayerPlaying;
+    case SessionEvent::Paused: return libvlc_MediaPlayerPaused;
+    case SessionEvent::Stopped: return libvlc_MediaPlayerStopped;
+    case SessionEvent::EndReached: return libvlc_MediaPlayerEndReached;
+    case SessionEvent::Error: return libvlc_MediaPlayerEncounteredError;
+    default: return 0;
+    }
+}
+
 Backend& Vlc() {
     static Backend backend;
     return backend;
@@ -528,6 +543,11 @@ bool CAVPlayerVLC::GetStats(bool, int* byteDelta, int*, AVStats* block) {
 // The event thread, under this slot's delivery lock, for an event of the current open only.
 void CAVPlayerVLC::HandleEvent(int kind, int64_t value) {
     video::PlayerLog* log = &Vlc().log;
+    // LibVLC reports buffering over and over while it plays: only the first report is logged.
+    int vlcEvent = LoggedVlcEvent(SessionEvent(kind));
+    if (vlcEvent && !(SessionEvent(kind) == SessionEvent::Buffering && (m_played[0] != 0 ||
+                                                                     m_state == E_AV_State_Buffering)))
+        log->Write("ID#%d[%s] %s(%s) event=%d", m_playerNumber, m_peerName, m_name.c_str(), "D", vlcEvent);
     switch (SessionEvent(kind)) {
     case SessionEvent::Frame:
         m_session->RequestPaint();

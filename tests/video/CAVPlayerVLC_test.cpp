@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <vlc/vlc.h>
 
 using namespace videotest;
 
@@ -30,6 +32,17 @@ bool FileStartsWith(const std::string& path, const std::string& magic) {
     size_t n = fread(&head[0], 1, head.size(), f);
     fclose(f);
     return n == magic.size() && head == magic;
+}
+
+std::string FileText(const char* path) {
+    std::string text;
+    if (FILE* f = fopen(path, "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
 }
 
 // Turns true after timeoutMs on a thread of its own, so a spinning loop can end without a
@@ -216,6 +229,9 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     CHECK(player->GetTime() < 9000);
     REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_End); }));
     CHECK(player->GetState() == E_AV_State_End);
+    // Each event is logged with LibVLC's number for it (the lines named only the state).
+    std::string log = FileText("log/avPlay_vlc.log");
+    CHECK(log.find("rec(D) event=" + std::to_string(libvlc_MediaPlayerPlaying)) != std::string::npos);
     // Time reports come from LibVLC's time-changed event (by name: its number is another event).
     auto entries = recorder.Entries();
     CHECK(std::count_if(entries.begin(), entries.end(), [](const CallbackRecorder::Entry& e) {
