@@ -47,13 +47,13 @@ bool CTransferTask::Upload() {
     if (fileSize <= 0)
         return false;
     if (!IsUploadAddress(url)) {
-        AgentWrite("refused upload address '%s': only http and https can store a file\n", url.c_str());
+        AgentFail("refused upload address '%s': only http and https can store a file\n", url.c_str());
         return false;
     }
     std::string unixPath = platform::UnixPath(localPath);
     std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(unixPath.c_str(), "rb"), fclose);
     if (!file) {
-        AgentWrite("cannot open %s for reading\n", unixPath.c_str());
+        AgentFail("cannot open %s for reading\n", unixPath.c_str());
         return false;
     }
     OwnedCurl curl(curl_easy_init());
@@ -68,14 +68,14 @@ bool CTransferTask::Upload() {
     file.reset();
     AgentWrite("CURLcode = %d\n", result);
     if (result != CURLE_OK) {
-        AgentWrite("upload of %s to %s failed: %s (HTTP %ld)\n", Utf8(localPath).c_str(), url.c_str(),
-                   curl_easy_strerror((CURLcode)result), httpStatus);
+        AgentFail("upload of %s to %s failed: %s (HTTP %ld)\n", Utf8(localPath).c_str(), url.c_str(),
+                  curl_easy_strerror((CURLcode)result), httpStatus);
         return false;
     }
     // A redirect stored nothing: only a 2xx answer means the server has the file.
     if (httpStatus < 200 || httpStatus > 299) {
-        AgentWrite("upload of %s to %s answered HTTP %ld: not stored\n", Utf8(localPath).c_str(),
-                   url.c_str(), httpStatus);
+        AgentFail("upload of %s to %s answered HTTP %ld: not stored\n", Utf8(localPath).c_str(),
+                  url.c_str(), httpStatus);
         return false;
     }
     status = 2;

@@ -15,8 +15,8 @@ namespace {
 
 constexpr DWORD kClientAccess = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE;
 
-void SqlToConsole(const std::string& line) {
-    AgentWrite("%s\n", line.c_str());
+void SqlToAgentLog(const std::string& line) {
+    AgentFail("%s\n", line.c_str());
 }
 
 const wchar_t* BaseName(const wchar_t* path) {
@@ -40,7 +40,7 @@ bool ReadClientUploadInfo(LPARAM address, UploadInfo& info) {
     ::ZeroMemory(&info, sizeof(info));
     platform::OwnedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) {
-        AgentWrite("process snapshot failed (error %u): job dropped\n", ::GetLastError());
+        AgentFail("process snapshot failed (error %u): job dropped\n", ::GetLastError());
         return false;
     }
     platform::OwnedHandle process;
@@ -58,7 +58,7 @@ bool ReadClientUploadInfo(LPARAM address, UploadInfo& info) {
     }
     snapshot.Reset();
     if (!process) {
-        AgentWrite("hProcess = NULL\n");
+        AgentFail("hProcess = NULL\n");
         return false;
     }
     AgentWrite("hProcess != NULL \n");
@@ -69,8 +69,8 @@ bool ReadClientUploadInfo(LPARAM address, UploadInfo& info) {
     process.Reset();
     // A failed or short read would queue an empty job that fails at every start.
     if (!ok || got != sizeof(info)) {
-        AgentWrite("reading the hand-off block at %p failed (%lu of %lu bytes, error %u): job dropped\n",
-                   reinterpret_cast<void*>(address), (unsigned long)got, (unsigned long)sizeof(info), error);
+        AgentFail("reading the hand-off block at %p failed (%lu of %lu bytes, error %u): job dropped\n",
+                  reinterpret_cast<void*>(address), (unsigned long)got, (unsigned long)sizeof(info), error);
         ::ZeroMemory(&info, sizeof(info));
         return false;
     }
@@ -81,7 +81,7 @@ bool AcceptUploadInfo(UploadInfo& info) {
     info.localPath[kUploadPathChars - 1] = 0;
     info.uploadPath[kUploadPathChars - 1] = 0;
     if (!info.localPath[0] || !info.uploadPath[0]) {
-        AgentWrite("job refused: the local path or the upload address is empty\n");
+        AgentFail("job refused: the local path or the upload address is empty\n");
         return false;
     }
     return true;
@@ -133,8 +133,8 @@ bool UploadAgent::AddUploadTask(std::unique_ptr<UploadJob> job, bool fromDB) {
             f_func_execute(*shared);
             Unclaim(shared->info.localPath);
         })) {
-        AgentWrite("cannot start the upload thread for %s (error %u); it stays queued\n",
-                   Utf8(shared->info.localPath).c_str(), ::GetLastError());
+        AgentFail("cannot start the upload thread for %s (error %u); it stays queued\n",
+                  Utf8(shared->info.localPath).c_str(), ::GetLastError());
         Unclaim(shared->info.localPath);
         return false;
     }
@@ -153,7 +153,7 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     if (task.LocalFileSize() < 0) {
         if (job.rowId > 0)
             m_queue.Remove(job.rowId);
-        AgentWrite("%s is gone: job dropped from the queue\n", Utf8(job.info.localPath).c_str());
+        AgentFail("%s is gone: job dropped from the queue\n", Utf8(job.info.localPath).c_str());
         return;
     }
     bool sent = RunWithRetries(m_timing, [&task] { return task.Upload(); },
@@ -163,12 +163,12 @@ void UploadAgent::f_func_execute(UploadJob& job) {
         // for ever. An empty file itself is left alone.
         int64_t size = task.LocalFileSize();
         if (size <= 0 && job.rowId > 0 && m_queue.Remove(job.rowId)) {
-            AgentWrite("%s is %s after %d attempts: job dropped from the queue\n", Utf8(job.info.localPath).c_str(),
-                       size == 0 ? "empty" : "gone", m_timing.attempts);
+            AgentFail("%s is %s after %d attempts: job dropped from the queue\n",
+                      Utf8(job.info.localPath).c_str(), size == 0 ? "empty" : "gone", m_timing.attempts);
             return;
         }
-        AgentWrite("%s not sent after %d attempts; it stays queued for the next start\n",
-                   Utf8(job.info.localPath).c_str(), m_timing.attempts);
+        AgentFail("%s not sent after %d attempts; it stays queued for the next start\n",
+                  Utf8(job.info.localPath).c_str(), m_timing.attempts);
         return;
     }
     // Marked first, deleted second: a kill in between leaves a sent file on disk, never a queued
@@ -176,8 +176,8 @@ void UploadAgent::f_func_execute(UploadJob& job) {
     if (job.rowId > 0 && !m_queue.MarkSent(job.rowId))
         return;
     if (!::DeleteFileW(job.info.localPath))
-        AgentWrite("sent %s but cannot delete it (error %u)\n", Utf8(job.info.localPath).c_str(),
-                   ::GetLastError());
+        AgentFail("sent %s but cannot delete it (error %u)\n", Utf8(job.info.localPath).c_str(),
+                  ::GetLastError());
 }
 
 void UploadAgent::OnUploadInfoMessage(LPARAM address) {
@@ -211,10 +211,10 @@ int AgentMain() {
     MSG msg;
     ::PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     curl_global_init(CURL_GLOBAL_DEFAULT);  // once, before any worker thread
-    SetSqlLogSink(SqlToConsole);
+    SetSqlLogSink(SqlToAgentLog);
     static UploadAgent agent(UploadTimingFromEnvironment());
     if (!agent.OpenQueue(L"plixUpload.db"))
-        AgentWrite("cannot open plixUpload.db: jobs run but are not remembered\n");
+        AgentFail("cannot open plixUpload.db: jobs run but are not remembered\n");
     agent.ResumePending();
     agent.Run();
     return 0;

@@ -16,7 +16,7 @@ bool UploadQueue::Open(const wchar_t* path) {
     // Runs at every start; a table that already exists counts as done.
     if (m_db.DirectStatement(
             L"CREATE TABLE uploadInfo(localPath varchar(256), serverPath varchar(256), status INTEGER)") != 0)
-        AgentWrite("cannot create the table uploadInfo\n");
+        AgentFail("cannot create the table uploadInfo\n");
     return true;
 }
 
@@ -28,8 +28,8 @@ long long UploadQueue::Insert(const UploadInfo& info) {
     std::unique_ptr<CSqlStatement> insert(m_db.Statement(L"INSERT INTO uploadInfo VALUES (?, ?, 0)"));
     if (!insert->BindText(0, info.localPath) || !insert->BindText(1, info.uploadPath) ||
         insert->Execute() != 0) {
-        AgentWrite("cannot record the job for %s: %s\n", Utf8(info.localPath).c_str(),
-                   Utf8(m_db.ErrorMessage()).c_str());
+        AgentFail("cannot record the job for %s: %s\n", Utf8(info.localPath).c_str(),
+                  Utf8(m_db.ErrorMessage()).c_str());
         return 0;
     }
     return m_db.LastInsertRowId();
@@ -46,7 +46,7 @@ long long UploadQueue::Requeue(const UploadInfo& info) {
     long long rowId = select->ColumnInt64(0);
     std::unique_ptr<CSqlStatement> update(m_db.Statement(L"UPDATE uploadInfo SET serverPath = ? WHERE rowid = ?"));
     if (!update->BindText(0, info.uploadPath) || !update->BindInt64(1, rowId) || update->Execute() != 0)
-        AgentWrite("cannot change the address of job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
+        AgentFail("cannot change the address of job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
     return rowId;
 }
 
@@ -58,7 +58,7 @@ bool UploadQueue::MarkSent(long long rowId) {
         m_db.Statement(L"UPDATE uploadInfo SET status = 1 WHERE rowid = ?"));
     // Row ids outgrow an int only after two billion jobs; bind them whole anyway.
     if (!update->BindInt64(0, rowId) || update->Execute() != 0) {
-        AgentWrite("cannot mark job %lld sent: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
+        AgentFail("cannot mark job %lld sent: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool UploadQueue::Remove(long long rowId) {
         return false;
     std::unique_ptr<CSqlStatement> remove(m_db.Statement(L"DELETE FROM uploadInfo WHERE rowid = ?"));
     if (!remove->BindInt64(0, rowId) || remove->Execute() != 0) {
-        AgentWrite("cannot drop job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
+        AgentFail("cannot drop job %lld: %s\n", rowId, Utf8(m_db.ErrorMessage()).c_str());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include <memory>
+#include <string>
 
 #include "sqlite/CDbSQLite.h"
 #include "sqlite/UploadInfo.h"
@@ -35,6 +36,18 @@ const QueueRow* FindRow(const std::vector<QueueRow>& rows, const CString& localP
         if (row.localPath == localPath)
             return &row;
     return nullptr;
+}
+
+// The agent's own log file (ANSI), empty when there is none.
+std::string AgentLogText(const CString& path) {
+    std::string text;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    platform::OwnedHandle file(::CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    return text;
 }
 
 // A process-wide lock the agent takes at start: once it exists, the agent is up.
@@ -224,6 +237,9 @@ TEST_CASE_FIXTURE(AgentSetUp, "a queued job whose file was removed is dropped at
     REQUIRE(agent.Start());
     // The job of the removed file was retried at every start, for ever.
     REQUIRE(WaitFor([&] { return agent.CountInOutput(L"is gone: job dropped from the queue") == 1; }));
+    // The agent runs hidden: its failures were only on a console nobody sees.
+    const std::string log = AgentLogText(dir.File(L"plixUpload.log"));
+    CHECK(log.find("is gone: job dropped from the queue") != std::string::npos);
     REQUIRE(WaitFor([&] { return !FileExists(kept); }));
     REQUIRE(WaitFor([&] {
         auto queue = ReadQueue(dir.Path());
@@ -443,4 +459,6 @@ TEST_CASE_FIXTURE(AgentSetUp, "jobs still run when the job table cannot be opene
     REQUIRE(WaitFor([&] { return !FileExists(file); }));
     CHECK(host.Received("notable").size() == 1);
     CHECK(agent.Running());
+    const std::string log = AgentLogText(dir.File(L"plixUpload.log"));
+    CHECK(log.find("cannot open plixUpload.db") != std::string::npos);
 }
