@@ -430,6 +430,11 @@ bool plixReportCtrl::GetCellTip(int x, int y, CString* text, RECT* tipRect) {
     return true;
 }
 
+void plixReportCtrl::RepaintTip() {
+    if (m_tip.m_hWnd && m_tip.IsWindowVisible())
+        m_tip.Invalidate();
+}
+
 void plixReportCtrl::ShowCellTip(const CString& text, const RECT& rect) {
     if (!m_tipsEnabled || !m_tip.m_hWnd)
         return;

@@ -34,6 +34,8 @@ public:
     int GetColumnWidthByOrder(int order);
     void RedrawFocusAndSelection();
     void ShowCellTip(const CString& text, const RECT& rect);
+    // A shown tip is painted again: it floats over windows whose paint may cover it.
+    void RepaintTip();
     void ToggleCheckAll();
 
     // Hooks, in the order subclasses know them.

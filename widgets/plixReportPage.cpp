@@ -355,6 +355,7 @@ void plixReportPage::OnPaint() {
     CRect client;
     GetClientRect(&client);
     ::FillRect(paint.m_hDC, &client, m_pageBrush);
+    m_list.RepaintTip();
 }
 
 BOOL plixReportPage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {

@@ -215,6 +215,23 @@ TEST_CASE("report page: its title has a black rule along its bottom, and its jum
     CHECK(dynamic_cast<plixFlatEdit*>(f.page.BottomBar().ItemWindow(kPagerJumpEdit)) != nullptr);
 }
 
+TEST_CASE("report page: painting the page paints a shown cell tip again") {
+    // The tip floats over the main window; the page's paint left it covered.
+    PageFixture f;
+    f.FillPage();
+    f.page.List().m_tipsEnabled = 1;
+    f.page.List().ShowCellTip(L"设备 3", RECT{500, 80, 620, 100});
+    HWND tip = ::GetDlgItem(f.page.List().GetTopLevelParent()->m_hWnd, kReportTipId);
+    REQUIRE(tip);
+    REQUIRE(::IsWindowVisible(tip));
+    liststest::PumpPending();
+    ::ValidateRect(tip, nullptr);
+    f.page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT dirty{};
+    CHECK(::GetUpdateRect(tip, &dirty, FALSE));
+    f.page.List().ShowCellTip(CString(), RECT{});
+}
+
 TEST_CASE("report page screenshot") {
     PageFixture f;
     f.FillPage();
