@@ -99,6 +99,7 @@ bool httpResponse_FtpUpload::ParsePayload(const Json::Value& root) {
     double real = 0;
     if (JsonToInt64(*value, whole)) result = std::to_string(whole);
     else if (JsonToDouble(*value, real)) result = ShortestText(real);
+    else if (value->isBool()) result = value->asBool() ? "true" : "false";
     else JsonToText(*value, result);
     return true;
 }
