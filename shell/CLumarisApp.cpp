@@ -121,6 +121,7 @@ bool CLumarisApp::StartProcess() {
     }
     g_menuHook = ::SetWindowsHookExW(WH_CALLWNDPROC, menuCbtHook, nullptr, ::GetCurrentThreadId());
     m_menuHook = g_menuHook;
+    SetRegistryKey(L"应用程序向导生成的本地应用程序");
 
     OpenRunLog();
     SetSqlLogSink(SqlToRunLog);

@@ -32,9 +32,17 @@ public:
     HINSTANCE m_hInstance = nullptr;
     LPCWSTR m_pszAppName = nullptr;
 
+    // Names the registry key of the application's profile (HKCU\Software\<key>\<app name>),
+    // as MFC does; no profile call of ours reads it.
+    void SetRegistryKey(LPCWSTR key) { m_registryKey = key ? key : L""; }
+    LPCWSTR RegistryKey() const { return m_registryKey.GetString(); }
+
     HICON LoadIcon(UINT id) const { return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)); }
     HCURSOR LoadCursor(UINT id) const { return ::LoadCursorW(m_hInstance, MAKEINTRESOURCEW(id)); }
     HCURSOR LoadStandardCursor(LPCWSTR id) const { return ::LoadCursorW(nullptr, id); }
+
+private:
+    CString m_registryKey;
 };
 
 CWinApp* AfxGetApp();
