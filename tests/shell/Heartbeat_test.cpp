@@ -5,6 +5,7 @@
 #include "api/ApiGlobals.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Session.h"
+#include "platform/Handles.h"
 #include "shell/Heartbeat.h"
 #include "tests/shell/FrameWait.h"
 #include "tests/support/StandIn.h"
@@ -25,17 +26,20 @@ TEST_CASE("heartbeats carry the account id until stopped, and stop ends the thre
     Heartbeat heartbeat;
     std::atomic<int> sent{0};
     std::atomic<int> wrongId{0};
+    std::atomic<DWORD> threadId{0};
     REQUIRE(heartbeat.Start(4711, [&](int id) {
         if (id != 4711)
             ++wrongId;
+        threadId = ::GetCurrentThreadId();
         ++sent;
     }));
     CHECK(frametest::WaitUntil([&] { return sent >= 1; }));
+    platform::OwnedHandle thread(::OpenThread(SYNCHRONIZE, FALSE, threadId));
+    REQUIRE(thread.Get());
     heartbeat.Stop();
     CHECK_FALSE(heartbeat.IsRunning());
-    int after = sent;
-    CHECK(frametest::WaitUntil([] { return true; }));
-    CHECK(sent == after);                         // joined: nothing runs after Stop
+    // Joined: the thread has ended by the time Stop returns, so nothing sends after it.
+    CHECK(::WaitForSingleObject(thread.Get(), 0) == WAIT_OBJECT_0);
     CHECK(wrongId == 0);
 }
 
