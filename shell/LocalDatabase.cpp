@@ -66,35 +66,6 @@ bool Run(CSqlStatement& statement, const char* what) {
     return false;
 }
 
-// Binds the user and the shared head to parameters 0-7; the table's own columns follow.
-void BindDownloadHead(CSqlStatement& insert, const CString& user, const DownloadRowHead& head) {
-    insert.BindText(0, user);
-    insert.BindText(1, head.downloadUrl);
-    insert.BindText(2, head.localPath);
-    insert.BindInt(3, head.status);
-    insert.BindInt64(4, head.totalFileSize);
-    insert.BindDouble(5, head.ratio);
-    insert.BindText(6, head.endDate);
-    insert.BindText(7, head.startDate);
-}
-
-// Reads the shared head from columns 0-6 of a row selected without userName.
-void ReadDownloadHead(CSqlStatement& select, DownloadRowHead& head) {
-    head.downloadUrl = select.ColumnText(0);
-    head.localPath = select.ColumnText(1);
-    head.status = select.ColumnInt(2);
-    head.totalFileSize = select.ColumnInt64(3);
-    head.ratio = select.ColumnDouble(4);
-    head.endDate = select.ColumnText(5);
-    head.startDate = select.ColumnText(6);
-}
-
-int ExecuteInsert(CSqlStatement& insert, const char* table) {
-    int code = insert.Execute();
-    if (code != 0) WriteRunLog(L"本地数据库：%S 写入失败，错误码 %d", table, code);
-    return code;
-}
-
 }  // namespace
 
 CString DefaultAlarmSound(const CString& programFolder) {
@@ -297,94 +268,6 @@ bool LocalDatabase::AddUserView(const CString& user, int devId, const CString& n
     insert->BindText(3, distnum);
     insert->BindText(4, user);
     return Run(*insert, "userView");
-}
-
-int LocalDatabase::InsertDownloadTask(const CString& user, const DownloadTaskRow& task) {
-    Statement insert(m_db.Statement(L"INSERT INTO downloadList VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-    BindDownloadHead(*insert, user, task);
-    insert->BindText(8, task.playStartTime);
-    insert->BindText(9, task.playEndTime);
-    insert->BindText(10, task.deviceNum);
-    return ExecuteInsert(*insert, "downloadList");
-}
-
-int LocalDatabase::InsertFtpDownloadTask(const CString& user, const FtpDownloadTaskRow& task) {
-    Statement insert(m_db.Statement(L"INSERT INTO ftpDownloadMgr VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-    BindDownloadHead(*insert, user, task);
-    insert->BindText(8, task.uploadTime);
-    insert->BindText(9, task.uploadName);
-    insert->BindText(10, task.fileType);
-    return ExecuteInsert(*insert, "ftpDownloadMgr");
-}
-
-int LocalDatabase::InsertTvWallDraft(const CString& user, const TvWallDraft& draft) {
-    Statement exists(m_db.Statement(L"SELECT 1 FROM tvWallDraft WHERE userName=? AND draftName=?"));
-    exists->BindText(0, user);
-    exists->BindText(1, draft.name);
-    if (exists->StepOnce()) return kDraftNameTaken;
-    Statement insert(m_db.Statement(L"INSERT INTO tvWallDraft VALUES (?,?,?,?,?)"));
-    insert->BindText(0, user);
-    insert->BindText(1, draft.name);
-    insert->BindInt(2, draft.interval);
-    insert->BindInt(3, draft.count);
-    insert->BindText(4, draft.nodeId);
-    int code = insert->Execute();
-    if (code == 0) return kDraftSaved;
-    WriteRunLog(L"本地数据库：tvWallDraft 写入失败，错误码 %d", code);
-    // SQLite's generic error is 1, which would read as "name taken".
-    return code == kDraftNameTaken ? -1 : code;
-}
-
-int LocalDatabase::LoadDownloadTasks(const CString& user, std::vector<DownloadTaskRow>& tasks) {
-    Statement select(m_db.Statement(
-        L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, playStartTime, "
-        L"playEndTime, deviceNum FROM downloadList WHERE userName=?"));
-    select->BindText(0, user);
-    int count = 0;
-    while (select->NextRow()) {
-        DownloadTaskRow task;
-        ReadDownloadHead(*select, task);
-        task.playStartTime = select->ColumnText(7);
-        task.playEndTime = select->ColumnText(8);
-        task.deviceNum = select->ColumnText(9);
-        tasks.push_back(task);
-        ++count;
-    }
-    return count;
-}
-
-int LocalDatabase::LoadFtpDownloadTasks(const CString& user, std::vector<FtpDownloadTaskRow>& tasks) {
-    Statement select(m_db.Statement(
-        L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, uploadTime, "
-        L"uploadName, fileType FROM ftpDownloadMgr WHERE userName=?"));
-    select->BindText(0, user);
-    int count = 0;
-    while (select->NextRow()) {
-        FtpDownloadTaskRow task;
-        ReadDownloadHead(*select, task);
-        task.uploadTime = select->ColumnText(7);
-        task.uploadName = select->ColumnText(8);
-        task.fileType = select->ColumnText(9);
-        tasks.push_back(task);
-        ++count;
-    }
-    return count;
-}
-
-int LocalDatabase::LoadTvWallDrafts(const CString& user, std::vector<TvWallDraft>& drafts) {
-    Statement select(m_db.Statement(L"SELECT draftName, time, counts, nodeId FROM tvWallDraft WHERE userName=?"));
-    select->BindText(0, user);
-    int count = 0;
-    while (select->NextRow()) {
-        TvWallDraft draft;
-        draft.name = select->ColumnText(0);
-        draft.interval = select->ColumnInt(1);
-        draft.count = select->ColumnInt(2);
-        draft.nodeId = select->ColumnText(3);
-        drafts.push_back(draft);
-        ++count;
-    }
-    return count;
 }
 
 bool LocalDatabase::InsertGif(const CString& user, const GifRow& gif, std::vector<CString>& removed) {

@@ -42,31 +42,6 @@ struct UserKey {
     int prikey = 0;
 };
 
-// The columns that the two download tables share, in their order after userName.
-struct DownloadRowHead {
-    CString downloadUrl;
-    CString localPath;
-    int status = 0;                 // 0 waiting or stopped, 1 downloading, 2 finished, -1 failed
-    long long totalFileSize = 0;    // bytes
-    double ratio = 0;               // percent
-    CString endDate;
-    CString startDate;              // with downloadUrl and the user, what names the task
-};
-
-// One row of downloadList: a cloud recording the user downloads.
-struct DownloadTaskRow : DownloadRowHead {
-    CString playStartTime;
-    CString playEndTime;
-    CString deviceNum;
-};
-
-// One row of ftpDownloadMgr: an uploaded file the user downloads.
-struct FtpDownloadTaskRow : DownloadRowHead {
-    CString uploadTime;
-    CString uploadName;             // the uploader's account
-    CString fileType;
-};
-
 // One saved random polling plan of the TV wall (tvWallDraft); the name is unique per user.
 struct TvWallDraft {
     CString name;
@@ -88,10 +63,6 @@ struct GifRow {
 constexpr wchar_t kLocalDatabaseFile[] = L"lumaris.db";
 
 constexpr int kGifListMax = 50;
-
-// What InsertTvWallDraft gives besides a SQLite failure code.
-constexpr int kDraftSaved = 0;
-constexpr int kDraftNameTaken = 1;
 
 class LocalDatabase {
 public:
@@ -127,18 +98,6 @@ public:
     // False only when the row could not be written.
     bool AddUserView(const CString& user, int devId, const CString& name, const CString& devnum,
                      const CString& distnum);
-
-    // Each stores one row of the user; 0 when written, else SQLite's code.
-    int InsertDownloadTask(const CString& user, const DownloadTaskRow& task);
-    int InsertFtpDownloadTask(const CString& user, const FtpDownloadTaskRow& task);
-    // kDraftSaved, kDraftNameTaken when the user has a draft of that name, else SQLite's code of
-    // the failure (never 0 or 1).
-    int InsertTvWallDraft(const CString& user, const TvWallDraft& draft);
-
-    // Each appends the user's rows in stored order and returns how many it appended.
-    int LoadDownloadTasks(const CString& user, std::vector<DownloadTaskRow>& tasks);
-    int LoadFtpDownloadTasks(const CString& user, std::vector<FtpDownloadTaskRow>& tasks);
-    int LoadTvWallDrafts(const CString& user, std::vector<TvWallDraft>& drafts);
 
     // The user's one default map point: replaced when the user has one, else added.
     bool SaveMapDefaultPoint(const CString& user, const CString& deviceNum, int level);

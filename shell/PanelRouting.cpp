@@ -45,10 +45,6 @@ static_assert(sizeof kRoutes / sizeof kRoutes[0] == static_cast<size_t>(PanelVie
 
 const int kLayoutWindows[] = {1, 4, 6, 7, 8, 9, 10, 13, 16};
 
-// Alarm columns in ninetieths of the width left beside the 800 pixels of the other panes.
-const int kAlarmNinetieths[9] = {10, 22, 6, 7, 13, 6, 10, 6, 10};
-constexpr int kAlarmReservedPx = 800;
-
 }  // namespace
 
 const PanelViewRoute& RouteOf(PanelViewKind kind) {
@@ -68,20 +64,6 @@ int WindowCountOfLayout(int layout) {
     if (layout >= 0 && layout < static_cast<int>(sizeof kLayoutWindows / sizeof kLayoutWindows[0]))
         return kLayoutWindows[layout];
     return 1;   // the pop-out layouts show one window; unknown codes count as one
-}
-
-std::array<int, 9> AlarmColumnWidths(int clientWidthPx) {
-    int rest = clientWidthPx - kAlarmReservedPx;
-    if (rest < 0)
-        rest = 0;
-    std::array<int, 9> widths{};
-    for (size_t i = 0; i < widths.size(); ++i)
-        widths[i] = rest * kAlarmNinetieths[i] / 90;
-    return widths;
-}
-
-std::string SupervisionReportAddress(const std::string& apiBase, const std::string& token) {
-    return apiBase + "/modules/mobrix/supervisionreport?token=" + token;
 }
 
 bool CommandBarWantsBuffer(int command) { return command == 31 || command == 36; }

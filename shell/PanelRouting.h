@@ -1,10 +1,7 @@
 #pragma once
 // Window-free routing of the panel views: which family base each view's commands carry, which
 // views offer layout commands to their grid first, each view's screen position, and the sums
-// the views make (window counts, alarm column widths, the supervision report address).
-#include <array>
-#include <string>
-
+// the views make (window counts).
 #include <windows.h>
 
 enum class PanelPosition { Main = 0, Left = 1, Top = 2, Right = 3, Bottom = 4 };
@@ -38,12 +35,6 @@ int LayoutOfCommand(int code);
 // Windows shown by a grid layout: 0-8 from the layout table, the two pop-out layouts show one,
 // anything else counts as one window.
 int WindowCountOfLayout(int layout);
-
-// The nine alarm list columns over a main window client width; never negative.
-std::array<int, 9> AlarmColumnWidths(int clientWidthPx);
-
-// The supervision report page with the current token (narrow texts, as the API keeps them).
-std::string SupervisionReportAddress(const std::string& apiBase, const std::string& token);
 
 // Commands of the command bar that carry a buffer for the panel to fill.
 constexpr int kCommandBarBufferBytes = 1024;

@@ -81,7 +81,6 @@ SessionCaches::SessionCaches(const SessionState& state, AppWorker& worker)
       m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
       m_groups(std::make_shared<AppReceiver>()),
       m_cloudRecords(std::make_shared<AppReceiver_Record>()),
-      m_phoneFiles(std::make_shared<AppReceiver_Record>()),
       m_alarms(std::make_shared<AppReceiver_Alarm>()),
       m_operationLogs(std::make_shared<AppReceiver_Log>()),
       m_userViews(std::make_shared<AppReceiver>()),
@@ -109,7 +108,7 @@ std::vector<AppReceiver*> SessionCaches::Holders() const {
     std::vector<AppReceiver*> out;
     for (AppReceiver* h : std::initializer_list<AppReceiver*>{
              m_deviceTree.get(), m_talkInfo.get(), m_todayClass.get(), m_groups.get(), m_cloudRecords.get(),
-             m_phoneFiles.get(), m_alarms.get(), m_operationLogs.get(), m_userViews.get(), m_decoderPane.get(),
+             m_alarms.get(), m_operationLogs.get(), m_userViews.get(), m_decoderPane.get(),
              m_activeDeviceNode.get(), m_deviceChanges.get(), m_subscriptions.get()})
         if (h)
             out.push_back(h);
@@ -124,7 +123,6 @@ void SessionCaches::End() {
     m_todayClass.reset();
     m_groups.reset();
     m_cloudRecords.reset();
-    m_phoneFiles.reset();
     m_alarms.reset();
     m_operationLogs.reset();
     m_userViews.reset();

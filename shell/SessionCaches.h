@@ -115,7 +115,6 @@ public:
     std::shared_ptr<AppReceiver_GetTodayClass> m_todayClass;
     std::shared_ptr<AppReceiver> m_groups;
     std::shared_ptr<AppReceiver_Record> m_cloudRecords;
-    std::shared_ptr<AppReceiver_Record> m_phoneFiles;
     std::shared_ptr<AppReceiver_Alarm> m_alarms;
     std::shared_ptr<AppReceiver_Log> m_operationLogs;
     std::shared_ptr<AppReceiver> m_userViews;

@@ -201,67 +201,11 @@ const wchar_t* const kAwkwardTexts[] = {L"o'brien", L"it''s'; DROP TABLE downloa
 
 // Every row was written by pasting values into the SQL text: a quote lost the row or broke
 // the statement.
-TEST_CASE("download tasks, drafts and map points keep quotes and other characters") {
+TEST_CASE("map points and user views keep quotes and other characters") {
     for (const wchar_t* text : kAwkwardTexts) {
         CAPTURE(std::string(WideToUtf8(text)));
         Tables t;
         CString user = CString(text) + L"用户";
-        DownloadTaskRow task;
-        task.downloadUrl = CString(L"http://127.0.0.1/r/") + text;
-        task.localPath = CString(L"C:\\下载\\") + text + L".mp4";
-        task.status = -1;
-        task.totalFileSize = 5000000000LL;
-        task.ratio = 42.5;
-        task.endDate = text;
-        task.startDate = L"2026-12-01 08:00:00\n";
-        task.playStartTime = text;
-        task.playEndTime = text;
-        task.deviceNum = text;
-        REQUIRE(t.local.InsertDownloadTask(user, task) == 0);
-        std::vector<DownloadTaskRow> tasks;
-        REQUIRE(t.local.LoadDownloadTasks(user, tasks) == 1);
-        CHECK(tasks[0].downloadUrl == task.downloadUrl);
-        CHECK(tasks[0].localPath == task.localPath);
-        CHECK(tasks[0].status == -1);
-        CHECK(tasks[0].totalFileSize == 5000000000LL);
-        CHECK(tasks[0].ratio == 42.5);
-        CHECK(tasks[0].endDate == task.endDate);
-        CHECK(tasks[0].startDate == task.startDate);
-        CHECK(tasks[0].playStartTime == task.playStartTime);
-        CHECK(tasks[0].playEndTime == task.playEndTime);
-        CHECK(tasks[0].deviceNum == task.deviceNum);
-
-        FtpDownloadTaskRow ftp;
-        ftp.downloadUrl = task.downloadUrl;
-        ftp.localPath = task.localPath;
-        ftp.status = 2;
-        ftp.totalFileSize = 1024;
-        ftp.ratio = 100;
-        ftp.endDate = text;
-        ftp.startDate = text;
-        ftp.uploadTime = text;
-        ftp.uploadName = text;
-        ftp.fileType = text;
-        REQUIRE(t.local.InsertFtpDownloadTask(user, ftp) == 0);
-        std::vector<FtpDownloadTaskRow> ftps;
-        REQUIRE(t.local.LoadFtpDownloadTasks(user, ftps) == 1);
-        CHECK(ftps[0].downloadUrl == ftp.downloadUrl);
-        CHECK(ftps[0].status == 2);
-        CHECK(ftps[0].totalFileSize == 1024);
-        CHECK(ftps[0].ratio == 100);
-        CHECK(ftps[0].uploadTime == ftp.uploadTime);
-        CHECK(ftps[0].uploadName == ftp.uploadName);
-        CHECK(ftps[0].fileType == ftp.fileType);
-
-        TvWallDraft draft{CString(L"方案") + text, 5, 3, text};
-        REQUIRE(t.local.InsertTvWallDraft(user, draft) == kDraftSaved);
-        std::vector<TvWallDraft> drafts;
-        REQUIRE(t.local.LoadTvWallDrafts(user, drafts) == 1);
-        CHECK(drafts[0].name == draft.name);
-        CHECK(drafts[0].interval == 5);
-        CHECK(drafts[0].count == 3);
-        CHECK(drafts[0].nodeId == draft.nodeId);
-
         REQUIRE(t.local.SaveMapDefaultPoint(user, text, 7));
         CString deviceNum = L"untouched";
         int level = 0;
@@ -275,29 +219,8 @@ TEST_CASE("download tasks, drafts and map points keep quotes and other character
     }
 }
 
-TEST_CASE("each user reads only their own tasks, drafts, points and sounds") {
+TEST_CASE("each user reads only their own sounds") {
     Tables t;
-    DownloadTaskRow task;
-    task.downloadUrl = L"http://127.0.0.1/a.mp4";
-    REQUIRE(t.local.InsertDownloadTask(L"alice", task) == 0);
-    REQUIRE(t.local.InsertDownloadTask(L"alice", task) == 0);
-    REQUIRE(t.local.InsertDownloadTask(L"bob", task) == 0);
-    REQUIRE(t.local.InsertFtpDownloadTask(L"bob", FtpDownloadTaskRow()) == 0);
-    REQUIRE(t.local.InsertTvWallDraft(L"alice", TvWallDraft{L"夜间", 1, 1, L"n1"}) == kDraftSaved);
-    REQUIRE(t.local.InsertTvWallDraft(L"bob", TvWallDraft{L"夜间", 2, 2, L"n2"}) == kDraftSaved);
-    REQUIRE(t.local.InsertTvWallDraft(L"bob", TvWallDraft{L"夜间", 9, 9, L"n9"}) == kDraftNameTaken);
-
-    std::vector<DownloadTaskRow> tasks;
-    CHECK(t.local.LoadDownloadTasks(L"alice", tasks) == 2);
-    CHECK(t.local.LoadDownloadTasks(L"carol", tasks) == 0);
-    CHECK(tasks.size() == 2);
-    std::vector<FtpDownloadTaskRow> ftps;
-    CHECK(t.local.LoadFtpDownloadTasks(L"alice", ftps) == 0);
-    std::vector<TvWallDraft> drafts;
-    REQUIRE(t.local.LoadTvWallDrafts(L"bob", drafts) == 1);
-    CHECK(drafts[0].interval == 2);
-    CHECK(drafts[0].nodeId == L"n2");
-
     REQUIRE(t.db.DirectStatement(L"INSERT INTO alarmConfig VALUES ('alice',2,'C:\\a.wav')") == 0);
     REQUIRE(t.db.DirectStatement(L"INSERT INTO alarmConfig VALUES ('bob',2,'C:\\b.wav')") == 0);
     REQUIRE(t.db.DirectStatement(L"INSERT INTO alarmConfig VALUES ('alice',2,'C:\\last.wav')") == 0);
@@ -377,27 +300,11 @@ TEST_CASE("a new GIF pushes the device's oldest out once it has 50, other device
 TEST_CASE("NULL columns of the helper tables read as empty texts and zeros") {
     Tables t;
     const wchar_t* rows[] = {
-        L"INSERT INTO downloadList VALUES ('u',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL)",
-        L"INSERT INTO ftpDownloadMgr VALUES ('u',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL)",
-        L"INSERT INTO tvWallDraft VALUES ('u',NULL,NULL,NULL,NULL)",
         L"INSERT INTO mapDefaultPoint VALUES ('u',NULL,NULL)",
         L"INSERT INTO gifList VALUES (NULL,'d',NULL,NULL,NULL,NULL)",
         L"INSERT INTO alarmConfig VALUES ('u',4,NULL)",
     };
     for (const wchar_t* sql : rows) REQUIRE(t.db.DirectStatement(sql) == 0);
-    std::vector<DownloadTaskRow> tasks;
-    REQUIRE(t.local.LoadDownloadTasks(L"u", tasks) == 1);
-    CHECK(tasks[0].downloadUrl.IsEmpty());
-    CHECK(tasks[0].deviceNum.IsEmpty());
-    CHECK(tasks[0].totalFileSize == 0);
-    CHECK(tasks[0].ratio == 0);
-    std::vector<FtpDownloadTaskRow> ftps;
-    REQUIRE(t.local.LoadFtpDownloadTasks(L"u", ftps) == 1);
-    CHECK(ftps[0].fileType.IsEmpty());
-    std::vector<TvWallDraft> drafts;
-    REQUIRE(t.local.LoadTvWallDrafts(L"u", drafts) == 1);
-    CHECK(drafts[0].name.IsEmpty());
-    CHECK(drafts[0].count == 0);
     CString deviceNum = L"x";
     int level = 5;
     REQUIRE(t.local.LoadMapDefaultPoint(L"u", deviceNum, level));
@@ -412,11 +319,6 @@ TEST_CASE("NULL columns of the helper tables read as empty texts and zeros") {
 // A statement that could not be prepared counted as a saved row.
 TEST_CASE("writes to a file without the tables report failure") {
     TempDb t;
-    CHECK(t.local.InsertDownloadTask(L"u", DownloadTaskRow()) != 0);
-    CHECK(t.local.InsertFtpDownloadTask(L"u", FtpDownloadTaskRow()) != 0);
-    int draft = t.local.InsertTvWallDraft(L"u", TvWallDraft{L"a", 1, 1, L"n"});
-    CHECK(draft != kDraftSaved);
-    CHECK(draft != kDraftNameTaken);
     CHECK_FALSE(t.local.SaveMapDefaultPoint(L"u", L"d", 1));
     CHECK_FALSE(t.local.AddUserView(L"u", 1, L"n", L"d", L"x"));
 }

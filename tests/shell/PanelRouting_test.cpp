@@ -162,20 +162,6 @@ TEST_CASE("panel views: only the video browsing grid moves to the next window") 
     CHECK(b->m_nextCalls == 0);
 }
 
-TEST_CASE("alarm list columns: split the width beside 800 pixels, never negative") {
-    // The widths went negative on a main window narrower than 800 pixels.
-    struct Row { int width; int first; int second; };
-    const Row rows[] = {{1700, 100, 220}, {890, 10, 22}, {800, 0, 0}, {500, 0, 0}, {0, 0, 0}};
-    for (const Row& row : rows) {
-        CAPTURE(row.width);
-        auto widths = AlarmColumnWidths(row.width);
-        CHECK(widths[0] == row.first);
-        CHECK(widths[1] == row.second);
-        for (int w : widths)
-            CHECK(w >= 0);
-    }
-}
-
 TEST_CASE("command bar: commands 31 and 36 carry a buffer, the others none") {
     PanelTestWindow panel;
     PanelMessageDispatcher dispatcher;
