@@ -90,7 +90,9 @@ TEST_CASE("jumps to 0, past the end, or to a number that overflows are ignored")
     p.model.SetPageCount(3);
     struct Row { const WCHAR* typed; int page; };
     const Row rows[] = {
-        {L"0", 0}, {L"4", 0}, {L"99999999999999999999", 0}, {L"2147483648", 0}, {L"-1", 0},
+        // 2^32 + 2 cut to an int is 2: without the overflow guard it jumped to the second page.
+        {L"0", 0}, {L"4", 0}, {L"99999999999999999999", 0}, {L"2147483648", 0}, {L"4294967298", 0},
+        {L"-1", 0},
         {L"", 0}, {L"2x", 0}, {L"3", 2}, {L" 2 ", 1},
     };
     for (const Row& r : rows) {
@@ -99,6 +101,8 @@ TEST_CASE("jumps to 0, past the end, or to a number that overflows are ignored")
         CHECK(p.model.CurrentPage() == r.page);
     }
     CHECK(ParseJumpNumber(L"2147483647") == 2147483647);
+    CHECK(ParseJumpNumber(L"2147483648") == -1);
+    CHECK(ParseJumpNumber(L"4294967298") == -1);
 }
 
 TEST_CASE("a page whose rows come later disables paging until it is refreshed") {

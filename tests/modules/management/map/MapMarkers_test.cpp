@@ -150,6 +150,41 @@ TEST_CASE("page commands are type-checked: a wrong type is missing, never an exc
     }
 }
 
+TEST_CASE("a page command counts only for a marker it was sent, with that marker's type and channels") {
+    MapPoint camera;
+    camera.id = "A1";
+    camera.type = 131;
+    MapPoint recorder;
+    recorder.id = "N1";
+    recorder.type = 118;
+    recorder.child = {{"通道1", "C1", 1}};
+    recorder.childSize = 1;
+    const std::vector<MapPoint> markers = {camera, recorder};
+    struct Row {
+        const char* json;
+        CommandCheck check;
+    };
+    const Row rows[] = {
+        {"{\"cmd\":1,\"device_num\":\"A1\",\"device_type\":131}", CommandCheck::Known},
+        {"{\"cmd\":1,\"device_num\":\"A1\"}", CommandCheck::Known},
+        // A camera named with another type that is no channel: only the type check refuses it.
+        {"{\"cmd\":1,\"device_num\":\"A1\",\"device_type\":132}", CommandCheck::WrongType},
+        {"{\"cmd\":1,\"device_num\":\"A1\",\"device_type\":300}", CommandCheck::WrongType},
+        {"{\"cmd\":2,\"device_num\":\"N1\",\"dev_child_num\":\"C1\",\"device_type\":118}",
+         CommandCheck::Known},
+        {"{\"cmd\":2,\"device_num\":\"N1\",\"dev_child_num\":\"C9\",\"device_type\":118}",
+         CommandCheck::UnknownChannel},
+        {"{\"cmd\":1,\"device_num\":\"B7\",\"device_type\":131}", CommandCheck::UnknownDevice},
+        {"{\"cmd\":9,\"device_num\":\"A1\",\"device_type\":131}", CommandCheck::UnknownAction},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.json);
+        PageCommand command;
+        REQUIRE(ParsePageCommand(row.json, &command) == PageCommandError::None);
+        CHECK(CheckPageCommand(markers, command) == row.check);
+    }
+}
+
 TEST_CASE("the default point keeps the page's zoom, 6 when it sent none") {
     PageCommand command;
     CHECK(DefaultPointLevel(command) == 6);

@@ -221,6 +221,7 @@ TEST_CASE("page commands open modules, show alarms and store the default point; 
          "\"device_type\":118}", {}, {}, {}, {}, {}},
         {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":118,"
          "\"dev_child_num\":\"34020000001310000002\"}", {}, {}, {}, {}, {}},
+        {"{\"cmd\":1,\"device_num\":\"34020000001320000001\",\"device_type\":132}", {}, {}, {}, {}, {}},
         {"{\"cmd\":9,\"device_num\":\"34020000001320000001\",\"device_type\":131}", {}, {}, {}, {}, {}},
         {"{\"cmd\":3}", {}, {}, {}, {}, {}},
         {"{\"cmd\":4,\"device_num\":\"34020000001320000001\",\"device_type\":131,\"level\":0}", {}, {}, {},

@@ -63,6 +63,20 @@ TEST_CASE("a lost camera is opened again at once, then every five seconds until 
     CHECK_FALSE(watch.Reconnecting());
 }
 
+TEST_CASE("a window whose stream stops while it reconnects says the video is closed") {
+    using A = BigScreenWatch::Action;
+    BigScreenWatch watch;
+    watch.Opened();
+    CHECK(watch.Observe(E_AV_State_Playing, 0) == A::Show);
+    CHECK(watch.Observe(E_AV_State_Lost, 1000) == A::Reopen);
+    watch.Opened();
+    CHECK(watch.Observe(E_AV_State_Connecting, 1500) == A::Show);
+    REQUIRE(watch.Reconnecting());
+    // The stop came before the camera was back: "网络掉线，重新连接中" stayed over a closed window.
+    CHECK(watch.Observe(E_AV_State_Stop, 2000) == A::Show);
+    CHECK(Text(watch.TextFor(E_AV_State_Stop)) == "视频已关闭");
+}
+
 TEST_CASE("a window whose player is already reporting positions when first looked at shows it plays") {
     // The player's state turns from Playing to Position with its first second; a panel timer
     // that came late on a busy machine left the window at "视频连接中..." for good.

@@ -168,3 +168,41 @@ TEST_CASE("a search whose span has not ended is asked of the platform again, nev
     CHECK(list->ShownQuery().mode == 0);
     CHECK(server.CountRequests(kQueryPath) == asked + 1);
 }
+
+TEST_CASE("a search of which only the first page was fetched is asked of the platform again") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
+    playbacktest::Stage<CLXHFPanel> stage;
+    PlaybackPanel& panel = *stage.panel;
+    PlaybackRecordList* list = panel.RecordList();
+    REQUIRE(list);
+    // The first of three pages: the other two were never fetched.
+    Json::Value partly;
+    partly["kind"] = "reply";
+    partly["path"] = kQueryPath;
+    Json::Value& reply = partly["reply"];
+    reply["code"] = 1;
+    for (const char* start : {"2026-12-09 08:00:00", "2026-12-09 09:00:00"}) {
+        Json::Value record;
+        record["httpUri"] = server.BaseUrl() + "/files/1000/part.mp4";
+        record["playStartTime"] = start;
+        record["playEndTime"] = std::string(start).replace(14, 2, "30");
+        reply["listInfo"].append(record);
+    }
+    reply["result"]["pageNum"] = 1;
+    reply["result"]["pageSize"] = 50;
+    reply["result"]["pages"] = 3;
+    reply["result"]["total"] = 150;
+    REQUIRE(server.Fault(partly));
+    REQUIRE(Search(panel, kNinth) == 0);
+    REQUIRE(PumpUntil([&] { return list->RowCount() == 2 && list->ShownQuery().startTime == kNinth.start; }));
+    REQUIRE(Search(panel, kTenthOn) == 0);
+    REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
+    const int asked = server.CountRequests(kQueryPath);
+    // Cached, the part would have answered in place of the whole search and hidden the rest.
+    REQUIRE(Search(panel, kNinth) == 0);
+    REQUIRE(PumpUntil([&] { return list->ShownQuery().startTime == kNinth.start; }));
+    CHECK(server.CountRequests(kQueryPath) == asked + 1);
+    CHECK(list->ShownQuery().mode == 0);
+}
