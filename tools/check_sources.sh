@@ -148,3 +148,48 @@ utf8_in_ansi_log() {
         exit $bad'
 }
 utf8_in_ansi_log
+# The two roads of docs/architecture.md (a camera played, an alarm shown) name functions in the
+# files they give: every backticked name of a step occurs in a file that step gives (a file named
+# without its folder, or as "name.*", is looked up). A renamed or moved function shows here.
+road_names() {
+  git ls-files -co --exclude-standard -- '*.cpp' '*.h' | { grep -vE '^(tests|tools|bench)/' || true; } \
+    | perl -e '
+        my @files = map { chomp; $_ } <STDIN>;
+        open(my $doc, "<", "docs/architecture.md") or die "docs/architecture.md: $!";
+        my ($road, @steps, $bad);
+        while (my $line = <$doc>) {
+          if ($line =~ /^## /) { $road = $line =~ /^## (A camera|An alarm)/ ? $line : undef; next; }
+          next unless $road;
+          if ($line =~ /^\d+\. /) { push @steps, [$road, $line]; }
+          elsif (@steps && $steps[-1][0] eq $road) { $steps[-1][1] .= $line; }
+        }
+        my %text;
+        sub text {
+          my $f = shift;
+          return $text{$f} //= do { local $/; my $h; open($h, "<", $f) ? scalar(<$h>) : "" };
+        }
+        for my $step (@steps) {
+          my ($road, $body) = @$step;
+          my (@given, @names);
+          for my $token ($body =~ /`([^`]+)`/g) {
+            if ($token =~ m{^[\w/]+\.(?:cpp|h|\*)$}) {
+              (my $pattern = quotemeta $token) =~ s/\\\*$/(?:cpp|h)/;
+              my @found = grep { m{(?:^|/)$pattern$} } @files;
+              print STDERR "docs/architecture.md: no file $token\n", $bad = 1 unless @found;
+              push @given, @found;
+            } elsif ($token =~ /^[A-Za-z_][\w:]*$/) {
+              push @names, $token;
+            }
+          }
+          for my $name (@names) {
+            (my $last = $name) =~ s/.*:://;
+            next if grep { text($_) =~ /\b\Q$last\E\b/ } @given;
+            (my $where = $body) =~ s/\s+/ /g;
+            print STDERR "docs/architecture.md: $name is in none of the files its step gives: "
+                       . substr($where, 0, 100) . "...\n";
+            $bad = 1;
+          }
+        }
+        exit($bad ? 1 : 0)'
+}
+road_names
