@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix the project runs in: no Mono/Gecko prompts, CJK font replacements
-# so Chinese text is drawn, and windows that draw their own frames (no window-manager
-# decoration: the client paints every caption and border itself). Usage:
+# so Chinese text is drawn, windows that draw their own frames (no window-manager
+# decoration: the client paints every caption and border itself), and crashes that end the
+# program with a report instead of a dialog. Usage:
 # tools/wineprefix.sh PREFIX (idempotent).
 set -euo pipefail
 prefix=$1
@@ -12,8 +13,20 @@ undecorated() {
     /t REG_SZ /d N /f >/dev/null 2>&1
   touch "$prefix/.lumaris-undecorated"
 }
+crash_reports() {
+  # A program that crashes ends at once, Wine's debugger printing where it crashed into the
+  # program's output. Its crash dialog, which no one closes under Xvfb, kept a crashed program
+  # and the test waiting for it alive until the test's time limit.
+  WINEPREFIX=$prefix WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  touch "$prefix/.lumaris-crash-reports"
+}
 if [ -f "$prefix/.lumaris-ready" ]; then
-  [ -f "$prefix/.lumaris-undecorated" ] || { undecorated; WINEPREFIX=$prefix wineserver -w; }
+  # Settings added after the prefix was made.
+  late=
+  [ -f "$prefix/.lumaris-undecorated" ] || { undecorated; late=1; }
+  [ -f "$prefix/.lumaris-crash-reports" ] || { crash_reports; late=1; }
+  [ -z "$late" ] || WINEPREFIX=$prefix wineserver -w
   exit 0
 fi
 mkdir -p "$prefix"
@@ -25,5 +38,6 @@ for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "宋体" "Microsof
     /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
 done
 undecorated
+crash_reports
 wineserver -w
 touch "$prefix/.lumaris-ready"

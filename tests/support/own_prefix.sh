@@ -26,6 +26,8 @@ case $action in
         bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
       fi
     fi
+    # A prefix kept from an earlier run takes the settings added since (quick when it has them).
+    bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
     wineserver -p >/dev/null 2>&1 </dev/null
     # Wine's services start now, detached, so that they hold no pipe of ctest's.
     wine wineboot >/dev/null 2>&1 </dev/null
