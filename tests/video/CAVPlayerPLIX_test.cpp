@@ -1,5 +1,6 @@
 #include "video/CAVPlayerPLIX.h"
 
+#include "api/ApiGlobals.h"
 #include "plixplay/plixplay.h"
 #include "tests/support/Doctest.h"
 #include "tests/video/SippPeer.h"
@@ -287,4 +288,26 @@ TEST_CASE("closed-library stand-in: a camera that dies is reported lost once") {
     for (int s : recorder.States())
         losses += s == E_AV_State_Lost ? 1 : 0;
     CHECK(losses == 1);
+}
+
+TEST_CASE("closed-library players stop when the platform ends the session, and open no stream after it") {
+    // A camera went on streaming after the forced logout until the process ended.
+    EnsurePlix();
+    StandinProcess camera;
+    REQUIRE(StartCameras(camera, "cam8"));
+    TestPane pane(660, 500);
+    CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
+    REQUIRE(player);
+    Guard guard{player};
+    CallbackRecorder recorder;
+    recorder.Install(player);
+    const std::string url = CameraUrl(camera.Port(), "cam8");
+    REQUIRE(player->OpenLive("cam8", url.c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));
+    EndPlatformTraffic();
+    CAVPlayerPLIX::StopAllPlayers();
+    CHECK_FALSE(player->IsPlayingNow(true));
+    CHECK_FALSE(player->Replay());
+    CHECK_FALSE(player->OpenLive("cam8", url.c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
+    ResumePlatformTraffic();
 }
