@@ -10,7 +10,11 @@ namespace {
 constexpr DWORD kStartWaitMs = 10000;
 constexpr DWORD kStopWaitMs = 10000;
 
+// The holder is prepared here, on the worker, not when the result is posted: a post on the UI
+// thread while the worker still hands the previous result to the listeners reset the holder
+// under them, and every listener after the first got an empty result.
 void Deliver(Receiver* result, AppReceiver* holder) {
+    holder->Prepare(0);
     holder->TakeResult(*result);
     holder->Notify(0);
     AppReceiver::DataLock lock(*holder);
@@ -63,7 +67,6 @@ void AppWorker::Stop() {
 bool AppWorker::Post(UINT message, std::unique_ptr<Receiver> result, AppReceiver* holder) {
     if (!holder)
         return false;
-    holder->Prepare(0);
     if (m_thread && result &&
         ::PostThreadMessageW(m_threadId, message, reinterpret_cast<WPARAM>(result.get()),
                              reinterpret_cast<LPARAM>(holder))) {

@@ -23,9 +23,10 @@ public:
     void Stop();
     bool IsRunning() const { return static_cast<bool>(m_thread); }
 
-    // Marks holder busy (Prepare 0) and hands result to the worker with message
-    // (MSG_APP_RECEIVER_RESULT or MSG_APP_RECEIVER_RESULT2). When the worker cannot take it,
-    // the holder is completed at once with a failure, so it never stays busy. False then.
+    // Hands result to the worker with message (MSG_APP_RECEIVER_RESULT or
+    // MSG_APP_RECEIVER_RESULT2), which prepares holder (Prepare 0), fills it and delivers, one
+    // result after the other. When the worker cannot take it, the holder is completed at once
+    // with a failure. False then.
     bool Post(UINT message, std::unique_ptr<Receiver> result, AppReceiver* holder);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "api/Receiver.h"
 #include "shell/AppMessages.h"
@@ -52,6 +54,46 @@ TEST_CASE("the worker delivers a posted result to the holder's listeners on its 
         worker.Stop();
         CHECK_FALSE(worker.IsRunning());
     }
+}
+
+// A post on this thread while the worker still delivered the previous result reset the holder
+// under the delivery: the listeners after the first got an empty result, and merged device
+// changes reached only the first tree.
+TEST_CASE("a result posted while the previous one is being delivered leaves that delivery whole") {
+    class Recorder : public Receiver {
+    public:
+        explicit Recorder(HANDLE hold = nullptr) : m_hold(hold) {}
+        void Notify(int param) override {
+            Receiver::Notify(param);
+            texts.push_back(Result().GetCode() + ":" + GetText());
+            if (m_hold && texts.size() == 1) {
+                reached = true;
+                ::WaitForSingleObject(m_hold, 10000);
+            }
+            ++notified;
+        }
+        std::vector<std::string> texts;
+        std::atomic<bool> reached{false};
+        std::atomic<int> notified{0};
+
+    private:
+        HANDLE m_hold;
+    };
+    platform::OwnedHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    AppWorker worker;
+    REQUIRE(worker.Start());
+    AppReceiver holder;
+    Recorder first(release.Get()), second;
+    holder.AddListener(&first);
+    holder.AddListener(&second);
+    REQUIRE(worker.Post(MSG_APP_RECEIVER_RESULT2, ResultWithText("devices"), &holder));
+    REQUIRE(frametest::WaitUntil([&] { return first.reached.load(); }));
+    REQUIRE(worker.Post(MSG_APP_RECEIVER_RESULT2, ResultWithText("districts"), &holder));
+    ::SetEvent(release.Get());
+    REQUIRE(frametest::WaitUntil([&] { return second.notified == 2; }));
+    CHECK(first.texts == std::vector<std::string>{"1:devices", "1:districts"});
+    CHECK(second.texts == std::vector<std::string>{"1:devices", "1:districts"});
+    worker.Stop();
 }
 
 TEST_CASE("a post the worker cannot take completes the holder with a failure") {
