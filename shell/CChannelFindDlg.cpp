@@ -31,7 +31,7 @@ public:
     }
     bool CopyTree(std::vector<DistrictInfo>& out) override {
         SessionCaches* caches = CurrentCaches();
-        return caches && caches->LockDeviceTree(out) > 0;
+        return caches && caches->LockDeviceTree(out) == DeviceTreeState::Ready;
     }
     void Picked(const DeviceInfo& device, const PickAction& action, CPanelView* view) override {
         if (action.kind == PickKind::PostNodeEvent) {

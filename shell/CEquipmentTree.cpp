@@ -107,6 +107,50 @@ void CEquipmentTree::UpdateRootCounts(const CString& title) {
     SetItemText(root, DeviceTreeRoot{title, counts.total, counts.online}.Text());
 }
 
+void CEquipmentTree::SetStateText(const std::string& number, const CString& text) {
+    if (number.empty()) return;
+    if (text.IsEmpty())
+        m_stateTexts.erase(number);
+    else
+        m_stateTexts[number] = text;
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+CString CEquipmentTree::StateText(const std::string& number) const {
+    auto found = m_stateTexts.find(number);
+    return found == m_stateTexts.end() ? CString() : found->second;
+}
+
+bool CEquipmentTree::GetItemSideText(HTREEITEM item, CString& text) {
+    EquipNodeData* node = NodeData(item);
+    text = node ? StateText(node->Number()) : CString();
+    return !text.IsEmpty();
+}
+
+HTREEITEM CEquipmentTree::FindDeviceItem(const std::string& number) {
+    if (number.empty()) return nullptr;
+    std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
+        for (; item; item = GetNextSiblingItem(item)) {
+            EquipNodeData* node = NodeData(item);
+            if (node && node->Number() == number) return item;
+            if (HTREEITEM inside = find(GetChildItem(item))) return inside;
+        }
+        return nullptr;
+    };
+    return find(GetRootItem());
+}
+
+HTREEITEM CEquipmentTree::FindAndSelect(const CString& text) {
+    if (text.IsEmpty()) return nullptr;
+    HTREEITEM previous = GetSelectedItem();
+    HTREEITEM found = FindNextItem(text, false, true, false, previous ? previous : GetRootItem());
+    if (!found) return nullptr;
+    if (previous && previous != found && ItemHasChildren(previous)) Expand(previous, TVE_COLLAPSE);
+    SelectItem(found);
+    EnsureVisible(found);
+    return found;
+}
+
 const wchar_t* CEquipmentTree::ItemImageFile(HTREEITEM item, SIZE* size) {
     return NodeImageFile(NodeData(item), ItemHasChildren(item) != FALSE, size);
 }

@@ -44,6 +44,20 @@ public:
     void Redraw(TreeItem item) override { RedrawItem(Handle(item)); }
     // The root's "<title>(总数:n/在线数:n/离线数:n)" from the devices below it.
     void UpdateRootCounts(const CString& title);
+    // The page's state of a device or phone user, by its number ("预览中", "回放中", a TV wall
+    // window...): drawn beside each of its items as their side text, so a long name is cut to
+    // end in "..". Kept by number, not by item, it stays over refreshes and reloads; an empty
+    // text takes it away.
+    void SetStateText(const std::string& number, const CString& text);
+    CString StateText(const std::string& number) const;
+    bool GetItemSideText(HTREEITEM item, CString& text) override;
+    // The first item in display order of the device (kinds 2, 4, 5) or phone user with this
+    // number; null when none.
+    HTREEITEM FindDeviceItem(const std::string& number);
+    // The search boxes' find: the next item after the selection (from the top without one)
+    // whose text holds text is selected and shown, and the item selected before collapsed.
+    // Null when none matches (the selection stays).
+    HTREEITEM FindAndSelect(const CString& text);
 
     // key: a device id (sign-extended); the decoder tree keys by the full 64 bits.
     virtual void SetDeviceMark(int64_t key, int action, const CString& text);
@@ -84,6 +98,7 @@ private:
     void ForEachParent(HTREEITEM item, const std::function<void(HTREEITEM)>& visit);
 
     std::map<std::u16string, std::unique_ptr<CGdiPlusBitmapResource>> m_images;   // by file name
+    std::map<std::string, CString> m_stateTexts;                                  // by number
     EquipNodePool m_nodes;
     bool m_collected = false;
 };

@@ -81,10 +81,7 @@ DeviceLocation LocateDevice(const std::vector<DistrictInfo>& tree, const DeviceI
     location.districts = DistrictChain(tree, device.districtValue);
     if (device.nvrDeviceNum.empty())
         return location;
-    std::vector<DistrictInfo*> roots;
-    for (const DistrictInfo& d : tree)
-        roots.push_back(const_cast<DistrictInfo*>(&d));   // the search only reads
-    if (const DeviceInfo* recorder = FindDevice(roots, device.nvrDeviceNum)) {
+    if (const DeviceInfo* recorder = FindTreeDevice(tree, device.nvrDeviceNum)) {
         location.hasRecorder = true;
         location.recorder = *recorder;
     }

@@ -3,47 +3,34 @@
 #include "api/AccountInfo.h"
 #include "api/Receiver.h"
 #include "common/TimeHelpers.h"
+#include "shell/DistrictWalk.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-template <typename Visit>
-bool ForEachDevice(DistrictInfo& district, const Visit& visit) {
-    for (auto* list : {&district.devices, &district.extraDevices1})
-        for (DeviceInfo& d : *list)
-            if (visit(d))
-                return true;
-    for (DistrictInfo& child : district.children)
-        if (ForEachDevice(child, visit))
-            return true;
-    return false;
+DistrictInfo* FindCachedDistrict(std::vector<DistrictInfo*>& tree, const std::string& key) {
+    DistrictInfo* found = nullptr;
+    ForEachDistrict(tree, [&](DistrictInfo& d) { return d.value == key ? (found = &d, true) : false; });
+    return found;
 }
 
-template <typename Visit>
-void ForEachAccount(DistrictInfo& district, const Visit& visit) {
-    for (AccountInfo& a : district.accountList)
-        visit(a);
-    for (DistrictInfo& child : district.children)
-        ForEachAccount(child, visit);
+// Every account with that id (by number when the change carries one), in any district.
+template <typename Match>
+void ForEachCachedAccount(std::vector<DistrictInfo*>& tree, const Match& match,
+                          const std::function<void(AccountInfo&)>& visit) {
+    ForEachDistrict(tree, [&](DistrictInfo& d) {
+        for (AccountInfo& a : d.accountList)
+            if (match(a)) visit(a);
+        return false;
+    });
 }
 
-DistrictInfo* FindDistrict(DistrictInfo& district, const std::string& key) {
-    if (district.value == key)
-        return &district;
-    for (DistrictInfo& child : district.children)
-        if (DistrictInfo* found = FindDistrict(child, key))
-            return found;
-    return nullptr;
-}
-
-AccountInfo* FindAccountById(std::vector<DistrictInfo*>& tree, int accountId) {
-    AccountInfo* found = nullptr;
-    for (DistrictInfo* d : tree)
-        ForEachAccount(*d, [&](AccountInfo& a) {
-            if (!found && a.accountId == accountId)
-                found = &a;
-        });
+const AccountInfo* FindAccountById(std::vector<DistrictInfo*>& tree, int accountId) {
+    const AccountInfo* found = nullptr;
+    ForEachCachedAccount(tree, [&](const AccountInfo& a) { return !found && a.accountId == accountId; },
+                         [&](AccountInfo& a) { found = &a; });
     return found;
 }
 
@@ -51,30 +38,47 @@ bool DeviceChanged(const DeviceInfo& cached, const DeviceInfo& polled, const Nam
     auto tick = ticks.find(cached.value);
     bool nameSettled = tick == ticks.end() || tick->second == 0 || now - tick->second > kStaleNameMs;
     return (cached.name != polled.name && nameSettled) || cached.online != polled.online ||
-           cached.alarmStatus != polled.alarmStatus || cached.onlineCatalogCount != polled.onlineCatalogCount;
+           cached.alarmStatus != polled.alarmStatus ||
+           cached.onlineCatalogCount != polled.onlineCatalogCount ||
+           !SameChannels(cached.deviceCatalogs, polled.deviceCatalogs);
 }
 
+bool AccountChanged(const AccountInfo& cached, const AccountInfo& polled) {
+    return cached.accountName != polled.accountName || cached.realName != polled.realName ||
+           cached.online != polled.online || cached.isBusy != polled.isBusy;
+}
+
+// A district of the polled tree against the cache: its name, its devices and its phone users,
+// then its children. -1 when something is unknown.
 int CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& polled, const NameChangeTicks& ticks,
-                    DWORD now, std::vector<DeviceInfo>& devices, std::vector<AccountInfo>& accounts,
-                    bool withAccounts) {
-    for (const auto* list : {&polled.devices, &polled.extraDevices1})
-        for (const DeviceInfo& d : *list) {
-            const DeviceInfo* known = FindDevice(cached, d.value);
-            if (!known)
-                return -1;
-            if (DeviceChanged(*known, d, ticks, now))
-                devices.push_back(d);
-        }
-    if (withAccounts)
-        for (const AccountInfo& a : polled.accountList) {
-            const AccountInfo* known = FindAccountById(cached, a.accountId);
-            if (!known)
-                return -1;
-            if (known->accountName != a.accountName || known->online != a.online || known->isBusy != a.isBusy)
-                accounts.push_back(a);
-        }
+                    DWORD now, PolledChanges& changes) {
+    const DistrictInfo* district = FindCachedDistrict(cached, polled.value);
+    if (!district)
+        return -1;
+    if (!polled.name.empty() && district->name != polled.name) {
+        DistrictInfo renamed;
+        renamed.value = polled.value;
+        renamed.pid = polled.pid;
+        renamed.name = polled.name;
+        changes.districts.push_back(renamed);
+    }
+    bool unknown = ForEachOwnDevice(polled, [&](const DeviceInfo& d) {
+        const DeviceInfo* known = FindTreeDevice(cached, d.value);
+        if (known && DeviceChanged(*known, d, ticks, now))
+            changes.devices.push_back(d);
+        return !known;
+    });
+    if (unknown)
+        return -1;
+    for (const AccountInfo& a : polled.accountList) {
+        const AccountInfo* known = FindAccountById(cached, a.accountId);
+        if (!known)
+            return -1;
+        if (AccountChanged(*known, a))
+            changes.accounts.push_back(a);
+    }
     for (const DistrictInfo& child : polled.children)
-        if (CompareDistrict(cached, child, ticks, now, devices, accounts, false) == -1)
+        if (CompareDistrict(cached, child, ticks, now, changes) == -1)
             return -1;
     return 0;
 }
@@ -91,23 +95,13 @@ bool Seconds(const std::string& text, long long& out) {
 
 }  // namespace
 
-DeviceInfo* FindDevice(std::vector<DistrictInfo*>& tree, const std::string& number) {
-    DeviceInfo* found = nullptr;
-    for (DistrictInfo* d : tree)
-        if (ForEachDevice(*d, [&](DeviceInfo& dev) { return dev.value == number ? (found = &dev, true) : false; }))
-            break;
-    return found;
-}
-
 int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<DistrictInfo>& polled,
-                      const NameChangeTicks& ticks, DWORD now, std::vector<DeviceInfo>& devices,
-                      std::vector<AccountInfo>& accounts, bool withAccounts) {
+                      const NameChangeTicks& ticks, DWORD now, PolledChanges& changes) {
     if (cached.empty())
         return 1;
     for (const DistrictInfo& district : polled)
-        if (CompareDistrict(cached, district, ticks, now, devices, accounts, withAccounts) == -1) {
-            devices.clear();
-            accounts.clear();
+        if (CompareDistrict(cached, district, ticks, now, changes) == -1) {
+            changes = PolledChanges();
             return -1;
         }
     return 0;
@@ -116,7 +110,7 @@ int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<Dist
 bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges& changes,
                         NameChangeTicks& ticks, DWORD now) {
     for (const DeviceInfo& change : changes.devices) {
-        DeviceInfo* device = FindDevice(cached, change.value);
+        DeviceInfo* device = FindTreeDevice(cached, change.value);
         if (!device)
             return false;
         device->online = change.online;
@@ -126,27 +120,27 @@ bool MergeDeviceChanges(std::vector<DistrictInfo*>& cached, const DeviceChanges&
         }
         device->alarmStatus = change.alarmStatus;
         device->onlineCatalogCount = change.onlineCatalogCount;
+        if (!change.deviceCatalogs.empty()) {   // a change without channels leaves them
+            device->deviceCatalogs = change.deviceCatalogs;
+            device->catalogCount = change.catalogCount;
+        }
     }
     for (const DistrictInfo& change : changes.districts) {
-        DistrictInfo* district = nullptr;
-        for (DistrictInfo* d : cached)
-            if (!district)
-                district = FindDistrict(*d, change.value);
+        DistrictInfo* district = FindCachedDistrict(cached, change.value);
         if (!district)
             return false;
         district->name = change.name;
     }
     for (const AccountInfo& change : changes.accounts) {
         bool found = false;
-        for (DistrictInfo* d : cached)
-            ForEachAccount(*d, [&](AccountInfo& a) {
-                if (a.accountNum != change.accountNum)
-                    return;
-                a.online = change.online;
-                a.accountName = change.accountName;
-                a.isBusy = change.isBusy;
-                found = true;
-            });
+        ForEachCachedAccount(cached, [&](const AccountInfo& a) { return a.accountNum == change.accountNum; },
+                             [&](AccountInfo& a) {
+                                 a.online = change.online;
+                                 a.accountName = change.accountName;
+                                 if (!change.realName.empty()) a.realName = change.realName;
+                                 a.isBusy = change.isBusy;
+                                 found = true;
+                             });
         if (!found)
             return false;
     }

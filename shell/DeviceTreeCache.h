@@ -17,16 +17,20 @@ using NameChangeTicks = std::map<std::string, DWORD>;
 // A name change merged this recently is newer than the poll that reports the old name.
 constexpr DWORD kStaleNameMs = 19999;
 
-// The first device with this number in the tree (each district's device lists, then its
-// children); null when none.
-DeviceInfo* FindDevice(std::vector<DistrictInfo*>& tree, const std::string& number);
+// What a polled tree changed against the cache: copies of the changed devices (name, online
+// and alarm state, channels), of the renamed districts and of the changed phone users.
+struct PolledChanges {
+    std::vector<DeviceInfo> devices;
+    std::vector<DistrictInfo> districts;
+    std::vector<AccountInfo> accounts;
+    bool Empty() const { return devices.empty() && districts.empty() && accounts.empty(); }
+};
 
-// Compares polled districts with the cached tree. Returns 1 when the cache holds no district,
-// -1 when a polled device or account is unknown (both lists emptied: reload the whole tree),
-// else 0 with copies of the changed devices and, when withAccounts, the changed talk accounts.
+// Compares polled districts with the cached tree, at every level. Returns 1 when the cache
+// holds no district, -1 when a polled district, device or phone user is unknown (changes
+// emptied: reload the whole tree), else 0 with the changes.
 int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<DistrictInfo>& polled,
-                      const NameChangeTicks& ticks, DWORD now, std::vector<DeviceInfo>& devices,
-                      std::vector<AccountInfo>& accounts, bool withAccounts);
+                      const NameChangeTicks& ticks, DWORD now, PolledChanges& changes);
 
 enum class DeviceChangeKind { Device = 0, District = 1, Account = 2 };
 

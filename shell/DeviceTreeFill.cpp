@@ -45,13 +45,8 @@ bool IsPhone(const DeviceInfo& device, const DeviceTreeOptions& options) {
 
 EquipNodeKind KindOf(const DeviceInfo& device, const DeviceTreeOptions& options) {
     if (IsPhone(device, options)) return EquipNodeKind::PhoneUser;
-    if (options.recorders && (!device.deviceCatalogs.empty() || device.deviceType == kRecorderDeviceType))
-        return EquipNodeKind::Recorder;
+    if (options.recorders && IsRecorder(device)) return EquipNodeKind::Recorder;
     return EquipNodeKind::Device;
-}
-
-const std::vector<AccountInfo>& UsersOf(const DistrictInfo& d) {
-    return d.uniqueAccounts.empty() ? d.accountList : d.uniqueAccounts;
 }
 
 // Accounts are keyed by their number, as the cache merges them; by id when they have none.
@@ -65,14 +60,20 @@ bool NodeOnline(const EquipNodeData* node) {
     return false;
 }
 
-// Where an item stands among its siblings: folder, devices and users (online ones first when
-// asked), districts. Items of the same rank keep their order.
+// Where an item stands among its siblings: folder, recorders (when they lead), devices and
+// users (online ones first when asked), districts. Items of the same rank keep their order.
+constexpr int kRankFolder = 0, kRankRecorder = 1, kRankOnline = 2, kRankOffline = 3, kRankDistrict = 4;
+
 int RankOf(const EquipNodeData* node, const DeviceTreeOptions& options, bool inFolder) {
     switch (node->kind) {
-    case EquipNodeKind::PhoneGroup: return 0;
-    case EquipNodeKind::District: return 3;
+    case EquipNodeKind::PhoneGroup: return kRankFolder;
+    case EquipNodeKind::District: return kRankDistrict;
+    case EquipNodeKind::Recorder:
+    case EquipNodeKind::RecorderDevice:
+        if (options.recordersFirst) return kRankRecorder;
+        [[fallthrough]];
     default:
-        return (options.onlineFirst || inFolder) && !NodeOnline(node) ? 2 : 1;
+        return (options.onlineFirst || inFolder) && !NodeOnline(node) ? kRankOffline : kRankOnline;
     }
 }
 
@@ -116,7 +117,8 @@ TreeItem Reposition(DeviceTreeItems& tree, TreeItem item, const DeviceTreeOption
     TreeItem parent = tree.ParentOf(item);
     int rank = RankOf(tree.Data(item), options, IsFolder(tree, parent));
     if (InPlace(tree, parent, item, rank, options)) return item;
-    return tree.MoveAfter(item, parent, PlaceFor(tree, parent, item, rank == 2 ? 1 : rank, options));
+    int place = rank == kRankOffline ? kRankOnline : rank;
+    return tree.MoveAfter(item, parent, PlaceFor(tree, parent, item, place, options));
 }
 
 TreeItem InsertRanked(DeviceTreeItems& tree, TreeItem parent, const CString& text, EquipNodeData* node,
@@ -174,7 +176,10 @@ void AddDistrict(DeviceTreeItems& tree, TreeItem parent, const DistrictInfo& d, 
         TreeItem folder = AddFolder(tree, item);
         for (const AccountInfo& account : UsersOf(d)) AddAccount(tree, folder, account, options);
     }
-    for (const DeviceInfo& device : d.devices) AddDevice(tree, item, device, options);
+    ForEachOwnDevice(d, [&](const DeviceInfo& device) {
+        AddDevice(tree, item, device, options);
+        return false;
+    });
     if (options.accounts == AccountNodes::InDistrict)
         for (const AccountInfo& account : UsersOf(d)) AddAccount(tree, item, account, options);
     for (const DistrictInfo& child : d.children) AddDistrict(tree, item, child, options);
@@ -191,6 +196,18 @@ std::vector<TreeItem> ChildrenOf(DeviceTreeItems& tree, TreeItem item) {
 void Walk(DeviceTreeItems& tree, TreeItem item, const std::function<void(TreeItem)>& visit) {
     for (TreeItem child : ChildrenOf(tree, item)) Walk(tree, child, visit);
     if (item) visit(item);
+}
+
+// A recorder's channel items follow its channels (a change without channels leaves them).
+void UpdateChannels(DeviceTreeItems& tree, TreeItem item, DeviceInfo& held, const DeviceInfo& change,
+                    const DeviceTreeOptions& options, TreeChangeResult& result) {
+    if (change.deviceCatalogs.empty() || SameChannels(held.deviceCatalogs, change.deviceCatalogs)) return;
+    held.deviceCatalogs = change.deviceCatalogs;
+    held.catalogCount = change.catalogCount;
+    if (tree.Data(item)->kind != EquipNodeKind::Recorder || !options.channels) return;
+    for (TreeItem channel : ChildrenOf(tree, item)) tree.Remove(channel);
+    AddChannels(tree, item, held);
+    result.changed = true;
 }
 
 // Writes a device's new state into an item's record; true when online or alarm state changed.
@@ -223,6 +240,7 @@ bool UpdateDevice(DeviceTreeItems& tree, TreeItem& item, const DeviceInfo& chang
         device->online = change.online;
         device->alarmStatus = change.alarmStatus;
         device->onlineCatalogCount = change.onlineCatalogCount;
+        UpdateChannels(tree, item, *device, change, options, result);
     }
     if (!stateChanged) return false;
     item = Reposition(tree, item, options);
@@ -286,13 +304,6 @@ void RemoveItem(DeviceTreeItems& tree, TreeItem item, const DeviceTreeOptions&, 
     tree.Remove(item);
 }
 
-bool SameChannels(const std::vector<DeviceCatalogInfo>& a, const std::vector<DeviceCatalogInfo>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].deviceNum != b[i].deviceNum || a[i].name != b[i].name || a[i].status != b[i].status) return false;
-    return true;
-}
-
 void SyncDevice(DeviceTreeItems& tree, TreeItem parent, const DeviceInfo& device, const DeviceTreeOptions& options,
                 TreeChangeResult& result) {
     TreeItem item = FindChild(tree, parent, [&](const EquipNodeData& node) { return MatchesDevice(&node, device); });
@@ -309,10 +320,9 @@ void SyncDevice(DeviceTreeItems& tree, TreeItem parent, const DeviceInfo& device
     UpdateDevice(tree, item, device, options, result);
     DeviceInfo* held = tree.Data(item)->As<DeviceInfo>();
     if (!held) return;
-    if (tree.Data(item)->kind == EquipNodeKind::Recorder && options.channels &&
-        !SameChannels(held->deviceCatalogs, device.deviceCatalogs)) {
+    if (device.deviceCatalogs.empty() && !held->deviceCatalogs.empty()) {   // a recorder without channels now
+        held->deviceCatalogs.clear();
         for (TreeItem channel : ChildrenOf(tree, item)) tree.Remove(channel);
-        AddChannels(tree, item, device);
         result.changed = true;
     }
     *held = device;   // whatever else the reload brought
@@ -374,11 +384,16 @@ void SyncDistrictContent(DeviceTreeItems& tree, TreeItem item, const DistrictInf
         return;
     }
     if (options.accounts == AccountNodes::InFolder) SyncUsersFolder(tree, item, d, options, result);
-    for (const DeviceInfo& device : d.devices) SyncDevice(tree, item, device, options, result);
+    std::vector<DeviceInfo> devices;
+    ForEachOwnDevice(d, [&](const DeviceInfo& device) {
+        devices.push_back(device);
+        return false;
+    });
+    for (const DeviceInfo& device : devices) SyncDevice(tree, item, device, options, result);
     bool inDistrict = options.accounts == AccountNodes::InDistrict;
     if (inDistrict)
         for (const AccountInfo& account : UsersOf(d)) SyncAccount(tree, item, account, options, result);
-    RemoveGone(tree, item, d.devices, inDistrict ? &UsersOf(d) : nullptr, options, result);
+    RemoveGone(tree, item, devices, inDistrict ? &UsersOf(d) : nullptr, options, result);
     SyncDistricts(tree, item, d.children, options, result);
 }
 
@@ -470,30 +485,31 @@ TreeChangeResult SyncDeviceTree(DeviceTreeItems& tree, TreeItem parent, const st
     return result;
 }
 
-DeviceCounts CountDevices(DeviceTreeItems& tree, TreeItem item) {
-    DeviceCounts counts;
+namespace {
+
+// The device records of the device items at and below item, as the counts read them.
+template <typename Visit>
+void ForEachCountedItem(DeviceTreeItems& tree, TreeItem item, const Visit& visit) {
     Walk(tree, item, [&](TreeItem each) {
         EquipNodeData* node = tree.Data(each);
         if (!node || (node->kind != EquipNodeKind::Device && node->kind != EquipNodeKind::Recorder)) return;
-        const DeviceInfo* d = node->As<DeviceInfo>();
-        if (!d || d->deviceType == DeviceInfo::kPhoneType) return;
+        if (const DeviceInfo* d = node->As<DeviceInfo>(); d && IsCountedDevice(*d)) visit(*d);
+    });
+}
+
+}  // namespace
+
+DeviceCounts CountDevices(DeviceTreeItems& tree, TreeItem item) {
+    DeviceCounts counts;
+    ForEachCountedItem(tree, item, [&](const DeviceInfo& d) {
         ++counts.total;
-        if (d->online) ++counts.online;
+        if (d.online) ++counts.online;
     });
     return counts;
 }
 
-DeviceCounts CountDevices(const std::vector<DistrictInfo>& districts) {
-    DeviceCounts counts;
-    for (const DistrictInfo& d : districts) {
-        for (const DeviceInfo& device : d.devices) {
-            if (device.deviceType == DeviceInfo::kPhoneType) continue;
-            ++counts.total;
-            if (device.online) ++counts.online;
-        }
-        DeviceCounts below = CountDevices(d.children);
-        counts.total += below.total;
-        counts.online += below.online;
-    }
-    return counts;
+int CountAlarmedDevices(DeviceTreeItems& tree, TreeItem item) {
+    int count = 0;
+    ForEachCountedItem(tree, item, [&](const DeviceInfo& d) { count += InAlarm(d) ? 1 : 0; });
+    return count;
 }

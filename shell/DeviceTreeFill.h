@@ -10,14 +10,16 @@
 //   Channel         DeviceCatalogInfo
 //   PhoneUser       AccountInfo (a phone account, or a device of type 300 made into one)
 //   PhoneGroup      none (the "移动用户" folder)
-// Under a district: the phone users' folder or the phone users, then its devices (online
-// ones first when asked), then its child districts.
+// Under a district: the phone users' folder or the phone users, then its devices (recorders
+// first and online ones first when asked), then its child districts. A district's devices and
+// users are those DistrictWalk.h names.
 #include <string>
 #include <vector>
 
 #include "api/Records_District.h"
 #include "platform/CString.h"
 #include "shell/DeviceTreeCache.h"
+#include "shell/DistrictWalk.h"
 #include "shell/EquipNodeData.h"
 
 // The built tree as the fill and the change applier see it. An item is the control's handle
@@ -58,16 +60,7 @@ struct DeviceTreeOptions {
     bool channels = false;            // a recorder's channels as nodes under it
     bool phoneDevicesAsUsers = false; // devices of type 300 as phone users
     bool devices = true;              // false: districts only
-};
-
-// The device type of a network video recorder, which carries channels.
-constexpr int kRecorderDeviceType = 118;
-
-// The devices a tree shows and how many of them are online: counted from the device records,
-// so every tree built from the same cache shows the same counts.
-struct DeviceCounts {
-    int total = 0;
-    int online = 0;
+    bool recordersFirst = false;      // recorders before a district's other devices
 };
 
 // Inserts the districts (recursively) under parent.
@@ -84,7 +77,7 @@ struct TreeChangeResult {
 };
 
 // Writes a device-change result into the built tree: online/offline (and the move that keeps
-// online devices first), names, alarm state, channel counts, district names, phone users.
+// online devices first), names, alarm state, channels, district names, phone users.
 TreeChangeResult ApplyDeviceChanges(DeviceTreeItems& tree, const DeviceChanges& changes,
                                     const DeviceTreeOptions& options);
 
@@ -95,10 +88,11 @@ TreeChangeResult ApplyDeviceChanges(DeviceTreeItems& tree, const DeviceChanges& 
 TreeChangeResult SyncDeviceTree(DeviceTreeItems& tree, TreeItem parent, const std::vector<DistrictInfo>& districts,
                                 const DeviceTreeOptions& options);
 
-// The devices (kinds Device and Recorder) at and below item (null: the whole tree).
+// The devices (kinds Device and Recorder) at and below item (null: the whole tree), counted
+// as CountDevices counts the cached districts.
 DeviceCounts CountDevices(DeviceTreeItems& tree, TreeItem item);
-// The same from the cached districts.
-DeviceCounts CountDevices(const std::vector<DistrictInfo>& districts);
+// Of those, the ones in alarm.
+int CountAlarmedDevices(DeviceTreeItems& tree, TreeItem item);
 
 // The text an item of this record shows.
 CString DeviceNodeText(const DeviceInfo& device);

@@ -10,26 +10,32 @@ DeviceTreeFollower::~DeviceTreeFollower() {
     DetachFromAppReceivers(&m_reloads);
 }
 
-void DeviceTreeFollower::Follow(HWND owner, SessionCaches& caches, HTREEITEM parent) {
-    m_parent = parent;
-    m_following = true;
+void DeviceTreeFollower::ReportTo(HWND owner) {
     m_changes.SetOwner(owner);
     m_reloads.SetOwner(owner);
-    ListenTo(caches.m_deviceChanges, m_changes);
-    ListenTo(caches.m_deviceTree, m_reloads);
+}
+
+void DeviceTreeFollower::Follow(HWND owner, const std::shared_ptr<AppReceiver>& reloads,
+                                ReloadHandler onReload, ChangeHandler onChange) {
+    m_onReload = std::move(onReload);
+    m_onChange = std::move(onChange);
+    ReportTo(owner);
+    if (SessionCaches* caches = CurrentCaches(); caches && !caches->Ended())
+        ListenTo(caches->m_deviceChanges, m_changes);
+    if (reloads) ListenTo(reloads, m_reloads);
 }
 
 bool DeviceTreeFollower::Handle(const Receiver* receiver, TreeChangeResult* result) {
     if (receiver != &m_changes && receiver != &m_reloads) return false;
-    if (!m_following || !m_tree.m_hWnd) return true;
+    if (!m_tree.m_hWnd) return true;
     TreeChangeResult applied;
-    if (receiver == &m_changes && receiver->IsSuccess()) {
-        applied = ApplyDeviceChanges(m_tree, DeviceChangesOf(*receiver), m_options);
-    } else if (receiver == &m_reloads) {
-        SessionCaches* caches = CurrentCaches();
-        std::vector<DistrictInfo> districts;
-        if (caches && caches->LockDeviceTree(districts) == 1)
-            applied = SyncDeviceTree(m_tree, m_parent, districts, m_options);
+    if (receiver == &m_changes) {
+        if (m_built && receiver->IsSuccess()) {
+            DeviceChanges changes = DeviceChangesOf(*receiver);
+            applied = m_onChange ? m_onChange(changes) : ApplyDeviceChanges(m_tree, changes, m_options);
+        }
+    } else if (m_onReload) {
+        m_onReload(*receiver);
     }
     if (result) *result = std::move(applied);
     return true;

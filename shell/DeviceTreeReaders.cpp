@@ -1,20 +1,10 @@
 #include "shell/DeviceTreeReaders.h"
 
-#include <functional>
 #include <set>
 
 #include "common/TextConvert.h"
 
 namespace {
-
-// Visits districts depth first until visit answers true; true when it did.
-bool WalkDistricts(const std::vector<DistrictInfo>& tree, const std::function<bool(const DistrictInfo&)>& visit) {
-    for (const DistrictInfo& d : tree) {
-        if (visit(d) || WalkDistricts(d.children, visit))
-            return true;
-    }
-    return false;
-}
 
 const std::string& Placeholder() {
     static const std::string text = WideToAnsi(L"请输入关键字");
@@ -34,22 +24,9 @@ DistrictInfo ChainEntry(const DistrictInfo& d) {
 
 }  // namespace
 
-const AccountInfo* FindTreeAccount(const std::vector<DistrictInfo>& tree, const std::string& key) {
-    const AccountInfo* found = nullptr;
-    WalkDistricts(tree, [&](const DistrictInfo& d) {
-        for (const AccountInfo& a : d.accountList)
-            if (a.accountNum == key) {
-                found = &a;
-                return true;
-            }
-        return false;
-    });
-    return found;
-}
-
 void FindAccountsByKey(const std::vector<DistrictInfo>& tree, const std::string& key,
                        std::vector<const AccountInfo*>& out) {
-    WalkDistricts(tree, [&](const DistrictInfo& d) {
+    ForEachDistrict(tree, [&](const DistrictInfo& d) {
         for (const AccountInfo& a : d.accountList)
             if (a.accountNum == key)
                 out.push_back(&a);
@@ -57,16 +34,13 @@ void FindAccountsByKey(const std::vector<DistrictInfo>& tree, const std::string&
     });
 }
 
-const DistrictInfo* FindDistrict(const std::vector<DistrictInfo>& tree, const std::string& key) {
-    const DistrictInfo* found = nullptr;
-    WalkDistricts(tree, [&](const DistrictInfo& d) { return d.value == key ? (found = &d, true) : false; });
-    return found;
-}
-
 void CopyDistrictItems(const std::vector<DistrictInfo>& tree, const std::string& districtKey,
                        std::vector<DeviceInfo>& out) {
     if (const DistrictInfo* d = FindDistrict(tree, districtKey))
-        out.insert(out.end(), d->devices.begin(), d->devices.end());
+        ForEachOwnDevice(*d, [&](const DeviceInfo& device) {
+            out.push_back(device);
+            return false;
+        });
 }
 
 bool DevicePasses(const DeviceInfo& device, const DeviceFilter& filter) {
@@ -86,22 +60,12 @@ void FilterDevices(const std::vector<DeviceInfo>& devices, std::vector<DeviceInf
             out.push_back(d);
 }
 
-namespace {
-
-void CollectFrom(const DistrictInfo& district, const DeviceFilter& filter, std::vector<DeviceInfo>& out) {
-    FilterDevices(district.devices, out, filter);
-    for (const DistrictInfo& child : district.children)
-        CollectFrom(child, filter, out);
-}
-
-}  // namespace
-
 bool CollectDistrictDevices(const std::vector<DistrictInfo>& tree, const std::string& districtKey,
                             const DeviceFilter& filter, std::vector<DeviceInfo>& out) {
     const DistrictInfo* d = FindDistrict(tree, districtKey);
     if (!d)
         return false;
-    CollectFrom(*d, filter, out);
+    FilterDevices(DevicesUnder(*d), out, filter);
     return true;
 }
 

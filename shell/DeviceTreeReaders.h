@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "api/Records_District.h"
+#include "shell/DistrictWalk.h"
 
-// The first talk account, in any district, whose number is key; null when none.
-const AccountInfo* FindTreeAccount(const std::vector<DistrictInfo>& tree, const std::string& key);
 // Every talk account, in every district, whose number is key (tree order).
 void FindAccountsByKey(const std::vector<DistrictInfo>& tree, const std::string& key,
                        std::vector<const AccountInfo*>& out);
-// Depth first: the district whose key is key; null when none.
-const DistrictInfo* FindDistrict(const std::vector<DistrictInfo>& tree, const std::string& key);
 // Copies of the devices held directly by the district whose key is districtKey.
 void CopyDistrictItems(const std::vector<DistrictInfo>& tree, const std::string& districtKey,
                        std::vector<DeviceInfo>& out);

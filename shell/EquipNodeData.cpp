@@ -10,6 +10,22 @@ std::string EquipNodeData::DistrictKey() const {
     return district ? district->value : std::string();
 }
 
+std::string EquipNodeData::Number() const {
+    switch (kind) {
+    case EquipNodeKind::Recorder:
+    case EquipNodeKind::RecorderDevice:
+    case EquipNodeKind::Device:
+        if (const auto* device = As<DeviceInfo>()) return device->value;
+        break;
+    case EquipNodeKind::PhoneUser:
+        if (const auto* user = As<AccountInfo>()) return user->accountNum;
+        break;
+    default:
+        break;
+    }
+    return std::string();
+}
+
 EquipNodePool::~EquipNodePool() { Destroy(); }
 
 EquipNodeData* EquipNodePool::Alloc() {

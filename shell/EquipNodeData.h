@@ -47,6 +47,9 @@ struct EquipNodeData {
     T* As() const { return data.As<T>(); }
     // The district's key text; empty for another kind of data.
     std::string DistrictKey() const;
+    // The number a device item (kinds 2, 4, 5) or a phone user's item (kind 7) is known by:
+    // the device's number or the account's; empty for any other item.
+    std::string Number() const;
 };
 
 class EquipNodePool {

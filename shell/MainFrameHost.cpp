@@ -1,7 +1,7 @@
 #include "shell/MainFrameHost.h"
 
 namespace {
-ModulePanelFactory g_factories[kModuleCount] = {};
+ModulePanelFactory g_panelFactories[kModuleCount] = {};
 }  // namespace
 
 MainFrameHost& TheMainFrameHost() {
@@ -10,9 +10,9 @@ MainFrameHost& TheMainFrameHost() {
 }
 
 ModulePanelFactory ModulePanelFactoryOf(int index) {
-    return FindModule(index) ? g_factories[index] : nullptr;
+    return FindModule(index) ? g_panelFactories[index] : nullptr;
 }
 
 void SetModulePanelFactory(int index, ModulePanelFactory factory) {
-    if (FindModule(index)) g_factories[index] = factory;
+    if (FindModule(index)) g_panelFactories[index] = factory;
 }

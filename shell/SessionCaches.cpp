@@ -21,6 +21,7 @@
 #include "common/TimeHelpers.h"
 #include "shell/AppMessages.h"
 #include "shell/AppWorker.h"
+#include "shell/DistrictWalk.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionState.h"
 
@@ -308,16 +309,18 @@ int SessionCaches::GetTalkInfo(Receiver* receiver) {
     return m_talkInfo->CopyOut(receiver, true);
 }
 
-int SessionCaches::LockDeviceTree(std::vector<DistrictInfo>& out) {
+DeviceTreeState SessionCaches::LockDeviceTree(std::vector<DistrictInfo>& out) {
     out.clear();
     if (!m_deviceTree)
-        return -1;
+        return DeviceTreeState::Failed;
     AppReceiver::DataLock lock(*m_deviceTree);
     if (m_deviceTree->IsLoading())
-        return 0;
+        return DeviceTreeState::Loading;
+    if (!m_deviceTree->IsSuccess())
+        return DeviceTreeState::Failed;
     for (DistrictInfo* district : m_deviceTree->ItemsOf<DistrictInfo>())
         out.push_back(*district);
-    return m_deviceTree->IsSuccess() ? 1 : -1;
+    return DeviceTreeState::Ready;
 }
 
 bool SessionCaches::FindDevice(const std::string& number, DeviceInfo& out) {
@@ -327,21 +330,25 @@ bool SessionCaches::FindDevice(const std::string& number, DeviceInfo& out) {
     if (m_deviceTree->IsLoading())
         return false;
     std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
-    const DeviceInfo* found = ::FindDevice(tree, number);
+    const DeviceInfo* found = FindTreeDevice(tree, number);
     if (found)
         out = *found;
     return found != nullptr;
 }
 
-int SessionCaches::CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
-                                   std::vector<AccountInfo>& accounts, bool withAccounts) {
+bool SessionCaches::FindDeviceOrUser(const std::string& number, DeviceInfo& out) {
+    std::vector<DistrictInfo> tree;
+    return LockDeviceTree(tree) == DeviceTreeState::Ready && ::FindDeviceOrUser(tree, number, out);
+}
+
+int SessionCaches::CompareDeviceTree(const std::vector<DistrictInfo>& polled, PolledChanges& changes) {
     if (!m_deviceTree)
         return 1;
     AppReceiver::DataLock lock(*m_deviceTree);
     if (m_deviceTree->IsLoading())
         return 1;                                 // nothing to compare with until it arrives
     std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
-    return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), devices, accounts, withAccounts);
+    return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), changes);
 }
 
 bool SessionCaches::PollDeviceTree(HWND window, UINT message) {
@@ -361,27 +368,36 @@ int SessionCaches::ApplyPolledTree(const Receiver& polled) {
         districts.push_back(*d);
     if (districts.empty())
         return 1;
-    DeviceChanges devices, accounts;
-    devices.kind = DeviceChangeKind::Device;
-    accounts.kind = DeviceChangeKind::Account;
+    PolledChanges changes;
     DWORD started = ::GetTickCount();
-    int compared = CompareDeviceTree(districts, devices.devices, accounts.accounts, true);
+    int compared = CompareDeviceTree(districts, changes);
     CString took;
     took.Format(L"#### 获取变更设备时间(ms) = %d\n", (int)(::GetTickCount() - started));
     ::OutputDebugStringW(took);                    // every poll, to the debugger only
     // Polled every half minute all day: a line only when something changed.
-    if (compared == -1 || !devices.devices.empty() || !accounts.accounts.empty())
-        WriteRunLog("#### device changes compared in %u ms: %d devices, %d users",
-                    (unsigned)(::GetTickCount() - started), (int)devices.devices.size(),
-                    (int)accounts.accounts.size());
+    if (compared == -1 || !changes.Empty())
+        WriteRunLog("#### device changes compared in %u ms: %d devices, %d districts, %d users",
+                    (unsigned)(::GetTickCount() - started), (int)changes.devices.size(),
+                    (int)changes.districts.size(), (int)changes.accounts.size());
     if (compared == -1) {
+        // Something new: a device, a district or a phone user, whom the phone users' list
+        // must show as well.
         RefreshDeviceTree(nullptr);
+        RefreshTalkInfo();
         return -1;
     }
-    if (!devices.devices.empty() && MergeDeviceChanges(devices) == -1)
-        return -1;
-    if (!accounts.accounts.empty() && MergeDeviceChanges(accounts) == -1)
-        return -1;
+    DeviceChanges devices, renamed, accounts;
+    devices.kind = DeviceChangeKind::Device;
+    devices.devices = std::move(changes.devices);
+    renamed.kind = DeviceChangeKind::District;
+    renamed.districts = std::move(changes.districts);
+    accounts.kind = DeviceChangeKind::Account;
+    accounts.accounts = std::move(changes.accounts);
+    for (const DeviceChanges* each : {&devices, &renamed, &accounts}) {
+        bool any = !each->devices.empty() || !each->districts.empty() || !each->accounts.empty();
+        if (any && MergeDeviceChanges(*each) == -1)
+            return -1;
+    }
     return 1;
 }
 

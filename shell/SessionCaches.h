@@ -27,6 +27,10 @@ class AppWorker;
 class httpRequest;
 struct SessionState;
 
+// What the session's device tree holds: a tree that can be copied, a load still running, or
+// the last load's failure.
+enum class DeviceTreeState { Ready, Loading, Failed };
+
 class SessionCaches {
 public:
     // state (today's class asks for the user's id, recordings for the default span) and
@@ -65,17 +69,19 @@ public:
     int GetDeviceTree(Receiver* receiver, bool subscribe);
     // -1 also when receiver already holds the latest result.
     int GetTalkInfo(Receiver* receiver);
-    // A copy of the cached district tree: 1 copied, 0 a load runs (out empty), -1 no tree.
-    int LockDeviceTree(std::vector<DistrictInfo>& out);
+    // A copy of the cached district tree (out empty unless Ready).
+    DeviceTreeState LockDeviceTree(std::vector<DistrictInfo>& out);
     bool FindDevice(const std::string& number, DeviceInfo& out);
+    // A device by number, or a phone user by number made into a device record.
+    bool FindDeviceOrUser(const std::string& number, DeviceInfo& out);
     // Compares polled districts with the cache (see CompareDeviceTree).
-    int CompareDeviceTree(const std::vector<DistrictInfo>& polled, std::vector<DeviceInfo>& devices,
-                          std::vector<AccountInfo>& accounts, bool withAccounts);
+    int CompareDeviceTree(const std::vector<DistrictInfo>& polled, PolledChanges& changes);
     // Asks the platform for the whole tree again without touching the cache; window gets
     // message with wParam an AnsyncReceiver (freed by the window). False when not sent.
     bool PollDeviceTree(HWND window, UINT message);
-    // Compares a polled tree with the cache and merges the changed devices and talk users
-    // (the change listeners hear them); 1 merged or nothing changed, -1 a reload was started.
+    // Compares a polled tree with the cache and merges the changed devices, district names and
+    // phone users (the change listeners hear them); 1 merged or nothing changed, -1 a reload
+    // of the tree and of the phone users was started.
     int ApplyPolledTree(const Receiver& polled);
     // Writes the changes into the cached tree and hands them to the change listeners;
     // 1 merged, -1 something unknown (a full reload was started instead), 0 a load runs.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "shell/DistrictWalk.h"
+
 namespace {
 
 std::string JoinTicked(const bool* ticked, int count) {
@@ -14,11 +16,6 @@ std::string JoinTicked(const bool* ticked, int count) {
     return out;
 }
 
-void Walk(const DistrictInfo& d, std::vector<DeviceInfo>& out) {
-    out.insert(out.end(), d.devices.begin(), d.devices.end());
-    for (const DistrictInfo& c : d.children) Walk(c, out);
-}
-
 bool IdIs(const DistrictInfo& d, long long id) {
     char* end = nullptr;
     long long value = std::strtoll(d.value.c_str(), &end, 10);
@@ -26,11 +23,9 @@ bool IdIs(const DistrictInfo& d, long long id) {
 }
 
 const DistrictInfo* Find(const std::vector<DistrictInfo>& tree, long long id) {
-    for (const DistrictInfo& d : tree) {
-        if (IdIs(d, id)) return &d;
-        if (const DistrictInfo* found = Find(d.children, id)) return found;
-    }
-    return nullptr;
+    const DistrictInfo* found = nullptr;
+    ForEachDistrict(tree, [&](const DistrictInfo& d) { return IdIs(d, id) ? (found = &d, true) : false; });
+    return found;
 }
 
 }  // namespace
@@ -62,11 +57,7 @@ const SubscribeRefusal* BuildSubscriptionUpdate(const std::vector<std::string>& 
 }
 
 std::vector<DeviceInfo> DistrictDevices(const std::vector<DistrictInfo>& tree, long long districtId) {
-    std::vector<DeviceInfo> out;
-    if (districtId == -1) {
-        for (const DistrictInfo& d : tree) Walk(d, out);
-    } else if (const DistrictInfo* d = Find(tree, districtId)) {
-        Walk(*d, out);
-    }
-    return out;
+    if (districtId == -1) return DevicesUnder(tree);
+    const DistrictInfo* d = Find(tree, districtId);
+    return d ? DevicesUnder(*d) : std::vector<DeviceInfo>();
 }

@@ -117,7 +117,7 @@ BOOL CAlarmSubcirbeDlg::OnInitDialog() {
     }
     // The district's own subtree from the cached tree: no other district's device is listed.
     std::vector<DistrictInfo> tree;
-    if (!caches || caches->Ended() || caches->LockDeviceTree(tree) != 1) {
+    if (!caches || caches->Ended() || caches->LockDeviceTree(tree) != DeviceTreeState::Ready) {
         m_list.InsertItem(0, L"获取设备表失败");
         return TRUE;
     }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT_PTR kTimerFillTree = 55014;
 constexpr int kTypeListWidth = 200;       // of a 1280-pixel screen, when opened
 // The device pane owns both left corners, the bar the top right one: opening the type list
 // never narrows the bar.
@@ -31,12 +30,19 @@ constexpr int kLayout = 6;
 const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIRM_SELECTED, IDC_JBGL_CONFIRM_PAGE,
                              IDC_JBGL_CONFIRM_ALL};
 
-// The alarm page's tree: districts, devices, and recorders with their channels.
-DeviceTreeOptions TreeOptions() {
-    DeviceTreeOptions options;
-    options.recorders = true;
-    options.channels = true;
-    return options;
+// The alarm page's tree: districts, devices, and recorders with their channels, under "所有设备".
+PageTreeSpec AlarmPageTreeSpec() {
+    PageTreeSpec spec;
+    spec.options.recorders = true;
+    spec.options.channels = true;
+    spec.rootText = PageTreeSpec::TitleRoot(L"所有设备");
+    return spec;
+}
+
+// The kinds whose menu has something to do: the root, districts, recorders and devices.
+bool HasMenu(EquipNodeKind kind) {
+    return kind == EquipNodeKind::Root || kind == EquipNodeKind::District ||
+           kind == EquipNodeKind::Recorder || kind == EquipNodeKind::Device;
 }
 
 std::string PickerText(CWnd* picker) {
@@ -44,16 +50,6 @@ std::string PickerText(CWnd* picker) {
     if (!picker || ::SendMessageW(picker->m_hWnd, DTM_GETSYSTEMTIME, 0, (LPARAM)&t) != GDT_VALID)
         return std::string();
     return FormatAlarmTime(t);
-}
-
-// Depth-first search for a node whose text contains what, after from.
-HTREEITEM FindText(CTreeCtrl& tree, HTREEITEM item, const CString& what, HTREEITEM from, bool& passed) {
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        if (passed && tree.GetItemText(item).Find(what) >= 0) return item;
-        if (item == from) passed = true;
-        if (HTREEITEM found = FindText(tree, tree.GetChildItem(item), what, from, passed)) return found;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -287,12 +283,10 @@ BEGIN_MESSAGE_MAP(CJBGLDlgLeft_Equipent, CDialog)
     ON_WM_SIZE()
     ON_MESSAGE(MSG_TAB_SELECTED, &CJBGLDlgLeft_Equipent::OnTabSelected)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CJBGLDlgLeft_Equipent::OnReceiverResult)
-    ON_WM_TIMER()
-    ON_EN_CHANGE(IDC_JBGL_LOOKUP, &CJBGLDlgLeft_Equipent::OnLookUp)
 END_MESSAGE_MAP()
 
 CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view)
-    : m_view(view), m_follower(m_tree, TreeOptions()) {}
+    : m_view(view), m_pageTree(m_tree, AlarmPageTreeSpec()) {}
 
 std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     if (!view) return nullptr;
@@ -305,69 +299,35 @@ std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent
 }
 
 LRESULT CJBGLDlgLeft_Equipent::OnTabSelected(WPARAM, LPARAM) {
-    if (!m_filled) FillTree();
+    m_pageTree.Refresh();
     return 0;
 }
 
 BOOL CJBGLDlgLeft_Equipent::OnInitDialog() {
     CDialog::OnInitDialog();
     m_tree.SubclassDlgItem(IDC_JBGL_TREE, this);
-    m_tree.InsertItem(L"正在准备数据");
+    m_lookUp.SubclassDlgItem(IDC_JBGL_LOOKUP, this);
     GetDlgItem(IDC_JBGL_TREE_NOTE)->ShowWindow(SW_HIDE);
+    m_pageTree.Start(m_hWnd);
     return TRUE;
 }
 
 void CJBGLDlgLeft_Equipent::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    CWnd* edit = GetDlgItem(IDC_JBGL_LOOKUP);
-    if (!edit || !m_tree.m_hWnd) return;
-    edit->MoveWindow(2, 2, cx - 4, 22);
+    if (!m_lookUp.m_hWnd || !m_tree.m_hWnd) return;
+    m_lookUp.MoveWindow(2, 2, cx - 4, 22);
     m_tree.MoveWindow(2, 26, cx - 4, cy - 28);
 }
 
-bool CJBGLDlgLeft_Equipent::FillTree() {
-    SessionCaches* caches = CurrentCaches();
-    std::vector<DistrictInfo> tree;
-    int got = caches && !caches->Ended() ? caches->LockDeviceTree(tree) : -1;
-    if (got == 0) {
-        SetTimer(kTimerFillTree, 500, nullptr);
-        return false;
-    }
-    KillTimer(kTimerFillTree);
-    m_tree.DeleteAllItems();
-    m_tree.ReleaseNodeData();
-    if (got != 1) {
-        m_tree.InsertItem(L"获取设备树失败");
-        return false;
-    }
-    EquipNodeData* rootNode = m_tree.AllocNodeData();
-    rootNode->kind = EquipNodeKind::Root;
-    HTREEITEM root = m_tree.InsertNode(L"所有设备", rootNode);
-    FillDeviceTree(m_tree, root, tree, TreeOptions());
-    m_tree.Expand(root, TVE_EXPAND);
-    m_filled = true;
-    m_follower.Follow(m_hWnd, *caches, root);
-    return true;
-}
-
 LRESULT CJBGLDlgLeft_Equipent::OnReceiverResult(WPARAM wParam, LPARAM) {
-    m_follower.Handle(reinterpret_cast<Receiver*>(wParam));
+    m_pageTree.Handle(reinterpret_cast<Receiver*>(wParam));
     return 0;
 }
 
-void CJBGLDlgLeft_Equipent::OnTimer(UINT_PTR id) {
-    if (id == kTimerFillTree) FillTree();
-    else CDialog::OnTimer(id);
-}
-
-void CJBGLDlgLeft_Equipent::OnLookUp() {
+bool CJBGLDlgLeft_Equipent::LookUpNext() {
     CString what;
-    GetDlgItemTextW(IDC_JBGL_LOOKUP, what);
-    if (what.IsEmpty()) return;
-    HTREEITEM from = m_tree.GetSelectedItem();
-    bool passed = from == nullptr;
-    HTREEITEM found = FindText(m_tree, m_tree.GetRootItem(), what, from, passed);
-    if (found && found != from) m_tree.SelectItem(found);
+    m_lookUp.Edit().GetWindowText(what);   // empty while the prompt shows
+    return m_tree.FindAndSelect(what) != nullptr;
 }
 
 void CJBGLDlgLeft_Equipent::ChooseNode(HTREEITEM item) {
@@ -421,20 +381,28 @@ BOOL CJBGLDlgLeft_Equipent::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CJBGLDlgLeft_Equipent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lParam);
+    if (nm && nm->idFrom == IDC_JBGL_LOOKUP && (nm->code == plixLookUpCtrl::kNotifyEnter || nm->code == 0)) {
+        LookUpNext();
+        *result = 1;
+        return TRUE;
+    }
     if (nm && nm->idFrom == IDC_JBGL_TREE) {
         CPoint at;
         ::GetCursorPos(&at);
         CPoint local = at;
         m_tree.ScreenToClient(&local);
         HTREEITEM item = m_tree.HitTest(local);
-        if (nm->code == NM_DBLCLK) {
-            auto* node = item ? reinterpret_cast<EquipNodeData*>(m_tree.GetItemData(item)) : nullptr;
-            if (node && node->kind == EquipNodeKind::Device) ChooseNode(item);
+        // A double click, or the drag of a leaf ending (the tree's choose notification), on a
+        // device chooses it; both act on the selected node.
+        if (nm->code == NM_DBLCLK || static_cast<int>(nm->code) == NM_TREE_DRAG_DONE) {
+            HTREEITEM selected = m_tree.GetSelectedItem();
+            EquipNodeData* node = m_tree.NodeData(selected);
+            if (node && node->kind == EquipNodeKind::Device) ChooseNode(selected);
             return TRUE;
         }
         if (nm->code == NM_RCLICK && item) {
-            auto* node = reinterpret_cast<EquipNodeData*>(m_tree.GetItemData(item));
-            if (!node) return TRUE;
+            EquipNodeData* node = m_tree.NodeData(item);
+            if (!node || !HasMenu(node->kind)) return TRUE;
             m_menuItem = item;
             m_tree.SelectItem(item);
             CMenu menu;
@@ -522,7 +490,7 @@ LRESULT CJBGLPanel::OnTabSelected(WPARAM, LPARAM) {
     if (m_firstActivation) {
         m_firstActivation = false;
         m_list.SetStatus(L"");
-        if (CJBGLDlgLeft_Equipent* page = Left()) page->FillTree();
+        if (CJBGLDlgLeft_Equipent* page = Left()) page->Refresh();
     } else if (m_reflector) {
         m_reflector->OnCommandResult(jbgl::kStateRefresh, nullptr, 0);
     }
@@ -623,7 +591,7 @@ bool CJBGLPanel::ConfirmAll() {
     if (CAlarmNtcDlg* notice = CAlarmNtcDlg::Current()) {
         std::vector<DistrictInfo> tree;
         SessionCaches* caches = CurrentCaches();
-        bool haveTree = caches && !caches->Ended() && caches->LockDeviceTree(tree) == 1;
+        bool haveTree = caches && !caches->Ended() && caches->LockDeviceTree(tree) == DeviceTreeState::Ready;
         notice->AlarmsConfirmed([&](const AlarmInfo& alarm) {
             return ConfirmAllCovers(call, alarm, [&](const std::string& node, const std::string& num) {
                 if (!haveTree) return false;

@@ -11,8 +11,9 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
-#include "shell/DeviceTreeFollower.h"
+#include "shell/PageDeviceTree.h"
 #include "widgets/plixButton.h"
+#include "widgets/plixLabel.h"
 #include "widgets/plixMiniFrameWnd.h"
 
 class CJBGLPanel;
@@ -97,9 +98,13 @@ public:
     explicit CJBGLDlgLeft_Equipent(CPanelView& view);
     static std::unique_ptr<CWnd> Make(CPanelView* view, CWnd* parent, const LeftPageEntry& page, int);
 
-    // Builds the tree from the cached device tree; false while it loads.
-    bool FillTree();
     CEquipmentTree& Tree() { return m_tree; }
+    plixLookUpCtrl& LookUp() { return m_lookUp; }
+    // The session's tree, when it is newer than the one shown.
+    void Refresh() { m_pageTree.Refresh(); }
+    // The look-up's text found after the selection (from the top without one): the node found
+    // is selected and the one before collapsed. False when nothing matches.
+    bool LookUpNext();
     // What "查看告警" and "订阅告警" do with a node.
     void ChooseNode(HTREEITEM item);
     void SubscribeNode(HTREEITEM item);
@@ -111,8 +116,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg void OnLookUp();
     afx_msg LRESULT OnTabSelected(WPARAM, LPARAM);
     // Device changes and reloads of the session's tree, written into the built tree.
     afx_msg LRESULT OnReceiverResult(WPARAM wParam, LPARAM);
@@ -121,9 +124,9 @@ protected:
 private:
     CPanelView& m_view;                       // the panel's LEFT view
     CEquipmentTree m_tree;
-    DeviceTreeFollower m_follower;
+    PageDeviceTree m_pageTree;
+    plixLookUpCtrl m_lookUp;
     HTREEITEM m_menuItem = nullptr;
-    bool m_filled = false;
 };
 
 class CJBGLPanel : public plixMiniFrameWnd {

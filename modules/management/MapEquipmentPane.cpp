@@ -11,7 +11,6 @@
 #include "shell/AppMessages.h"
 #include "shell/AppReceiver.h"
 #include "shell/DeviceNodeAction.h"
-#include "shell/DeviceTreeRoot.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -24,7 +23,6 @@ constexpr int kSearchTop = 4;
 constexpr int kSearchHeight = 28;
 constexpr int kTreeTop = CMapTreePane::kTreeTop;
 static_assert(kTreeTop >= kSearchTop + kSearchHeight + 4, "the tree starts below the search box");
-const wchar_t kRootTitle[] = L"设备列表";
 
 template <typename Pane>
 std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
@@ -33,27 +31,35 @@ std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEnt
     return pane;
 }
 
-// Both panes: phone users in their folder, online devices first, recorders with channels.
-DeviceTreeOptions TreeOptions() {
-    DeviceTreeOptions options;
-    options.accounts = AccountNodes::InFolder;
-    options.onlineFirst = true;
-    options.recorders = true;
-    options.channels = true;
-    options.phoneDevicesAsUsers = true;
-    return options;
+// Both panes: phone users in their folder, recorders with their channels first, then the
+// online devices and the offline ones.
+PageTreeSpec MapTreeSpec() {
+    PageTreeSpec spec;
+    spec.options.accounts = AccountNodes::InFolder;
+    spec.options.onlineFirst = true;
+    spec.options.recorders = true;
+    spec.options.recordersFirst = true;
+    spec.options.channels = true;
+    spec.options.phoneDevicesAsUsers = true;
+    spec.rootText = PageTreeSpec::TenantRoot();
+    return spec;
+}
+
+PageTreeSpec MapAlarmTreeSpec() {
+    PageTreeSpec spec = MapTreeSpec();
+    spec.select = AlarmedDistricts;
+    spec.rootText = [](DeviceTreeItems& tree, TreeItem root) {
+        CString text;
+        text.Format(L"%s(报警设备总数:%d)", CurrentSession().tenantName.GetString(),
+                    CountAlarmedDevices(tree, root));
+        return text;
+    };
+    return spec;
 }
 
 bool IsDeviceKind(EquipNodeKind kind) {
-    return kind == EquipNodeKind::Device || kind == EquipNodeKind::Recorder || kind == EquipNodeKind::RecorderDevice;
-}
-
-bool HasAlarmedDevice(const DistrictInfo& district) {
-    for (const DeviceInfo& device : district.devices)
-        if (device.alarmStatus != 0) return true;
-    for (const DistrictInfo& child : district.children)
-        if (HasAlarmedDevice(child)) return true;
-    return false;
+    return kind == EquipNodeKind::Device || kind == EquipNodeKind::Recorder ||
+           kind == EquipNodeKind::RecorderDevice;
 }
 
 }  // namespace
@@ -68,27 +74,18 @@ void RegisterMapPages() {
 std::vector<DistrictInfo> AlarmedDistricts(const std::vector<DistrictInfo>& tree) {
     std::vector<DistrictInfo> out;
     for (const DistrictInfo& district : tree) {
-        if (!HasAlarmedDevice(district)) continue;
         DistrictInfo kept = district;
-        kept.devices.clear();
+        for (auto* list : DeviceListsOf(kept)) list->clear();
         kept.accountList.clear();      // devices only: no phone users' folder here
         kept.uniqueAccounts.clear();
-        for (const DeviceInfo& device : district.devices)
-            if (device.alarmStatus != 0) kept.devices.push_back(device);
+        ForEachOwnDevice(district, [&](const DeviceInfo& device) {
+            if (InAlarm(device)) kept.devices.push_back(device);
+            return false;
+        });
         kept.children = AlarmedDistricts(district.children);
-        out.push_back(std::move(kept));
+        if (!kept.devices.empty() || !kept.children.empty()) out.push_back(std::move(kept));
     }
     return out;
-}
-
-int CountAlarmedDevices(const std::vector<DistrictInfo>& tree) {
-    int count = 0;
-    for (const DistrictInfo& district : tree) {
-        for (const DeviceInfo& device : district.devices)
-            if (device.alarmStatus == 1) ++count;
-        count += CountAlarmedDevices(district.children);
-    }
-    return count;
 }
 
 // ---- what both panes share ----
@@ -99,13 +96,15 @@ BEGIN_MESSAGE_MAP(CMapTreePane, SkinnedPage)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CMapTreePane::OnReceiverResult)
 END_MESSAGE_MAP()
 
-CMapTreePane::CMapTreePane(CPanelView* view) : SkinnedPage(IDD_MAP_LEFT), m_view(view), m_tree(kMapTreeKind) {}
+CMapTreePane::CMapTreePane(CPanelView* view, PageTreeSpec spec)
+    : SkinnedPage(IDD_MAP_LEFT), m_view(view), m_tree(kMapTreeKind), m_pageTree(m_tree, std::move(spec)) {
+    m_pageTree.onFilled = [this](const std::vector<DistrictInfo>& tree) { OnFilled(tree); };
+    m_pageTree.onChanged = [this](const TreeChangeResult& result) { OnChanged(result); };
+}
 
 CMapTreePane::~CMapTreePane() {
-    for (PanelReceiver* r : {&m_treeReceiver, &m_changeReceiver, &m_activeReceiver}) {
-        r->SetOwner(nullptr);
-        DetachFromAppReceivers(r);
-    }
+    m_activeReceiver.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_activeReceiver);
 }
 
 BOOL CMapTreePane::CreatePane(CWnd* parent, UINT id) {
@@ -117,18 +116,19 @@ BOOL CMapTreePane::CreatePane(CWnd* parent, UINT id) {
 
 BOOL CMapTreePane::OnInitDialog() {
     SkinnedPage::OnInitDialog();
-    for (PanelReceiver* r : {&m_treeReceiver, &m_changeReceiver, &m_activeReceiver}) r->SetOwner(m_hWnd);
+    m_activeReceiver.SetOwner(m_hWnd);
     static_assert(kSearchId == IDC_MAP_FIND, "the search box is the template's");
     if (!m_search.SubclassDlgItem(kSearchId, this)) return FALSE;
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                        CRect(2, kTreeTop, 200, 200), this, kTreeId))
         return FALSE;
     m_tree.InitImageList();
-    m_tree.InsertItem(L"正在准备数据");
     CRect client;
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.Width(), client.Height());
-    Refresh();
+    m_pageTree.Start(m_hWnd);
+    if (SessionCaches* caches = CurrentCaches(); caches && !caches->Ended())
+        ListenTo(caches->m_activeDeviceNode, m_activeReceiver);
     return TRUE;
 }
 
@@ -139,98 +139,24 @@ void CMapTreePane::OnSize(UINT type, int cx, int cy) {
 }
 
 LRESULT CMapTreePane::OnTabSelected(WPARAM, LPARAM) {
-    Refresh();
+    m_pageTree.Refresh();
     return 0;
-}
-
-// A copy of the cached tree when there is one; otherwise the pane listens for the load.
-void CMapTreePane::Refresh() {
-    SessionCaches* caches = CurrentCaches();
-    if (!caches) return;
-    std::vector<DistrictInfo> tree;
-    int copied = caches->LockDeviceTree(tree);
-    if (copied > 0) {
-        Offer(tree);
-    } else {
-        m_treeReceiver.Reset();
-        if (copied == 0) caches->GetDeviceTree(&m_treeReceiver, true);
-        if (copied < 0) {
-            m_tree.DeleteAllItems();
-            m_tree.ReleaseNodeData();
-            m_tree.InsertItem(L"获取设备树失败");
-        }
-    }
-    ListenTo(caches->m_deviceChanges, m_changeReceiver);
-    ListenTo(caches->m_activeDeviceNode, m_activeReceiver);
-}
-
-void CMapTreePane::Offer(const std::vector<DistrictInfo>& tree) {
-    const uint64_t fingerprint = mapmarkers::TreeFingerprint(tree);
-    if (m_offered && fingerprint == m_offeredFingerprint) return;
-    m_offered = true;
-    m_offeredFingerprint = fingerprint;
-    Build(tree);
 }
 
 LRESULT CMapTreePane::OnReceiverResult(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<PanelReceiver*>(wParam);
-    if (receiver == &m_treeReceiver) {
-        Refresh();
-    } else if (receiver == &m_changeReceiver && receiver->IsSuccess()) {
-        ApplyChanges(DeviceChangesOf(*receiver));
-    } else if (receiver == &m_activeReceiver && receiver->IsSuccess()) {
+    if (m_pageTree.Handle(receiver)) return 0;
+    if (receiver == &m_activeReceiver && receiver->IsSuccess()) {
         const int* action = receiver->GetExtra();
         if (const DeviceInfo* device = receiver->Entity<DeviceInfo>()) OnActiveDevice(*device, action ? *action : -1);
     }
     return 0;
 }
 
-void CMapTreePane::ClearTree(std::set<std::string>& expanded) {
-    HTREEITEM oldRoot = m_tree.GetRootItem();
-    if (oldRoot) m_tree.SaveExpandedState(oldRoot, expanded, 1);
-    m_tree.SetRedraw(FALSE);
-    m_tree.DeleteAllItems();
-    m_tree.ReleaseNodeData();
-}
-
-HTREEITEM CMapTreePane::InsertRoot() {
-    EquipNodeData* rootNode = m_tree.AllocNodeData();
-    rootNode->kind = EquipNodeKind::Root;
-    return m_tree.InsertNode(RootText(), rootNode);
-}
-
-void CMapTreePane::ApplyChanges(const DeviceChanges& changes) {
-    HTREEITEM root = m_tree.GetRootItem();
-    if (!root) return;
-    TreeChangeResult result = ApplyDeviceChanges(m_tree, changes, TreeOptions());
-    for (const DeviceInfo& device : result.devices) OnDeviceChanged(device);
-    for (const AccountInfo& user : result.accounts) OnUserChanged(user);
-    if (result.countsChanged) {
-        DeviceCounts counts = CountDevices(m_tree, root);
-        m_total = counts.total;
-        m_online = counts.online;
-        m_tree.SetItemText(root, RootText());
-    }
-}
-
-void CMapTreePane::FinishBuild(HTREEITEM root, const std::set<std::string>& expanded) {
-    m_tree.Expand(root, TVE_EXPAND);
-    m_tree.RestoreExpandedState(root, expanded);
-    m_tree.SetRedraw(TRUE);
-    m_tree.Invalidate();
-}
-
 bool CMapTreePane::SearchNext() {
     CString text;
     m_search.Edit().GetWindowText(text);
-    if (text.IsEmpty()) return false;
-    HTREEITEM previous = m_tree.GetSelectedItem();
-    HTREEITEM found = m_tree.FindNextItem(text, false, true, false, previous ? previous : m_tree.GetRootItem());
-    if (!found) return false;
-    if (previous && previous != found) m_tree.SetItemState(previous, 0, TVIS_SELECTED | TVIS_DROPHILITED);
-    m_tree.SelectItem(found);
-    m_tree.EnsureVisible(found);
-    return true;
+    return m_tree.FindAndSelect(text) != nullptr;
 }
 
 BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -256,38 +182,32 @@ BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 // ---- "所有设备" ----
 
-CString CMapDlgLeft_Equipment::RootText() const {
-    return DeviceTreeRoot{kRootTitle, m_total, m_online}.Text();
-}
+CMapDlgLeft_Equipment::CMapDlgLeft_Equipment(CPanelView* view) : CMapTreePane(view, MapTreeSpec()) {}
 
-void CMapDlgLeft_Equipment::Build(const std::vector<DistrictInfo>& tree) {
-    std::set<std::string> expanded;
-    ClearTree(expanded);
-    // Counted from the device records, as every tree counts: the reply's own counters covered
-    // only its first district.
-    DeviceCounts counts = CountDevices(tree);
-    m_total = counts.total;
-    m_online = counts.online;
-    HTREEITEM root = InsertRoot();
-    FillDeviceTree(m_tree, root, tree, TreeOptions());
-    FinishBuild(root, expanded);
-
+void CMapDlgLeft_Equipment::OnFilled(const std::vector<DistrictInfo>& tree) {
     int refused = 0;
     m_markers = mapmarkers::BuildMarkers(tree, &refused);
     if (refused) WriteRunLog("map: %d device ids too long for the map were left out", refused);
+    // Markers sent again redraw the whole map, which loses the operator's zoom and centre:
+    // only a first build or changed markers are sent.
+    std::string json = mapmarkers::MarkersJson(m_markers);
+    if (!m_firstBuild && json == m_markersSent) return;
     int command = m_firstBuild ? mapcmd::kMarkersReady : mapcmd::kMarkersChanged;
     m_firstBuild = false;
+    m_markersSent = json;
     if (m_view) m_view->SendCommand(command, (UINT_PTR)&m_markers, 0, nullptr);
 }
 
-void CMapDlgLeft_Equipment::OnDeviceChanged(const DeviceInfo& device) {
-    mapmarkers::SetMarkerStatus(m_markers, device.value, mapmarkers::MarkerStatus(device));
-    if (m_view) m_view->SendCommand(mapcmd::kUpdateMarker, (UINT_PTR)&device, 0, nullptr);
-}
-
-void CMapDlgLeft_Equipment::OnUserChanged(const AccountInfo& user) {
-    mapmarkers::SetMarkerStatus(m_markers, user.accountNum, user.online ? 1 : 2);
-    if (m_view) m_view->SendCommand(mapcmd::kUpdateMarker, (UINT_PTR)&user, 1, nullptr);
+void CMapDlgLeft_Equipment::OnChanged(const TreeChangeResult& result) {
+    for (const DeviceInfo& device : result.devices) {
+        mapmarkers::SetMarkerStatus(m_markers, device.value, mapmarkers::MarkerStatus(device));
+        if (m_view) m_view->SendCommand(mapcmd::kUpdateMarker, (UINT_PTR)&device, 0, nullptr);
+    }
+    for (const AccountInfo& user : result.accounts) {
+        mapmarkers::SetMarkerStatus(m_markers, user.accountNum, user.online ? 1 : 2);
+        if (m_view) m_view->SendCommand(mapcmd::kUpdateMarker, (UINT_PTR)&user, 1, nullptr);
+    }
+    m_markersSent = mapmarkers::MarkersJson(m_markers);
 }
 
 void CMapDlgLeft_Equipment::OnActiveDevice(const DeviceInfo& device, int action) {
@@ -324,36 +244,9 @@ bool CMapDlgLeft_Equipment::LocateItem(HTREEITEM item) {
 
 // ---- "报警设备" ----
 
-CString CMapDlgLeft_AlarmEqpt::RootText() const {
-    CString text;
-    text.Format(L"%s(报警设备总数:%d)", kRootTitle, m_total);
-    return text;
-}
+CMapDlgLeft_AlarmEqpt::CMapDlgLeft_AlarmEqpt(CPanelView* view) : CMapTreePane(view, MapAlarmTreeSpec()) {}
 
-void CMapDlgLeft_AlarmEqpt::Build(const std::vector<DistrictInfo>& tree) {
-    std::set<std::string> expanded;
-    ClearTree(expanded);
-    m_total = CountAlarmedDevices(tree);
-    HTREEITEM root = InsertRoot();
-    FillDeviceTree(m_tree, root, AlarmedDistricts(tree), TreeOptions());
-    FinishBuild(root, expanded);
-}
-
-void CMapDlgLeft_AlarmEqpt::ApplyChanges(const DeviceChanges& changes) {
-    if (changes.kind != DeviceChangeKind::Device) {
-        CMapTreePane::ApplyChanges(changes);
-        return;
-    }
-    // A device entering or leaving the alarm state changes which devices this tree holds, and
-    // the new one is not in it yet: the cache, which holds the merged change, is applied in place.
-    SessionCaches* caches = CurrentCaches();
-    std::vector<DistrictInfo> tree;
-    HTREEITEM root = m_tree.GetRootItem();
-    if (!root || !caches || caches->LockDeviceTree(tree) <= 0) return;
-    SyncDeviceTree(m_tree, root, AlarmedDistricts(tree), TreeOptions());
-    m_total = CountAlarmedDevices(tree);
-    m_tree.SetItemText(root, RootText());
-}
+int CMapDlgLeft_AlarmEqpt::AlarmedCount() { return CountAlarmedDevices(m_tree, m_pageTree.Root()); }
 
 bool CMapDlgLeft_AlarmEqpt::LocateItem(HTREEITEM item) {
     EquipNodeData* node = item ? m_tree.NodeData(item) : nullptr;

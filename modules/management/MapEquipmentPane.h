@@ -1,10 +1,10 @@
 #pragma once
 // The map's two left panes: "所有设备" (the whole device tree with districts, recorders and
 // their channels, cameras and phone users, and the marker list built from the same tree) and
-// "报警设备" (the devices in alarm). Both have a search box over the tree, follow the device
-// changes the application merges, and ask the map panel to centre the map on a device.
-// Trees are built in one pass without pumping messages, so a second result or the module
-// closing cannot re-enter a build. UI thread only.
+// "报警设备" (the devices in alarm). Both have a search box over the tree, follow the session's
+// tree (changes and reloads, in place) through the shared page helper, and ask the map panel to
+// centre the map on a device. Trees are built in one pass without pumping messages, so a
+// second result or the module closing cannot re-enter a build. UI thread only.
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +14,7 @@
 #include "shell/AppReceiver.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/DeviceTreeCache.h"
+#include "shell/PageDeviceTree.h"
 #include "shell/PanelReceivers.h"
 #include "shell/SkinnedPage.h"
 #include "widgets/plixLabel.h"
@@ -31,25 +32,21 @@ public:
     static constexpr UINT kTreeId = 1054;
     static constexpr int kTreeTop = 36;   // below the search box
 
-    explicit CMapTreePane(CPanelView* view);
+    CMapTreePane(CPanelView* view, PageTreeSpec spec);
     ~CMapTreePane() override;
     BOOL CreatePane(CWnd* parent, UINT id);
 
     CEquipmentTree& Tree() { return m_tree; }
     plixLookUpCtrl& Search() { return m_search; }
-    // Builds the tree from districts.
-    virtual void Build(const std::vector<DistrictInfo>& tree) = 0;
-    // Builds only when the tree differs from the one built last: a rebuild re-sends every
-    // marker, and the map then loses the operator's zoom and centre.
-    void Offer(const std::vector<DistrictInfo>& tree);
-    // Applies merged changes to the tree's items (and, in the device pane, the markers).
-    virtual void ApplyChanges(const DeviceChanges& changes);
+    // Shows these districts as a reload of the session's tree would.
+    void Build(const std::vector<DistrictInfo>& tree) { m_pageTree.Show(tree); }
+    // Applies merged changes as the session's change notices are (and, in the device pane,
+    // to the markers).
+    void ApplyChanges(const DeviceChanges& changes) { m_pageTree.Apply(changes); }
     // Selects the next item whose text holds the search box's text; false when none does.
     bool SearchNext();
     // Locates the item's device on the map; false when nothing was sent.
     virtual bool LocateItem(HTREEITEM item) = 0;
-    // The root item's text for the current counts.
-    virtual CString RootText() const = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -59,64 +56,54 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     DECLARE_MESSAGE_MAP()
 
-    // A device of the tree changed its online or alarm state (the device pane tells the map).
-    virtual void OnDeviceChanged(const DeviceInfo&) {}
-    virtual void OnUserChanged(const AccountInfo&) {}
+    // The tree was filled or a reload applied (the device pane's markers).
+    virtual void OnFilled(const std::vector<DistrictInfo>&) {}
+    // Devices or phone users of the tree changed their online or alarm state (the device pane
+    // tells the map).
+    virtual void OnChanged(const TreeChangeResult&) {}
     virtual void OnActiveDevice(const DeviceInfo&, int) {}
-    // Empties the tree, keeping the districts that were open in expanded.
-    void ClearTree(std::set<std::string>& expanded);
-    HTREEITEM InsertRoot();
-    void FinishBuild(HTREEITEM root, const std::set<std::string>& expanded);
 
     CPanelView* m_view;  // the LEFT view: its SendCommand reaches the map panel
     CEquipmentTree m_tree;
+    PageDeviceTree m_pageTree;
     plixLookUpCtrl m_search;
-    int m_total = 0;
-    int m_online = 0;
 
 private:
-    void Refresh();
-
-    PanelReceiver m_treeReceiver;
-    PanelReceiver m_changeReceiver;
     PanelReceiver m_activeReceiver;
-    bool m_offered = false;
-    uint64_t m_offeredFingerprint = 0;
 };
 
+// The whole tree under "<tenant>(总数:n/在线数:n/离线数:n)", recorders first in each district;
+// the markers are built from the same districts and sent to the panel (63 first, then 64
+// when they changed).
 class CMapDlgLeft_Equipment : public CMapTreePane {
 public:
-    explicit CMapDlgLeft_Equipment(CPanelView* view) : CMapTreePane(view) {}
+    explicit CMapDlgLeft_Equipment(CPanelView* view);
     const std::vector<mapmarkers::MapPoint>& Markers() const { return m_markers; }
-    // Builds the tree and the markers from districts and tells the panel (63 first, then 64).
-    void Build(const std::vector<DistrictInfo>& tree) override;
     // Locates the item's device on the map; false (after the notice) when it has no marker.
     bool LocateItem(HTREEITEM item) override;
-    CString RootText() const override;
 
 protected:
-    void OnDeviceChanged(const DeviceInfo& device) override;
-    void OnUserChanged(const AccountInfo& user) override;
+    void OnFilled(const std::vector<DistrictInfo>& tree) override;
+    void OnChanged(const TreeChangeResult& result) override;
     void OnActiveDevice(const DeviceInfo& device, int action) override;
 
 private:
     std::vector<mapmarkers::MapPoint> m_markers;
+    std::string m_markersSent;   // their JSON when last sent: a reload that changes none sends nothing
     bool m_firstBuild = true;
 };
 
+// Only the districts that hold devices in alarm, and only those devices, under
+// "<tenant>(报警设备总数:n)"; a device change reads the session's tree again, since it may
+// change which devices the pane holds.
 class CMapDlgLeft_AlarmEqpt : public CMapTreePane {
 public:
-    explicit CMapDlgLeft_AlarmEqpt(CPanelView* view) : CMapTreePane(view) {}
-    // Only the districts that hold alarmed devices, and only those devices.
-    void Build(const std::vector<DistrictInfo>& tree) override;
+    explicit CMapDlgLeft_AlarmEqpt(CPanelView* view);
     bool LocateItem(HTREEITEM item) override;
-    CString RootText() const override;
-    int AlarmedCount() const { return m_total; }
-    void ApplyChanges(const DeviceChanges& changes) override;
+    // The devices in alarm the tree holds.
+    int AlarmedCount();
 };
 
 // The districts that hold a device in alarm (themselves or below), with only those devices.
 std::vector<DistrictInfo> AlarmedDistricts(const std::vector<DistrictInfo>& tree);
 
-// The devices of the districts (recursively) whose alarm state is 1.
-int CountAlarmedDevices(const std::vector<DistrictInfo>& tree);

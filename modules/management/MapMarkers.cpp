@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include "modules/management/MapText.h"
+#include "shell/DistrictWalk.h"
 
 namespace mapmarkers {
 
@@ -27,8 +28,7 @@ public:
     explicit Builder(std::vector<MapPoint>& out) : m_out(out) {}
 
     void District(const DistrictInfo& district) {
-        for (const AccountInfo& user : district.uniqueAccounts.empty() ? district.accountList
-                                                                        : district.uniqueAccounts) {
+        for (const AccountInfo& user : UsersOf(district)) {
             if (user.latitude == 0 || user.longitude == 0 || HasMarker(m_out, user.accountNum)) continue;
             MapPoint point;
             point.lng = Degrees(user.longitude);
@@ -39,19 +39,16 @@ public:
             point.id = user.accountNum;
             Add(std::move(point));
         }
-        for (const auto* list : {&district.extraDevices1, &district.extraDevices2})
-            for (const DeviceInfo& recorder : *list) Recorder(recorder);
-        for (const DeviceInfo& device : district.devices) {
-            if (!device.deviceCatalogs.empty()) {
+        ForEachOwnDevice(district, [&](const DeviceInfo& device) {
+            if (IsRecorder(device)) {
                 Recorder(device);
-                continue;
+            } else if (!device.longitude.empty() && !device.latitude.empty()) {
+                MapPoint point = Located(device);
+                point.alarmStatus = MarkerStatus(device);
+                Add(std::move(point));
             }
-            if (device.longitude.empty() || device.latitude.empty()) continue;
-            MapPoint point = Located(device);
-            point.alarmStatus = MarkerStatus(device);
-            Add(std::move(point));
-        }
-        for (const DistrictInfo& child : district.children) District(child);
+            return false;
+        });
     }
 
     int refused = 0;
@@ -106,7 +103,10 @@ int MarkerStatus(const DeviceInfo& device) {
 std::vector<MapPoint> BuildMarkers(const std::vector<DistrictInfo>& tree, int* refused) {
     std::vector<MapPoint> markers;
     Builder builder(markers);
-    for (const DistrictInfo& district : tree) builder.District(district);
+    ForEachDistrict(tree, [&](const DistrictInfo& district) {
+        builder.District(district);
+        return false;
+    });
     if (refused) *refused = builder.refused;
     return markers;
 }
@@ -197,54 +197,6 @@ const std::string& CommandDeviceNumber(const PageCommand& command) {
 
 int DefaultPointLevel(const PageCommand& command) {
     return command.level > 0 ? command.level : kDefaultPointLevel;
-}
-
-namespace {
-
-// FNV-1a over the fields, each ended by a separator so that "ab"+"c" and "a"+"bc" differ.
-class Fingerprint {
-public:
-    void Add(const std::string& text) {
-        for (unsigned char c : text) Mix(c);
-        Mix(0xFF);
-    }
-    void Add(long long number) { Add(std::to_string(number)); }
-    void Add(const DistrictInfo& district) {
-        Add(district.value);
-        Add(district.name);
-        Add(district.deviceCount);
-        Add(district.treeOnlineNum);
-        for (const AccountInfo& a : district.accountList) {
-            Add(a.accountNum);
-            Add(a.accountName);
-            Add(a.online);
-        }
-        for (const DeviceInfo& d : district.devices) {
-            Add(d.value);
-            Add(d.name);
-            Add(d.online);
-            Add(d.alarmStatus);
-            Add(d.equipType);
-            Add(d.longitude);
-            Add(d.latitude);
-            for (const DeviceCatalogInfo& c : d.deviceCatalogs) Add(c.deviceNum);
-        }
-        Add(static_cast<long long>(district.children.size()));
-        for (const DistrictInfo& child : district.children) Add(child);
-    }
-    uint64_t Value() const { return m_hash; }
-
-private:
-    void Mix(unsigned char c) { m_hash = (m_hash ^ c) * 1099511628211ull; }
-    uint64_t m_hash = 14695981039346656037ull;
-};
-
-}  // namespace
-
-uint64_t TreeFingerprint(const std::vector<DistrictInfo>& tree) {
-    Fingerprint f;
-    for (const DistrictInfo& district : tree) f.Add(district);
-    return f.Value();
 }
 
 }  // namespace mapmarkers

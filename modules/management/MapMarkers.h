@@ -2,7 +2,6 @@
 // The map's markers and the page's commands, apart from windows and the browser: the marker
 // list built from the device tree, its JSON for the page, and the commands the page sends back.
 // Texts are kept as the records hold them (ANSI code page) and become UTF-8 only in the JSON.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,6 @@ bool SetMarkerStatus(std::vector<MapPoint>& markers, const std::string& id, int 
 // One compact array, members in name order, one line feed at the end; "child" only when
 // childSize is above 0.
 std::string MarkersJson(const std::vector<MapPoint>& markers);
-// What the map's panes show of a tree (names, states, positions, counts, users), reduced to one
-// number: equal numbers mean nothing new to build or send.
-uint64_t TreeFingerprint(const std::vector<DistrictInfo>& tree);
 
 enum class PageAction { None = 0, Preview = 1, Playback = 2, Alarms = 3, DefaultPoint = 4 };
 

@@ -36,20 +36,17 @@ void LogMarkerUpdate(const std::string& id, const CString& status, bool called) 
                 called ? L"已更新" : L"页面未更新");
 }
 
-// Depth first through the districts: the channel whose number is number, as a device node.
+// The channel whose number is number, in walk order, as a device node.
 bool FindChannel(const std::vector<DistrictInfo>& tree, const std::string& number, DeviceInfo& node) {
-    for (const DistrictInfo& district : tree) {
-        for (const auto* list : {&district.devices, &district.extraDevices1, &district.extraDevices2})
-            for (const DeviceInfo& device : *list)
-                for (const DeviceCatalogInfo& channel : device.deviceCatalogs)
-                    if (channel.deviceNum == number) {
-                        node = DeviceInfo();
-                        node.FromCatalog(channel);
-                        return true;
-                    }
-        if (FindChannel(district.children, number, node)) return true;
-    }
-    return false;
+    return ForEachDevice(tree, [&](const DeviceInfo& device) {
+        for (const DeviceCatalogInfo& channel : device.deviceCatalogs)
+            if (channel.deviceNum == number) {
+                node = DeviceInfo();
+                node.FromCatalog(channel);
+                return true;
+            }
+        return false;
+    });
 }
 
 }  // namespace
@@ -95,7 +92,7 @@ bool MapPanelActions::SaveDefaultPoint(const CString& deviceNum, int level) {
 bool MapPanelActions::FindNode(int deviceType, const std::string& number, DeviceInfo& node) {
     SessionCaches* caches = CurrentCaches();
     std::vector<DistrictInfo> tree;
-    if (number.empty() || !caches || caches->LockDeviceTree(tree) <= 0) return false;
+    if (number.empty() || !caches || caches->LockDeviceTree(tree) != DeviceTreeState::Ready) return false;
     if (deviceType == mapmarkers::kChannelTypeA || deviceType == mapmarkers::kChannelTypeB)
         return FindChannel(tree, number, node);
     if (deviceType == mapmarkers::kPhoneUserType) {
@@ -106,7 +103,9 @@ bool MapPanelActions::FindNode(int deviceType, const std::string& number, Device
         return true;
     }
     // Cameras and every other device by their own number (the platform's cameras are not all 132).
-    return caches->FindDevice(number, node);
+    const DeviceInfo* device = FindTreeDevice(tree, number);
+    if (device) node = *device;
+    return device != nullptr;
 }
 
 BEGIN_MESSAGE_MAP(CMapView, CVrnHtmlView)

@@ -7,6 +7,7 @@
 #include "modules/management/TVWallIds.h"
 #include "modules/management/TVWallPages.h"
 #include "resources/tvwall_res.h"
+#include "shell/AppMessages.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -24,6 +25,14 @@ std::unique_ptr<CWnd> MakeDraftPage(CPanelView* view, CWnd* parent, const LeftPa
     return page;
 }
 
+PageTreeSpec DraftTreeSpec() {
+    PageTreeSpec spec;
+    spec.rootText = PageTreeSpec::TitleRoot(L"用户节点");
+    spec.failureText = L"获取用户节点失败";
+    spec.emptyIsFailure = true;
+    return spec;
+}
+
 // The id a draft keeps of its node: a district's key or a device's number.
 std::string NodeId(const EquipNodeData* node) {
     if (!node) return std::string();
@@ -38,8 +47,16 @@ void RegisterTvWallDraftPage() { RegisterLeftPage(LeftPageId::TVWall_Draft, &Mak
 
 // ---- the draft dialog ----
 
+BEGIN_MESSAGE_MAP(CTvWallDraftSetDlg, CDialog)
+    ON_MESSAGE(MSG_RECEIVER_RESULT, &CTvWallDraftSetDlg::OnReceiverResult)
+END_MESSAGE_MAP()
+
 CTvWallDraftSetDlg::CTvWallDraftSetDlg(TVWallDraftStore& store, const CString& user, CWnd* parent)
-    : CDialog(IDD_TVWALL_DRAFT_SET, parent), m_store(store), m_user(user), m_tree(kTvWallTreeKind) {}
+    : CDialog(IDD_TVWALL_DRAFT_SET, parent),
+      m_store(store),
+      m_user(user),
+      m_tree(kTvWallTreeKind),
+      m_pageTree(m_tree, DraftTreeSpec()) {}
 
 BOOL CTvWallDraftSetDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -54,18 +71,13 @@ BOOL CTvWallDraftSetDlg::OnInitDialog() {
     ::MapDialogRect(m_hWnd, &area);
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, area, this, IDC_TVWALL_TREE)) return TRUE;
     m_tree.InitImageList();
-    std::vector<DistrictInfo> districts;
-    SessionCaches* caches = CurrentCaches();
-    EquipNodeData* rootNode = m_tree.AllocNodeData();
-    rootNode->kind = EquipNodeKind::Root;
-    if (!caches || caches->LockDeviceTree(districts) != 1 || districts.empty()) {
-        m_tree.InsertNode(L"获取用户节点失败", rootNode);
-        return TRUE;
-    }
-    HTREEITEM root = m_tree.InsertNode(L"用户节点", rootNode);
-    FillDeviceTree(m_tree, root, districts, DeviceTreeOptions());
-    m_tree.Expand(root, TVE_EXPAND);
+    m_pageTree.Start(m_hWnd);
     return TRUE;
+}
+
+LRESULT CTvWallDraftSetDlg::OnReceiverResult(WPARAM wp, LPARAM) {
+    m_pageTree.Handle(reinterpret_cast<Receiver*>(wp));
+    return 0;
 }
 
 BOOL CTvWallDraftSetDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {

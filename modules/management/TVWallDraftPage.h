@@ -11,6 +11,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
+#include "shell/PageDeviceTree.h"
 #include "sqlite/CDbSQLite.h"
 #include "widgets/ImagePair.h"
 #include "widgets/plixReportCtrl.h"
@@ -22,22 +23,28 @@ struct DraftRun {
     int windowCount = 0;
 };
 
+// The draft's tree ("用户节点" over the districts, "获取用户节点失败" without any) follows the
+// session's tree while the dialog is open.
 class CTvWallDraftSetDlg : public CDialog {
 public:
     CTvWallDraftSetDlg(TVWallDraftStore& store, const CString& user, CWnd* parent);
     // The text of the last refusal ("" when none), for tests that drive the dialog.
     const CString& LastRefusal() const { return m_refusal; }
+    CEquipmentTree& Tree() { return m_tree; }
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
+    afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
 
 private:
     void Refuse(LPCWSTR text);
     TVWallDraftStore& m_store;
     CString m_user;
     CEquipmentTree m_tree;
+    PageDeviceTree m_pageTree;
     CString m_refusal;
 };
 

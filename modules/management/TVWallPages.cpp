@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr UINT_PTR kTreeRetryTimer = 1;
-constexpr UINT kTreeRetryMs = 500;
 constexpr int kPollBarPx = 30;
 
 const wchar_t* const kHelloLines[] = {
@@ -63,13 +61,6 @@ struct ChannelsResult {
     std::string decoderNum;
     ChannelListResult list;
 };
-
-void CollectAll(const std::vector<DistrictInfo>& tree, std::vector<DeviceInfo>& out) {
-    for (const DistrictInfo& d : tree) {
-        out.insert(out.end(), d.devices.begin(), d.devices.end());
-        CollectAll(d.children, out);
-    }
-}
 
 template <typename Page>
 std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
@@ -190,18 +181,11 @@ BOOL CTVWallPanel_Hello::OnInitDialog() {
 // ---- tree item texts ----
 
 HTREEITEM TVWallTreeReflect::Find(HTREEITEM first, void* item) {
+    if (!decoderTree) return m_tree.FindDeviceItem(static_cast<DeviceInfo*>(item)->value);
     for (HTREEITEM i = first; i; i = m_tree.GetNextSiblingItem(i)) {
         EquipNodeData* node = m_tree.NodeData(i);
-        if (node) {
-            if (decoderTree) {
-                auto* mine = node->As<DecoderChannelInfo>();
-                auto* theirs = static_cast<DecoderChannelInfo*>(item);
-                if (mine && mine->extraId == theirs->extraId) return i;
-            } else {
-                auto* mine = node->As<DeviceInfo>();
-                if (mine && mine->value == static_cast<DeviceInfo*>(item)->value) return i;
-            }
-        }
+        auto* mine = node ? node->As<DecoderChannelInfo>() : nullptr;
+        if (mine && mine->extraId == static_cast<DecoderChannelInfo*>(item)->extraId) return i;
         if (HTREEITEM found = Find(m_tree.GetChildItem(i), item)) return found;
     }
     return nullptr;
@@ -209,6 +193,11 @@ HTREEITEM TVWallTreeReflect::Find(HTREEITEM first, void* item) {
 
 void TVWallTreeReflect::SetItemText(int, void* item, LPCWSTR text) {
     if (!item || !m_tree.m_hWnd) return;
+    if (!decoderTree) {
+        // Beside the device's items, where a refresh or a reload of the tree leaves it.
+        m_tree.SetStateText(static_cast<DeviceInfo*>(item)->value, text ? CString(text) : CString());
+        return;
+    }
     HTREEITEM found = Find(m_tree.GetRootItem(), item);
     if (!found) return;
     CString name = BaseName(m_tree.GetItemText(found));
@@ -269,12 +258,7 @@ BOOL TVWallTreePage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
 void TVWallTreePage::FindNext() {
     CString text;
     if (m_find.m_hWnd) m_find.Edit().GetWindowText(text);
-    if (text.IsEmpty() || !m_tree->m_hWnd) return;
-    HTREEITEM start = m_tree->GetSelectedItem();
-    if (HTREEITEM found = m_tree->FindNextItem(text, false, true, false, start ? start : m_tree->GetRootItem())) {
-        m_tree->SelectItem(found);
-        m_tree->EnsureVisible(found);
-    }
+    if (m_tree->m_hWnd) m_tree->FindAndSelect(text);
 }
 
 HTREEITEM TVWallTreePage::Selected() { return m_tree->m_hWnd ? m_tree->GetSelectedItem() : nullptr; }
@@ -472,20 +456,19 @@ BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Equipment, TVWallTreePage)
     ON_MESSAGE(MSG_TAB_SELECTED, &CTVWallDlgLeft_Equipment::OnTabSelected)
     ON_MESSAGE(MSG_TVWALL_POLLING, &CTVWallDlgLeft_Equipment::OnPolling)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CTVWallDlgLeft_Equipment::OnReceiverResult)
-    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CTVWallDlgLeft_Equipment::CTVWallDlgLeft_Equipment(CPanelView* view)
-    : TVWallTreePage(IDD_TVWALL_EQUIPMENT, view, false, kPollBarPx) {}
+    : TVWallTreePage(IDD_TVWALL_EQUIPMENT, view, false, kPollBarPx), m_pageTree(*m_tree, PageTreeSpec()) {}
 
 BOOL CTVWallDlgLeft_Equipment::OnInitDialog() {
     if (!TVWallTreePage::OnInitDialog()) return FALSE;
     SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
-    m_follower = std::make_unique<DeviceTreeFollower>(*m_tree, DeviceTreeOptions());
-    if (!FillTree()) {
-        if (!m_tree->GetRootItem()) m_tree->InsertItem(L"正在准备数据");
-        SetTimer(kTreeRetryTimer, kTreeRetryMs, nullptr);
-    }
+    // The districts are the top items, open as the fill leaves them.
+    m_pageTree.onFilled = [this](const std::vector<DistrictInfo>&) {
+        if (HTREEITEM first = m_tree->GetRootItem()) m_tree->Expand(first, TVE_EXPAND);
+    };
+    m_pageTree.Start(m_hWnd);
     return TRUE;
 }
 
@@ -496,43 +479,13 @@ void CTVWallDlgLeft_Equipment::LayoutBottom(int cx, int cy) {
     if (CWnd* button = GetDlgItem(IDC_TVWALL_POLL_BUTTON)) button->MoveWindow(130, top, std::max(60, cx - 134), 22);
 }
 
-bool CTVWallDlgLeft_Equipment::FillTree() {
-    SessionCaches* caches = CurrentCaches();
-    std::vector<DistrictInfo> districts;
-    int got = caches ? caches->LockDeviceTree(districts) : -1;
-    if (got != 1) {
-        if (got < 0) ShowPlaceholder(L"获取设备树失败");
-        return false;
-    }
-    m_tree->DeleteAllItems();
-    m_tree->ReleaseNodeData();
-    FillDeviceTree(*m_tree, nullptr, districts, DeviceTreeOptions());
-    if (HTREEITEM root = m_tree->GetRootItem()) m_tree->Expand(root, TVE_EXPAND);
-    m_filled = true;
-    m_follower->Follow(m_hWnd, *caches, nullptr);
-    return true;
-}
-
-void CTVWallDlgLeft_Equipment::ShowPlaceholder(const wchar_t* text) {
-    HTREEITEM first = m_tree->GetRootItem();
-    if (first && !m_tree->GetNextSiblingItem(first) && m_tree->GetItemText(first) == text) return;
-    m_tree->DeleteAllItems();
-    m_tree->ReleaseNodeData();
-    m_tree->InsertItem(text);
-}
-
 LRESULT CTVWallDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
-    if (m_follower) m_follower->Handle(reinterpret_cast<Receiver*>(wp));
+    m_pageTree.Handle(reinterpret_cast<Receiver*>(wp));
     return 0;
 }
 
-void CTVWallDlgLeft_Equipment::OnTimer(UINT_PTR id) {
-    if (id != kTreeRetryTimer) return;
-    if (FillTree()) KillTimer(kTreeRetryTimer);
-}
-
 LRESULT CTVWallDlgLeft_Equipment::OnTabSelected(WPARAM, LPARAM) {
-    if (!m_filled && FillTree()) KillTimer(kTreeRetryTimer);
+    m_pageTree.Refresh();
     return 0;
 }
 
@@ -635,15 +588,12 @@ std::vector<DeviceInfo> DraftNodeDevices(const std::string& nodeId) {
     std::vector<DeviceInfo> out;
     SessionCaches* caches = CurrentCaches();
     std::vector<DistrictInfo> districts;
-    if (!caches || caches->LockDeviceTree(districts) != 1) return out;
-    if (const DistrictInfo* district = FindDistrict(districts, nodeId)) {
-        CollectAll({*district}, out);
-        return out;
-    }
-    std::vector<DeviceInfo> all;
-    CollectAll(districts, all);
-    for (const DeviceInfo& d : all)
+    if (!caches || caches->LockDeviceTree(districts) != DeviceTreeState::Ready) return out;
+    if (const DistrictInfo* district = FindDistrict(districts, nodeId)) return DevicesUnder(*district);
+    ForEachDevice(districts, [&](const DeviceInfo& d) {
         if (d.value == nodeId) out.push_back(d);
+        return false;
+    });
     return out;
 }
 

@@ -13,7 +13,7 @@
 #include "platform/mfc/afxwin.h"
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
-#include "shell/DeviceTreeFollower.h"
+#include "shell/PageDeviceTree.h"
 #include "video/plixGridWnd.h"
 #include "widgets/plixLabel.h"
 
@@ -68,7 +68,8 @@ protected:
     BOOL OnInitDialog() override;
 };
 
-// Tree item texts written by the panel: the state after the item's own name.
+// Tree item states written by the panel: a device's beside its items (the tree's state text),
+// a decoder channel's after the item's own name.
 class TVWallTreeReflect : public viewMsgCB {
 public:
     explicit TVWallTreeReflect(CEquipmentTree& tree) : m_tree(tree) {}
@@ -160,19 +161,14 @@ protected:
     afx_msg LRESULT OnPolling(WPARAM wp, LPARAM lp);
     // Device changes and reloads of the session's tree, written into the built tree.
     afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
-    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
     void LayoutBottom(int cx, int cy) override;
 
 private:
-    // Fills the tree from the cached one; false while it loads or when it failed ("获取设备树失败").
-    bool FillTree();
-    void ShowPlaceholder(const wchar_t* text);
     void Push();
     void TogglePolling();
     void ShowPolling(bool running);
-    bool m_filled = false;
-    std::unique_ptr<DeviceTreeFollower> m_follower;   // made with the tree
+    PageDeviceTree m_pageTree;   // over the base's tree, which outlives it
 };
 
 // The devices of a tree node saved with a draft: a district key or a device number.

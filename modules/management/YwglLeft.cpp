@@ -17,18 +17,30 @@
 #include "video/CCreateGifDlg.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
+#include "widgets/plixTabPanel.h"
 
 BEGIN_MESSAGE_MAP(CYWGLDlgLeft_Equipment, plixDialog)
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_YWGL_MAKE_GIF, &CYWGLDlgLeft_Equipment::OnMakeGif)
     ON_WM_CONTEXTMENU()
     ON_COMMAND(ID_YWGL_TREE_DOWNLOAD, &CYWGLDlgLeft_Equipment::OpenRecentDownloads)
-    ON_WM_DESTROY()
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CYWGLDlgLeft_Equipment::OnReceiverResult)
+    ON_MESSAGE(MSG_TAB_SELECTED, &CYWGLDlgLeft_Equipment::OnTabSelected)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The playback tree's form; recorders are kinds of their own.
+PageTreeSpec BusinessTreeSpec() {
+    PageTreeSpec spec = PageTreeSpec::RecordingsForm();
+    spec.options.recorders = true;
+    return spec;
+}
+
+}  // namespace
+
 CYWGLDlgLeft_Equipment::CYWGLDlgLeft_Equipment(CPanelView* view)
-    : plixDialog(IDD_YWGL_LEFT, nullptr), m_view(view) {}
+    : plixDialog(IDD_YWGL_LEFT, nullptr), m_view(view), m_pageTree(m_tree, BusinessTreeSpec()) {}
 
 CYWGLDlgLeft_Equipment::~CYWGLDlgLeft_Equipment() = default;
 
@@ -54,8 +66,10 @@ BOOL CYWGLDlgLeft_Equipment::OnInitDialog() {
     m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, box, this, IDC_YWGL_TREE);
     m_tree.InitImageList();
     ::SendMessageW(::GetDlgItem(m_hWnd, IDC_YWGL_SEARCH), EM_SETCUEBANNER, TRUE, LPARAM(L"请输入关键字"));
-    m_treeReceiver.SetOwner(m_hWnd);
-    FillFromCaches();
+    m_pageTree.onState = [this](DeviceTreeState state) {
+        SetDlgItemText(IDC_YWGL_STATUS, state == DeviceTreeState::Loading ? L"设备树数据正在获取中" : L"");
+    };
+    m_pageTree.Start(m_hWnd);
     return TRUE;
 }
 
@@ -70,39 +84,13 @@ void CYWGLDlgLeft_Equipment::OnSize(UINT type, int cx, int cy) {
     if (CWnd* w = GetDlgItem(IDC_YWGL_MAKE_GIF)) w->MoveWindow(pad, cy - button - pad, cx - 2 * pad, button);
 }
 
-void CYWGLDlgLeft_Equipment::FillFromCaches() {
-    SessionCaches* caches = CurrentCaches();
-    if (!caches) return;
-    std::vector<DistrictInfo> districts;
-    int state = caches->LockDeviceTree(districts);
-    if (state == 0 && !m_listening) {
-        // Still loading: the holder tells this page when it is done.
-        m_listening = caches->GetDeviceTree(&m_treeReceiver, true) >= 0;
-        m_treeReceiver.Reset();
-    }
-    SetDlgItemText(IDC_YWGL_STATUS, state == 0 ? L"设备树数据正在获取中" : L"");
-    if (state == 1) FillTree(districts);
+LRESULT CYWGLDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
+    m_pageTree.Handle(reinterpret_cast<Receiver*>(wp));
+    return 0;
 }
 
-void CYWGLDlgLeft_Equipment::FillTree(const std::vector<DistrictInfo>& districts) {
-    m_tree.DeleteAllItems();
-    m_tree.ReleaseNodeData();
-    DeviceTreeOptions options;
-    options.recorders = true;
-    FillDeviceTree(m_tree, nullptr, districts, options);
-    ExpandAll(m_tree.GetRootItem());
-}
-
-void CYWGLDlgLeft_Equipment::ExpandAll(HTREEITEM first) {
-    for (HTREEITEM item = first; item; item = m_tree.GetNextSiblingItem(item)) {
-        m_tree.Expand(item, TVE_EXPAND);
-        ExpandAll(m_tree.GetChildItem(item));
-    }
-}
-
-LRESULT CYWGLDlgLeft_Equipment::OnReceiverResult(WPARAM, LPARAM) {
-    m_treeReceiver.Reset();
-    FillFromCaches();
+LRESULT CYWGLDlgLeft_Equipment::OnTabSelected(WPARAM, LPARAM) {
+    m_pageTree.Refresh();
     return 0;
 }
 
@@ -130,12 +118,8 @@ HTREEITEM CYWGLDlgLeft_Equipment::FindNext() {
     GetDlgItemText(IDC_YWGL_SEARCH, keyword);
     keyword.Trim();
     if (keyword.IsEmpty() || !m_tree.m_hWnd) return nullptr;
-    HTREEITEM found = m_tree.FindNextItem(keyword, false, true, false, m_tree.GetSelectedItem());
+    HTREEITEM found = m_tree.FindAndSelect(keyword);   // a device found shows its GIFs, as a click does
     WriteRunLog(L"business management: 查找 %s：%s", keyword.GetString(), found ? L"找到" : L"没有");
-    if (found) {
-        m_tree.SelectItem(found);   // a device found shows its GIFs, as a click does
-        m_tree.EnsureVisible(found);
-    }
     return found;
 }
 
@@ -236,13 +220,4 @@ void CYWGLDlgLeft_Equipment::OpenGifDialog() {
     ywgl::AddDeviceGif(CurrentSession().userName, gif, GifFolder());
     if (m_view && m_view->Dispatcher() && m_view->Dispatcher()->PanelWindow())
         ::SendMessageW(m_view->Dispatcher()->PanelWindow(), ywgl::MSG_YWGL_SHOW_GIFS, 0, LPARAM(&gif.devNum));
-}
-
-void CYWGLDlgLeft_Equipment::OnDestroy() {
-    if (m_listening)
-        if (SessionCaches* caches = CurrentCaches()) caches->DetachDeviceListeners(&m_treeReceiver);
-    m_listening = false;
-    m_treeReceiver.SetOwner(nullptr);
-    m_treeReceiver.Reset();
-    plixDialog::OnDestroy();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// CYWGLDlgLeft_Equipment: the business management module's device page. It lists the cached
-// device tree, which the search field searches by name; a click on a device shows that
+// CYWGLDlgLeft_Equipment: the business management module's device page. It shows the
+// session's device tree with its phone users, following it as the playback tree does, which
+// the search field searches by name; a click on a device shows that
 // device's GIFs in the list pane; "GIF制作" or a double-click opens the GIF creation dialog,
 // and a GIF made joins the device's list. The tree menu's "最近录像文件下载" opens the batch
 // download of the device's recent recordings, which feeds the session's recording downloads
@@ -13,7 +14,7 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "shell/LeftPanelPages.h"
-#include "shell/PanelReceivers.h"
+#include "shell/PageDeviceTree.h"
 #include "widgets/plixDialog.h"
 
 class CCreateGifDlg;
@@ -25,9 +26,8 @@ public:
 
     BOOL Build(CWnd* parent);
     CEquipmentTree& Tree() { return m_tree; }
-    // Rebuilds the tree from district records (the cached tree when none are given).
-    void FillTree(const std::vector<DistrictInfo>& districts);
-    void FillFromCaches();
+    // Shows these districts as a reload of the session's tree would.
+    void FillTree(const std::vector<DistrictInfo>& districts) { m_pageTree.Show(districts); }
     // What a click on item does: a device's GIFs go to the list pane.
     void ShowDeviceOf(HTREEITEM item);
     void OpenGifDialog();
@@ -56,16 +56,14 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnMakeGif();
     afx_msg void OnContextMenu(CWnd* wnd, CPoint pt);
-    afx_msg void OnDestroy();
     afx_msg LRESULT OnReceiverResult(WPARAM wp, LPARAM lp);
+    afx_msg LRESULT OnTabSelected(WPARAM wp, LPARAM lp);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ExpandAll(HTREEITEM first);
     HTREEITEM ItemAtCursor();
 
     CPanelView* m_view;                 // the LEFT view; its dispatcher knows the panel window
     CEquipmentTree m_tree;
-    PanelReceiver m_treeReceiver;       // hears a device tree that was still loading
-    bool m_listening = false;
+    PageDeviceTree m_pageTree;
 };

@@ -37,37 +37,17 @@ constexpr UINT kIgnoreTime = 1189;
 constexpr UINT kSearchButton = 1054;
 constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // the span search's failure is told
 constexpr int kSpanPageSize = 50;
-constexpr UINT_PTR kFillTimer = 54010;
 constexpr int kSearchRepeatSec = 10;
 constexpr int kQueryTimeoutSec = 20;
-
-// Playback lists phone users with their uploads beside the devices; online ones first, as
-// device changes keep them.
-DeviceTreeOptions TreeOptions() {
-    DeviceTreeOptions options;
-    options.accounts = AccountNodes::InDistrict;
-    options.onlineFirst = true;
-    options.phoneDevicesAsUsers = true;
-    return options;
-}
-
-void ExpandDistricts(CEquipmentTree& tree, HTREEITEM item) {
-    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
-        EquipNodeData* node = tree.NodeData(child);
-        if (!node || node->kind != EquipNodeKind::District) continue;
-        tree.Expand(child, TVE_EXPAND);
-        ExpandDistricts(tree, child);
-    }
-}
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(PlaybackTreePage, CDialog)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
-    ON_WM_TIMER()
     ON_MESSAGE(MSG_SPAN_SEARCH_DONE, &PlaybackTreePage::OnSearchDone)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &PlaybackTreePage::OnActiveDevice)
+    ON_MESSAGE(MSG_TAB_SELECTED, &PlaybackTreePage::OnTabSelected)
 END_MESSAGE_MAP()
 
 PlaybackTreePage::~PlaybackTreePage() {
@@ -77,18 +57,21 @@ PlaybackTreePage::~PlaybackTreePage() {
 }
 
 PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
-    : PaneDialog(IDD_PLAYBACK_TREE), m_panel(panel), m_view(view), m_follower(m_tree, TreeOptions()) {}
+    : PaneDialog(IDD_PLAYBACK_TREE),
+      m_panel(panel),
+      m_view(view),
+      m_pageTree(m_tree, PageTreeSpec::RecordingsForm()) {}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                        CRect(0, 0, 100, 100), this, kTreeId))
         return FALSE;
-    if (Fill() <= 0) {
-        // The session's tree may still be loading: look again until it is there.
-        m_tree.SelectItem(m_tree.InsertItem(L"正在准备数据"));
-        SetTimer(kFillTimer, 1000, nullptr);
-    }
+    // A tree with a selection takes the keyboard at once, whatever it shows.
+    m_pageTree.onState = [this](DeviceTreeState) {
+        if (!m_tree.GetSelectedItem() && m_pageTree.Root()) m_tree.SelectItem(m_pageTree.Root());
+    };
+    m_pageTree.Start(m_hWnd);
     time_t now = time(nullptr);
     // Playback looks back one day; media management's uploads start at today 00:00.
     if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
@@ -118,11 +101,7 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
 
 LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     auto* receiver = reinterpret_cast<Receiver*>(wParam);
-    TreeChangeResult changed;
-    if (m_follower.Handle(receiver, &changed)) {
-        if (changed.countsChanged) m_tree.UpdateRootCounts(CurrentSession().tenantName);
-        return 0;
-    }
+    if (m_pageTree.Handle(receiver)) return 0;
     if (receiver == &m_spanWaiter) {
         m_spanWaiter.Reset();                      // the records are the holder's
         SpanSearchEnded();
@@ -138,19 +117,14 @@ LRESULT PlaybackTreePage::OnActiveDevice(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-HTREEITEM PlaybackTreePage::FindDevice(HTREEITEM item, const std::string& deviceNum) {
-    for (; item; item = m_tree.GetNextSiblingItem(item)) {
-        EquipNodeData* node = m_tree.NodeData(item);
-        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
-        if (device && device->value == deviceNum) return item;
-        if (HTREEITEM inside = FindDevice(m_tree.GetChildItem(item), deviceNum)) return inside;
-    }
-    return nullptr;
+LRESULT PlaybackTreePage::OnTabSelected(WPARAM, LPARAM) {
+    m_pageTree.Refresh();
+    return 0;
 }
 
 bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
-    if (!m_tree.GetCount() || !m_tree.NodeData(m_tree.GetRootItem())) Fill();
-    HTREEITEM item = FindDevice(m_tree.GetRootItem(), deviceNum);
+    if (!m_pageTree.Built()) m_pageTree.Refresh();
+    HTREEITEM item = m_tree.FindDeviceItem(deviceNum);
     if (!item) return false;
     m_tree.SelectItem(item);
     m_tree.EnsureVisible(item);
@@ -160,34 +134,6 @@ bool PlaybackTreePage::SelectDevice(const std::string& deviceNum) {
 int PlaybackTreePage::SelectDeviceAndSearch(const std::string& deviceNum) {
     if (!SelectDevice(deviceNum)) return -1;
     return QuickSearch(deviceNum);
-}
-
-int PlaybackTreePage::Fill() {
-    SessionCaches* caches = CurrentCaches();
-    std::vector<DistrictInfo> tree;
-    if (!caches || caches->LockDeviceTree(tree) != 1) return 0;
-    // Built aside from the session's copy; the searched bindings stay with the page.
-    m_tree.DeleteAllItems();
-    m_tree.ReleaseNodeData();
-    EquipNodeData* rootNode = m_tree.AllocNodeData();
-    rootNode->kind = EquipNodeKind::Root;
-    HTREEITEM root = m_tree.InsertNode(L"", rootNode);
-    FillDeviceTree(m_tree, root, tree, TreeOptions());
-    m_tree.UpdateRootCounts(CurrentSession().tenantName);
-    ExpandDistricts(m_tree, root);
-    m_tree.Expand(root, TVE_EXPAND);
-    m_follower.Follow(m_hWnd, *caches, root);
-    // A tree with a selection takes the keyboard at once.
-    m_tree.SelectItem(root);
-    return static_cast<int>(tree.size());
-}
-
-void PlaybackTreePage::OnTimer(UINT_PTR id) {
-    if (id != kFillTimer) {
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (Fill() > 0) KillTimer(kFillTimer);
 }
 
 // The page passes the focus to its tree, not to the first time field (which would then show
@@ -257,14 +203,7 @@ void PlaybackTreePage::SetLocalMode(bool local) {
 bool PlaybackTreePage::FindInTree() {
     CString text;
     m_find.Edit().GetWindowText(text);
-    if (text.IsEmpty()) return false;
-    HTREEITEM previous = m_tree.GetSelectedItem();
-    HTREEITEM found = m_tree.FindNextItem(text, false, true, false, previous ? previous : m_tree.GetRootItem());
-    if (!found) return false;
-    if (previous && previous != found && m_tree.ItemHasChildren(previous)) m_tree.Expand(previous, TVE_COLLAPSE);
-    m_tree.SelectItem(found);
-    m_tree.EnsureVisible(found);
-    return true;
+    return m_tree.FindAndSelect(text) != nullptr;
 }
 
 const DeviceInfo* PlaybackTreePage::SelectedDevice() {
@@ -272,26 +211,42 @@ const DeviceInfo* PlaybackTreePage::SelectedDevice() {
     return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
 }
 
+bool PlaybackTreePage::SelectedSearchable(DeviceInfo& out) {
+    if (const DeviceInfo* device = SelectedDevice()) {
+        out = *device;
+        return true;
+    }
+    EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
+    const AccountInfo* user =
+        node && node->kind == EquipNodeKind::PhoneUser ? node->As<AccountInfo>() : nullptr;
+    if (!user || !m_panel.Family().lxhf) return false;
+    out = DeviceInfo();
+    out.FromAccount(*user);
+    return true;
+}
+
 void PlaybackTreePage::OpenBatchDownload(const DeviceInfo& device) {
     RunRecentDownloads(device, this);
 }
 
 CMenu* PlaybackTreePage::BuildTreeMenu(CMenu& menu) {
-    if (!SelectedDevice() || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
+    DeviceInfo device;
+    if (!SelectedSearchable(device) || !menu.LoadMenu(IDR_PLAYBACK_TREE_MENU)) return nullptr;
     return menu.GetSubMenu(0);
 }
 
 BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    DeviceInfo selected;
     switch (LOWORD(wParam)) {
     case ID_PLAYBACK_TREE_SPAN:
-        if (const DeviceInfo* device = SelectedDevice()) QuickSearch(device->value, true);
+        if (SelectedSearchable(selected)) QuickSearch(selected.value, true);
         return TRUE;
     case ID_PLAYBACK_TREE_CLOSE:
-        if (const DeviceInfo* device = SelectedDevice())
-            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(device), 0);
+        if (SelectedSearchable(selected))
+            m_panel.Command(kCmdStopDevice, reinterpret_cast<UINT_PTR>(&selected), 0);
         return TRUE;
     case ID_PLAYBACK_TREE_BATCH:
-        if (const DeviceInfo* device = SelectedDevice()) OpenBatchDownload(*device);
+        if (SelectedSearchable(selected)) OpenBatchDownload(selected);
         return TRUE;
     case kIgnoreTime:
         // Without time limits the two pickers have nothing to say.
@@ -324,16 +279,24 @@ BOOL PlaybackTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
-    const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
     if (!node) {
         ShowMessageDlg(L"错误！", L"请选择设备节点！", true);
         return TRUE;
     }
-    if (!device) {
+    DeviceInfo device;
+    if (node->kind == EquipNodeKind::Device && !node->As<DeviceInfo>()) {
+        ShowMessageDlg(L"错误！", L"获取设备数据出错，请刷新设备树后重新尝试", true);
+        return TRUE;
+    }
+    if (node->kind == EquipNodeKind::PhoneUser && !node->As<AccountInfo>()) {
+        ShowMessageDlg(L"错误！", L"获取用户数据出错，请刷新设备树后重新尝试", true);
+        return TRUE;
+    }
+    if (!SelectedSearchable(device)) {
         ShowMessageDlg(L"错误！", L"请选择设备或者用户节点！", true);
         return TRUE;
     }
-    SpanSearch(device->value, StartText(), EndText());
+    SpanSearch(device.value, StartText(), EndText());
     return TRUE;
 }
 
@@ -379,7 +342,7 @@ int PlaybackTreePage::UploadSearch(const DeviceInfo& phone) {
 int PlaybackTreePage::SpanSearch(const std::string& deviceNum, const std::string& start, const std::string& end) {
     SessionCaches* caches = CurrentCaches();
     DeviceInfo device;
-    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
+    if (!caches || !caches->FindDeviceOrUser(deviceNum, device)) return -1;
     if (!start.empty() && ParseDateTime(start.c_str()) >= ParseDateTime(end.c_str())) {
         ShowMessageDlg(L"提示", L"开始时间必须小于结束时间", false);
         return -1;
@@ -454,9 +417,9 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         return CDialog::OnNotify(wParam, lParam, result);
     }
     if (header->idFrom == kTreeId && (header->code == static_cast<UINT>(NM_DBLCLK) || enter)) {
-        EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
-        const DeviceInfo* device = node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
-        if (device) QuickSearch(device->value);
+        DeviceInfo device;
+        if (!m_pageTree.RetryIfFailed(m_tree.GetSelectedItem()) && SelectedSearchable(device))
+            QuickSearch(device.value);
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, result);
@@ -465,8 +428,9 @@ BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     SessionCaches* caches = CurrentCaches();
     DeviceInfo device;
-    if (!caches || !caches->FindDevice(deviceNum, device)) return -1;
-    if (device.cloudStorageType != 1) {
+    if (!caches || !caches->FindDeviceOrUser(deviceNum, device)) return -1;
+    // A phone user's recordings are what the phone uploaded: it has no cloud space to check.
+    if (device.deviceType != DeviceInfo::kPhoneType && device.cloudStorageType != 1) {
         ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
         return -1;
     }
@@ -539,11 +503,5 @@ void PlaybackTreePage::OnCommandResult(int, void* payload, int state) {
     case 11: text = L"回放失败"; break;
     default: return;
     }
-    m_stateTexts[binding->device.value] = text;
-    m_tree.SetDeviceMark(binding->device.deviceId, state, text);
-}
-
-CString PlaybackTreePage::StateTextOf(const std::string& deviceNum) const {
-    auto it = m_stateTexts.find(deviceNum);
-    return it == m_stateTexts.end() ? CString() : it->second;
+    m_tree.SetStateText(binding->device.value, text);
 }

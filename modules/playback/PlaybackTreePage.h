@@ -10,7 +10,7 @@
 #include "shell/CEquipmentTree.h"
 #include "shell/CPanelView.h"
 #include "shell/DeviceTreeCache.h"
-#include "shell/DeviceTreeFollower.h"
+#include "shell/PageDeviceTree.h"
 #include "shell/PanelReceivers.h"
 #include "video/RecordBinding.h"
 #include "video/RecordSearch.h"
@@ -18,16 +18,15 @@
 
 class PlaybackPanel;
 
-// The device tree page: districts and devices from the session's tree; a double click on a
-// device searches its recordings of the last day and plays them on the ruler.
+// The device tree page: districts, devices and phone users from the session's tree, followed
+// in place; a double click on a device (in playback also on a phone user) searches its
+// recordings of the last day and plays them on the ruler.
 // (template 132; the tree is made in code over the top of the page)
 class PlaybackTreePage : public PaneDialog, public viewMsgCB {
 public:
     PlaybackTreePage(PlaybackPanel& panel, CPanelView* view);
     ~PlaybackTreePage() override;
     BOOL CreatePage(CWnd* parent);
-    // Rebuilds the tree aside from the session's copy; bindings of devices stay with the page.
-    int Fill();
     // The quick search of a device; 0 when a recording was sent to the grid. The span dialog
     // picks the span unless one was kept; askSpan drops a kept span, so the dialog shows.
     int QuickSearch(const std::string& deviceNum, bool askSpan = false);
@@ -36,7 +35,7 @@ public:
     CEquipmentTree& Tree() { return m_tree; }
     // The reflector: the text beside the device that a window plays.
     void OnCommandResult(int command, void* payload, int state) override;
-    CString StateTextOf(const std::string& deviceNum) const;
+    CString StateTextOf(const std::string& deviceNum) const { return m_tree.StateText(deviceNum); }
     // The span search of a device (empty texts: no time limits): page 1 of the recordings,
     // asked through the session's recording holder, whose listener the record list is; -1
     // when refused or not sent.
@@ -49,9 +48,13 @@ public:
     bool Searching() const { return m_gate.Busy(); }
     // The device node selected in the tree, or null.
     const DeviceInfo* SelectedDevice();
+    // What the searches take of the selected node: a device's record or, in playback, a phone
+    // user's made into one (type 300). False for any other node.
+    bool SelectedSearchable(DeviceInfo& out);
     // The modal batch download of a device's recent recordings.
     void OpenBatchDownload(const DeviceInfo& device);
-    // Selects the first device node with the number in display order; false when none.
+    // Selects the first device or phone user node with the number in display order; false
+    // when none.
     bool SelectDevice(const std::string& deviceNum);
     // The hand-over from video browsing: the device selected and its quick search run.
     int SelectDeviceAndSearch(const std::string& deviceNum);
@@ -69,10 +72,10 @@ public:
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg LRESULT OnSearchDone(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnActiveDevice(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTabSelected(WPARAM, LPARAM);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The page takes no focus when it is made: a focused time field would show only its end.
@@ -83,7 +86,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    HTREEITEM FindDevice(HTREEITEM first, const std::string& deviceNum);
     // The span search's answer came: the gate is given back and a failure told.
     void SpanSearchEnded();
     void LayOut(int cx, int cy);
@@ -95,9 +97,8 @@ private:
     PlaybackPanel& m_panel;
     CPanelView* m_view;
     CEquipmentTree m_tree{6};
-    DeviceTreeFollower m_follower;                  // keeps m_tree in step with the session
+    PageDeviceTree m_pageTree;                      // fills m_tree and keeps it in step with the session
     std::map<std::string, Searched> m_searched;     // by device number
-    std::map<std::string, CString> m_stateTexts;
     CWnd m_start, m_end;                            // date-time pickers
     CButton m_ignore, m_searchButton;
     SearchGate m_gate;

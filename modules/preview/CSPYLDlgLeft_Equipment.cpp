@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr const wchar_t* kTreeFailed = L"获取设备树失败,双击重新获取";
-constexpr const wchar_t* kTreePreparing = L"正在准备数据";
+constexpr wchar_t kTreeFailed[] = L"获取设备树失败,双击重新获取";
 constexpr const wchar_t* kPatrolStart = L"启动轮测  ";
 constexpr const wchar_t* kPatrolStop = L"停止轮测  ";
 constexpr int kSearchHeightPx = 24;
@@ -34,6 +33,17 @@ constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messag
 
 // The patrol's minute, shortened by tests.
 UINT PatrolMinuteMs() { return TimerPeriodMs(L"LUMARIS_TEST_PATROL_MINUTE_MS", 60000); }
+
+// Districts with their devices and phone users, online ones first, under the tenant's counts;
+// a failed load is tried again by a double click on its text.
+PageTreeSpec PreviewTreeSpec() {
+    PageTreeSpec spec;
+    spec.options.accounts = AccountNodes::InDistrict;
+    spec.options.onlineFirst = true;
+    spec.rootText = PageTreeSpec::TenantRoot();
+    spec.failureText = kTreeFailed;
+    return spec;
+}
 
 std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     auto page = std::make_unique<CSPYLDlgLeft_Equipment>(view);
@@ -59,11 +69,11 @@ BEGIN_MESSAGE_MAP(CSPYLDlgLeft_Equipment, CDialog)
 END_MESSAGE_MAP()
 
 CSPYLDlgLeft_Equipment::CSPYLDlgLeft_Equipment(CPanelView* view)
-    : m_view(view), m_reflect(std::make_unique<SPYL_Equipment_CommandReflect>(this)) {}
+    : m_view(view),
+      m_reflect(std::make_unique<SPYL_Equipment_CommandReflect>(this)),
+      m_pageTree(m_tree, PreviewTreeSpec()) {}
 
 CSPYLDlgLeft_Equipment::~CSPYLDlgLeft_Equipment() {
-    m_treeReceiver.SetOwner(nullptr);
-    DetachFromAppReceivers(&m_treeReceiver);
     m_activeNode.SetOwner(nullptr);
     DetachFromAppReceivers(&m_activeNode);
     if (m_hWnd)
@@ -104,14 +114,16 @@ BOOL CSPYLDlgLeft_Equipment::OnInitDialog() {
     }
     if (CWnd* search = GetDlgItem(IDC_SPYL_SEARCH))
         search->SendMessage(EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"请输入关键字"));
-    m_treeReceiver.SetOwner(m_hWnd);
     m_activeNode.SetOwner(m_hWnd);
     if (SessionCaches* caches = CurrentCaches())
         if (caches->m_activeDeviceNode)
             caches->m_activeDeviceNode->AddListener(&m_activeNode);
-    if (SessionCaches* caches = CurrentCaches())
-        caches->GetDeviceTree(&m_treeReceiver, true);
-    RebuildTree();
+    m_pageTree.onFilled = [](const std::vector<DistrictInfo>&) {
+        CString stamp = spyl::NowText();
+        WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit start %s", static_cast<LPCWSTR>(stamp));
+        WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit end %s", static_cast<LPCWSTR>(stamp));
+    };
+    m_pageTree.Start(m_hWnd);
     return TRUE;
 }
 
@@ -133,9 +145,9 @@ void CSPYLDlgLeft_Equipment::OnDestroy() {
 }
 
 LRESULT CSPYLDlgLeft_Equipment::OnReceiverResult(WPARAM wp, LPARAM) {
-    if (reinterpret_cast<Receiver*>(wp) == &m_treeReceiver)
-        RebuildTree();
-    else if (reinterpret_cast<Receiver*>(wp) == &m_activeNode)
+    if (m_pageTree.Handle(reinterpret_cast<Receiver*>(wp)))
+        return 0;
+    if (reinterpret_cast<Receiver*>(wp) == &m_activeNode)
         OnActiveNode();
     return 0;
 }
@@ -159,66 +171,15 @@ void CSPYLDlgLeft_Equipment::Play(const DeviceInfo& device) {
     m_view->SendCommand(CMD_WATCH_PLAY, reinterpret_cast<UINT_PTR>(&device), spyl::kParamFromTree, m_reflect.get());
 }
 
-void CSPYLDlgLeft_Equipment::RebuildTree() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    CString stamp;
-    stamp.Format(L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit start %s", static_cast<LPCWSTR>(stamp));
-    std::vector<DistrictInfo> districts;
-    SessionCaches* caches = CurrentCaches();
-    int rc = caches ? caches->LockDeviceTree(districts) : -1;
-    if (HTREEITEM root = m_tree.GetRootItem())
-        m_tree.SaveExpandedState(root, m_expanded, 1);
-    m_tree.DeleteAllItems();
-    m_tree.ReleaseNodeData();
-    EquipNodeData* rootNode = m_tree.AllocNodeData();
-    rootNode->kind = EquipNodeKind::Root;
-    if (rc <= 0) {
-        m_tree.InsertNode(rc == 0 ? kTreePreparing : kTreeFailed, rootNode);
-        return;
-    }
-    HTREEITEM root = m_tree.InsertNode(L"", rootNode);
-    DeviceTreeOptions options;
-    options.accounts = AccountNodes::InDistrict;
-    options.onlineFirst = true;
-    FillDeviceTree(m_tree, root, districts, options);
-    m_tree.UpdateRootCounts(CurrentSession().tenantName);
-    m_tree.Expand(root, TVE_EXPAND);
-    m_tree.RestoreExpandedState(root, m_expanded);
-    WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit end %s", static_cast<LPCWSTR>(stamp));
-}
-
 const DeviceInfo* CSPYLDlgLeft_Equipment::SelectedDevice() const {
     EquipNodeData* node = m_tree.NodeData(m_tree.GetSelectedItem());
     return node && node->kind == EquipNodeKind::Device ? node->As<DeviceInfo>() : nullptr;
 }
 
-HTREEITEM CSPYLDlgLeft_Equipment::FindDeviceItem(const std::string& number) const {
-    std::vector<HTREEITEM> stack;
-    if (HTREEITEM root = m_tree.GetRootItem())
-        stack.push_back(root);
-    while (!stack.empty()) {
-        HTREEITEM item = stack.back();
-        stack.pop_back();
-        EquipNodeData* node = m_tree.NodeData(item);
-        if (node && node->kind == EquipNodeKind::Device)
-            if (const DeviceInfo* d = node->As<DeviceInfo>())
-                if (d->value == number)
-                    return item;
-        for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child))
-            stack.push_back(child);
-    }
-    return nullptr;
-}
-
 void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int) {
     spyl::TreeReflect reflect = spyl::TreeReflectOf(state);
-    if (HTREEITEM item = FindDeviceItem(device.value)) {
-        CString text = reflect.text;
-        text += AnsiToCString(device.name);
-        m_tree.SetItemText(item, text);
-    }
+    CString text = reflect.text;
+    m_tree.SetStateText(device.value, text.Trim());
     if (reflect.leavesPatrol && device.extraValue3 == 1)
         m_patrol.Leave(device.value);
 }
@@ -226,13 +187,9 @@ void CSPYLDlgLeft_Equipment::ShowState(int state, const DeviceInfo& device, int)
 void CSPYLDlgLeft_Equipment::PlaySelected() {
     WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #1\n");
     HTREEITEM item = m_tree.GetSelectedItem();
-    EquipNodeData* node = m_tree.NodeData(item);
-    if (node && node->kind == EquipNodeKind::Root && m_tree.GetItemText(item) == kTreeFailed) {
-        m_tree.SetItemText(item, kTreePreparing);
-        if (SessionCaches* caches = CurrentCaches())
-            caches->RefreshDeviceTree(&m_treeReceiver);
+    if (m_pageTree.RetryIfFailed(item))
         return;
-    }
+    EquipNodeData* node = m_tree.NodeData(item);
     WriteRunLog("CSPYLDlgLeft_Equipment OnTreeDBClick #2\n");
     std::unique_ptr<DeviceInfo> copy;
     if (node && node->kind == EquipNodeKind::Device && node->As<DeviceInfo>()) {
@@ -295,13 +252,8 @@ void CSPYLDlgLeft_Equipment::FindNext() {
     GetDlgItemText(IDC_SPYL_SEARCH, keyword);
     if (keyword.IsEmpty())
         return;
-    HTREEITEM start = m_tree.GetSelectedItem();
-    HTREEITEM found = m_tree.FindNextItem(keyword, false, true, false, start);
+    HTREEITEM found = m_tree.FindAndSelect(keyword);
     WriteRunLog(L"[SPYL] 查找 %s：%s", static_cast<LPCWSTR>(keyword), found ? L"找到" : L"没有");
-    if (found) {
-        m_tree.SelectItem(found);
-        m_tree.EnsureVisible(found);
-    }
 }
 
 BOOL CSPYLDlgLeft_Equipment::PreTranslateMessage(MSG* msg) {
@@ -447,12 +399,12 @@ void CSPYLDlgLeft_Equipment::DeviceCommand(UINT id, const DeviceInfo& device) {
 void CSPYLDlgLeft_Equipment::EditDevice(UINT id, const DeviceInfo& device) {
     std::vector<DistrictInfo> tree;
     SessionCaches* caches = CurrentCaches();
-    if (!caches || caches->LockDeviceTree(tree) <= 0)
+    if (!caches || caches->LockDeviceTree(tree) != DeviceTreeState::Ready)
         return;
     bool done = id == IDM_TREE_RENAME_DEVICE ? spyl::RenameDevice(device.value, device.name)
                                              : spyl::MoveDevice(device.value, device.districtValue, tree);
     if (done)
-        caches->RefreshDeviceTree(&m_treeReceiver);
+        caches->RefreshDeviceTree(nullptr);   // the page's tree follows the reload in place
 }
 
 void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
@@ -461,7 +413,7 @@ void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
         return;
     std::vector<DistrictInfo> tree;
     SessionCaches* caches = CurrentCaches();
-    if (!caches || caches->LockDeviceTree(tree) <= 0)
+    if (!caches || caches->LockDeviceTree(tree) != DeviceTreeState::Ready)
         return;
     std::string point = node->DistrictKey();
     EquipNodeData* parent = m_tree.NodeData(m_tree.GetParentItem(item));
@@ -484,7 +436,7 @@ void CSPYLDlgLeft_Equipment::DistrictCommand(UINT id, HTREEITEM item) {
         return;
     }
     if (done)
-        caches->RefreshDeviceTree(&m_treeReceiver);
+        caches->RefreshDeviceTree(nullptr);   // the page's tree follows the reload in place
 }
 
 void CSPYLDlgLeft_Equipment::TogglePatrol() {

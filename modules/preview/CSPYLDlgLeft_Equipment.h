@@ -12,6 +12,7 @@
 #include "api/Records_District.h"
 #include "modules/preview/SpylRules.h"
 #include "shell/CEquipmentTree.h"
+#include "shell/PageDeviceTree.h"
 #include "shell/CPanelView.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/PanelReceivers.h"
@@ -38,9 +39,6 @@ public:
     CEquipmentTree& Tree() { return m_tree; }
     bool IsTouring() const override { return m_patrol.Running(); }
     const spyl::PatrolPlan& Patrol() const { return m_patrol; }
-    // Builds the tree from the session's cached districts (the failure root when the last load
-    // failed, "正在准备数据" while one runs).
-    void RebuildTree();
     // Plays the selected device as a double-click does.
     void PlaySelected();
     // The selected device was dropped on a window (which the drop selected): asks its address
@@ -49,8 +47,9 @@ public:
     void StartPatrol();
     void StopPatrol();
     void RunPatrolPass();
+    // A play's outcome beside the device's items (they keep it over refreshes and reloads).
     void ShowState(int state, const DeviceInfo& device, int window);
-    HTREEITEM FindDeviceItem(const std::string& number) const;
+    HTREEITEM FindDeviceItem(const std::string& number) { return m_tree.FindDeviceItem(number); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -84,14 +83,13 @@ private:
     CPanelView* m_view;                        // the LEFT view: SendCommand goes to the panel
     std::unique_ptr<SPYL_Equipment_CommandReflect> m_reflect;
     CEquipmentTree m_tree;
-    PanelReceiver m_treeReceiver;
+    PageDeviceTree m_pageTree;
     PanelReceiver m_activeNode;                // the application's active device node (action 4: play)
     plixMiniTool m_tool;
     spyl::PatrolPlan m_patrol;
     int m_patrolMinutes = 1;
     bool m_passRunning = false;
     bool m_stopRequested = false;
-    std::set<std::string> m_expanded;
 };
 
 // Puts the device page's factory into the left tab panels' table (once).

@@ -7,10 +7,12 @@
 #include "common/TextConvert.h"
 #include "common/TimerPeriod.h"
 #include "modules/preview/SpylIds.h"
+#include "modules/preview/SpylRules.h"
 #include "resources/spylright_res.h"
 #include "shell/AppMessages.h"
 #include "shell/CPanelView.h"
 #include "shell/DeviceTreeFill.h"
+#include "shell/PageDeviceTree.h"
 #include "shell/LeftTabPanel.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
@@ -48,14 +50,6 @@ public:
     }
     void Detach(Receiver* receiver) override { DetachFromAppReceivers(receiver); }
 };
-
-CString NowText() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    CString text;
-    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    return text;
-}
 
 }  // namespace
 
@@ -213,17 +207,28 @@ LRESULT SpylTreePage::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     return SkinnedPage::WindowProc(message, wp, lp);
 }
 
+namespace {
+
+// Online users lead, as the list puts them.
+DeviceTreeOptions AccountTreeOptions() {
+    DeviceTreeOptions options;
+    options.onlineFirst = true;
+    return options;
+}
+
+}  // namespace
+
 CSPYLDlgLeft_Account::CSPYLDlgLeft_Account(CPanelView* view, SpylPageSource* source)
-    : SpylTreePage(IDD_SPYL_ACCOUNT, view, source) {}
+    : SpylTreePage(IDD_SPYL_ACCOUNT, view, source), m_follower(m_tree, AccountTreeOptions()) {}
 
 CSPYLDlgLeft_Account::~CSPYLDlgLeft_Account() {
-    m_changes.SetOwner(nullptr);
-    m_source->Detach(&m_changes);
+    m_follower.ReportTo(nullptr);
+    m_source->Detach(&m_follower.Changes());
 }
 
 BOOL CSPYLDlgLeft_Account::OnInitDialog() {
     SpylTreePage::OnInitDialog();
-    m_changes.SetOwner(m_hWnd);
+    m_follower.ReportTo(m_hWnd);
     return TRUE;
 }
 
@@ -239,27 +244,21 @@ void CSPYLDlgLeft_Account::Reload() {
     int got = m_source->CopyTalkUsers(&m_receiver);
     if (got == 1) {
         Build(true);
-        m_built = true;
+        m_follower.Applying(true);
     } else if (got < 0) {
         Build(false);
     } else if (!m_tree.GetRootItem()) {
-        m_tree.InsertNode(L"正在准备数据", m_tree.AllocNodeData());
+        m_tree.InsertNode(kTreeLoadingText, m_tree.AllocNodeData());
     }
-    m_source->ListenToChanges(&m_changes);
+    m_source->ListenToChanges(&m_follower.Changes());
 }
 
-void CSPYLDlgLeft_Account::OnOtherResult(Receiver* receiver) {
-    if (receiver != &m_changes || !m_changes.IsSuccess() || !m_built)
-        return;
-    DeviceTreeOptions options;
-    options.onlineFirst = true;   // online users lead, as the list puts them
-    ApplyDeviceChanges(m_tree, DeviceChangesOf(m_changes), options);
-}
+void CSPYLDlgLeft_Account::OnOtherResult(Receiver* receiver) { m_follower.Handle(receiver); }
 
 void CSPYLDlgLeft_Account::OnResult(Receiver* receiver) {
     if (receiver->IsSuccess()) {
         Build(true);
-        m_built = true;
+        m_follower.Applying(true);
     }
 }
 
@@ -278,7 +277,7 @@ void CSPYLDlgLeft_ClassPlan::OnClassTimer() {
 }
 
 void CSPYLDlgLeft_ClassPlan::Build(bool loaded) {
-    CString start = NowText();
+    CString start = spyl::NowText();
     WriteRunLog(L"#### 设备树 plixTreeCtrlItemsInit2 start %s", static_cast<LPCWSTR>(start));
     std::vector<TodayClassInfo> classes;
     for (TodayClassInfo* c : m_receiver.ItemsOf<TodayClassInfo>())

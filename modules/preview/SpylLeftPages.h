@@ -10,6 +10,7 @@
 #include "modules/preview/SpylPageTrees.h"
 #include "platform/mfc/afxwin.h"
 #include "shell/CEquipmentTree.h"
+#include "shell/DeviceTreeFollower.h"
 #include "shell/PanelReceivers.h"
 #include "shell/SkinnedPage.h"
 
@@ -78,14 +79,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnResult(Receiver* receiver) override;
-    // Phone users' name and online changes between list results: texts change, and a user who
-    // comes online moves up into the leading online run (going offline, down out of it).
+    // Phone users' name and online changes between list results, through the one follower:
+    // texts change, and a user who comes online moves up into the leading online run (going
+    // offline, down out of it).
     void OnOtherResult(Receiver* receiver) override;
 
 private:
     void Build(bool loaded);
-    bool m_built = false;
-    PanelReceiver m_changes;
+    DeviceTreeFollower m_follower;   // the session's phone-user changes, applied to m_tree
 };
 
 class CSPYLDlgLeft_ClassPlan : public SpylTreePage {

@@ -91,6 +91,14 @@ CString SaveFileName(const CString& folder, const CString& deviceName, const SYS
     return PathInsideFolder(folder, path) ? path : CString();
 }
 
+CString NowText() {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    CString text;
+    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
 bool ParsePatrolMinutes(const CString& text, int* minutes) {
     CString t = text;
     t.Trim();

@@ -73,6 +73,9 @@ TreeReflect TreeReflectOf(int state);
 CString SaveFileName(const CString& folder, const CString& deviceName, const SYSTEMTIME& now, DWORD tick,
                      const wchar_t* extension);
 
+// The local time as the tree pages' run-log lines give it: "%Y-%m-%d %H:%M:%S".
+CString NowText();
+
 // The patrol edit's minutes: 1-240, else false.
 bool ParsePatrolMinutes(const CString& text, int* minutes);
 

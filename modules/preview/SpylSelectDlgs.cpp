@@ -11,9 +11,9 @@ namespace {
 constexpr int kMarginPx = 10;
 constexpr int kButtonRowPx = 44;
 
-int CacheDistricts(std::vector<DistrictInfo>& out) {
+bool CacheDistricts(std::vector<DistrictInfo>& out) {
     SessionCaches* caches = CurrentCaches();
-    return caches ? caches->LockDeviceTree(out) : -1;
+    return caches && caches->LockDeviceTree(out) == DeviceTreeState::Ready;
 }
 
 class SessionGroups : public BusinessGroups {

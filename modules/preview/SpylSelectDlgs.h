@@ -29,7 +29,7 @@ private:
 };
 
 // Where the districts come from: the caches' copy, or a test's.
-using DistrictSource = int (*)(std::vector<DistrictInfo>& out);
+using DistrictSource = bool (*)(std::vector<DistrictInfo>& out);
 
 class SplyTreeSelect : public EquipDialogBase {
 public:

@@ -20,12 +20,6 @@ constexpr const wchar_t* kPointExists = L"监控点已经存在";
 std::string Narrow(const CString& text) { return WideToAnsi(text); }
 int Key(const std::string& value) { return std::atoi(value.c_str()); }
 
-void Walk(const std::vector<DistrictInfo>& tree, int depth, const std::function<bool(const DistrictInfo&, int)>& visit) {
-    for (const DistrictInfo& d : tree)
-        if (visit(d, depth))
-            Walk(d.children, depth + 1, visit);
-}
-
 std::vector<std::string> ChildNames(const std::vector<DistrictInfo>& children) {
     std::vector<std::string> out;
     for (const DistrictInfo& d : children)
@@ -111,19 +105,9 @@ CString EditFailureText(TreeEdit edit, const CString& reason) {
     return CString(kTexts[static_cast<int>(edit)]) + reason;
 }
 
-const DistrictInfo* FindDistrict(const std::vector<DistrictInfo>& tree, const std::string& value) {
-    const DistrictInfo* found = nullptr;
-    Walk(tree, 0, [&](const DistrictInfo& d, int) {
-        if (!found && d.value == value)
-            found = &d;
-        return !found;
-    });
-    return found;
-}
-
 std::vector<DistrictChoice> MoveTargets(const std::vector<DistrictInfo>& tree, const std::string& moving) {
     std::vector<DistrictChoice> out;
-    Walk(tree, 0, [&](const DistrictInfo& d, int depth) {
+    ForEachDistrictAtDepth(tree, [&](const DistrictInfo& d, int depth) {
         if (!moving.empty() && d.value == moving)
             return false;   // nor anything below it
         out.push_back({d.value, d.name, depth});

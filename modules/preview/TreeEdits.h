@@ -7,6 +7,7 @@
 
 #include "api/Records_District.h"
 #include "platform/CString.h"
+#include "shell/DistrictWalk.h"
 
 namespace spyl {
 
@@ -34,9 +35,6 @@ struct DistrictChoice {
     int depth = 0;
 };
 std::vector<DistrictChoice> MoveTargets(const std::vector<DistrictInfo>& tree, const std::string& moving);
-
-// One district of a tree by its key; null when absent.
-const DistrictInfo* FindDistrict(const std::vector<DistrictInfo>& tree, const std::string& value);
 
 // The edits. Each runs modally on the UI thread and returns true once the platform took it;
 // the caller then refreshes the device tree. tree: the districts as the caches hold them.

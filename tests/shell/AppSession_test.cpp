@@ -159,7 +159,7 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
     CHECK(app.Caches().RefreshDeviceTree(nullptr) == 1);
     CHECK(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree); }));
     std::vector<DistrictInfo> tree;
-    CHECK(app.Caches().LockDeviceTree(tree) == 1);
+    CHECK(app.Caches().LockDeviceTree(tree) == DeviceTreeState::Ready);
     CHECK(DeviceCount(tree) > 0);
 }
 
@@ -172,7 +172,7 @@ TEST_CASE("a change the cache does not know reloads the tree once and tells no c
     REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
     REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree); }));
     std::vector<DistrictInfo> tree;
-    REQUIRE(app.Caches().LockDeviceTree(tree) == 1);
+    REQUIRE(app.Caches().LockDeviceTree(tree) == DeviceTreeState::Ready);
     DeviceInfo known;
     for (const DistrictInfo& d : tree)
         if (known.value.empty())
@@ -228,7 +228,7 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     REQUIRE(app.GetSession().StartWorker());
 
     std::atomic<int> handled{0};
-    int handlerResult = -2;
+    DeviceTreeState handlerResult = DeviceTreeState::Loading;
     int handlerDevices = -1;
     int handlerCopy = -2;
     UiWindow window([&] {
@@ -254,7 +254,7 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
 
     // The reply is held: readers hear "a load runs" at once and see no part of a tree.
     std::vector<DistrictInfo> during;
-    CHECK(app.Caches().LockDeviceTree(during) == 0);
+    CHECK(app.Caches().LockDeviceTree(during) == DeviceTreeState::Loading);
     CHECK(during.empty());
     Counter reader;
     CHECK(app.Caches().GetDeviceTree(&reader, false) == 0);     // it listens now instead
@@ -266,7 +266,7 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     CHECK(frametest::WaitUntil([&] { return handled == 1 && reader.notified == 1; }));
     CHECK(listener.notified == 1);
     CHECK(listenerThread != uiThread);
-    CHECK(handlerResult == -1);                   // no tree: the call failed
+    CHECK(handlerResult == DeviceTreeState::Failed);                   // no tree: the call failed
 
     // A slow reply: the UI thread reads all along while the tree arrives and is delivered, and
     // sees either "a load runs" or the whole tree.
@@ -282,19 +282,20 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     int expected = -1;
     CHECK(frametest::WaitUntil([&] {
         std::vector<DistrictInfo> tree;
-        int r = app.Caches().LockDeviceTree(tree);
-        if (r == 0)
+        DeviceTreeState r = app.Caches().LockDeviceTree(tree);
+        if (r == DeviceTreeState::Loading)
             ++loading;
-        if (r == 1 && expected < 0)
+        bool ready = r == DeviceTreeState::Ready;
+        if (ready && expected < 0)
             expected = DeviceCount(tree);
-        if ((r != 1 && !tree.empty()) || (r == 1 && DeviceCount(tree) != expected))
+        if ((!ready && !tree.empty()) || (ready && DeviceCount(tree) != expected))
             ++partial;
         return handled == 2;
     }));
     CHECK(partial == 0);
     std::vector<DistrictInfo> after;
-    CHECK(app.Caches().LockDeviceTree(after) == 1);
-    CHECK(handlerResult == 1);
+    CHECK(app.Caches().LockDeviceTree(after) == DeviceTreeState::Ready);
+    CHECK(handlerResult == DeviceTreeState::Ready);
     CHECK(handlerCopy == 1);
     CHECK(handlerDevices == DeviceCount(after));
     CHECK(handlerDevices > 0);
@@ -343,7 +344,7 @@ TEST_CASE("the user-view notice waits for the worker; the session's end joins th
     CHECK(app.SessionEnded());
     // Everything reached through the application after the end is a harmless no.
     std::vector<DistrictInfo> tree;
-    CHECK(app.Caches().LockDeviceTree(tree) == -1);
+    CHECK(app.Caches().LockDeviceTree(tree) == DeviceTreeState::Failed);
     CHECK(app.Caches().RefreshDeviceTree(nullptr) == 0);
     app.Caches().DetachFromAppReceivers(&views);
 }

@@ -2,6 +2,8 @@
 
 #include "shell/DeviceTreeCache.h"
 
+#include <functional>
+
 namespace {
 
 DeviceInfo Device(const char* number, const char* name, int online) {
@@ -82,30 +84,85 @@ TEST_CASE("device changes: what counts as changed, and an unknown device asks fo
         polled.value = "d1";
         polled.devices = {Device("101", "西门", 0), Device(row.number, row.deviceName, row.online)};
         polled.devices[1].alarmStatus = row.alarm;
-        std::vector<DeviceInfo> devices;
-        std::vector<AccountInfo> accounts;
-        CHECK(CompareDeviceTree(roots, {polled}, ticks, now, devices, accounts, true) == row.result);
-        CHECK(devices.size() == row.changed);
+        PolledChanges changes;
+        CHECK(CompareDeviceTree(roots, {polled}, ticks, now, changes) == row.result);
+        CHECK(changes.devices.size() == row.changed);
     }
 }
 
 TEST_CASE("device changes: an empty cache, and account changes at the top level") {
     std::vector<DistrictInfo*> none;
-    std::vector<DeviceInfo> devices;
-    std::vector<AccountInfo> accounts;
-    CHECK(CompareDeviceTree(none, SampleTree(), {}, 0, devices, accounts, true) == 1);
+    PolledChanges changes;
+    CHECK(CompareDeviceTree(none, SampleTree(), {}, 0, changes) == 1);
 
     std::vector<DistrictInfo> cache = SampleTree();
     auto roots = Roots(cache);
     DistrictInfo polled;
     polled.value = "d1";
     polled.accountList = {Account(7, "8001", "张三", 0)};
-    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, devices, accounts, true) == 0);
-    CHECK(accounts.size() == 1);
+    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, changes) == 0);
+    CHECK(changes.accounts.size() == 1);
     polled.accountList = {Account(8, "8002", "李四", 0)};
-    accounts.clear();
-    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, devices, accounts, true) == -1);
-    CHECK(accounts.empty());
+    changes = PolledChanges();
+    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, changes) == -1);
+    CHECK(changes.accounts.empty());
+}
+
+// Once the poll compared only device names and states and the top level's phone users: a
+// renamed district or channel, a renamed phone user and any change of a phone user below the
+// top level never reached a tree, and a new one there was never loaded.
+TEST_CASE("device changes: districts, channels and phone users at every level") {
+    struct Row {
+        const char* name;
+        std::function<void(DistrictInfo& top)> edit;   // on a polled copy of the cache
+        int result;
+        size_t devices, districts, accounts;
+    };
+    auto channel = [](DistrictInfo& top) -> DeviceCatalogInfo& { return top.devices[0].deviceCatalogs[0]; };
+    const Row rows[] = {
+        {"nothing", [](DistrictInfo&) {}, 0, 0, 0, 0},
+        {"district renamed", [](DistrictInfo& top) { top.children[0].name = "乙区"; }, 0, 0, 1, 0},
+        {"district polled without a name", [](DistrictInfo& top) { top.name.clear(); }, 0, 0, 0, 0},
+        {"channel renamed", [&](DistrictInfo& top) { channel(top).name = "通道甲"; }, 0, 1, 0, 0},
+        {"channel offline", [&](DistrictInfo& top) { channel(top).status = "OFF"; }, 0, 1, 0, 0},
+        {"phone user renamed", [](DistrictInfo& top) { top.accountList[0].realName = "张三丰"; }, 0, 0, 0, 1},
+        {"phone user below the top offline",
+         [](DistrictInfo& top) { top.children[0].accountList[0].online = 0; }, 0, 0, 0, 1},
+        {"new phone user below the top",
+         [](DistrictInfo& top) { top.children[0].accountList.push_back(Account(9, "8009", "王五", 1)); },
+         -1, 0, 0, 0},
+        {"new district", [](DistrictInfo& top) {
+             DistrictInfo added;
+             added.value = "d1-2";
+             top.children.push_back(added);
+         }, -1, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        std::vector<DistrictInfo> cache = SampleTree();
+        DeviceCatalogInfo channel;
+        channel.deviceNum = "100-1";
+        channel.name = "通道一";
+        channel.status = "ON";
+        cache[0].devices[0].deviceCatalogs = {channel};
+        cache[0].children[0].accountList = {Account(8, "8002", "李四", 1)};
+        std::vector<DistrictInfo> polled = cache;
+        row.edit(polled[0]);
+        auto roots = Roots(cache);
+        PolledChanges changes;
+        CHECK(CompareDeviceTree(roots, polled, {}, 0, changes) == row.result);
+        CHECK(changes.devices.size() == row.devices);
+        CHECK(changes.districts.size() == row.districts);
+        CHECK(changes.accounts.size() == row.accounts);
+        if (row.districts) {
+            DeviceChanges renamed;
+            renamed.kind = DeviceChangeKind::District;
+            renamed.districts = changes.districts;
+            NameChangeTicks ticks;
+            CHECK(MergeDeviceChanges(roots, renamed, ticks, 1));
+            CHECK(cache[0].children[0].name == "乙区");
+        }
+    }
 }
 
 TEST_CASE("merging changes writes the cache, or asks for a reload when one is unknown") {

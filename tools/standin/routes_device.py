@@ -3,6 +3,7 @@ from data/devices*.json."""
 import itertools
 
 import routes_map
+import routes_phone_users
 
 from paging import listing
 
@@ -88,7 +89,8 @@ def device_list(app, req):
 
 def camera_tree(app, req):
     data = _devices(app)
-    return app.ok(onlineNum=data["onlineNum"], data=routes_map.apply_device_state(app, data["tree"]))
+    tree = routes_phone_users.apply_phone_users(app, routes_map.apply_device_state(app, data["tree"]))
+    return app.ok(onlineNum=data["onlineNum"], data=tree)
 
 
 def group_list(app, req):

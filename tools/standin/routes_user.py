@@ -1,5 +1,6 @@
 """Client version, user profile, today's classes, the supervision report, talk accounts, phone
 play and the tenant list; from data/users*.json. Talk start and stop: routes_voice.py."""
+import routes_phone_users
 from paging import with_base
 
 
@@ -29,7 +30,7 @@ def talk_info(app, req):
 
 
 def all_talks(app, req):
-    return app.ok(data=app.data("users")["allTalks"])
+    return app.ok(data=app.data("users")["allTalks"] + routes_phone_users.added_talks(app))
 
 
 def phone_play(app, req):

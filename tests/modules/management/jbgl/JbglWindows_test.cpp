@@ -33,6 +33,7 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/shell/dialogs/DialogScript.h"
 #include "tests/support/StandIn.h"
+#include "tests/widgets/WindowTestKit.h"
 #include "widgets/plixTabPanel.h"
 
 using namespace dialogtest;
@@ -365,7 +366,7 @@ TEST_CASE("alarm module: the panes' commands reach the bar, the list and the pla
     int inUse = PanelMessagePool::InUse();
 
     std::vector<DistrictInfo> tree;
-    REQUIRE(f.app->Caches().LockDeviceTree(tree) == 1);
+    REQUIRE(f.app->Caches().LockDeviceTree(tree) == DeviceTreeState::Ready);
     const DistrictInfo* street = nullptr;
     const DeviceInfo* recorder = nullptr;
     std::function<void(const std::vector<DistrictInfo>&)> walk = [&](const std::vector<DistrictInfo>& ds) {
@@ -849,17 +850,30 @@ TEST_CASE("alarm subscriptions: the district form lists its subtree, refuses hal
     CHECK(update["pushType"].asString() == "3,4");
 }
 
+namespace {
+
+// The alarm module's panel, once its device page shows the session's tree.
+struct DevicePageStage {
+    std::unique_ptr<CWnd, PanelDeleter> window;
+    CJBGLPanel* panel = nullptr;
+    CJBGLDlgLeft_Equipent* page = nullptr;
+    explicit DevicePageStage(ModuleFixture& f) : window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003)) {
+        REQUIRE(window);
+        panel = static_cast<CJBGLPanel*>(window.get());
+        panel->MoveWindow(0, 0, 1200, 700);
+        panel->SendMessage(MSG_TAB_SELECTED, 0, 0);
+        page = panel->Left();
+        REQUIRE(page);
+        REQUIRE(apitest::WaitUntil([&] { return page->Tree().GetCount() > 1; }));
+    }
+};
+
+}  // namespace
+
 TEST_CASE("alarm module: the device page follows the session's device changes without a rebuild") {
     ModuleFixture f;
-    std::unique_ptr<CWnd, PanelDeleter> window(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
-    REQUIRE(window);
-    auto& panel = static_cast<CJBGLPanel&>(*window);
-    panel.MoveWindow(0, 0, 1200, 700);
-    panel.SendMessage(MSG_TAB_SELECTED, 0, 0);
-    CJBGLDlgLeft_Equipent* page = panel.Left();
-    REQUIRE(page);
-    CEquipmentTree& tree = page->Tree();
-    REQUIRE(apitest::WaitUntil([&] { return tree.GetCount() > 1; }));
+    DevicePageStage stage(f);
+    CEquipmentTree& tree = stage.page->Tree();
     const std::string number = "34020000001320000001";   // 东街口大门, online
     std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
         for (; item; item = tree.GetNextSiblingItem(item)) {
@@ -895,4 +909,72 @@ TEST_CASE("alarm module: the device page follows the session's device changes wi
         CHECK(apitest::WaitUntil([&] { return state() == std::make_pair(row.online, row.alarm); }));
         CHECK(tree.GetRootItem() == root);   // applied in place, not rebuilt
     }
+}
+
+TEST_CASE("alarm module: the look-up finds on Enter from after the selection; -28 chooses; the menu "
+          "by kind") {
+    ModuleFixture f;
+    DevicePageStage stage(f);
+    CJBGLPanel& panel = *stage.panel;
+    CJBGLDlgLeft_Equipent* page = stage.page;
+    CEquipmentTree& tree = page->Tree();
+    plixLookUpCtrl& lookUp = page->LookUp();
+    CHECK(lookUp.Edit().m_hintShown);   // the prompt "请输入关键字" while nothing was typed
+    auto selected = [&] { return tree.GetItemText(tree.GetSelectedItem()); };
+    auto notify = [&](UINT code) {
+        NMHDR nm{lookUp.m_hWnd, IDC_JBGL_LOOKUP, code};
+        page->SendMessage(WM_NOTIFY, IDC_JBGL_LOOKUP, reinterpret_cast<LPARAM>(&nm));
+    };
+    lookUp.Edit().SetFocus();   // the prompt goes as the operator clicks in
+    tree.SelectItem(tree.GetRootItem());
+    // Typing searches nothing: once every keystroke searched from after the selection, so
+    // "南" then "南街" walked past 南街街道.
+    lookUp.Edit().SetWindowText(L"南");
+    lookUp.Edit().SetWindowText(L"南街");
+    CHECK(selected() == L"所有设备");
+    // Two names share the prefix: Enter finds the first, Enter again the next, the search
+    // button (code 0) goes round to the first again.
+    struct Row {
+        UINT code;
+        const wchar_t* found;
+    };
+    const Row rows[] = {{plixLookUpCtrl::kNotifyEnter, L"南街街道"},
+                        {plixLookUpCtrl::kNotifyEnter, L"南街派出所门口"},
+                        {0, L"南街街道"}};
+    for (const Row& row : rows) {
+        CAPTURE(CStringA(row.found).GetString());
+        notify(row.code);
+        CHECK(selected() == row.found);
+    }
+    widgettest::Screenshot("alarm_tree_look_up");
+
+    // The tree's choose notification (-28) on a device chooses it as a double click does.
+    lookUp.Edit().SetWindowText(L"东街口大门");
+    notify(plixLookUpCtrl::kNotifyEnter);
+    REQUIRE(selected() == L"东街口大门");
+    NMHDR drag{tree.m_hWnd, IDC_JBGL_TREE, static_cast<UINT>(NM_TREE_DRAG_DONE)};
+    page->SendMessage(WM_NOTIFY, IDC_JBGL_TREE, reinterpret_cast<LPARAM>(&drag));
+    CHECK(WindowText(panel.Top().GetDlgItem(IDC_JBGL_TARGET)->m_hWnd).Find(L"东街口大门") >= 0);
+
+    // The menu only on the kinds whose commands act: not on a recorder's channel.
+    auto menuAt = [&](const wchar_t* text) {
+        lookUp.Edit().SetWindowText(text);
+        notify(plixLookUpCtrl::kNotifyEnter);
+        HTREEITEM item = tree.GetSelectedItem();
+        REQUIRE(tree.GetItemText(item) == text);
+        tree.EnsureVisible(item);
+        CRect r;
+        tree.GetItemRect(item, &r, TRUE);
+        CPoint at = r.CenterPoint();
+        tree.ClientToScreen(&at);
+        ::SetCursorPos(at.x, at.y);
+        NMHDR click{tree.m_hWnd, IDC_JBGL_TREE, static_cast<UINT>(NM_RCLICK)};
+        return MenuIds(
+            [&] { page->SendMessage(WM_NOTIFY, IDC_JBGL_TREE, reinterpret_cast<LPARAM>(&click)); });
+    };
+    const std::vector<UINT> menu{ID_JBGL_VIEW_ALARMS, ID_JBGL_SUBSCRIBE};
+    CHECK(menuAt(L"东街口大门") == menu);
+    CHECK(menuAt(L"东街录像机") == menu);
+    CHECK(menuAt(L"东街街道") == menu);
+    CHECK(menuAt(L"通道一 门厅").empty());
 }

@@ -6,6 +6,7 @@
 #include "modules/management/MapText.h"
 
 #include "shell/CPanelView.h"
+#include "shell/SessionAccess.h"
 #include "tests/shell/StandInTree.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WindowTestKit.h"
@@ -136,8 +137,10 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
     REQUIRE(f.view.sent.size() == 1);
     CHECK(f.view.sent[0].code == mapcmd::kMarkersReady);
     const int total = tree.front().deviceCount, online = tree.front().treeOnlineNum;
+    // The tenant's name (none without a session) over the counts, as every tree's root.
     auto rootFor = [&](int on) {
-        return Utf8(L"设备列表(总数:") + std::to_string(total) + Utf8(L"/在线数:") + std::to_string(on) +
+        return Utf8(CurrentSession().tenantName) + Utf8(L"(总数:") +
+               std::to_string(total) + Utf8(L"/在线数:") + std::to_string(on) +
                Utf8(L"/离线数:") + std::to_string(total - on) + ")";
     };
     CHECK(f.RootText() == rootFor(online));
@@ -145,7 +148,8 @@ TEST_CASE("the device pane moves a device that goes offline or online, recounts 
     REQUIRE(street);
     const std::vector<std::string> before = f.Children(street);
     REQUIRE(before.size() == 3);
-    CHECK(before[0] == Utf8(L"东街口大门"));   // online devices first
+    CHECK(before[0] == Utf8(L"东街录像机"));   // recorders first, then the online devices
+    CHECK(before[1] == Utf8(L"东街口大门"));
     CHECK(before[2] == Utf8(L"东街停车场"));
 
     struct Row {
@@ -276,7 +280,7 @@ TEST_CASE("the alarm pane holds only the devices in alarm under their districts 
     f.pane.Build(tree);
     CHECK(f.view.sent.empty());   // no markers from this pane
     CHECK(f.pane.AlarmedCount() == 2);
-    CHECK(f.RootText() == Utf8(L"设备列表(报警设备总数:2)"));
+    CHECK(f.RootText() == Utf8(CurrentSession().tenantName) + Utf8(L"(报警设备总数:2)"));
     HTREEITEM community = f.FindText(L"三坊七巷社区");
     REQUIRE(community);
     CHECK(f.Children(community) == std::vector<std::string>{Utf8(L"衣锦坊"), Utf8(L"文儒坊")});
@@ -298,31 +302,40 @@ TEST_CASE("the alarm pane holds only the devices in alarm under their districts 
     widgettest::Screenshot("map_alarm_pane");
 }
 
-TEST_CASE("the device pane builds again only when the tree brings something new") {
+TEST_CASE("the device pane sends its markers again only when a tree changes them") {
     PaneFixture<CMapDlgLeft_Equipment> f;
     std::vector<DistrictInfo> tree = StandInTree();
-    f.pane.Offer(tree);
+    f.pane.Build(tree);
     REQUIRE(f.view.sent.size() == 1);
     // Selecting "所有设备" again rebuilt and re-sent every marker; the map refitted to them all.
-    f.pane.Offer(tree);
+    f.pane.Build(tree);
     CHECK(f.view.sent.size() == 1);
     struct Row {
         const char* change;
         std::function<void(std::vector<DistrictInfo>&)> apply;
+        std::vector<int> sent;  // the commands that go: one marker's state, or all of them
+        const wchar_t* shown;   // a text the tree shows afterwards
     };
+    auto gateOffline = [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].online = 0; };
+    auto gateMoves = [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].longitude = "119.5"; };
+    auto renameEast = [](std::vector<DistrictInfo>& t) { t[0].children[0].name = "x"; };
+    auto dropLast = [](std::vector<DistrictInfo>& t) { t[0].children.pop_back(); };
+    auto dropFirst = [](std::vector<DistrictInfo>& t) { t[0].children.erase(t[0].children.begin()); };
     const Row rows[] = {
-        {"a device goes offline", [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].online = 0; }},
-        {"a device moves", [](std::vector<DistrictInfo>& t) { t[0].children[0].devices[0].longitude = "119.5"; }},
-        {"a district is renamed", [](std::vector<DistrictInfo>& t) { t[0].children[0].name = "x"; }},
-        {"a district goes", [](std::vector<DistrictInfo>& t) { t[0].children.pop_back(); }},
+        {"a device goes offline: its marker only", gateOffline, {mapcmd::kUpdateMarker}, L"东街口大门"},
+        {"a device moves", gateMoves, {mapcmd::kMarkersChanged}, L"东街口大门"},
+        {"a district is renamed: the tree only", renameEast, {}, L"x"},
+        {"a district without located devices goes: the tree only", dropLast, {}, L"x"},
+        {"a district with located devices goes", dropFirst, {mapcmd::kMarkersChanged}, L"南街街道"},
     };
-    size_t sent = f.view.sent.size();
     for (const Row& row : rows) {
         CAPTURE(row.change);
+        f.view.sent.clear();
         row.apply(tree);
-        f.pane.Offer(tree);
-        CHECK(f.view.sent.size() == sent + 1);
-        CHECK(f.view.sent.back().code == mapcmd::kMarkersChanged);
-        sent = f.view.sent.size();
+        f.pane.Build(tree);
+        CHECK(f.FindText(row.shown));
+        std::vector<int> codes;
+        for (const Sent& each : f.view.sent) codes.push_back(each.code);
+        CHECK(codes == row.sent);
     }
 }

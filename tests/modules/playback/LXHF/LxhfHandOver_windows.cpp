@@ -19,6 +19,7 @@
 #include "resources/widgets_res.h"
 #include "shell/CLumarisApp.h"
 #include "shell/SessionCaches.h"
+#include "shell/DeviceNodeAction.h"
 #include "shell/DeviceTreeCache.h"
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/playback/LXHF/RecordingServer.h"
@@ -43,6 +44,19 @@ void AnswerSpan(HWND dlg, int item, bool keep, int button) {
     if (keep) ::SendMessageW(::GetDlgItem(dlg, IDC_LXHF_SET_KEEP), BM_SETCHECK, BST_CHECKED, 0);
     ::PostMessageW(dlg, WM_COMMAND, button, 0);
 }
+
+// Answers the span dialog with "2小时" and every message box with OK, keeping the box's text.
+struct SpanAndBoxes {
+    CString told;
+    ModalDriver driver{[this](HWND dlg) {
+        if (IsSpanDialog(dlg)) AnswerSpan(dlg, 2, false, IDOK);
+        if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
+            told = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    }};
+};
 
 // A double click on the tree's selected node, as the tree tells its page.
 void DoubleClick(PlaybackTreePage& page) {
@@ -75,15 +89,8 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
-        CString told;
-        ModalDriver messages([&](HWND dlg) {
-            if (IsSpanDialog(dlg)) AnswerSpan(dlg, 2, false, IDOK);
-            if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
-                told = WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-            }
-            return true;
-        });
+        SpanAndBoxes messages;
+        const CString& told = messages.told;
         // A pane chosen in video browsing or a channel-search preview goes through the same
         // holder: only the hand-over searches (each of these used to ask the span and search).
         DeviceInfo other;
@@ -104,6 +111,57 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+    app.reset();
+}
+
+// Phone users were listed but dead: no hand-over, no quick search and "请选择设备或者用户节点！"
+// for the span search.
+TEST_CASE("a phone user handed over is selected and played; its span search lists its recordings") {
+    playbacktest::RecordingServer recordings("smptebars");
+    auto app = playbacktest::StartAppWithTree();
+    const std::string phoneNumber = "34020000001370000201";   // 巡逻员王强
+    DeviceInfo phone;
+    REQUIRE(app->Caches().FindDeviceOrUser(phoneNumber, phone));
+    CHECK(phone.deviceType == DeviceInfo::kPhoneType);
+    CLXHFSetDlg::DropKeptSpan();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(page);
+        SpanAndBoxes messages;
+        const CString& told = messages.told;
+        // The hand-over: the phone user's node is selected and its quick search plays.
+        REQUIRE(app->Caches().PostDeviceNodeEvent(phone, kNodeToPlayback));
+        REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
+        CHECK(told.IsEmpty());
+        EquipNodeData* node = page->Tree().NodeData(page->Tree().GetSelectedItem());
+        REQUIRE(node);
+        CHECK(node->kind == EquipNodeKind::PhoneUser);
+        CHECK(node->Number() == phoneNumber);
+        bool asked = false;
+        for (const auto& r : recordings.server.Requests())
+            if (r["path"].asString() == "/device/fileQtyQuery")
+                asked = asked || r["json"]["deviceNum"].asString() == phoneNumber ||
+                        r["queryArgs"]["deviceNum"].asString() == phoneNumber ||
+                        r["body"].asString().find(phoneNumber) != std::string::npos;
+        CHECK(asked);
+        stage.panel->Command(kCmdStopAll, 0, 0);
+
+        // The span search of the selected phone user: its recordings in the record list.
+        const char* query = "/api/dict/storageFindVideorecord";
+        int before = recordings.server.CountRequests(query);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
+        REQUIRE(PumpUntil([&] { return recordings.server.CountRequests(query) > before; },
+                          playbacktest::kPlayMs));
+        Json::Value last;
+        for (const auto& r : recordings.server.Requests())
+            if (r["path"].asString() == query) last = r;
+        CHECK(last["queryArgs"]["deviceid"].asString() == phoneNumber);
+        REQUIRE(stage.panel->RecordList());
+        CHECK(PumpUntil([&] { return stage.panel->RecordList()->RowCount() == 2; }, playbacktest::kPlayMs));
+        CHECK(told.IsEmpty());
+        Screenshot("lxhf_phone_user_span_search");
+    }
     app.reset();
 }
 

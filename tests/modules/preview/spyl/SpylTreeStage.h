@@ -23,7 +23,8 @@ struct TreeSession {
         caches = std::make_unique<SessionCaches>(x.state, worker);
         caches->RefreshDeviceTree(nullptr);
         std::vector<DistrictInfo> tree;
-        REQUIRE(widgettest::PumpUntil([&] { return caches->LockDeviceTree(tree) == 1; }, 20000));
+        REQUIRE(widgettest::PumpUntil(
+            [&] { return caches->LockDeviceTree(tree) == DeviceTreeState::Ready; }, 20000));
         x.caches = caches.get();
     }
     AppWorker worker;

@@ -402,7 +402,7 @@ TEST_CASE("cruise selector and project selector dialogs") {
 
     SplyTreeSelect select([](std::vector<DistrictInfo>& out) {
         out = StandInTree();
-        return 1;
+        return true;
     });
     int step = 0;
     std::vector<CString> boxes;

@@ -66,7 +66,7 @@ struct Session {
         caches = std::make_unique<SessionCaches>(state, worker);
         caches->RefreshDeviceTree(nullptr);
         std::vector<DistrictInfo> tree;
-        REQUIRE(Wait([&] { return caches->LockDeviceTree(tree) == 1; }));
+        REQUIRE(Wait([&] { return caches->LockDeviceTree(tree) == DeviceTreeState::Ready; }));
         SetCurrentSession(&state, caches.get());
     }
     ~Session() {
@@ -231,7 +231,10 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     DoubleClick(devices, deviceTree, camera2);
     grid->SetFocusCell(0, 1);
     DoubleClick(devices, deviceTree, camera4);
-    CHECK(deviceTree.GetItemText(camera4).Find(L"窗口2") >= 0);
+    // The window is the device's state, beside its item.
+    CString side;
+    CHECK(stage.devices->Tree().GetItemSideText(camera4, side));
+    CHECK(side == L"窗口2");
     // Opening a district with a double click put every device under it into the random list.
     HTREEITEM district = FindText(deviceTree, L"东街街道", deviceTree.GetRootItem());
     REQUIRE(district);
@@ -482,7 +485,9 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     deviceTree.SelectItem(district);
     devices->SendMessage(WM_COMMAND, ID_TVWALL_PUSH, 0);
     CHECK(panel.Plan().RandomList().size() >= 2);
-    CHECK(deviceTree.GetItemText(camera1).Find(L"窗口随机") >= 0);
+    CString side;
+    CHECK(stage.devices->Tree().GetItemSideText(camera1, side));
+    CHECK(side == L"窗口随机");
     CHECK(panel.Plan().WindowList(0).empty());   // they left window 1's list for the random one
     deviceTree.SelectItem(camera1);
     devices->SendMessage(WM_COMMAND, ID_TVWALL_PUSH, 0);

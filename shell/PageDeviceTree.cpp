@@ -1,0 +1,203 @@
+#include "shell/PageDeviceTree.h"
+
+#include <set>
+
+#include "common/RunLog.h"
+#include "shell/DeviceTreeRoot.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionState.h"
+
+std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSpec::TenantRoot() {
+    return [](DeviceTreeItems& tree, TreeItem root) {
+        DeviceCounts counts = CountDevices(tree, root);
+        return DeviceTreeRoot{CurrentSession().tenantName, counts.total, counts.online}.Text();
+    };
+}
+
+PageTreeSpec PageTreeSpec::RecordingsForm() {
+    PageTreeSpec spec;
+    spec.options.accounts = AccountNodes::InDistrict;
+    spec.options.onlineFirst = true;
+    spec.options.phoneDevicesAsUsers = true;
+    spec.rootText = TenantRoot();
+    spec.expandAll = true;
+    return spec;
+}
+
+std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSpec::TitleRoot(const CString& title) {
+    return [title](DeviceTreeItems&, TreeItem) { return title; };
+}
+
+PageDeviceTree::PageDeviceTree(CEquipmentTree& tree, PageTreeSpec spec)
+    : m_tree(tree), m_spec(std::move(spec)), m_follower(tree, m_spec.options) {}
+
+void PageDeviceTree::Start(HWND owner) {
+    SessionCaches* caches = CurrentCaches();
+    if (caches && !caches->Ended()) {
+        DeviceTreeFollower::ChangeHandler onChange;
+        if (m_spec.select) onChange = [this](const DeviceChanges& changes) { return OnChanges(changes); };
+        m_follower.Follow(owner, caches->m_deviceTree, [this](const Receiver&) { OnReload(); }, onChange);
+    }
+    ShowSession();
+}
+
+void PageDeviceTree::Refresh() {
+    if (m_state == DeviceTreeState::Ready && SessionTick() == m_shownTick) return;
+    ShowSession();
+}
+
+bool PageDeviceTree::Handle(const Receiver* receiver) {
+    TreeChangeResult result;
+    if (!m_follower.Handle(receiver, &result)) return false;
+    Changed(result);
+    return true;
+}
+
+void PageDeviceTree::Apply(const DeviceChanges& changes) {
+    if (m_state != DeviceTreeState::Ready) return;
+    Changed(m_spec.select ? OnChanges(changes) : ApplyDeviceChanges(m_tree, changes, m_spec.options));
+}
+
+void PageDeviceTree::Changed(const TreeChangeResult& result) {
+    if (!result.changed || m_state != DeviceTreeState::Ready) return;
+    if (result.countsChanged || m_spec.select) UpdateRoot();
+    if (onChanged) onChanged(result);
+}
+
+bool PageDeviceTree::RetryIfFailed(HTREEITEM item) {
+    if (m_state != DeviceTreeState::Failed || !item || item != m_root) return false;
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || caches->Ended()) return true;
+    ShowOnly(kTreeLoadingText, DeviceTreeState::Loading);
+    // A load already under way brings its result to the follower as well.
+    if (caches->RefreshDeviceTree(nullptr) != 1) WriteRunLog("device tree: a load is already under way");
+    return true;
+}
+
+void PageDeviceTree::ShowSession() {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> districts;
+    DeviceTreeState state =
+        caches && !caches->Ended() ? caches->LockDeviceTree(districts) : DeviceTreeState::Failed;
+    DWORD tick = SessionTick();
+    if (state == DeviceTreeState::Ready && m_spec.emptyIsFailure && districts.empty())
+        state = DeviceTreeState::Failed;
+    switch (state) {
+    case DeviceTreeState::Ready:
+        if (m_state == DeviceTreeState::Ready)
+            SyncInPlace(districts);
+        else
+            Fill(districts);
+        m_shownTick = tick;
+        break;
+    case DeviceTreeState::Loading:
+        // A tree shown stays until the load brings the next one.
+        if (m_state != DeviceTreeState::Ready) ShowOnly(kTreeLoadingText, DeviceTreeState::Loading);
+        break;
+    case DeviceTreeState::Failed:
+        // A reload that failed leaves the last tree shown: it is followed again with the next one.
+        if (m_state != DeviceTreeState::Ready)
+            ShowOnly(m_spec.failureText, DeviceTreeState::Failed);
+        else
+            WriteRunLog("device tree: a reload failed; the tree shown stays");
+        break;
+    }
+}
+
+void PageDeviceTree::OnReload() { ShowSession(); }
+
+void PageDeviceTree::Show(const std::vector<DistrictInfo>& districts) {
+    if (m_state == DeviceTreeState::Ready)
+        SyncInPlace(districts);
+    else
+        Fill(districts);
+}
+
+void PageDeviceTree::Fill(const std::vector<DistrictInfo>& districts) {
+    std::set<std::string> expanded;
+    if (HTREEITEM first = m_tree.GetRootItem(); first && m_state == DeviceTreeState::Ready)
+        for (HTREEITEM item = first; item; item = m_tree.GetNextSiblingItem(item))
+            m_tree.SaveExpandedState(item, expanded, 1);
+    m_tree.SetRedraw(FALSE);
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    m_root = nullptr;
+    if (m_spec.rootText) {
+        EquipNodeData* rootNode = m_tree.AllocNodeData();
+        rootNode->kind = EquipNodeKind::Root;
+        m_root = m_tree.InsertNode(L"", rootNode);
+    }
+    std::vector<DistrictInfo> shown = Shown(districts);
+    FillDeviceTree(m_tree, m_root, shown, m_spec.options);
+    m_follower.Applying(true);
+    SetState(DeviceTreeState::Ready);
+    UpdateRoot();
+    for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item)) {
+        if (m_spec.expandAll) OpenDistricts(item);
+        if (item == m_root) m_tree.Expand(item, TVE_EXPAND);
+        m_tree.RestoreExpandedState(item, expanded);
+    }
+    m_tree.SetRedraw(TRUE);
+    m_tree.Invalidate();
+    if (onFilled) onFilled(shown);
+}
+
+void PageDeviceTree::OpenDistricts(HTREEITEM item) {
+    for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child)) {
+        EquipNodeData* node = m_tree.NodeData(child);
+        if (!node || node->kind != EquipNodeKind::District) continue;
+        m_tree.Expand(child, TVE_EXPAND);
+        OpenDistricts(child);
+    }
+}
+
+void PageDeviceTree::SyncInPlace(const std::vector<DistrictInfo>& districts) {
+    std::vector<DistrictInfo> shown = Shown(districts);
+    TreeChangeResult result = SyncDeviceTree(m_tree, m_root, shown, m_spec.options);
+    UpdateRoot();
+    // The changes first: a page that tells them one by one then finds nothing else new.
+    if (result.changed && onChanged) onChanged(result);
+    if (onFilled) onFilled(shown);
+}
+
+TreeChangeResult PageDeviceTree::OnChanges(const DeviceChanges&) {
+    // Which devices show depends on their state: the session's tree, with the changes merged,
+    // is applied again.
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> districts;
+    if (!caches || caches->LockDeviceTree(districts) != DeviceTreeState::Ready) return {};
+    return SyncDeviceTree(m_tree, m_root, Shown(districts), m_spec.options);
+}
+
+void PageDeviceTree::ShowOnly(const wchar_t* text, DeviceTreeState state) {
+    bool shown = m_stateTold && state == m_state && m_root && m_tree.GetItemText(m_root) == text;
+    if (shown) return;
+    m_follower.Applying(false);
+    m_tree.DeleteAllItems();
+    m_tree.ReleaseNodeData();
+    EquipNodeData* node = m_tree.AllocNodeData();
+    node->kind = EquipNodeKind::Root;
+    m_root = m_tree.InsertNode(text, node);
+    SetState(state);
+}
+
+void PageDeviceTree::UpdateRoot() {
+    if (m_root && m_spec.rootText && m_state == DeviceTreeState::Ready)
+        m_tree.SetItemText(m_root, m_spec.rootText(m_tree, m_root));
+}
+
+void PageDeviceTree::SetState(DeviceTreeState state) {
+    bool tell = state != m_state || !m_stateTold;
+    m_state = state;
+    m_stateTold = true;
+    if (tell && onState) onState(state);
+}
+
+std::vector<DistrictInfo> PageDeviceTree::Shown(const std::vector<DistrictInfo>& districts) const {
+    return m_spec.select ? m_spec.select(districts) : districts;
+}
+
+DWORD PageDeviceTree::SessionTick() const {
+    SessionCaches* caches = CurrentCaches();
+    return caches && caches->m_deviceTree ? caches->m_deviceTree->GetTick() : 0;
+}

@@ -1,0 +1,401 @@
+// Every module's device tree page on real windows against the stand-in, as one table: each
+// shows the session's tree, follows what the platform changed after one poll of the main
+// frame's change poll (device and district renamed, a device offline and into alarm) or the
+// reload it starts (a phone user added), keeps the marks of a playing camera over a refresh,
+// and shows its own text when the tree could not be loaded.
+#include <json/json.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TextConvert.h"
+#include "modules/management/JbglPanel.h"
+#include "modules/management/MapEquipmentPane.h"
+#include "modules/management/TVWallDraftPage.h"
+#include "modules/management/TVWallPages.h"
+#include "modules/management/YwglLeft.h"
+#include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackPanes.h"
+#include "modules/preview/CSPYLDlgLeft_Equipment.h"
+#include "modules/preview/SpylLeftPages.h"
+#include "resources/tvwall_res.h"
+#include "shell/AppMessages.h"
+#include "shell/CLumarisApp.h"
+#include "shell/DeviceTreeRoot.h"
+#include "shell/LeftPanelPages.h"
+#include "shell/SessionCaches.h"
+#include "tests/modules/playback/PlaybackStage.h"
+#include "tests/modules/playback/StandInSession.h"
+#include "tests/support/Doctest.h"
+#include "tests/support/StandIn.h"
+#include "tests/widgets/WidgetTestEnv.h"
+#include "video/RecordBinding.h"
+#include "widgets/plixTabPanel.h"
+
+using namespace widgettest;
+
+namespace {
+
+constexpr UINT MSG_TEST_POLLED = WM_APP + 0x3A1;
+constexpr DWORD kFollowMs = 20000;
+
+const std::string kGate = "34020000001320000001";       // 东街口大门, online, in 东街街道
+const std::string kSouthLane = "34020000001320000004";  // 南后街口, online, no alarm
+const std::string kEastStreet = "35010201";             // 东街街道
+const std::string kSouthStreet = "35010202";            // 南街街道
+const std::string kNewPhone = "34020000001370000204";
+
+// Whatever a page sends its panel is taken and forgotten.
+class QuietView : public CPanelView {
+public:
+    QuietView() : CPanelView(PanelViewKind::MAP_LEFT) {}
+    CWnd* GetWnd() override { return nullptr; }
+    int SendCommand(int, UINT_PTR, LPARAM, viewMsgCB*) override { return 0; }
+};
+
+// The main frame's change poll, once: the polled tree is compared with the session's and the
+// changes merged (or a reload started), as CMainFrame does on its timer.
+class PollWindow : public CWnd {
+public:
+    explicit PollWindow(SessionCaches& caches) : m_caches(caches) {
+        REQUIRE(CreateEx(0, AfxRegisterWndClass(0), L"poll", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+    }
+    ~PollWindow() override { DestroyWindow(); }
+    void PollOnce() {
+        m_done = false;
+        REQUIRE(m_caches.PollDeviceTree(m_hWnd, MSG_TEST_POLLED));
+        REQUIRE(PumpUntil([&] { return m_done; }, kFollowMs));
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override {
+        if (message != MSG_TEST_POLLED) return CWnd::WindowProc(message, wp, lp);
+        auto* polled = reinterpret_cast<Receiver*>(wp);
+        if (polled && polled->IsSuccess()) m_caches.ApplyPolledTree(*polled);
+        if (polled) {
+            polled->ReleaseAll();
+            delete polled;
+        }
+        m_done = true;
+        return 0;
+    }
+
+private:
+    SessionCaches& m_caches;
+    bool m_done = false;
+};
+
+CString Wide(const wchar_t* text) { return CString(text); }
+
+// The first item, in tree order, that passes.
+HTREEITEM FindItem(CEquipmentTree& tree, const std::function<bool(HTREEITEM)>& match, HTREEITEM first) {
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+        if (match(item)) return item;
+        if (HTREEITEM inner = FindItem(tree, match, tree.GetChildItem(item))) return inner;
+    }
+    return nullptr;
+}
+
+HTREEITEM FindText(CEquipmentTree& tree, const CString& text) {
+    return FindItem(tree, [&](HTREEITEM i) { return tree.GetItemText(i) == text; }, tree.GetRootItem());
+}
+
+HTREEITEM FindNumber(CEquipmentTree& tree, const std::string& number) { return tree.FindDeviceItem(number); }
+
+// What the table knows of a page: where its tree is, what it shows and how it marks a camera.
+struct TreePage {
+    const char* name;
+    std::function<CEquipmentTree*()> tree;
+    bool devices = true;     // shows the cameras
+    bool districts = true;   // shows the districts
+    bool users = false;      // shows the phone users
+    bool alarmsOnly = false; // shows only the devices in alarm
+    bool counts = false;     // its root counts the devices
+    // Marks the camera as a playing window does through the page's reflector; null: no marks.
+    std::function<void(const DeviceInfo& camera)> mark;
+    CString markText;
+    CString failureText = L"获取设备树失败";
+};
+
+// Every tree page, made under one window as their panels make them.
+struct Pages {
+    QuietView view;
+    CWnd host;
+    std::unique_ptr<playbacktest::Stage<CLXHFPanel>> playback;
+    std::unique_ptr<playbacktest::Stage<CMTGLPanel>> media;
+    std::vector<std::unique_ptr<CWnd>> owned;
+    CSPYLDlgLeft_Equipment* preview = nullptr;
+    CSPYLDlgLeft_Account* phones = nullptr;
+    CTVWallDlgLeft_Equipment* tvwall = nullptr;
+    CYWGLDlgLeft_Equipment* business = nullptr;
+    CJBGLDlgLeft_Equipent* alarms = nullptr;
+    CMapDlgLeft_Equipment* mapDevices = nullptr;
+    CMapDlgLeft_AlarmEqpt* mapAlarms = nullptr;
+    TVWallDraftStore drafts{nullptr};
+    std::unique_ptr<CTvWallDraftSetDlg> draft;
+    std::vector<TreePage> table;
+
+    Pages() {
+        EnsureSkin();
+        playback = std::make_unique<playbacktest::Stage<CLXHFPanel>>();
+        media = std::make_unique<playbacktest::Stage<CMTGLPanel>>();
+        REQUIRE(host.CreateEx(0, AfxRegisterWndClass(0), L"pages", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(0, 0, 1280, 800), nullptr, 0));
+        auto page = [&](auto& p) { return p.CreatePage(&host); };
+        auto pane = [&](auto& p) { return p.CreatePane(&host, 0); };
+        preview = Keep(std::make_unique<CSPYLDlgLeft_Equipment>(&view), page);
+        phones = Keep(std::make_unique<CSPYLDlgLeft_Account>(&view), page);
+        phones->SendMessage(MSG_TAB_SELECTED, 0, 0);
+        tvwall = Keep(std::make_unique<CTVWallDlgLeft_Equipment>(&view), page);
+        LeftPageEntry entry{};
+        business = Made<CYWGLDlgLeft_Equipment>(CYWGLDlgLeft_Equipment::Make(&view, &host, entry, 0));
+        alarms = Made<CJBGLDlgLeft_Equipent>(CJBGLDlgLeft_Equipent::Make(&view, &host, entry, 0));
+        mapDevices = Keep(std::make_unique<CMapDlgLeft_Equipment>(&view), pane);
+        mapAlarms = Keep(std::make_unique<CMapDlgLeft_AlarmEqpt>(&view), pane);
+        draft = std::make_unique<CTvWallDraftSetDlg>(drafts, L"operator", &host);
+        REQUIRE(draft->Create(IDD_TVWALL_DRAFT_SET, &host));
+        int x = 0;
+        for (CWnd* each : std::initializer_list<CWnd*>{preview, phones, tvwall, business, alarms, mapDevices,
+                                                        mapAlarms}) {
+            each->SetWindowPos(nullptr, x, 0, 180, 800, SWP_NOZORDER | SWP_SHOWWINDOW);
+            x += 182;
+        }
+        PlaybackTreePage* lxhf = playbacktest::TreePageOf(*playback->panel);
+        PlaybackTreePage* mtgl = playbacktest::TreePageOf(*media->panel);
+        REQUIRE(lxhf);
+        REQUIRE(mtgl);
+        auto reflect = [](PlaybackTreePage* page) {
+            return [page](const DeviceInfo& camera) {
+                RecordBinding binding;
+                binding.device = camera;
+                binding.hasDevice = true;
+                page->OnCommandResult(0, &binding, 3);
+            };
+        };
+        table = {
+            {"video browsing's devices", [=] { return &preview->Tree(); }, true, true, true, false, true,
+             [=](const DeviceInfo& camera) { preview->ShowState(3, camera, 0); }, L"预览中",
+             L"获取设备树失败,双击重新获取"},
+            {"video browsing's phone users", [=] { return &phones->Tree(); }, false, false, true},
+            {"recording playback", [=] { return &lxhf->Tree(); }, true, true, true, false, true,
+             reflect(lxhf), L"回放中"},
+            {"media management", [=] { return &mtgl->Tree(); }, true, true, true, false, true, reflect(mtgl),
+             L"回放中"},
+            {"business management", [=] { return &business->Tree(); }, true, true, true, false, true},
+            {"alarms", [=] { return &alarms->Tree(); }},
+            {"the map's devices", [=] { return &mapDevices->Tree(); }, true, true, true, false, true},
+            {"the map's alarms", [=] { return &mapAlarms->Tree(); }, true, true, false, true},
+            {"the TV wall", [=] { return &tvwall->Tree(); }, true, true, false, false, false,
+             [=](const DeviceInfo& camera) {
+                 DeviceInfo copy = camera;
+                 tvwall->Reflector().OnCommandResult(0, &copy, 3);
+             },
+             L"预览中"},
+            {"the TV wall's draft", [=] { return &draft->Tree(); }, true, true, false, false, false, nullptr,
+             L"", L"获取用户节点失败"},
+        };
+        Pump();
+    }
+    ~Pages() {
+        draft->DestroyWindow();
+        for (auto& page : owned) page->DestroyWindow();
+        owned.clear();
+        host.DestroyWindow();
+        media.reset();
+        playback.reset();
+        Pump();
+    }
+    template <typename Page, typename Create>
+    Page* Keep(std::unique_ptr<Page> page, Create create) {
+        REQUIRE(create(*page));
+        Page* raw = page.get();
+        owned.push_back(std::move(page));
+        return raw;
+    }
+    template <typename Page>
+    Page* Made(std::unique_ptr<CWnd> page) {
+        REQUIRE(page);
+        Page* raw = dynamic_cast<Page*>(page.get());
+        REQUIRE(raw);
+        owned.push_back(std::move(page));
+        return raw;
+    }
+};
+
+std::string Body(const Json::Value& value) { return Json::FastWriter().write(value); }
+
+void StandInCall(testsupport::StandIn& server, const std::string& path, const Json::Value& body) {
+    Json::Value reply = server.OperatorCall(path, body);
+    REQUIRE(reply["code"].asInt() == 1);
+}
+
+void StandInControl(testsupport::StandIn& server, const std::string& path, const Json::Value& body) {
+    std::string text = Body(body);
+    bool ok = false;
+    server.Exchange(path, &text, &ok);
+    REQUIRE(ok);
+}
+
+// The root text a page that counts shows for the session's tree now.
+CString CountsText(SessionCaches& caches) {
+    std::vector<DistrictInfo> tree;
+    REQUIRE(caches.LockDeviceTree(tree) == DeviceTreeState::Ready);
+    DeviceCounts counts = CountDevices(tree);
+    return DeviceTreeRoot{CurrentSession().tenantName, counts.total, counts.online}.Text();
+}
+
+DeviceInfo Camera(SessionCaches& caches, const std::string& number) {
+    DeviceInfo device;
+    REQUIRE(caches.FindDevice(number, device));
+    return device;
+}
+
+// Waits until every page of the table passes check; a failure names the page.
+void EveryPage(const std::vector<TreePage>& table, const char* what,
+               const std::function<bool(const TreePage&, CEquipmentTree&)>& check) {
+    for (const TreePage& page : table) {
+        CEquipmentTree& tree = *page.tree();
+        if (PumpUntil([&] { return check(page, tree); }, kFollowMs)) continue;
+        std::string texts;
+        FindItem(tree, [&](HTREEITEM i) {
+            CString side;
+            texts += WideToUtf8(tree.GetItemText(i));
+            if (tree.GetItemSideText(i, side)) texts += std::string("[") + WideToUtf8(side) + "]";
+            texts += "; ";
+            return false;
+        }, tree.GetRootItem());
+        std::string failed = std::string(what) + ": " + page.name + " shows " + texts;
+        FAIL_CHECK(failed);
+    }
+}
+
+bool MarkShown(const TreePage& page, CEquipmentTree& tree) {
+    if (!page.mark) return true;
+    HTREEITEM item = FindNumber(tree, kGate);
+    CString side;
+    return item && tree.GetItemSideText(item, side) && side == page.markText;
+}
+
+}  // namespace
+
+TEST_CASE("every tree page follows renames, states and new phone users, and keeps its marks") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
+    SessionCaches& caches = app->Caches();
+    REQUIRE(caches.RefreshTalkInfo() == 1);
+    REQUIRE(PumpUntil([&] { return !caches.m_talkInfo->IsLoading(); }, kFollowMs));
+    {
+        Pages pages;
+        EveryPage(pages.table, "the tree shows", [](const TreePage& page, CEquipmentTree& tree) {
+            if (page.alarmsOnly) return FindText(tree, L"衣锦坊") != nullptr;
+            return page.devices ? FindNumber(tree, kGate) != nullptr : FindText(tree, L"巡逻员王强") != nullptr;
+        });
+        DeviceInfo gate = Camera(caches, kGate);
+        for (const TreePage& page : pages.table)
+            if (page.mark) page.mark(gate);
+
+        // The platform renames a device and a district, and a camera goes offline into alarm;
+        // the next poll merges them and every page shows them.
+        Json::Value rename;
+        rename["deviceNum"] = kGate;
+        rename["newName"] = WideToUtf8(L"东街口大门甲");
+        StandInCall(server, "/district/renameDevice", rename);
+        Json::Value district;
+        district["id"] = kEastStreet;
+        district["newName"] = WideToUtf8(L"东街片区");
+        StandInCall(server, "/district/rename", district);
+        Json::Value state;
+        state["deviceNum"] = kSouthLane;
+        state["online"] = 0;
+        state["alarmStatus"] = 1;
+        StandInControl(server, "/standin/deviceState", state);
+        PollWindow poll(caches);
+        poll.PollOnce();
+        const CString counts = CountsText(caches);
+        EveryPage(pages.table, "after one poll", [&](const TreePage& page, CEquipmentTree& tree) {
+            if (page.devices && !page.alarmsOnly &&
+                (!FindText(tree, L"东街口大门甲") || FindText(tree, L"东街口大门")))
+                return false;
+            if (page.districts && !page.alarmsOnly && !FindText(tree, L"东街片区")) return false;
+            if (page.devices) {
+                HTREEITEM lane = FindNumber(tree, kSouthLane);
+                const DeviceInfo* d = lane ? tree.NodeData(lane)->As<DeviceInfo>() : nullptr;
+                if (!d || d->online != 0 || d->alarmStatus != 1) return false;
+            }
+            if (page.counts && tree.GetItemText(tree.GetRootItem()) != counts) return false;
+            return MarkShown(page, tree);
+        });
+        Screenshot("tree_pages_after_poll");
+
+        // A phone user joins: the poll does not know him, and the reload it starts brings him.
+        Json::Value phone;
+        phone["district"] = kSouthStreet;
+        phone["accountId"] = 204;
+        phone["accountNum"] = kNewPhone;
+        phone["realName"] = WideToUtf8(L"网格员赵六");
+        phone["online"] = 1;
+        StandInControl(server, "/standin/phoneUser", phone);
+        poll.PollOnce();
+        EveryPage(pages.table, "after the reload", [&](const TreePage& page, CEquipmentTree& tree) {
+            bool listed = FindText(tree, L"网格员赵六") != nullptr;
+            if (listed != page.users) return false;
+            if (page.devices && !page.alarmsOnly && !FindText(tree, L"东街口大门甲")) return false;
+            return MarkShown(page, tree);
+        });
+
+        // The left panels' refresh loads the whole tree again: the marks stay.
+        REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+        REQUIRE(PumpUntil([&] { return !caches.m_deviceTree->IsLoading(); }, kFollowMs));
+        Pump();
+        EveryPage(pages.table, "after a refresh", [&](const TreePage& page, CEquipmentTree& tree) {
+            return MarkShown(page, tree) && (!page.devices || page.alarmsOnly || FindText(tree, L"东街口大门甲"));
+        });
+        Screenshot("tree_pages_after_refresh");
+    }
+    app.reset();
+}
+
+TEST_CASE("every tree page shows its text when the tree cannot be loaded; playback's double click "
+          "tries again") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    Json::Value fault;
+    fault["kind"] = "code0";
+    fault["path"] = "/api/mobrix/cameraTree";
+    fault["count"] = -1;
+    REQUIRE(server.Fault(fault));
+    auto app = playbacktest::StartAppWithTree();
+    std::vector<DistrictInfo> none;
+    REQUIRE(app->Caches().LockDeviceTree(none) == DeviceTreeState::Failed);
+    {
+        Pages pages;
+        for (const TreePage& page : pages.table) {
+            if (!page.devices) continue;   // the phone users come from their own list
+            CAPTURE(page.name);
+            CEquipmentTree& tree = *page.tree();
+            HTREEITEM only = tree.GetRootItem();
+            REQUIRE(only);
+            CHECK(tree.GetItemText(only) == page.failureText);
+            CHECK_FALSE(tree.GetNextSiblingItem(only));
+            CHECK_FALSE(tree.GetChildItem(only));
+        }
+        PlaybackTreePage* lxhf = playbacktest::TreePageOf(*pages.playback->panel);
+        Screenshot("lxhf_tree_failed");
+
+        // The platform answers again: a double click on the text asks for the tree, and every
+        // page follows the load it started.
+        REQUIRE(server.Reset());
+        CEquipmentTree& tree = lxhf->Tree();
+        tree.SelectItem(tree.GetRootItem());
+        NMHDR header{tree.m_hWnd, 1055, static_cast<UINT>(NM_DBLCLK)};
+        lxhf->SendMessage(WM_NOTIFY, 1055, reinterpret_cast<LPARAM>(&header));
+        CHECK((tree.GetItemText(tree.GetRootItem()) == L"正在准备数据" || FindNumber(tree, kGate)));
+        EveryPage(pages.table, "after the retry", [](const TreePage& page, CEquipmentTree& each) {
+            return !page.devices || page.alarmsOnly ? true : FindNumber(each, kGate) != nullptr;
+        });
+    }
+    app.reset();
+}
