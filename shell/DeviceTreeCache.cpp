@@ -48,13 +48,13 @@ bool AccountChanged(const AccountInfo& cached, const AccountInfo& polled) {
            cached.online != polled.online || cached.isBusy != polled.isBusy;
 }
 
-// A district of the polled tree against the cache: its name, its devices and its phone users,
-// then its children. -1 when something is unknown.
-int CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& polled, const NameChangeTicks& ticks,
+// A district of the polled tree against the cache: its name, its devices and its phone users.
+// False when something is unknown.
+bool CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& polled, const NameChangeTicks& ticks,
                     DWORD now, PolledChanges& changes) {
     const DistrictInfo* district = FindCachedDistrict(cached, polled.value);
     if (!district)
-        return -1;
+        return false;
     if (!polled.name.empty() && district->name != polled.name) {
         DistrictInfo renamed;
         renamed.value = polled.value;
@@ -69,18 +69,15 @@ int CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& poll
         return !known;
     });
     if (unknown)
-        return -1;
+        return false;
     for (const AccountInfo& a : polled.accountList) {
         const AccountInfo* known = FindAccountById(cached, a.accountId);
         if (!known)
-            return -1;
+            return false;
         if (AccountChanged(*known, a))
             changes.accounts.push_back(a);
     }
-    for (const DistrictInfo& child : polled.children)
-        if (CompareDistrict(cached, child, ticks, now, changes) == -1)
-            return -1;
-    return 0;
+    return true;
 }
 
 bool Seconds(const std::string& text, long long& out) {
@@ -99,11 +96,13 @@ int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<Dist
                       const NameChangeTicks& ticks, DWORD now, PolledChanges& changes) {
     if (cached.empty())
         return 1;
-    for (const DistrictInfo& district : polled)
-        if (CompareDistrict(cached, district, ticks, now, changes) == -1) {
-            changes = PolledChanges();
-            return -1;
-        }
+    bool unknown = ForEachDistrict(polled, [&](const DistrictInfo& district) {
+        return !CompareDistrict(cached, district, ticks, now, changes);
+    });
+    if (unknown) {
+        changes = PolledChanges();
+        return -1;
+    }
     return 0;
 }
 

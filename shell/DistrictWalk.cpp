@@ -84,6 +84,24 @@ bool InAlarm(const DeviceInfo& device) { return device.alarmStatus != 0; }
 
 bool IsCountedDevice(const DeviceInfo& device) { return device.deviceType != DeviceInfo::kPhoneType; }
 
+std::vector<DistrictInfo> KeepDevices(const std::vector<DistrictInfo>& tree,
+                                      const std::function<bool(const DeviceInfo&)>& passes) {
+    std::vector<DistrictInfo> out;
+    for (const DistrictInfo& district : tree) {
+        DistrictInfo kept = district;
+        for (auto* list : DeviceListsOf(kept)) list->clear();
+        kept.accountList.clear();
+        kept.uniqueAccounts.clear();
+        ForEachOwnDevice(district, [&](const DeviceInfo& device) {
+            if (passes(device)) kept.devices.push_back(device);
+            return false;
+        });
+        kept.children = KeepDevices(district.children, passes);
+        if (!kept.devices.empty() || !kept.children.empty()) out.push_back(std::move(kept));
+    }
+    return out;
+}
+
 DeviceCounts CountDevices(const std::vector<DistrictInfo>& tree) {
     DeviceCounts counts;
     ForEachDevice(tree, [&](const DeviceInfo& d) {

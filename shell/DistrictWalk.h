@@ -11,6 +11,7 @@
 // The walks take a list of districts (a copy the caller made with LockDeviceTree) or the
 // cache's own list of district pointers (under its data lock).
 #include <array>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,6 +94,10 @@ constexpr int kRecorderDeviceType = 118;
 // A recorder: a device with channels or of the recorder type.
 bool IsRecorder(const DeviceInfo& device);
 bool InAlarm(const DeviceInfo& device);
+// The districts holding, themselves or below, a device that passes, each with only those
+// devices (and no phone users).
+std::vector<DistrictInfo> KeepDevices(const std::vector<DistrictInfo>& tree,
+                                      const std::function<bool(const DeviceInfo&)>& passes);
 // The same channels (numbers, names and states, in order).
 bool SameChannels(const std::vector<DeviceCatalogInfo>& a, const std::vector<DeviceCatalogInfo>& b);
 bool IsCountedDevice(const DeviceInfo& device);

@@ -72,20 +72,7 @@ void RegisterMapPages() {
 }
 
 std::vector<DistrictInfo> AlarmedDistricts(const std::vector<DistrictInfo>& tree) {
-    std::vector<DistrictInfo> out;
-    for (const DistrictInfo& district : tree) {
-        DistrictInfo kept = district;
-        for (auto* list : DeviceListsOf(kept)) list->clear();
-        kept.accountList.clear();      // devices only: no phone users' folder here
-        kept.uniqueAccounts.clear();
-        ForEachOwnDevice(district, [&](const DeviceInfo& device) {
-            if (InAlarm(device)) kept.devices.push_back(device);
-            return false;
-        });
-        kept.children = AlarmedDistricts(district.children);
-        if (!kept.devices.empty() || !kept.children.empty()) out.push_back(std::move(kept));
-    }
-    return out;
+    return KeepDevices(tree, InAlarm);
 }
 
 // ---- what both panes share ----
