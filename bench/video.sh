@@ -43,7 +43,7 @@ wait_for() {
 }
 
 # The display path's shared processes: our Xvfb and the wineserver of our prefix.
-xvfb=${LUMARIS_XVFB_PID:-}
+xvfb=${lumaris_xvfb:-}
 wineserver=
 for p in $(pgrep -u "$(id -u)" -x 'wineserver(64)?'); do   # Debian runs wineserver64
   if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then wineserver=$p; fi

@@ -54,9 +54,9 @@ void DecodeSize(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight
     const int h = turned ? to.Width() : to.Height();
     if (!ScaleToPane(sourceWidth, sourceHeight, w, h))
         return;
-    // Any size, odd ones too: a picture one pixel off its rectangle is drawn through a
-    // scaling pass of its own.
-    *width = std::max(std::min(sourceWidth, w), 2);
+    // An even width: scaled to an odd one, the colour conversion leaves its fast path and costs
+    // 1.7 times as much (1920x1080 to 1591x867). The drawing leaves the column over black.
+    *width = std::max(std::min(sourceWidth, w) & ~1, 2);
     *height = std::max(std::min(sourceHeight, h), 2);
 }
 

@@ -92,8 +92,8 @@ private:
 bool ScaleToPane(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight);
 
 // The size a picture of the source size is decoded at for a pane of paneWidth x paneHeight
-// shown in mode and turned by rotation degrees: the rectangle it is drawn into, when that is
-// clearly smaller than the source (ScaleToPane), else the source size.
+// shown in mode and turned by rotation degrees: the rectangle it is drawn into (its width made
+// even), when that is clearly smaller than the source (ScaleToPane), else the source size.
 void DecodeSize(int sourceWidth, int sourceHeight, int paneWidth, int paneHeight, const DisplayMode& mode,
                 int rotation, int* width, int* height);
 

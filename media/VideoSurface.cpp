@@ -145,6 +145,12 @@ bool VideoSurface::Paint(HDC dc) {
         DisplayRect to = shownWidth > 0 && shownHeight > 0
                              ? placed
                              : DestinationRect(width, height, client.right, client.bottom, GetDisplayMode());
+        // Decoded at the rectangle's width made even (DecodeSize): drawn as it is, the line left
+        // over (a row once turned) filled with the bars.
+        if (to.Width() == width + 1 && to.Height() == height)
+            --to.right;
+        else if (to.Height() == height + 1 && to.Width() == width)
+            --to.bottom;
         HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
         const RECT bars[] = {
             {0, 0, client.right, std::max(0, to.top)},

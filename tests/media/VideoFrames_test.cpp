@@ -60,9 +60,9 @@ TEST_CASE("pictures are decoded at the size of the rectangle they are drawn into
         int w, h;
     };
     const Row rows[] = {
-        {1920, 1080, 1591, 867, fill, 0, 1591, 867},   // odd sizes kept: drawn without a scaling pass
-        {640, 360, 397, 222, fill, 0, 397, 222},
-        {1920, 1080, 1591, 1000, keep, 0, 1591, 895},  // bars above and below
+        {1920, 1080, 1591, 867, fill, 0, 1590, 867},   // an even width (the conversion's fast path)
+        {640, 360, 396, 223, fill, 0, 396, 223},
+        {1920, 1080, 1591, 1000, keep, 0, 1590, 895},  // bars above and below
         {1920, 1080, 800, 800, keep, 90, 800, 450},    // drawn turned, 450 wide and 800 high
         {1920, 1080, 400, 300, half, 0, 960, 540},
         {320, 240, 1591, 867, fill, 0, 320, 240},      // never decoded larger
