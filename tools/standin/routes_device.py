@@ -35,6 +35,18 @@ def _find(nodes, test, parent=None):
     return None, None
 
 
+def _channel(nodes, number):
+    """The recorder channel numbered number, anywhere in the tree."""
+    for n in nodes:
+        for channel in n.get("deviceCatalogs") or []:
+            if channel.get("deviceNum") == number:
+                return channel
+        found = _channel(n.get("children", []), number)
+        if found is not None:
+            return found
+    return None
+
+
 def _district(key):
     return lambda n: not _is_device(n) and str(n.get("value")) == str(key)
 
@@ -50,6 +62,11 @@ def _apply(tree, edit):
         return
     if path in ("renameDevice", "moveDevice"):
         node, holder = _find(tree, lambda n: _is_device(n) and n.get("value") == p.get("deviceNum"))
+        if node is None and path == "renameDevice":
+            node = _channel(tree, p.get("deviceNum"))
+            if node is not None:
+                node["name"] = p.get("newName", node.get("name"))
+            return
     else:
         node, holder = _find(tree, _district(p.get("id")))
     if node is None:

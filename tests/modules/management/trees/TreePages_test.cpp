@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ constexpr UINT MSG_TEST_POLLED = WM_APP + 0x3A1;
 constexpr DWORD kFollowMs = 20000;
 
 const std::string kGate = "34020000001320000001";       // 东街口大门, online, in 东街街道
+const std::string kChannelOne = "34020000001310000001";  // 通道一 门厅, of 东街录像机
 const std::string kSouthLane = "34020000001320000004";  // 南后街口, online, no alarm
 const std::string kEastStreet = "35010201";             // 东街街道
 const std::string kSouthStreet = "35010202";            // 南街街道
@@ -299,6 +301,15 @@ TEST_CASE("every tree page follows renames, states and new phone users, and keep
 
         // The platform renames a device and a district, and a camera goes offline into alarm;
         // the next poll merges them and every page shows them.
+        // The pages that list the recorder's channels follow a renamed channel too.
+        std::set<std::string> channelPages;
+        for (const TreePage& page : pages.table)
+            if (FindText(*page.tree(), L"通道一 门厅")) channelPages.insert(page.name);
+        CHECK(channelPages.size() >= 2);
+        Json::Value channel;
+        channel["deviceNum"] = kChannelOne;
+        channel["newName"] = WideToUtf8(L"通道一 大堂");
+        StandInCall(server, "/district/renameDevice", channel);
         Json::Value rename;
         rename["deviceNum"] = kGate;
         rename["newName"] = WideToUtf8(L"东街口大门甲");
@@ -320,6 +331,8 @@ TEST_CASE("every tree page follows renames, states and new phone users, and keep
                 (!FindText(tree, L"东街口大门甲") || FindText(tree, L"东街口大门")))
                 return false;
             if (page.districts && !page.alarmsOnly && !FindText(tree, L"东街片区")) return false;
+            if (channelPages.count(page.name) && (!FindText(tree, L"通道一 大堂") || FindText(tree, L"通道一 门厅")))
+                return false;
             if (page.devices) {
                 HTREEITEM lane = FindNumber(tree, kSouthLane);
                 const DeviceInfo* d = lane ? tree.NodeData(lane)->As<DeviceInfo>() : nullptr;
