@@ -16,6 +16,12 @@ namespace {
 constexpr DWORD kSetupMs = 15000;
 constexpr DWORD kPageCallMs = 10000;
 constexpr int kFrameQuality = 80;
+// The browser skips the pictures it draws while two of its pictures wait for our answer, and
+// draws none again until the page changes: a busy moment could leave the view on a stale state
+// (a marker's old colour) for good. So once the pictures of a burst of two or more have stopped
+// for this long, a fresh one is asked for.
+constexpr UINT_PTR kFrameSettleTimer = 1;
+constexpr UINT kFrameSettleMs = 200;
 constexpr DWORD kDragStepMs = 2000;   // the operator's drag must not stall on a busy page
 
 std::string Utf8(const CString& text) {
@@ -73,6 +79,7 @@ BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
     ON_WM_KEYUP()
     ON_WM_CHAR()
     ON_WM_GETDLGCODE()
+    ON_WM_TIMER()
     ON_MESSAGE(MSG_WEBVIEW_EVENT, &CVrnHtmlView::OnWebEvent)
     ON_MESSAGE(MSG_WEBVIEW_RESTART, &CVrnHtmlView::OnWebRestart)
 END_MESSAGE_MAP()
@@ -178,6 +185,11 @@ void CVrnHtmlView::ApplySize() {
     metrics["deviceScaleFactor"] = 1;
     metrics["mobile"] = false;
     m_session->Send("Emulation.setDeviceMetricsOverride", metrics, m_sessionId);
+    StartScreencast(client);
+}
+
+// (Re)starts the pictures: the browser sends the page as it is now, then each change.
+void CVrnHtmlView::StartScreencast(const CRect& client) {
     m_session->Send("Page.stopScreencast", Json::Value(), m_sessionId);
     Json::Value cast;
     cast["format"] = "jpeg";
@@ -370,6 +382,19 @@ void CVrnHtmlView::PaintFrame(const Json::Value& params) {
     Json::Value ack;
     ack["sessionId"] = params["sessionId"];
     m_session->Send("Page.screencastFrameAck", ack, m_sessionId);
+    ++m_burstFrames;
+    SetTimer(kFrameSettleTimer, kFrameSettleMs, nullptr);
+}
+
+void CVrnHtmlView::OnTimer(UINT_PTR id) {
+    if (id != kFrameSettleTimer) return CWnd::OnTimer(id);
+    KillTimer(kFrameSettleTimer);
+    const bool refresh = m_burstFrames > 1;  // a lone picture had nothing skipped behind it
+    m_burstFrames = 0;
+    CRect client;
+    GetClientRect(&client);
+    if (refresh && m_session && !m_sessionId.empty() && client.Width() > 0 && client.Height() > 0)
+        StartScreencast(client);
 }
 
 void CVrnHtmlView::AnswerDialog(const Json::Value& params) {

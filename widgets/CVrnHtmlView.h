@@ -92,6 +92,7 @@ protected:
     afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnWebEvent(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnWebRestart(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
@@ -116,6 +117,7 @@ private:
     void ShowContextMenu(CPoint point);
     bool ReportFailure(const CString& name, const CString& text);
     void ApplySize();
+    void StartScreencast(const CRect& client);
     bool CallPage(const std::string& method, const Json::Value& params, Json::Value* result);
 
     std::unique_ptr<webview::CdpSession> m_session;
@@ -136,6 +138,7 @@ private:
     unsigned char* m_framePixels = nullptr;
     CSize m_frameSize;
     int m_framesPainted = 0;
+    int m_burstFrames = 0;            // pictures since the view last settled
     htmlhost::FailureBoxes m_failureBoxes;
     HtmlDropTarget* m_dropTarget = nullptr;  // one reference from creation to destruction
     DWORD m_dragEffect = DROPEFFECT_NONE;    // what the view's handler last chose

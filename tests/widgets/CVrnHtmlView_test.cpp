@@ -145,6 +145,26 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
     HideSharedHost();
 }
 
+TEST_CASE("after a busy moment the view shows the page's last state, not a picture from before") {
+    REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
+    TestHost& host = SharedHost();
+    host.ShowWindow(SW_SHOW);
+    RecordingView view;
+    REQUIRE(view.Create(&host, CRect(10, 10, 210, 110), 5003));
+    Load(view, "webview_steps.html");
+    REQUIRE(view.CallJScript(L"stepColours", {}));
+    // The window answers nothing while the page changes four times: the browser holds back
+    // what it draws once two pictures wait.
+    ::Sleep(1500);
+    auto yellow = [&] {  // the last colour, give or take what the pictures' compression moves
+        COLORREF c = widgettest::ClientPixel(view.m_hWnd, 100, 50);
+        return GetRValue(c) > 0xb0 && GetGValue(c) > 0xb0 && GetBValue(c) < 0x10;
+    };
+    CHECK(widgettest::PumpUntil(yellow, 20000));
+    view.DestroyWindow();
+    HideSharedHost();
+}
+
 TEST_CASE("keys typed into the view reach the page's focused field") {
     REQUIRE_MESSAGE(!webview::FindBrowserBinary().empty(), "chromium-headless-shell is not installed");
     TestHost& host = SharedHost();

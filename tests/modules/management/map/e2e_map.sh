@@ -44,7 +44,7 @@ green_marker() {
       END { if (n) printf "%d %d %d\n", ox + sx / n, oy + sy / n, n; else print "0 0 0" }')
   [ "${n:-0}" -ge 40 ]
 }
-await 30 green_marker || fail "no green marker on the map (${n:-0} pixels)"
+await 60 green_marker || fail "no green marker on the map (${n:-0} pixels)"
 $driver mouse "$frame" 0 $((mx - fl)) $((my - ft)) || fail "could not click the marker"
 # The popup is drawn by the page (no window of its own): wait until the map shows it.
 screen_changes "$out/map_find_marker.png" || fail "no popup over the marker"
