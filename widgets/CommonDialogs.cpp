@@ -1,6 +1,9 @@
 #include "widgets/CommonDialogs.h"
 
 #include <shlobj.h>
+
+#include <algorithm>
+
 #include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
@@ -52,7 +55,7 @@ LPCWSTR DefaultSaveFolder(int kind) {
 
 // ---- CDeleteCfmDlg ----
 
-CDeleteCfmDlg::CDeleteCfmDlg() : plixDialog(IDD_DELETE_CFM_DLG, nullptr) {}
+CDeleteCfmDlg::CDeleteCfmDlg(CWnd* owner) : plixDialog(IDD_DELETE_CFM_DLG, owner) {}
 
 void CDeleteCfmDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_CFM_CHECK, m_check);
@@ -67,7 +70,41 @@ BOOL CDeleteCfmDlg::OnInitDialog() {
     lf.lfHeight = 30;
     m_bigFont.CreateFontIndirect(&lf);
     m_text.SetFont(&m_bigFont);
+    FitTextToFont();
+    CenterWindow();   // over the window that asked, not at the screen's corner
     return TRUE;
+}
+
+void CDeleteCfmDlg::FitTextToFont() {
+    // The template's box is sized for the dialog font: in the big font the question lost its
+    // last characters ("吗？"). The box takes the text's width, centred, the dialog widening if
+    // it must.
+    CString text;
+    m_text.GetWindowText(text);
+    CClientDC dc(&m_text);
+    CFont* old = dc.SelectObject(&m_bigFont);
+    CSize extent = dc.GetTextExtent(text);
+    dc.SelectObject(old);
+    CRect box, client, window;
+    m_text.GetWindowRect(&box);
+    ScreenToClient(&box);
+    GetClientRect(&client);
+    int width = extent.cx + 8;
+    if (width > client.Width() - 16) {
+        GetWindowRect(&window);
+        int grow = width - (client.Width() - 16);
+        SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(&client);
+        for (int id : {IDC_CFM_CHECK, IDOK, IDCANCEL}) {
+            if (CWnd* child = GetDlgItem(id)) {
+                CRect r;
+                child->GetWindowRect(&r);
+                ScreenToClient(&r);
+                child->SetWindowPos(nullptr, r.left + grow / 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            }
+        }
+    }
+    m_text.MoveWindow((client.Width() - width) / 2, box.top, width, std::max<int>(box.Height(), extent.cy + 4));
 }
 
 void CDeleteCfmDlg::OnOK() {

@@ -30,13 +30,14 @@ LPCWSTR DefaultSaveFolder(int kind);
 // Returns 2 on Cancel, 1 when confirmed, 6 when confirmed with "同时删除本地文件" ticked.
 class CDeleteCfmDlg : public plixDialog {
 public:
-    CDeleteCfmDlg();
+    explicit CDeleteCfmDlg(CWnd* owner = nullptr);
     CButton m_check;
     CStatic m_text;
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void FitTextToFont();
     CFont m_bigFont;
 };
 

@@ -30,6 +30,10 @@ BOOL CMessageDlg::OnInitDialog() {
     LPCWSTR image = m_kind > 0 ? L"skin\\error.png" : m_kind == 0 ? L"skin\\ok.png" : L"skin\\attention.png";
     m_icon.SetImage(LoadGdiPlusImage(image));   // a missing image leaves the icon area empty
 
+    if (m_yesNo) {
+        m_ok.SetWindowText(L"是");
+        m_cancel.SetWindowText(L"否");
+    }
     if (m_kind < 0) {
         CRect ok, cancel, client;
         m_ok.GetWindowRect(&ok);
@@ -89,11 +93,12 @@ HBRUSH CMessageDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 namespace {
-INT_PTR RunMessage(LPCWSTR caption, LPCWSTR text, int kind, bool timed, int seconds) {
+INT_PTR RunMessage(LPCWSTR caption, LPCWSTR text, int kind, bool timed, int seconds, bool yesNo = false) {
     CMessageDlg dlg(caption, text);
     dlg.m_kind = kind;
     dlg.m_timed = timed;
     dlg.m_seconds = seconds;
+    dlg.m_yesNo = yesNo;
     return dlg.DoModal();
 }
 }  // namespace
@@ -104,6 +109,10 @@ void ShowErrorDlg(const CString& caption, const CString& text) { RunMessage(capt
 
 int AskConfirmDlg(LPCWSTR caption, LPCWSTR text) {
     return RunMessage(caption, text, -1, false, 2) == IDOK ? IDYES : IDNO;
+}
+
+int AskYesNoDlg(LPCWSTR caption, LPCWSTR text) {
+    return RunMessage(caption, text, -1, false, 2, true) == IDOK ? IDYES : IDNO;
 }
 
 void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text) { RunMessage(caption, text, -1, true, 3); }

@@ -12,6 +12,7 @@ public:
     int m_kind = 0;         // > 0 error, 0 notice, < 0 question (a Cancel button too)
     bool m_timed = false;   // closes itself with IDOK after m_seconds
     int m_seconds = 2;
+    bool m_yesNo = false;   // a question whose buttons read 是 / 否 (its text names them)
 
     plixButton m_ok;
     plixButton m_cancel;
@@ -37,6 +38,8 @@ void ShowMessageDlg(LPCWSTR caption, LPCWSTR text, bool error);
 void ShowErrorDlg(const CString& caption, const CString& text);
 // IDYES when the question ended with OK, IDNO for Cancel, Esc and closing.
 int AskConfirmDlg(LPCWSTR caption, LPCWSTR text);
+// The same question with the buttons 是 and 否, for texts that tell the operator to choose them.
+int AskYesNoDlg(LPCWSTR caption, LPCWSTR text);
 void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text);
 void ShowTimedNoticeDlg(LPCWSTR text, int seconds);
 // The timed notice without waiting: shown at once, modeless and owned by no window, hidden

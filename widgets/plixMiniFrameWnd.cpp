@@ -201,10 +201,25 @@ void plixDockBar::OnPaint() {
         mem.Polygon(tri, 3);
     }
     dc.BitBlt(strip.left, strip.top, strip.Width(), strip.Height(), &mem, strip.left, strip.top, SRCCOPY);
-    if (m_open) {
-        CRect rel = ReleaseRect();
-        dc.FillSolidRect(&rel, m_inRelease ? RGB(0, 128, 128) : RGB(0, 0, 0));
-    }
+    if (m_open)
+        DrawPopOutButton(dc);
+}
+
+void plixDockBar::DrawPopOutButton(CDC& dc) {
+    CRect rel = ReleaseRect();
+    if (rel.IsRectEmpty()) return;
+    dc.FillSolidRect(&rel, m_inRelease ? RGB(0, 128, 128) : RGB(0, 0, 0));
+    // A small window with an arrow leaving it at its top right corner.
+    CPoint c = rel.CenterPoint();
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    CDCSelectGuard selectPen(dc.m_hDC, white.m_hObject);
+    CDCSelectGuard selectBrush(dc.m_hDC, ::GetStockObject(NULL_BRUSH));
+    dc.Rectangle(c.x - 6, c.y - 3, c.x + 3, c.y + 5);
+    dc.MoveTo(c.x - 1, c.y + 1);
+    dc.LineTo(c.x + 6, c.y - 6);
+    dc.MoveTo(c.x + 2, c.y - 6);
+    dc.LineTo(c.x + 6, c.y - 6);
+    dc.LineTo(c.x + 6, c.y - 1);
 }
 
 BOOL plixDockBar::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {

@@ -1,7 +1,7 @@
 #pragma once
 // The base frame of the module panels (a centre window and up to four side bars laid out
 // in one batch, taking part in the pop-out protocol) and its side bar, plixDockBar (one
-// pane, a splitter, a collapse strip with a 60-pixel button, a release strip). UI thread.
+// pane, a splitter, a collapse strip with a 60-pixel button, a pop-out button). UI thread.
 #include <memory>
 #include "platform/mfc/afxwin.h"
 #include "widgets/MiniFrameLayout.h"
@@ -14,7 +14,9 @@ public:
     plixDockBar(int side, int value1, int value2);
 
     static constexpr int kButtonLength = 60;
-    static constexpr int kReleaseStrip = 6;
+    // The pop-out button at the bar's far end: tall enough to see and hit, marked with a
+    // window-and-arrow glyph (an unmarked 6-pixel strip was found only by scanning for it).
+    static constexpr int kReleaseStrip = 18;
     static constexpr int kDefaultSize = 40;
 
     void ToggleCollapse();
@@ -42,6 +44,7 @@ protected:
     void TakePane(CWnd* pane);
     plixMiniFrameWnd* Frame() const;
     void DrawTracker();
+    void DrawPopOutButton(CDC& dc);
     void NotifyFrame();
 
     afx_msg void OnPaint();

@@ -12,7 +12,7 @@ namespace {
 const wchar_t kOnlyVideo[] = L"仅能观看视频，不能进行语音对讲！(恢复音频设备后请重启本程序)";
 
 void OfferRegistration() {
-    if (AskConfirmDlg(L"Sip服务注册失败", L"选择\"是\"重新注册，选择\"否\"观看视频，不进行语音对讲") != IDYES)
+    if (AskYesNoDlg(L"Sip服务注册失败", L"选择\"是\"重新注册，选择\"否\"观看视频，不进行语音对讲") != IDYES)
         return;
     if (RegisterVoiceAgain())
         ShowMessageDlg(L"Sip注册成功", L"可以进行语音对讲", false);

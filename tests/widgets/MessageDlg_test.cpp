@@ -134,6 +134,40 @@ TEST_CASE("CDeleteCfmDlg ends with 1, 6 with the box ticked, and 2 on Cancel") {
     }
 }
 
+// It opened at the screen's top-left corner, its question cut to "确认删除此任务" in the big font.
+TEST_CASE("the delete confirmation opens centred over its owner with its whole question") {
+    EnsureSkin();
+    CWnd owner;
+    REQUIRE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE, CRect(300, 200, 900, 700), nullptr, 0));
+    CRect box, textBox;
+    CSize needed;
+    ModalDriver driver([&](HWND dlg) {
+        if (!dlg) return true;
+        ::GetWindowRect(dlg, &box);
+        HWND text = ::GetDlgItem(dlg, IDC_DELETE_TEXT);
+        ::GetWindowRect(text, &textBox);
+        WCHAR question[64] = {};
+        ::GetWindowTextW(text, question, 64);
+        HDC dc = ::GetDC(text);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+        ::GetTextExtentPoint32W(dc, question, lstrlenW(question), &needed);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(text, dc);
+        Click(dlg, IDCANCEL);
+        return false;
+    });
+    CDeleteCfmDlg dlg(&owner);
+    CHECK(dlg.DoModal() == 2);
+    CRect area;
+    owner.GetWindowRect(&area);
+    CHECK(std::abs(box.CenterPoint().x - area.CenterPoint().x) <= 1);
+    CHECK(std::abs(box.CenterPoint().y - area.CenterPoint().y) <= 1);
+    CHECK(textBox.Width() >= needed.cx);
+    CHECK(textBox.left >= box.left);
+    CHECK(textBox.right <= box.right);
+    owner.DestroyWindow();
+}
+
 TEST_CASE("AskSavePath: stored choices, the trailing backslash, blanks, and folders that cannot be made") {
     EnsureSkin();
     SaveFolderSettings& s = GetSaveFolderSettings();

@@ -49,6 +49,9 @@ TEST_CASE("a phone play offers a refused SIP registration again; a success makes
             PlayPhone(f, t);   // the phone's video plays whatever the answer
             CHECK(closer.captions == row.captions);
             CHECK(closer.seen == row.texts);
+            // The offer tells the operator to choose "是" or "否": its buttons read so (确定/取消).
+            REQUIRE_FALSE(closer.buttons.empty());
+            CHECK(closer.buttons[0] == L"是/否");
         }
         CHECK(f.state.voiceState == row.readiness);
         CHECK(Registers(403) - refusedBefore == row.refused);

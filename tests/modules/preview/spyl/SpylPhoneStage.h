@@ -18,7 +18,7 @@ struct BoxCloser {
     explicit BoxCloser(int button = IDOK) : button(button) {}
     int button;
     const char* shot = nullptr;   // a screenshot of the first box under this name
-    std::vector<CString> seen, captions;
+    std::vector<CString> seen, captions, buttons;   // buttons: "OK text/Cancel text" of each box
     bool shooting = false;        // the screenshot pumps messages: the driver's timer comes back
     widgettest::ModalDriver driver{[this](HWND dlg) {
         if (!dlg || shooting)
@@ -28,6 +28,8 @@ struct BoxCloser {
             return true;
         seen.push_back(text);
         captions.push_back(widgettest::WindowText(dlg));
+        buttons.push_back(widgettest::WindowText(::GetDlgItem(dlg, IDOK)) + L"/" +
+                          widgettest::WindowText(::GetDlgItem(dlg, IDCANCEL)));
         if (shot && seen.size() == 1) {
             shooting = true;
             widgettest::Screenshot(shot);
