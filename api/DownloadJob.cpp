@@ -127,7 +127,8 @@ std::string DownloadJob::TransferAddress() const {
     return address.empty() ? AnsiAddressToSent(url) : address;
 }
 
-int64_t DownloadJob::GetRemoteFileSize() const {
+int64_t DownloadJob::GetRemoteFileSize(long* httpCode) const {
+    if (httpCode) *httpCode = 0;
     if (url.empty() && address.empty()) return -1;
     if (!EnsureCurl()) return 0;
     OwnedCurl curl(curl_easy_init());
@@ -143,6 +144,7 @@ int64_t DownloadJob::GetRemoteFileSize() const {
     if (curl_easy_perform(curl.Get()) != CURLE_OK) return 0;
     long code = 0;
     curl_easy_getinfo(curl.Get(), CURLINFO_RESPONSE_CODE, &code);
+    if (httpCode) *httpCode = code;
     if (!Is2xx(code)) return 0;      // the length of an error page is not the file's
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
@@ -165,8 +167,15 @@ DownloadJob::Outcome DownloadJob::Run() {
             if (have > 0) offset = have;
         }
         if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
-        if (!useCredential) totalSize = GetRemoteFileSize();
+        long sizeCode = 0;
+        if (!useCredential) totalSize = GetRemoteFileSize(&sizeCode);
         if (ShouldAbort()) return Fail(AnsiText("下载已停止"));
+        if (totalSize <= 0 && sizeCode >= 400) {
+            // The server failed the request: its size was never the question.
+            char reason[64];
+            snprintf(reason, sizeof reason, "%sHTTP %ld", AnsiText("服务器出错："), sizeCode);
+            return Fail(reason);
+        }
         if (totalSize <= 0) return Fail(AnsiText("服务器没有给出文件大小"));
         if (offset > totalSize) {       // not this file's beginning: start over
             resume = false;

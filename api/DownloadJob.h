@@ -48,8 +48,9 @@ public:
     bool IsCancelled() const { return cancelled.load(); }
 
     // Size the server announces for the job's address: -1 when it has none or no length is
-    // given, 0 when the query failed or the server refused it.
-    int64_t GetRemoteFileSize() const;
+    // given, 0 when the query failed or the server refused it (httpCode: its answer's status,
+    // 0 none).
+    int64_t GetRemoteFileSize(long* httpCode = nullptr) const;
     // Size of targetPath + ".downloading", -1 when there is none.
     int64_t GetPartialFileSize() const;
     std::string PartialPath() const { return targetPath + ".downloading"; }

@@ -44,7 +44,9 @@ CString DownloadMenuText(const std::vector<const FtpFileInfo*>& selected) {
 
 NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
     NewDownload task;
-    task.url = file.fileUrl;
+    // The platform's download address; fileUrl names the file in its store, and a task is known
+    // (found again, stopped) by the address it downloads from.
+    task.url = file.webDownloadUrl;
     task.name = file.fileName.empty() ? "unnamed_" + file.uploadTimeString : file.fileName;
     task.fileType = file.fileType;
     task.accountName = file.accountName;
@@ -247,7 +249,7 @@ int MediaFileList::DownloadSelectedFiles() {
     int added = 0;
     CString present;
     for (const FtpFileInfo& file : chosen) {
-        if (file.fileUrl.empty()) {
+        if (file.fileUrl.empty() || file.webDownloadUrl.empty()) {
             ShowMessageDlg(L"错误", L"获取文件下载地址失败", true);
             break;
         }

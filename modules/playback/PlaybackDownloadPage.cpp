@@ -1,5 +1,7 @@
 #include "modules/playback/PlaybackDownloadPage.h"
 
+#include <algorithm>
+
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
@@ -111,6 +113,11 @@ DownloadJob* PlaybackDownloadPage::JobAt(int row) const {
     return reinterpret_cast<DownloadJob*>(m_list.GetItemData(row));
 }
 
+void PlaybackDownloadPage::SelectRows(const std::vector<int>& rows) {
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        m_list.SetItemState(row, std::count(rows.begin(), rows.end(), row) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+}
+
 void PlaybackDownloadPage::OnTimer(UINT_PTR id) {
     if (id != kMoveTimer) {
         CDialog::OnTimer(id);
@@ -201,6 +208,14 @@ BOOL PlaybackDownloadPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
         return TRUE;
     }
     constexpr int kDoubleClick = -3;
+    // Only a double click and the row buttons' own codes carry a row. Every other notice of the
+    // list (custom draw on each paint among them) was read as a row button: its structure gave
+    // a row number, the list was invalidated, and from two rows on it painted without end,
+    // its rows hardly ever seen and the UI thread kept busy.
+    bool rowButton = code == widgets::kDownloadCodePlay || code == widgets::kDownloadCodeOpenFile ||
+                     code == widgets::kDownloadCodeDelete || code == widgets::kDownloadCodeStart ||
+                     code == widgets::kDownloadCodeStop;
+    if (code != kDoubleClick && !rowButton) return CDialog::OnNotify(wParam, lParam, result);
     int row = code == kDoubleClick ? m_list.GetNextItem(-1, LVNI_SELECTED)
                                 : reinterpret_cast<NMDOWNLOADLIST*>(lParam)->row;
     DownloadJob* job = JobAt(row);
@@ -352,7 +367,7 @@ void PlaybackDownloadPage::RunRowCommand(UINT id) {
 }
 
 void PlaybackDownloadPage::DeleteJobs(const std::vector<DownloadJob*>& jobs) {
-    CDeleteCfmDlg ask;
+    CDeleteCfmDlg ask(this);
     INT_PTR answer = ask.DoModal();
     if (answer == 2 || answer == IDCANCEL) return;
     bool inUse = false;

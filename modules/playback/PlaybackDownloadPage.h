@@ -29,6 +29,8 @@ public:
     void ShowFinished(bool finished);
     bool ShowsFinished() const { return m_showFinished; }
     int RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
+    DownloadJob* JobAt(int row) const;
+    void SelectRows(const std::vector<int>& rows);
     // The right-click menu of the selected rows, as a right click opens it (null: no row
     // selected); the caller owns the menu it came from.
     CMenu* BuildRowMenu(CMenu& menu);
@@ -58,7 +60,6 @@ protected:
 private:
     void Rebuild();
     void PlayJob(DownloadJob* job);
-    DownloadJob* JobAt(int row) const;
     std::vector<DownloadJob*> SelectedJobs() const;
     // One confirmation, then every job goes (its file too when asked).
     void DeleteJobs(const std::vector<DownloadJob*>& jobs);

@@ -3,6 +3,7 @@
 #include "tests/support/Deadline.h"
 
 #include "api/ApiGlobals.h"
+#include "api/ApiLog.h"
 #include "api/Receiver.h"
 #include "api/httpRequest.h"
 
@@ -189,11 +190,12 @@ TEST_CASE("download job: a server that ignores the range makes the job start ove
 }
 
 TEST_CASE("download job: an error answer is a failure, never a finished file") {
-    struct Row { const char* file; int credential; };
+    struct Row { const char* file; int credential; const char* reason; };
+    // A 500 to the size query said "服务器没有给出文件大小": the server failed, it gave no size.
     const Row rows[] = {
-        {"/files/missing/e.mp4", 0},              // before: a failed size query told nobody
-        {"/files/5000/e.mp4?status=500", 0},
-        {"/files/5000/e.mp4?status=404", 1},     // no size query: the GET itself gets the 404
+        {"/files/missing/e.mp4", 0, nullptr},     // before: a failed size query told nobody
+        {"/files/5000/e.mp4?status=500", 0, "服务器出错：HTTP 500"},
+        {"/files/5000/e.mp4?status=404", 1, "HTTP 404"},   // no size query: the GET itself gets the 404
     };
     for (const Row& row : rows) {
         CAPTURE(row.file);
@@ -207,6 +209,7 @@ TEST_CASE("download job: an error answer is a failure, never a finished file") {
         CHECK(f.job->status == DownloadJob::kFailed);
         CHECK_FALSE(Exists(f.job->targetPath));
         CHECK_FALSE(Exists(f.job->PartialPath()));
+        if (row.reason) CHECK(f.job->FailReason() == std::string(AnsiText(row.reason)));
     }
 }
 

@@ -27,6 +27,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ReportPaging.h"
+#include "widgets/plixTabPanel.h"
 
 using namespace widgettest;
 
@@ -42,15 +43,27 @@ HTREEITEM FindAccount(CEquipmentTree& tree, HTREEITEM item, int accountId) {
     return nullptr;
 }
 
-// The stand-in lists the fixture's 55 uploads of account 201 instead of its own.
-void ServeUploads(const testsupport::StandIn& server) {
-    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/MTGL/data/uploaded_files.json");
+// The stand-in lists a fixture's uploads of account 201 instead of its own.
+void ServeUploads(const testsupport::StandIn& server, const char* fixtureFile = "uploaded_files.json") {
+    std::ifstream in(testsupport::SourceDir() + "/tests/modules/playback/MTGL/data/" + fixtureFile);
     Json::Value fixture;
     REQUIRE(Json::parseFromStream(Json::CharReaderBuilder(), in, &fixture, nullptr));
     Json::Value state;
     state["ftpFiles"] = fixture["files"];
     std::string body = Json::FastWriter().write(state);
     server.Exchange("/__standin/state", &body);
+}
+
+// Dispatches what is queued; false when more than maxMessages keep coming (a window that
+// repaints itself without end).
+bool QueueEmptiesWithin(int maxMessages) {
+    MSG msg;
+    for (int i = 0; i < maxMessages; ++i) {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return false;
 }
 
 Json::Value FtpQueries(const testsupport::StandIn& server) {
@@ -211,7 +224,9 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(*stage.panel);
         REQUIRE(downloads);
         REQUIRE(files->FileAt(4));
-        const std::string address = files->FileAt(4)->fileUrl;
+        // Downloads come from webDownloadUrl (the fixture's fileUrl names a store path the
+        // stand-in does not serve), and are stopped by it.
+        const std::string address = files->FileAt(4)->webDownloadUrl;
         REQUIRE(PumpUntil([&] { return downloads->Tasks()->FindFinished(address) != nullptr; }, playbacktest::kPlayMs));
         files->SelectRows({4});
         before = told.size();
@@ -220,5 +235,110 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         CHECK(told.back() == L"该任务已在下载完成");
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+    app.reset();
+}
+
+TEST_CASE("downloads that stall or fail are listed running with their state and reason, and start again") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    ServeUploads(server, "failing_uploads.json");   // a 2 MB file, one that stalls, one answered 500
+    TempDir dir;
+    GetSaveFolderSettings() = SaveFolderSettings{};
+    auto app = playbacktest::StartAppWithTree();
+    {
+        playbacktest::Stage<CMTGLPanel> stage;
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+        REQUIRE(page);
+        MediaFileList* files = stage.panel->FileList();
+        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(files);
+        REQUIRE(downloads);
+        playbacktest::ForgetDownloads(*downloads);
+        std::vector<CString> told;
+        CString folder = dir.File(L"uploads\\");
+        ModalDriver dialogs([&](HWND dlg) {
+            if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT) && ::IsWindowEnabled(dlg)) {
+                told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
+                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                ::EnableWindow(dlg, FALSE);
+            }
+            if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH) && ::IsWindowEnabled(dlg)) {
+                ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), folder);
+                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+                ::EnableWindow(dlg, FALSE);
+            }
+            return true;
+        });
+        HTREEITEM account = FindAccount(page->Tree(), page->Tree().GetRootItem(), 201);
+        REQUIRE(account);
+        page->Tree().SelectItem(account);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
+        REQUIRE(PumpUntil([&] { return files->RowCount() == 3; }, playbacktest::kPlayMs));
+        for (int row = 0; row < 3; ++row) {
+            files->SelectRows({row});
+            CHECK(files->DownloadSelectedFiles() == 1);   // one at a time, as double clicks add them
+        }
+        DownloadTasks* tasks = downloads->Tasks();
+        REQUIRE(tasks);
+        const std::string whole = files->FileAt(0)->webDownloadUrl;
+        const std::string stalling = files->FileAt(1)->webDownloadUrl;
+        const std::string failing = files->FileAt(2)->webDownloadUrl;
+        // The finished file moves to 已完成; the other two stay in 正在下载 and show there.
+        REQUIRE(PumpUntil([&] { return tasks->FindFinished(whole) != nullptr; }, playbacktest::kPlayMs));
+        REQUIRE(PumpUntil([&] { return tasks->FindRunning(failing) &&
+                                       tasks->FindRunning(failing)->status == DownloadJob::kFailed; },
+                          playbacktest::kPlayMs));
+        // The download list's tab, as the operator's click shows it.
+        auto* tabs = dynamic_cast<plixTabPanel*>(downloads->GetParent());
+        REQUIRE(tabs);
+        tabs->SetActivePage(1);
+        downloads->ShowFinished(false);
+        // Shown with two rows, the list settles: every notice it sent made the page invalidate
+        // it, and it painted without end.
+        CHECK(QueueEmptiesWithin(2000));
+        auto rowOf = [&](const std::string& url) {
+            for (int row = 0; row < downloads->RowCount(); ++row) {
+                DownloadJob* job = downloads->JobAt(row);
+                if (job && job->url == url) return row;
+            }
+            return -1;
+        };
+        // They were in neither list: the running page stayed empty.
+        CHECK(rowOf(whole) < 0);
+        int failedRow = rowOf(failing);
+        REQUIRE(failedRow >= 0);
+        REQUIRE(rowOf(stalling) >= 0);
+        DownloadJob* failed = downloads->JobAt(failedRow);
+        CHECK(downloads->GetState(failedRow, reinterpret_cast<DWORD_PTR>(failed)) == DownloadJob::kFailed);
+        CString info;
+        REQUIRE(downloads->GetInfoText(failedRow, reinterpret_cast<DWORD_PTR>(failed), info));
+        CHECK(info.Find(L"服务器出错：HTTP 500") >= 0);
+        Screenshot("mtgl_download_failed_row");
+
+        // A second double click on the stalling file says where it is, and it is there.
+        size_t before = told.size();
+        files->SelectRows({1});
+        files->DownloadSelectedFiles();
+        REQUIRE(told.size() == before + 1);
+        CHECK(told.back() == L"该任务已在正在下载列表中");
+        CHECK(rowOf(stalling) >= 0);
+
+        // 开始下载 on the failed row asks the server again.
+        int asked = server.CountRequests("/files/5000/" "\xe5\x9d\x8f\xe6\x96\x87\xe4\xbb\xb6500.mp4");
+        (void)asked;
+        int gets = 0;
+        for (const auto& r : server.Requests())
+            if (r["path"].asString().find("500.mp4") != std::string::npos) ++gets;
+        downloads->SelectRows({failedRow});
+        downloads->RunRowCommand(ID_DOWNLOAD_START);
+        REQUIRE(PumpUntil([&] {
+            int now = 0;
+            for (const auto& r : server.Requests())
+                if (r["path"].asString().find("500.mp4") != std::string::npos) ++now;
+            return now > gets && failed->status == DownloadJob::kFailed && !failed->IsRunning();
+        }, playbacktest::kPlayMs));
+        CHECK(rowOf(failing) >= 0);
+        playbacktest::ForgetDownloads(*downloads);
+    }
     app.reset();
 }
