@@ -199,17 +199,6 @@ int ApiFileQtyQuery(const std::string& deviceNum, const std::string& startTime, 
     return SendRequest(0, request, receiver, 1);
 }
 
-int CountRecordsLastDay(const std::string& deviceNum) {
-    constexpr long long kDaySec = 86400;
-    long long now = time(nullptr);
-    char start[32], end[32];
-    FormatDateTime(now - kDaySec, start);
-    FormatDateTime(now, end);
-    SyncReceiver count;
-    if (ApiFileQtyQuery(deviceNum, start, end, "", &count) < 0 || !count.IsSuccess()) return 0;
-    return count.GetNumber() > 0 ? count.GetNumber() : 0;
-}
-
 int QueryPhoneFiles(const DeviceInfo& phone, const std::string& start, const std::string& end, int pageSize,
                     int page, Receiver* receiver) {
     // Only phones upload: the list of any other id would be some account's files.

@@ -192,9 +192,6 @@ int ApiFileQuery(const std::string& deviceId, const std::string& startTime, cons
                  Receiver* receiver, int timeoutSec);
 int ApiFileQtyQuery(const std::string& deviceNum, const std::string& startTime, const std::string& endTime,
                     const std::string& unused, Receiver* receiver);
-// The count of a device's recordings over the last day (now - 86400 s to now), waiting for
-// the answer; 0 when there is none or the query failed. The one "last day" of the quick search.
-int CountRecordsLastDay(const std::string& deviceNum);
 // A phone's uploaded files of a span (empty texts: no limit), page by page: -1 with nothing
 // sent unless the device is a phone (type 300), else what the FTP list call returns.
 int QueryPhoneFiles(const DeviceInfo& phone, const std::string& start, const std::string& end, int pageSize,

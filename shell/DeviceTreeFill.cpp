@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "common/RunLog.h"
 #include "common/TextConvert.h"
 
 namespace {
@@ -449,6 +450,9 @@ TreeChangeResult ApplyDeviceChanges(DeviceTreeItems& tree, const DeviceChanges& 
         std::vector<TreeItem> matches;   // every one, collected before any moves
         Walk(tree, root, [&](TreeItem item) {
             EquipNodeData* node = tree.Data(item);
+            if (options.logChangeWalk && node && node->kind == EquipNodeKind::District)
+                if (const DistrictInfo* d = node->As<DistrictInfo>())
+                    WriteRunLog(L"查找节点：%s\n", AnsiToCString(d->name).GetString());
             if (node && MatchesDevice(node, change)) matches.push_back(item);
         });
         result.unknown = result.unknown || matches.empty();

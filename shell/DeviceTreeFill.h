@@ -61,6 +61,7 @@ struct DeviceTreeOptions {
     bool phoneDevicesAsUsers = false; // devices of type 300 as phone users
     bool devices = true;              // false: districts only
     bool recordersFirst = false;      // recorders before a district's other devices
+    bool logChangeWalk = false;       // a device change's walk writes each district it passes
 };
 
 // Inserts the districts (recursively) under parent.

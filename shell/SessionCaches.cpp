@@ -290,6 +290,17 @@ int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string s
     return result == 1 && target->IsSuccess() ? 1 : (result == 1 ? -1 : result);
 }
 
+int SessionCaches::CountRecordsLastDay(const std::string& deviceNum) {
+    constexpr time_t kDaySec = 86400;
+    time_t now = time(nullptr);
+    SyncReceiver records;
+    int count = 0;
+    if (QueryRecordsInSpan(deviceNum, LocalTimeOf(now - kDaySec), LocalTimeOf(now), &records) == 1)
+        count = static_cast<int>(records.ItemsOf<VideoFileInfo>().size());
+    records.ReleaseAll();
+    return count;
+}
+
 int SessionCaches::GetDeviceTree(Receiver* receiver, bool subscribe) {
     if (!m_deviceTree)
         return -1;

@@ -64,6 +64,9 @@ public:
     // 1 on success, else the failure of the send.
     int QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
                            Receiver* receiver);
+    // The number of a device's recordings over the last day (now - 86400 s to now), by the same
+    // query and its time-out, waited for; 0 when there is none or the query failed.
+    int CountRecordsLastDay(const std::string& deviceNum);
 
     // 0 while a load runs (receiver then listens), 1 copied, -1 the last load failed.
     int GetDeviceTree(Receiver* receiver, bool subscribe);

@@ -73,7 +73,9 @@ std::vector<RecordPiece> PiecesFromSearch(std::vector<VideoFileInfo> records, co
         piece.end = ParseDateTime(record.playEndTime.c_str());
         if (piece.start <= 0 || piece.end < piece.start) continue;
         // Record texts are in the ANSI code page, as the API keeps them.
-        record.name = device.name + WideToAnsi(L" 片段-") + std::to_string(++n);
+        CString suffix;
+        suffix.Format(L" 片段-%d", ++n);
+        record.name = device.name + WideToAnsi(suffix);
         record.deviceNum = device.value;
         record.deviceName = device.name;
         record.deviceId = device.deviceId;

@@ -38,7 +38,13 @@ constexpr UINT kSearchButton = 1054;
 constexpr UINT MSG_SPAN_SEARCH_DONE = WM_APP + 0x322;   // the span search's failure is told
 constexpr int kSpanPageSize = 50;
 constexpr int kSearchRepeatSec = 10;
-constexpr int kQueryTimeoutSec = 20;
+
+// Device changes applied to the tree write each district they pass to the run log.
+PageTreeSpec TreeSpec() {
+    PageTreeSpec spec = PageTreeSpec::RecordingsForm();
+    spec.options.logChangeWalk = true;
+    return spec;
+}
 
 }  // namespace
 
@@ -60,7 +66,7 @@ PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
     : PaneDialog(IDD_PLAYBACK_TREE),
       m_panel(panel),
       m_view(view),
-      m_pageTree(m_tree, PageTreeSpec::RecordingsForm()) {}
+      m_pageTree(m_tree, TreeSpec()) {}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;
@@ -452,8 +458,9 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
         return m_panel.Command(kCmdPlayRecord, reinterpret_cast<UINT_PTR>(searched.binding.get()), 0, this);
     }
     std::string end, start;
-    // The count waits for its answer itself (pumping messages), as the search below does.
-    if (CountRecordsLastDay(device.value) <= 0) {
+    // The count waits for its answer itself (pumping messages), as the search below does, both
+    // with the recording query's time-out for their span.
+    if (caches->CountRecordsLastDay(device.value) <= 0) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
         return -1;
     }
@@ -463,13 +470,15 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     auto binding = searched.binding ? searched.binding : std::make_shared<RecordBinding>();
     binding->busy = true;
     SyncReceiver records;
-    int sent = ApiFileQuery(device.value, start, end, "", "", 0, 100, 1, &records, kQueryTimeoutSec);
+    int result = caches->QueryRecordsInSpan(device.value, start, end, &records);
     binding->busy = false;
     std::vector<VideoFileInfo> list;
     for (VideoFileInfo* item : records.ItemsOf<VideoFileInfo>()) list.push_back(*item);
-    if (sent < 0 || !records.IsSuccess()) {
-        const std::string& sub = records.Result().GetSubMsg();
-        ShowMessageDlg(L"提示", sub.empty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + AnsiToCString(sub), false);
+    std::string sub = records.Result().GetSubMsg();
+    records.ReleaseAll();
+    if (result < 1) {
+        // A refusal says why; a query that got no answer at all has no recordings to show.
+        ShowMessageDlg(L"提示", sub.empty() ? CString(L"没有录像数据") : AnsiToCString(sub), false);
         return -1;
     }
     if (list.empty()) {

@@ -811,6 +811,41 @@ TEST_CASE("a recording query without times asks for the default span up to now a
     }
 }
 
+TEST_CASE("the last day's recordings are counted by the recording query, with its time-out for a day") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    // Recent recordings (times counted back from now) exist once the stand-in has a folder.
+    std::string state = R"({"recordingsDir": "/nonexistent-recordings"})";
+    server.Exchange("/__standin/state", &state);
+    struct Row {
+        const char* device;
+        int delaySec;
+        bool counted;
+    };
+    // A platform slower than a second answered every quick search "没有最近一天的录像数据": the
+    // count rode on the count call and its 1-s time-out.
+    const Row rows[] = {{"34020000001320000001", 0, true}, {"34020000001320000004", 0, false},
+                        {"34020000001320000001", 2, true}};
+    for (const Row& row : rows) {
+        CAPTURE(row.device);
+        CAPTURE(row.delaySec);
+        REQUIRE(server.Reset());
+        if (row.delaySec) {
+            Json::Value slow;
+            slow["kind"] = "delay";
+            slow["path"] = "/api/dict/storageFindVideorecord";
+            slow["seconds"] = row.delaySec;
+            REQUIRE(server.Fault(slow));
+        }
+        int count = app.Caches().CountRecordsLastDay(row.device);
+        CHECK((count > 0) == row.counted);
+        CHECK(server.CountRequests("/api/dict/storageFindVideorecord") == 1);
+        CHECK(server.CountRequests("/device/fileQtyQuery") == 0);
+    }
+}
+
 TEST_CASE("talk users are handed over once per result; business groups are made and filled") {
     testsupport::StandIn server;
     REQUIRE(server.Running());
