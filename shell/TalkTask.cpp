@@ -8,25 +8,15 @@
 #include "api/Receiver.h"
 #include "api/httpRequest_Log.h"
 #include "common/RunLog.h"
+#include "common/TaskFiles.h"
 #include "common/TextConvert.h"
+#include "platform/Crt.h"
 #include "platform/Handles.h"
 
 namespace {
 
-constexpr DWORD kTaskReadBytes = 512;
-const char kRecording[] = "recording";
-const char kRecorded[] = "recorded";
-
-bool ReadTask(const CString& folder, std::string* text) {
-    platform::OwnedHandle file(::CreateFileW(folder + L"\\task", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return false;
-    char buf[kTaskReadBytes];
-    DWORD got = 0;
-    if (!::ReadFile(file.Get(), buf, sizeof buf, &got, nullptr)) return false;
-    text->assign(buf, got);
-    return true;
-}
+// The task file of a storage folder, in the ANSI code page the marker helpers take.
+std::string TaskPath(const CString& folder) { return WideToAnsi(folder + L"\\task"); }
 
 bool WriteTask(const CString& folder, const std::string& text) {
     platform::OwnedHandle file(::CreateFileW(folder + L"\\task", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -38,12 +28,6 @@ bool WriteTask(const CString& folder, const std::string& text) {
         return false;
     }
     return true;
-}
-
-int Count(const std::string& text, const char* word) {
-    int n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-    return n;
 }
 
 long long FileSize(const CString& path) {
@@ -71,19 +55,16 @@ bool WriteTalkTask(const CString& folder, int choice) {
 }
 
 bool MarkTalkTaskRecorded(const CString& folder) {
-    std::string text;
-    if (!ReadTask(folder, &text)) return false;
-    for (size_t at = text.find(kRecording); at != std::string::npos; at = text.find(kRecording, at))
-        text.replace(at, sizeof kRecording - 1, kRecorded);
-    return WriteTask(folder, text);
+    // Replaced as a whole: a crash while marking leaves the old file or the new one, never a
+    // half-written one that the scan would read as still recording.
+    return MarkTaskRecorded(TaskPath(folder).c_str());
 }
 
-bool ReadFinishedTalkTask(const std::string& text, int* choice) {
-    std::string head = text.substr(0, kTaskReadBytes);
-    if (Count(head, kRecorded) < 2 || Count(head, kRecording) > 0) return false;
+bool FinishedTalkTask(int recordedMarkers, const std::string& firstLine, int* choice) {
+    if (recordedMarkers < 2) return false;
     char* end = nullptr;
-    long value = strtol(head.c_str(), &end, 10);
-    if (end == head.c_str() || value == 0 || value < INT_MIN || value > INT_MAX) return false;
+    long value = strtol(firstLine.c_str(), &end, 10);
+    if (end == firstLine.c_str() || value == 0 || value < INT_MIN || value > INT_MAX) return false;
     *choice = (int)value;
     return true;
 }
@@ -98,8 +79,9 @@ std::vector<PendingTalkUpload> FindPendingTalkUploads(const CString& root) {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
         PendingTalkUpload upload;
         upload.folder = root + L"\\" + name;
-        std::string task;
-        if (!ReadTask(upload.folder, &task) || !ReadFinishedTalkTask(task, &upload.choice)) continue;
+        std::string task = TaskPath(upload.folder);
+        int recorded = CountRecordedMarkers(_fsopen(task.c_str(), "rb", _SH_DENYNO));
+        if (!FinishedTalkTask(recorded, ReadFirstLine(task.c_str()), &upload.choice)) continue;
         for (const wchar_t* ext : {L".mp4", L".wav"}) {
             PendingTalkFile file;
             file.fileName = name + ext;

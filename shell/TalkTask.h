@@ -22,11 +22,12 @@ CString TalkStorageName(const SYSTEMTIME& t);
 std::string TalkTaskText(int choice);
 // folder ends without a separator. False when the file cannot be written.
 bool WriteTalkTask(const CString& folder, int choice);
-// Turns every "recording" into "recorded". False when the file cannot be read or written.
+// Turns every "recording" into "recorded" (the file replaced as a whole). False when the file
+// cannot be read or replaced.
 bool MarkTalkTaskRecorded(const CString& folder);
-// The storage choice of a finished task (both files "recorded", none still "recording", the
-// choice not 0) from the file's first 512 bytes; false for any other text.
-bool ReadFinishedTalkTask(const std::string& text, int* choice);
+// The storage choice of a finished task: both files "recorded" (recordedMarkers of them) and a
+// first line holding a choice that is not 0; false for anything else.
+bool FinishedTalkTask(int recordedMarkers, const std::string& firstLine, int* choice);
 
 struct PendingTalkFile {
     CString path;        // full path of the .mp4 or .wav

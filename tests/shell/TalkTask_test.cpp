@@ -5,6 +5,9 @@
 #include <fstream>
 #include <map>
 
+#include "common/TaskFiles.h"
+#include "common/TextConvert.h"
+#include "platform/Crt.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/TempDir.h"
 
@@ -52,13 +55,17 @@ TEST_CASE("talk task texts: only a finished task with a choice is taken") {
         {"0\nmp4:recorded\nwav:recorded\n", false, 0},                 // no choice
         {"x\nmp4:recorded\nwav:recorded\n", false, 0},
         {"7\nmp4:recorded\n", false, 0},
-        {"7\n" + std::string(600, ' ') + "mp4:recorded\nwav:recorded\n", false, 0},   // past 512 bytes
         {"", false, 0},
     };
+    // Read as the scan reads a task file: the shared marker count and first line.
+    TempDir dir;
+    std::string path = WideToAnsi(dir.File(L"task"));
     for (const Case& c : cases) {
         CAPTURE(c.text);
+        std::ofstream(dir.UnixPath() + "/task", std::ios::binary | std::ios::trunc) << c.text;
         int choice = 0;
-        CHECK(ReadFinishedTalkTask(c.text, &choice) == c.finished);
+        int recorded = CountRecordedMarkers(_fsopen(path.c_str(), "rb", _SH_DENYNO));
+        CHECK(FinishedTalkTask(recorded, ReadFirstLine(path.c_str()), &choice) == c.finished);
         if (c.finished) CHECK(choice == c.choice);
     }
 }
