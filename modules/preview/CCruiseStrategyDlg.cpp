@@ -15,6 +15,7 @@
 namespace {
 
 constexpr UINT MSG_CRUISE_RESULT = 1542;
+constexpr int kNewButtonRightPx = 15;   // a new strategy's button from the right edge
 const UINT kListIds[7] = {IDC_CRUISE_MON, IDC_CRUISE_TUE, IDC_CRUISE_WED, IDC_CRUISE_THU,
                           IDC_CRUISE_FRI, IDC_CRUISE_SAT, IDC_CRUISE_SUN};
 const wchar_t* const kDays[9] = {L"星期一", L"星期二", L"星期三", L"星期四", L"星期五",
@@ -122,6 +123,14 @@ BOOL CCruiseStrategySetDlg::OnInitDialog() {
         SetDlgItemText(IDC_CRUISE_MODIFY, L"新建策略");
         if (CWnd* del = GetDlgItem(IDC_CRUISE_DELETE))
             del->ShowWindow(SW_HIDE);
+        // The one button left takes the bottom right corner.
+        if (CWnd* button = GetDlgItem(IDC_CRUISE_MODIFY)) {
+            CRect client, r;
+            GetClientRect(&client);
+            button->GetWindowRect(&r);
+            ScreenToClient(&r);
+            button->MoveWindow(client.right - kNewButtonRightPx - r.Width(), r.top, r.Width(), r.Height());
+        }
     }
     for (int id : {IDC_CRUISE_START, IDC_CRUISE_END})
         ::SendDlgItemMessageW(m_hWnd, id, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HH':'mm':'ss"));

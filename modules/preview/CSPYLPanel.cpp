@@ -1,3 +1,5 @@
+// The video browsing panel's frame: its views, window procedure, grid notifications, keys,
+// timers, show and hide, the pop-out of docked panes and the end of its players.
 #include "modules/preview/CSPYLPanel.h"
 
 #include "common/RunLog.h"
@@ -16,6 +18,7 @@
 #include "video/GridIds.h"
 #include "video/WatchCmdBarState.h"
 #include "video/plixVideoView.h"
+#include "widgets/CommonDialogs.h"
 
 namespace {
 
@@ -199,11 +202,7 @@ BOOL CSPYLPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     } else if (code == GRID_NM_PRESS) {
         PlayerBinding* b = m_bindings.OfPane(nm->view);
         m_grid->PlaceMiniTool(nm->view, b ? b->device.get() : nullptr);
-        if (CurrentCaches()) {
-            DeviceInfo node = b && b->device ? *b->device : DeviceInfo();
-            node.windowIndex = m_grid->GetViewIndex(nm->view);
-            CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
-        }
+        PostActiveNode(b, nm->view);
         RefreshRightPane();
     } else if (code == GRID_NM_PTZ) {
         SubmitPtz(nm->view, static_cast<int>(nm->value & 0xFFFF));
@@ -294,4 +293,49 @@ std::vector<bool> CSPYLPanel::PlayingWindows() const {
         playing.push_back(b && b->playing);
     }
     return playing;
+}
+
+void CSPYLPanel::ResumeAll(bool show) {
+    if (show) {
+        // Exactly the players hiding paused, and only while they still play the same open.
+        for (const auto& entry : m_pausedWhileHidden)
+            if (PlayerBinding* b = m_bindings.OfPlayer(entry.first, entry.second))
+                if (b->playing)
+                    b->player->Play();
+        m_pausedWhileHidden.clear();
+        return;
+    }
+    for (const auto& b : m_bindings.All())
+        if (b->playing && b->player && b->player->GetState() == E_AV_State_Playing) {
+            b->player->Pause();
+            RememberHiddenPause(*b);
+        }
+}
+
+void CSPYLPanel::RememberHiddenPause(const PlayerBinding& b) {
+    // A stream replayed while hidden comes back with a new open: its earlier entry goes, as do
+    // those of streams that ended meanwhile.
+    auto stale = [&](const std::pair<CAVPlayer*, uint32_t>& e) {
+        return e.first == b.player || !m_bindings.OfPlayer(e.first, e.second);
+    };
+    m_pausedWhileHidden.erase(std::remove_if(m_pausedWhileHidden.begin(), m_pausedWhileHidden.end(), stale),
+                              m_pausedWhileHidden.end());
+    m_pausedWhileHidden.emplace_back(b.player, b.generation);
+}
+
+BOOL CSPYLPanel::CanCollapseBar(int) { return TRUE; }
+
+void CSPYLPanel::OnBarToggled(plixDockBar* bar, CWnd* pane, int side) {
+    if (!pane || !pane->m_hWnd)
+        return;
+    CRect r;
+    pane->GetWindowRect(&r);
+    spyl::PopOutPlace place =
+        spyl::PopOutPlacement(side, r, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    // The pop-up deletes itself when closed and gives the pane back to its bar.
+    auto* popup = new CDlgForPopup(pane, bar, place.rect);
+    if (!popup->Open())
+        return;
+    popup->SetWindowText(place.caption);
+    popup->MoveWindow(place.rect);
 }

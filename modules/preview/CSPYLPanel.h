@@ -40,8 +40,9 @@ public:
     const BindingTable& Bindings() const { return m_bindings; }
     int UrlWaiting() const { return m_urlWait.Count(); }
     bool IsPaneLocked(const plixVideoView* pane) const;
-    // The watchdog's rate and replay periods of panels made after (tests shorten them).
-    static void SetWatchPeriods(UINT rateMs, UINT replayMs);
+    // The watchdog's rate and replay periods and the pace of its tries once the attempts are
+    // spent, for panels made after (tests shorten them).
+    static void SetWatchPeriods(UINT rateMs, UINT replayMs, UINT standByMs = static_cast<UINT>(spyl::kStandByRetryMs));
     // Shows or hides the module (its tab): hidden players pause and resume on showing.
     void ShowPanel(bool show);
 
@@ -63,9 +64,23 @@ private:
     friend class SpylPanelTest;
     friend class BindingStream;
 
+    // The frame (CSPYLPanel.cpp): views, window procedure, keys, timers, show and hide, the
+    // grid's windows and the pop-out of docked panes.
     bool CreateViews();
-    // The command table: each family code's handler gets the record, which goes back to the
-    // pool when the handler returns unless the handler kept it.
+    plixVideoView* SelectedPane() const;
+    plixVideoView* PaneOfWindow(int window) const;
+    std::vector<bool> PlayingWindows() const;
+    void ResumeAll(bool show);
+    // Notes a player hiding paused: one entry per player, so the list never outgrows the grid.
+    void RememberHiddenPause(const PlayerBinding& b);
+    // A PTZ code for the pane's camera (a pane without a device ignores it).
+    void SubmitPtz(plixVideoView* pane, int code);
+    // The right pane follows the focused window's device.
+    void RefreshRightPane();
+
+    // The command table (CSPYLPanel_Commands.cpp): each family code's handler gets the record,
+    // which goes back to the pool when the handler returns unless the handler kept it. Layouts,
+    // locks, snapshots, local recordings, the pane menu and menu commands.
     using CommandHandler = int (CSPYLPanel::*)(int code, PanelRecord& record);
     struct CommandEntry {
         int first;
@@ -75,20 +90,21 @@ private:
     static const CommandEntry kCommands[];
     int RunCommand(int code, PanelRecord& record);
     int CmdWindowCount(int code, PanelRecord& record);
-    int CmdStop(int code, PanelRecord& record);
     int CmdTopText(int code, PanelRecord& record);
-    int CmdDeviceName(int code, PanelRecord& record);
     int CmdWindowMask(int code, PanelRecord& record);
-    int CmdPause(int code, PanelRecord& record);
     int CmdMousePtz(int code, PanelRecord& record);
     int CmdPtz(int code, PanelRecord& record);
-    int CmdStopMatching(int code, PanelRecord& record);
-    int CmdPlayback(int code, PanelRecord& record);
     int CmdResume(int code, PanelRecord& record);
-    int CmdProgress(int code, PanelRecord& record);
     int CmdLayout(int code, PanelRecord& record);
+    int SwitchLayout(int code);
+    int LockAll(int code, PanelRecord& record);
+    int Snapshot(int code, PanelRecord& record);   // 36 snapshot, 38 freeze
+    int SnapshotPath(int code, PanelRecord& record);   // 37: names the file only
+    int Record(int code, PanelRecord& record);     // 31 on (or off when recording), 32 off
+    void OnPoolCallbackWnd(PanelMessage* msg);
+    void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);
 
-    // Play path (CSPYLPanel_Play.cpp).
+    // Play (CSPYLPanel_Play.cpp): play commands, the play address, stop and the players' reports.
     int OnPlay(int code, PanelRecord& record);
     // The pane already plays device: replays it (unless quiet) and says so; true then.
     bool KeepsCurrentPlay(PlayerBinding* old, const DeviceInfo& device, bool quiet);
@@ -98,58 +114,40 @@ private:
     // waited for here with messages pumped.
     int AskAddressAsync(PlayerBinding& binding);
     int AskAddressNow(PlayerBinding& binding);
-    int OnStop(plixVideoView* pane, LPARAM param);
     void OnDeviceUrl(Receiver* receiver, uint64_t requestId);
+    void DrainUrlAnswers();
+    PlayerBinding* ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg);
+    bool OpenStream(PlayerBinding& binding);
+    void FailPlay(PlayerBinding& binding, int reflectState, LPCWSTR text, bool tearDown);
+    int CmdStop(int code, PanelRecord& record);
+    int CmdStopMatching(int code, PanelRecord& record);
+    int CmdPause(int code, PanelRecord& record);
+    int OnStop(plixVideoView* pane, LPARAM param);
+    int StopMatching(int code, LPARAM param);
+    void StopBinding(PlayerBinding& binding, LPARAM param, bool byUser);
     void OnPlayerEvents();
     void OnPlayerState(PlayerBinding& binding, int result);
     // The states of a player's report: its stream shows pictures, stopped, or ended by itself.
     void OnStreamShows(PlayerBinding& binding, const CString& name);
     void OnStreamStop(PlayerBinding& binding, const CString& name, bool talk);
     void OnStreamEnded(PlayerBinding& binding, const CString& name, int state, bool talk);
+    void SetNames(plixVideoView* pane, const CString& first, LPCWSTR second, int mask);
+    void TearDown(const std::string& deviceId, const std::string& url);
+    void LogEvent(const PlayerBinding& binding, const char* text);
+    void ApplyLockBits(plixVideoView* pane, LPARAM param);
+
+    // Watch (CSPYLPanel_Watch.cpp): the stream watchdog's ticks and what the play path leaves to it.
+    void StartWatch();
+    void WatchTick(UINT_PTR id);
     // A playing stream that ended keeps its binding for the watchdog; with no stop text the pane
     // and the tree say it reconnects.
     bool LeaveToWatchdog(PlayerBinding& binding, const CString& name, LPCWSTR stopText = nullptr);
     bool AwaitReplay(PlayerBinding& binding, const CString& name, int state);
     void ShowReconnecting(PlayerBinding& binding, const CString& name);
-    PlayerBinding* ChoosePlayer(plixVideoView* pane, std::unique_ptr<DeviceInfo> device, PanelMessage* msg);
-    bool OpenStream(PlayerBinding& binding);
-    void FailPlay(PlayerBinding& binding, int reflectState, LPCWSTR text, bool tearDown);
-    void StopBinding(PlayerBinding& binding, LPARAM param, bool byUser);
-    void Reflect(PlayerBinding& binding, int state);
-    void SetNames(plixVideoView* pane, const CString& first, LPCWSTR second, int mask);
-    void TearDown(const std::string& deviceId, const std::string& url);
-    void LogEvent(const PlayerBinding& binding, const char* text);
-    plixVideoView* SelectedPane() const;
-    plixVideoView* PaneOfWindow(int window) const;
-    void ApplyLockBits(plixVideoView* pane, LPARAM param);
-    void DrainUrlAnswers();
+    // A report of a failed try while the window stands by: true, and it waits for the next.
+    bool KeepStandingBy(PlayerBinding& binding, const CString& name);
 
-    // Commands (CSPYLPanel_Commands.cpp).
-    int SwitchLayout(int code);
-    int LockAll(int code, PanelRecord& record);
-    int Snapshot(int code, PanelRecord& record);   // 36 snapshot, 38 freeze
-    int SnapshotPath(int code, PanelRecord& record);   // 37: names the file only
-    int Record(int code, PanelRecord& record);     // 31 on (or off when recording), 32 off
-    // The window a recording command acts on: the selected one, or with a device key (the device
-    // tree's), the selected one when it shows that device, else the first that does.
-    PlayerBinding* RecordTarget(LPARAM deviceKey);
-    int StopMatching(int code, LPARAM param);
-    void ResumeAll(bool show);
-    // Notes a player hiding paused: one entry per player, so the list never outgrows the grid.
-    void RememberHiddenPause(const PlayerBinding& b);
-    int HandOverToPlayback(const DeviceInfo* device);
-    void OnPoolCallbackWnd(PanelMessage* msg);
-    void ShowPaneMenu(plixVideoView* pane, CPoint screenPt);
-    std::vector<bool> PlayingWindows() const;
-    // The stream watchdog (CSPYLPanel_Watch.cpp).
-    void StartWatch();
-    void WatchTick(UINT_PTR id);
-
-    // A PTZ code for the pane's camera (a pane without a device ignores it).
-    void SubmitPtz(plixVideoView* pane, int code);
-    // The right pane follows the focused window's device.
-    void RefreshRightPane();
-    // Phone talk (CSPYLPanel_Talk.cpp).
+    // Talk (CSPYLPanel_Talk.cpp): the phone buttons, the chat line and the chat pane.
     void StartTalk();
     void EndTalk();
     int HandleTalkCommand(int code, PanelRecord& record);
@@ -162,6 +160,18 @@ private:
     void MakeChatPane();
     void ToggleChat();
     std::vector<CAVPlayer*> Players() const;
+
+    // Tree hand-offs (CSPYLPanel_HandOff.cpp): the device tree and the other modules.
+    void Reflect(PlayerBinding& binding, int state);
+    int CmdDeviceName(int code, PanelRecord& record);
+    int CmdProgress(int code, PanelRecord& record);
+    int CmdPlayback(int code, PanelRecord& record);
+    int HandOverToPlayback(const DeviceInfo* device);
+    // The window a recording command acts on: the selected one, or with a device key (the device
+    // tree's), the selected one when it shows that device, else the first that does.
+    PlayerBinding* RecordTarget(LPARAM deviceKey);
+    // The session's active device node: the window's device (or an empty record) and its number.
+    void PostActiveNode(const PlayerBinding* binding, plixVideoView* pane);
 
     CPanelView_SPYL_MAIN m_main;
     CPanelView_SPYL_LEFT m_left;
@@ -177,6 +187,7 @@ private:
     uint64_t m_nextRequestId = 0;
     uint64_t m_playSequence = 0;
     bool m_visible = true;
+    bool m_handingOver = false;   // a hand-over to recording playback waits for its query
     HWND m_viewer = nullptr;   // the snapshot viewer this panel opened (it deletes itself)
     int m_recordsAtOpen = 0;
     std::vector<std::pair<CAVPlayer*, uint32_t>> m_pausedWhileHidden;   // (player, open) paused by hiding

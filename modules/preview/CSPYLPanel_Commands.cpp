@@ -1,5 +1,5 @@
-// The video browsing panel's command table, pane menu, snapshots, local recordings, locks and
-// the hand-over to playback.
+// The video browsing panel's command table and what no other role owns: layouts, locks, PTZ,
+// snapshots, local recordings, the pane menu and the menu commands.
 #include "modules/preview/CSPYLPanel.h"
 
 #include <algorithm>
@@ -112,50 +112,14 @@ int CSPYLPanel::RunCommand(int code, PanelRecord& record) {
 
 int CSPYLPanel::CmdWindowCount(int, PanelRecord&) { return m_main.GetWindowCount(nullptr); }
 
-int CSPYLPanel::CmdStop(int, PanelRecord& record) {
-    auto* pane = reinterpret_cast<plixVideoView*>(record->param);
-    if (!pane || !m_grid || m_grid->GetViewIndex(pane) < 0)
-        pane = SelectedPane();
-    return OnStop(pane, 0);
-}
-
 int CSPYLPanel::CmdTopText(int, PanelRecord& record) {
     if (CWnd* top = m_top.GetWnd())
         top->SetWindowText(reinterpret_cast<LPCWSTR>(record->payload));
     return 0;
 }
 
-int CSPYLPanel::CmdDeviceName(int, PanelRecord& record) {
-    if (record->param == 0) {
-        // The focused window's device, copied into the caller's record: 0, or -1 for none.
-        PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-        auto* out = reinterpret_cast<DeviceInfo*>(record->payload);
-        if (!b || !b->device || !out)
-            return -1;
-        *out = *b->device;
-        return 0;
-    }
-    auto* named = reinterpret_cast<DeviceInfo*>(record->payload);
-    for (const auto& b : m_bindings.All()) {
-        if (!named || !b->device || b->device->deviceId != static_cast<int>(record->param))
-            continue;
-        SetNames(b->pane, AnsiToCString(named->name), L"", 1);
-        // The window shows the new record from now on; its stream keeps the address it came from.
-        std::string address = CarriedAddress(*b->device);
-        *b->device = *named;
-        if (!address.empty())
-            SetCarriedAddress(*b->device, address);
-    }
-    return 0;
-}
-
 int CSPYLPanel::CmdWindowMask(int, PanelRecord& record) {
     return m_grid ? static_cast<int>(m_grid->GetWindowMask(record->param != 0)) : 0;
-}
-
-int CSPYLPanel::CmdPause(int, PanelRecord&) {
-    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-    return b && b->player && b->playing ? b->player->Pause() : -1;
 }
 
 int CSPYLPanel::CmdMousePtz(int, PanelRecord&) {
@@ -172,38 +136,8 @@ int CSPYLPanel::CmdPtz(int, PanelRecord& record) {
     return 0;
 }
 
-int CSPYLPanel::CmdStopMatching(int code, PanelRecord& record) { return StopMatching(code, record->param); }
-
-int CSPYLPanel::CmdPlayback(int, PanelRecord& record) {
-    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-    auto* device = record->payload ? reinterpret_cast<DeviceInfo*>(record->payload) : (b ? b->device.get() : nullptr);
-    return HandOverToPlayback(device);
-}
-
 int CSPYLPanel::CmdResume(int, PanelRecord& record) {
     ResumeAll(record->param != 0);
-    return 0;
-}
-
-int CSPYLPanel::CmdProgress(int, PanelRecord& record) {
-    plixVideoView* pane = PaneOfWindow(static_cast<int>(record->param & spyl::kParamWindowMask));
-    auto* device = reinterpret_cast<DeviceInfo*>(record->payload);
-    PlayerBinding* b = m_bindings.OfPane(pane);
-    if (!pane || !device)
-        return -1;
-    CString name = AnsiToCString(device->name);
-    switch (device->extraValue2) {
-    case 1:
-        if (!b || !b->playing) {
-            pane->ShowLoadingGif(true);
-            SetNames(pane, name, L"获取播放地址中...", 3);
-        }
-        break;
-    case 2: pane->ShowLoadingGif(false); break;
-    case 3: pane->ShowLoadingGif(false); SetNames(pane, name, L"获取播放地址失败", 3); break;
-    case 4: pane->ShowLoadingGif(false); SetNames(pane, name, L"视频已关闭", 3); break;
-    default: break;
-    }
     return 0;
 }
 
@@ -264,58 +198,6 @@ int CSPYLPanel::LockAll(int, PanelRecord& record) {
     return 0;
 }
 
-int CSPYLPanel::StopMatching(int code, LPARAM param) {
-    int window = static_cast<int>(param & spyl::kParamWindowMask);
-    std::vector<PlayerBinding*> targets;
-    for (const auto& b : m_bindings.All()) {
-        if (code == CMD_SPYL_STOP_WINDOW && (!m_grid || m_grid->GetViewIndex(b->pane) != window))
-            continue;
-        if (code == CMD_SPYL_STOP_DEVICE && (!b->device || b->device->deviceId != static_cast<int>(param)))
-            continue;
-        targets.push_back(b.get());
-    }
-    for (PlayerBinding* b : targets)
-        if (b->playing || b->requestId)
-            StopBinding(*b, param, true);
-        else
-            ApplyLockBits(b->pane, param);
-    if (code == CMD_SPYL_STOP_ALL)
-        EndTalk();   // stopping everything ends a running call too
-    if (code == CMD_SPYL_STOP_ALL)
-        for (int i = 0; i < 16; ++i)
-            if (plixVideoView* pane = PaneOfWindow(i))
-                ApplyLockBits(pane, param);
-    return 0;
-}
-
-void CSPYLPanel::ResumeAll(bool show) {
-    if (show) {
-        // Exactly the players hiding paused, and only while they still play the same open.
-        for (const auto& entry : m_pausedWhileHidden)
-            if (PlayerBinding* b = m_bindings.OfPlayer(entry.first, entry.second))
-                if (b->playing)
-                    b->player->Play();
-        m_pausedWhileHidden.clear();
-        return;
-    }
-    for (const auto& b : m_bindings.All())
-        if (b->playing && b->player && b->player->GetState() == E_AV_State_Playing) {
-            b->player->Pause();
-            RememberHiddenPause(*b);
-        }
-}
-
-void CSPYLPanel::RememberHiddenPause(const PlayerBinding& b) {
-    // A stream replayed while hidden comes back with a new open: its earlier entry goes, as do
-    // those of streams that ended meanwhile.
-    auto stale = [&](const std::pair<CAVPlayer*, uint32_t>& e) {
-        return e.first == b.player || !m_bindings.OfPlayer(e.first, e.second);
-    };
-    m_pausedWhileHidden.erase(std::remove_if(m_pausedWhileHidden.begin(), m_pausedWhileHidden.end(), stale),
-                              m_pausedWhileHidden.end());
-    m_pausedWhileHidden.emplace_back(b.player, b.generation);
-}
-
 int CSPYLPanel::Snapshot(int code, PanelRecord& record) {
     bool freeze = code == CMD_SPYL_FREEZE;
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
@@ -353,21 +235,6 @@ int CSPYLPanel::SnapshotPath(int, PanelRecord& record) {
         return -1;
     memcpy(buffer, utf8.c_str(), utf8.size() + 1);
     return 0;
-}
-
-PlayerBinding* CSPYLPanel::RecordTarget(LPARAM deviceKey) {
-    PlayerBinding* selected = m_bindings.OfPane(SelectedPane());
-    if (!deviceKey)
-        return selected;
-    auto shows = [deviceKey](const PlayerBinding* b) {
-        return b && b->playing && b->device && b->device->deviceId == static_cast<int>(deviceKey);
-    };
-    if (shows(selected))
-        return selected;
-    for (const auto& b : m_bindings.All())
-        if (shows(b.get()))
-            return b.get();
-    return nullptr;
 }
 
 int CSPYLPanel::Record(int code, PanelRecord& record) {
@@ -424,25 +291,6 @@ void CSPYLPanel::OnPoolCallbackWnd(PanelMessage* msg) {
         ShowMessageDlg(L"提示", L"前端录像启动成功", false);
     else if (code == CMD_SPYL_RECORD_OFF)
         ShowMessageDlg(L"提示", L"前端录像已停止", false);
-}
-
-int CSPYLPanel::HandOverToPlayback(const DeviceInfo* device) {
-    if (!device)
-        return -1;
-    if (device->isSupportCloudStorage != 1) {
-        ShowMessageDlg(L"提示", L"此设备未开通云空间！", true);
-        return -1;
-    }
-    std::vector<VideoFileInfo> records;
-    SessionCaches* caches = CurrentCaches();
-    if (!caches || !caches->FindCachedRecords(device->value, records) || records.empty()) {
-        ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);
-        return -1;
-    }
-    if (CWnd* top = GetTopLevelParent())
-        top->SendMessage(MSG_OPEN_MODULE, 2, 0);
-    caches->PostDeviceNodeEvent(*device, kNodeToPlayback);
-    return 0;
 }
 
 void CSPYLPanel::ShowPaneMenu(plixVideoView* pane, CPoint) {

@@ -71,11 +71,6 @@ void CSPYLPanel::SetNames(plixVideoView* pane, const CString& first, LPCWSTR sec
         pane->SetVideoNames(first, second, mask);
 }
 
-void CSPYLPanel::Reflect(PlayerBinding& binding, int state) {
-    if (binding.reflector && binding.device)
-        binding.reflector->OnCommandResult(state, binding.device.get(), m_grid ? m_grid->GetViewIndex(binding.pane) : 0);
-}
-
 void CSPYLPanel::TearDown(const std::string& deviceId, const std::string& url) {
     if (deviceId.empty() || url.empty())
         return;
@@ -153,7 +148,9 @@ bool CSPYLPanel::OpenStream(PlayerBinding& b) {
     bool opened = b.player->OpenLive(b.device->name.c_str(), b.url.c_str(), b.pane->m_hWnd, b.record, true, 1, 0,
                                      MSG_PLAYER_NOTIFY);
     if (!opened) {
-        FailPlay(b, 11, L"视频异常", true);
+        // A window standing by keeps its device for the next try.
+        if (!b.watch.standingBy)
+            FailPlay(b, 11, L"视频异常", true);
         return false;
     }
     b.generation = b.player->Generation();
@@ -182,7 +179,8 @@ void CSPYLPanel::FailPlay(PlayerBinding& b, int reflectState, LPCWSTR text, bool
 }
 
 bool CSPYLPanel::KeepsCurrentPlay(PlayerBinding* old, const DeviceInfo& device, bool quiet) {
-    if (!old || !old->playing || !old->device || old->device->value != device.value)
+    // A window standing by for its device plays it anew, at once.
+    if (!old || !old->playing || !old->device || old->device->value != device.value || old->watch.standingBy)
         return false;
     if (!quiet) {
         old->player->Replay();
@@ -402,41 +400,6 @@ void CSPYLPanel::OnPlayerEvents() {
     }
 }
 
-bool CSPYLPanel::LeaveToWatchdog(PlayerBinding& b, const CString& name, LPCWSTR stopText) {
-    // A stream that played and ended by itself (a camera or network hiccup) stays bound: the
-    // replay tick reopens it while attempts are left, and gives up with the reconnect failure.
-    if (!b.watch.playing || b.watch.counter.Left() <= 0)
-        return false;
-    b.watch.stopped = true;
-    if (stopText) {
-        SetNames(b.pane, name, stopText, 3);
-        return true;
-    }
-    ShowReconnecting(b, name);
-    return true;
-}
-
-void CSPYLPanel::ShowReconnecting(PlayerBinding& b, const CString& name) {
-    SetNames(b.pane, name, L"重新连接中2", 3);
-    Reflect(b, 13);
-}
-
-bool CSPYLPanel::AwaitReplay(PlayerBinding& b, const CString& name, int state) {
-    bool lost = state == E_AV_State_Lost;
-    LogEvent(b, lost ? "DEVICE_TYPE_PHONE E_AV_State_Lost Replay start" : "E_AV_State_PlayErr start");
-    // A stream that never played has no attempts: it fails like any open that went wrong.
-    if (!b.watch.playing)
-        return false;
-    // Lost or refused: the next replay tick reopens it (or gives up when no attempt is left),
-    // without waiting for the starved-interval count.
-    b.watch.stopped = true;
-    b.watch.replayNeeded = true;
-    ShowReconnecting(b, name);
-    if (!lost)
-        LogEvent(b, "E_AV_State_PlayErr end");
-    return true;
-}
-
 void CSPYLPanel::OnPlayerState(PlayerBinding& b, int result) {
     bool talk = (result & spyl::kTalkStream) != 0;
     int state = result & 0xFFFF;
@@ -488,11 +451,9 @@ void CSPYLPanel::OnStreamShows(PlayerBinding& b, const CString& name) {
     SetNames(b.pane, name, L"视频播放中...", 3);
     spyl::OnStreamPlaying(b.watch);
     b.pane->SetSecondBinding((b.param & spyl::kParamFromTree) ? 1 : 0);
-    if (CurrentCaches()) {
-        DeviceInfo node = *b.device;
-        node.windowIndex = m_grid->GetViewIndex(b.pane);
-        CurrentCaches()->PostDeviceNodeEvent(node, kNodeSelected);
-    }
+    PostActiveNode(&b, b.pane);
+    if (b.deviceType == DeviceInfo::kPhoneType && m_talkCalls)
+        m_talkCalls->PhoneShows(Players());
     Reflect(b, 3);
     RefreshRightPane();
 }
@@ -518,7 +479,10 @@ void CSPYLPanel::OnStreamStop(PlayerBinding& b, const CString& name, bool talk) 
 
 void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state, bool talk) {
     if (talk) {
-        if (m_talkCalls)
+        // A talk stream that ended keeps the video; one lost or refused hangs the call up.
+        if (m_talkCalls && (state == E_AV_State_Lost || state == E_AV_State_PlayErr))
+            m_talkCalls->TalkFailed(b.player);
+        else if (m_talkCalls)
             m_talkCalls->TalkEnded(b.player);
         return;
     }
@@ -537,4 +501,42 @@ void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state,
     b.pane->SetAVPlayer(nullptr, L"");
     TearDown(b.device->value, b.url);
     b.EndPlay();
+}
+
+int CSPYLPanel::CmdStop(int, PanelRecord& record) {
+    auto* pane = reinterpret_cast<plixVideoView*>(record->param);
+    if (!pane || !m_grid || m_grid->GetViewIndex(pane) < 0)
+        pane = SelectedPane();
+    return OnStop(pane, 0);
+}
+
+int CSPYLPanel::CmdStopMatching(int code, PanelRecord& record) { return StopMatching(code, record->param); }
+
+int CSPYLPanel::StopMatching(int code, LPARAM param) {
+    int window = static_cast<int>(param & spyl::kParamWindowMask);
+    std::vector<PlayerBinding*> targets;
+    for (const auto& b : m_bindings.All()) {
+        if (code == CMD_SPYL_STOP_WINDOW && (!m_grid || m_grid->GetViewIndex(b->pane) != window))
+            continue;
+        if (code == CMD_SPYL_STOP_DEVICE && (!b->device || b->device->deviceId != static_cast<int>(param)))
+            continue;
+        targets.push_back(b.get());
+    }
+    for (PlayerBinding* b : targets)
+        if (b->playing || b->requestId)
+            StopBinding(*b, param, true);
+        else
+            ApplyLockBits(b->pane, param);
+    if (code == CMD_SPYL_STOP_ALL)
+        EndTalk();   // stopping everything ends a running call too
+    if (code == CMD_SPYL_STOP_ALL)
+        for (int i = 0; i < 16; ++i)
+            if (plixVideoView* pane = PaneOfWindow(i))
+                ApplyLockBits(pane, param);
+    return 0;
+}
+
+int CSPYLPanel::CmdPause(int, PanelRecord&) {
+    PlayerBinding* b = m_bindings.OfPane(SelectedPane());
+    return b && b->player && b->playing ? b->player->Pause() : -1;
 }

@@ -99,10 +99,20 @@ int CSPYLPanel::HandleTalkCommand(int code, PanelRecord& record) {
 }
 
 int CSPYLPanel::SendTalkText(const PanelMessage& msg) {
-    // The line goes over the talk of the selected window's phone.
+    // The line goes to the chat's peer (param, its id), over the talk of a window showing that
+    // phone, the selected one first; without a peer, over the selected window's phone. A line
+    // sent to the selected window while the chat showed another phone's conversation reached a
+    // phone that never saw the rest of it.
     const auto* line = reinterpret_cast<const wchar_t*>(msg.payload);
+    int peer = static_cast<int>(msg.param);
+    auto carries = [peer](const PlayerBinding* b) {
+        return b && b->player && b->device && b->device->deviceType == DeviceInfo::kPhoneType &&
+               (peer == 0 || b->device->deviceId == peer);
+    };
     PlayerBinding* b = m_bindings.OfPane(SelectedPane());
-    if (!line || !b || !b->player || !b->device || b->device->deviceType != DeviceInfo::kPhoneType)
+    for (size_t i = 0; peer != 0 && !carries(b) && i < m_bindings.All().size(); ++i)
+        b = m_bindings.All()[i].get();
+    if (!line || !carries(b))
         return -1;
     std::string text = spyl::TalkLineUtf8(line);
     return b->player->SendTalkMessage(text.c_str()) == 0 ? 0 : -1;
@@ -125,21 +135,4 @@ int CSPYLPanel::StopTalkOf(const DeviceInfo& phone) {
     SyncReceiver receiver;
     int sent = ApiTalkStop(0, CurrentSession().voice.account, phone.value, &receiver);
     return sent == 1 && receiver.IsSuccess() ? 0 : -1;
-}
-
-BOOL CSPYLPanel::CanCollapseBar(int) { return TRUE; }
-
-void CSPYLPanel::OnBarToggled(plixDockBar* bar, CWnd* pane, int side) {
-    if (!pane || !pane->m_hWnd)
-        return;
-    CRect r;
-    pane->GetWindowRect(&r);
-    spyl::PopOutPlace place =
-        spyl::PopOutPlacement(side, r, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    // The pop-up deletes itself when closed and gives the pane back to its bar.
-    auto* popup = new CDlgForPopup(pane, bar, place.rect);
-    if (!popup->Open())
-        return;
-    popup->SetWindowText(place.caption);
-    popup->MoveWindow(place.rect);
 }

@@ -13,6 +13,7 @@ namespace {
 
 UINT g_rateMs = spyl::kRateTimerMs;
 UINT g_replayMs = spyl::kReplayTimerMs;
+UINT g_standByMs = static_cast<UINT>(spyl::kStandByRetryMs);
 
 }  // namespace
 
@@ -57,14 +58,11 @@ public:
     // A phone's stream is reopened: the running call is hung up and the voice state reset.
     void HangUpVoiceCall() override { m_panel.EndTalk(); }
     void StopPlayer() override { m_b.player->Stop(true, false); }
-    void GiveUp() override {
-        m_panel.Reflect(m_b, 5);
+    void StandBy() override {
+        // The tree keeps showing the device in trouble: the window still holds it.
+        m_panel.Reflect(m_b, 13);
         m_panel.TearDown(m_b.DeviceId(), m_b.url);
-        if (m_b.pane && m_b.pane->m_hWnd)
-            m_b.pane->SetAVPlayer(nullptr, L"");
         m_b.player->Stop(true, false);
-        m_b.EndPlay();
-        m_b.watch.stopped = true;
     }
 
 private:
@@ -72,12 +70,14 @@ private:
     PlayerBinding& m_b;
 };
 
-void CSPYLPanel::SetWatchPeriods(UINT rateMs, UINT replayMs) {
+void CSPYLPanel::SetWatchPeriods(UINT rateMs, UINT replayMs, UINT standByMs) {
     g_rateMs = rateMs;
     g_replayMs = replayMs;
+    g_standByMs = standByMs;
 }
 
 void CSPYLPanel::StartWatch() {
+    m_replay.SetStandByRetryMs(g_standByMs);
     SetTimer(TIMER_SPYL_WATCH, g_rateMs, nullptr);
     SetTimer(TIMER_SPYL_WATCH2, g_replayMs, nullptr);
 }
@@ -98,4 +98,52 @@ void CSPYLPanel::WatchTick(UINT_PTR id) {
         spyl::RateTick(entries, now);
     else
         m_replay.Tick(entries, now);
+}
+
+bool CSPYLPanel::KeepStandingBy(PlayerBinding& b, const CString& name) {
+    if (!b.watch.standingBy)
+        return false;
+    // A try while standing by failed: the window waits for the next one with the failure text.
+    spyl::OnStandByFailed(b.watch);
+    SetNames(b.pane, name, spyl::ReconnectFailedText(b.deviceType == DeviceInfo::kPhoneType), 3);
+    return true;
+}
+
+bool CSPYLPanel::LeaveToWatchdog(PlayerBinding& b, const CString& name, LPCWSTR stopText) {
+    // A stream that played and ended by itself (a camera or network hiccup) stays bound: the
+    // replay tick reopens it while attempts are left, then stands by.
+    if (KeepStandingBy(b, name))
+        return true;
+    if (!b.watch.playing || b.watch.counter.Left() <= 0)
+        return false;
+    b.watch.stopped = true;
+    if (stopText) {
+        SetNames(b.pane, name, stopText, 3);
+        return true;
+    }
+    ShowReconnecting(b, name);
+    return true;
+}
+
+void CSPYLPanel::ShowReconnecting(PlayerBinding& b, const CString& name) {
+    SetNames(b.pane, name, L"重新连接中2", 3);
+    Reflect(b, 13);
+}
+
+bool CSPYLPanel::AwaitReplay(PlayerBinding& b, const CString& name, int state) {
+    bool lost = state == E_AV_State_Lost;
+    LogEvent(b, lost ? "DEVICE_TYPE_PHONE E_AV_State_Lost Replay start" : "E_AV_State_PlayErr start");
+    if (KeepStandingBy(b, name))
+        return true;
+    // A stream that never played has no attempts: it fails like any open that went wrong.
+    if (!b.watch.playing)
+        return false;
+    // Lost or refused: the next replay tick reopens it (or gives up when no attempt is left),
+    // without waiting for the starved-interval count.
+    b.watch.stopped = true;
+    b.watch.replayNeeded = true;
+    ShowReconnecting(b, name);
+    if (!lost)
+        LogEvent(b, "E_AV_State_PlayErr end");
+    return true;
 }

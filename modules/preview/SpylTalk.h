@@ -34,8 +34,13 @@ public:
     virtual int PhoneCommand(int command, const PhonePane& pane) = 0;
     // The panel stops every play (35) or goes away: a running call ends.
     virtual void EndCall() = 0;
-    // The talk stream of player stopped or failed (the phone hung up, the call broke).
+    // The talk stream of player stopped or ended (the phone hung up).
     virtual void TalkEnded(CAVPlayer* /*player*/) {}
+    // The talk stream of player was lost or refused: a call on it is hung up and the platform
+    // told, as the phone cannot say it any more.
+    virtual void TalkFailed(CAVPlayer* player) { TalkEnded(player); }
+    // A phone's video started playing: a call whose talk is live on none of players is over.
+    virtual void PhoneShows(const std::vector<CAVPlayer*>& /*players*/) {}
     // The operator's action takes player away (another device in its window, a smaller layout):
     // a call on it is ended at the platform and the phone, as a hang-up would.
     virtual void PlayerReleased(CAVPlayer* player) { TalkEnded(player); }

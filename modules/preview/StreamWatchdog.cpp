@@ -1,6 +1,7 @@
 #include "modules/preview/StreamWatchdog.h"
 
 #include "common/RunLog.h"
+#include "common/TextConvert.h"
 
 namespace spyl {
 
@@ -43,6 +44,14 @@ bool RateTickOne(WatchState& state, WatchedStream& stream, int64_t nowMs) {
     if (read == StatsRead::Failed) {
         WriteRunLog("bGetSpeed false\n");
         bytes = 0;
+    } else {
+        // The bytes came in since the last fresh read: a tick that came late (timer messages
+        // held up by a modal box or a layout switch) covered more than one period and showed
+        // two or three times the rate.
+        int64_t intervalMs = state.lastReadMs ? nowMs - state.lastReadMs : kRateTimerMs;
+        state.lastReadMs = nowMs;
+        if (intervalMs > kRateTimerMs)
+            bytes = bytes * kRateTimerMs / intervalMs;
     }
     if (bytes < 0)
         bytes = 0;
@@ -50,8 +59,8 @@ bool RateTickOne(WatchState& state, WatchedStream& stream, int64_t nowMs) {
         stream.ShowSecondName(RateText(bytes));
     if (bytes <= kStarvedBytes) {
         ++state.lowRateCount;
-        WriteRunLog(L"速度小于5，dev = %S,第 %d 次, rbytes = %d\n", stream.DeviceId().c_str(), state.lowRateCount,
-                    static_cast<int>(bytes));
+        WriteRunLog(L"速度小于5，dev = %s,第 %d 次, rbytes = %d\n", AnsiToCString(stream.DeviceId()).GetString(),
+                    state.lowRateCount, static_cast<int>(bytes));
         if (state.lowRateCount >= kWarnAfterIntervals)
             stream.ShowSecondName(StarvedText(stream.IsPhone()));
         if (state.lowRateCount == kReplayAfterIntervals) {
@@ -80,7 +89,7 @@ void ClearReplayMarks(WatchState& state) {
 
 void RateTick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
     for (const WatchEntry& e : entries) {
-        if (!e.stream->HasPlayer())
+        if (!e.stream->HasPlayer() || e.state->standingBy)
             continue;
         if (!RateTickOne(*e.state, *e.stream, nowMs))
             return;
@@ -95,6 +104,14 @@ void ReplayTicker::Tick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
         WatchState& state = *e.state;
         if (!e.stream->HasPlayer() || !state.replayNeeded || state.stoppedByUser || state.replayRunning)
             continue;
+        if (state.standingBy) {
+            if (nowMs < state.nextTryMs || !e.stream->HasPane())
+                continue;
+            state.replayRunning = true;
+            TryAgain(state, *e.stream, nowMs);
+            state.replayRunning = false;
+            continue;
+        }
         int attempt = state.counter.Step(nowMs);
         if (!e.stream->HasPane())
             continue;
@@ -102,10 +119,16 @@ void ReplayTicker::Tick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
         if (attempt > 0) {
             ReplayOne(state, *e.stream, attempt);
         } else {
+            // The attempts are spent. The window keeps its device and tries again at the slow
+            // pace: a camera that reboots or a network that is down for minutes must not leave
+            // the window dark for good.
             e.stream->ShowSecondName(ReconnectFailedText(e.stream->IsPhone()));
-            e.stream->GiveUp();
-            ClearReplayMarks(state);
-            state.playing = false;
+            e.stream->StandBy();
+            state.standingBy = true;
+            state.laterTries = 0;
+            state.nextTryMs = nowMs + m_standByRetryMs;
+            state.lowRateCount = 0;
+            state.stopped = true;
         }
         state.replayRunning = false;
     }
@@ -119,13 +142,13 @@ void ReplayTicker::ReplayOne(WatchState& state, WatchedStream& stream, int attem
     if (stream.IsPhone()) {
         stream.HangUpVoiceCall();
         int check = stream.CheckPhoneStream();
-        std::string id = stream.DeviceId();
+        CString id = AnsiToCString(stream.DeviceId());
         if (check == 1)
-            WriteRunLog(L"%S 流还存在，手机视频重新连接中_%d\n", id.c_str(), attempt);
+            WriteRunLog(L"%s 流还存在，手机视频重新连接中_%d\n", id.GetString(), attempt);
         else if (check == 0)
-            WriteRunLog(L"%S 流不存在，手机视频重新连接中_%d\n", id.c_str(), attempt);
+            WriteRunLog(L"%s 流不存在，手机视频重新连接中_%d\n", id.GetString(), attempt);
         else
-            WriteRunLog(L"%S CheckPhoneStreamValid接口执行失败，手机视频重新连接中E_%d\n", id.c_str(), attempt);
+            WriteRunLog(L"%s CheckPhoneStreamValid接口执行失败，手机视频重新连接中E_%d\n", id.GetString(), attempt);
         if (check == 0 || attempt % 3 == 0) {
             int got = stream.FetchNewAddress(newUrl);
             if (got != 1) {
@@ -143,18 +166,41 @@ void ReplayTicker::ReplayOne(WatchState& state, WatchedStream& stream, int attem
         ClearReplayMarks(state);
 }
 
+void ReplayTicker::TryAgain(WatchState& state, WatchedStream& stream, int64_t nowMs) {
+    state.nextTryMs = nowMs + m_standByRetryMs;
+    ++state.laterTries;
+    stream.ShowSecondName(ReconnectingText(kReplayAttempts + state.laterTries));
+    stream.LogStreamEvent(L"OnTimer Replay()");
+    // The stream was torn down when the attempts ran out: only a new address opens it again.
+    std::string url;
+    int got = stream.FetchNewAddress(url);
+    if (got == 1 && stream.ReopenWith(url))
+        return;   // its reports tell: playing ends the standing by, a failure waits for the next try
+    stream.ShowSecondName(got == -2 ? CString(L"对方手机已离线") : ReconnectFailedText(stream.IsPhone()));
+}
+
 void OnStreamPlaying(WatchState& state) {
     state.counter.Reset(kReplayAttempts);
     state.playing = true;
     state.stopped = false;
     state.stoppedByUser = false;
+    state.standingBy = false;
+    state.replayNeeded = false;
+    state.lastReadMs = 0;
 }
 
 void OnStreamStopped(WatchState& state, bool byUser) {
     state.counter.Reset(0);
     state.playing = false;
     state.stoppedByUser = byUser;
+    state.standingBy = false;
     ClearReplayMarks(state);
+}
+
+void OnStandByFailed(WatchState& state) {
+    state.stopped = true;
+    state.replayNeeded = true;
+    state.lowRateCount = 0;
 }
 
 }  // namespace spyl

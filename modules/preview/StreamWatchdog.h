@@ -2,9 +2,11 @@
 // The stream watchdog of the video browsing panel, without windows: the rate tick (timer
 // 54000) measures what each live stream received, shows it and marks starved streams; the
 // replay tick (timer 54002) replays marked streams a bounded number of times, fetching a new
-// play address where needed, and gives up with the reconnect failure text. The panel keeps one
-// WatchState per player binding and lends a WatchedStream that reaches the player and pane.
-// UI thread only.
+// play address where needed. When the attempts are spent the pane says so, the stream is torn
+// down and the player stopped, but the window keeps its device: it stands by and tries again
+// every slow period until the stream plays or the operator closes the window (a camera that
+// reboots comes back by itself). The panel keeps one WatchState per player binding and lends a
+// WatchedStream that reaches the player and pane. UI thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ constexpr int kWarnAfterIntervals = 3;        // the warning from this starved i
 constexpr int kReplayAfterIntervals = 15;     // marked for a replay at this one, once
 constexpr int64_t kCounterStepMs = 1000;      // replay counts are at least this far apart
 constexpr int64_t kStampForgetMs = 10000;     // a quiet playing stream forgets its last replay
+constexpr int64_t kStandByRetryMs = 30000;    // after the attempts: one more try this often
 
 // Counts the replays one play may still make.
 class ReplayCounter {
@@ -51,6 +54,10 @@ struct WatchState {
     bool stoppedByUser = false;
     bool replayNeeded = false;
     bool replayRunning = false;
+    bool standingBy = false;       // the attempts are spent: one try every slow period
+    int64_t nextTryMs = 0;         // when standing by: the next try
+    int laterTries = 0;            // tries made while standing by
+    int64_t lastReadMs = 0;        // the last fresh statistics read, 0 none since the stream played
 };
 
 // A statistics read: fresh bytes, nothing yet (the last read was too recent to measure an
@@ -79,8 +86,9 @@ public:
     virtual int CheckPhoneStream() = 0;
     virtual void HangUpVoiceCall() = 0;
     virtual void StopPlayer() = 0;
-    // No attempt left: tell the play's reflector, tear the stream down, unbind the pane, stop.
-    virtual void GiveUp() = 0;
+    // No attempt left: the stream is torn down and the player stopped; the window keeps its
+    // device and its pane for the tries while standing by.
+    virtual void StandBy() = 0;
 };
 
 struct WatchEntry {
@@ -95,7 +103,9 @@ CString ReconnectingText(int attempt);
 CString ReconnectFailedText(bool phone);
 
 // One tick of the rate timer over every binding. A failed statistics read counts as zero
-// bytes: a stream that gives nothing is starved, not skipped.
+// bytes: a stream that gives nothing is starved, not skipped. The bytes of a read are taken
+// over the time since the last read, so a tick that came late (behind a modal box or a layout
+// switch) shows the true rate. A stream standing by shows its failure text, not a rate.
 void RateTick(const std::vector<WatchEntry>& entries, int64_t nowMs);
 
 // The replay timer. Guarded: a tick that arrives while one runs (the calls inside pump
@@ -104,14 +114,19 @@ class ReplayTicker {
 public:
     void Tick(const std::vector<WatchEntry>& entries, int64_t nowMs);
     bool Running() const { return m_running; }
+    void SetStandByRetryMs(int64_t ms) { m_standByRetryMs = ms; }
 
 private:
     void ReplayOne(WatchState& state, WatchedStream& stream, int attempt);
+    void TryAgain(WatchState& state, WatchedStream& stream, int64_t nowMs);
     bool m_running = false;
+    int64_t m_standByRetryMs = kStandByRetryMs;
 };
 
 // The play path's steps on a binding.
 void OnStreamPlaying(WatchState& state);
 void OnStreamStopped(WatchState& state, bool byUser);
+// A report that the stream failed again while it stands by: it waits for the next try.
+void OnStandByFailed(WatchState& state);
 
 }  // namespace spyl

@@ -8,6 +8,10 @@
 #include "modules/preview/CTalkDlgState.h"
 #include "platform/Handles.h"
 #include "resources/talk_res.h"
+#include "shell/AppMessages.h"
+#include "shell/SessionAccess.h"
+#include "shell/SessionCaches.h"
+#include "widgets/plixTabPanel.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
 
@@ -45,6 +49,8 @@ CTalkDlg::CTalkDlg(SendCommand send, const CString& userName, const CString& fol
 }
 
 CTalkDlg::~CTalkDlg() {
+    m_activeNode.SetOwner(nullptr);
+    DetachFromAppReceivers(&m_activeNode);
     if (m_hWnd)
         DestroyWindow();
     ::DeleteCriticalSection(&m_chatLock);
@@ -60,7 +66,23 @@ BOOL CTalkDlg::OnInitDialog() {
     CRect client;
     GetClientRect(&client);
     Layout(client.Width(), client.Height());
+    ListenToActiveDevice();
     return TRUE;
+}
+
+void CTalkDlg::ListenToActiveDevice() {
+    SessionCaches* caches = CurrentCaches();
+    if (!caches || !caches->m_activeDeviceNode)
+        return;
+    m_activeNode.SetOwner(m_hWnd);
+    ListenTo(caches->m_activeDeviceNode, m_activeNode);
+}
+
+void CTalkDlg::OnActiveDevice() {
+    const DeviceInfo* node = m_activeNode.Entity<DeviceInfo>();
+    // Only a phone user changes the peer; a camera or an empty window leaves the chat as it is.
+    if (node && node->deviceType == DeviceInfo::kPhoneType && node->deviceId != 0 && node->deviceId != m_peerId)
+        SetPeer(node->deviceId, AnsiToCString(node->name));
 }
 
 bool CTalkDlg::SetPeer(int peerId, const CString& peerName) {
@@ -108,7 +130,7 @@ void CTalkDlg::OnOK() {
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     ChatLines lines = MakeChatLines(m_userName, t, text);
-    if (!m_send || m_send(lines.history) != 0)
+    if (!m_send || m_send(lines.history, m_peerId) != 0)
         return;   // not sent: the text stays in the box
     if (!m_logPath.IsEmpty())
         AppendChatLog(m_logPath, lines.log);
@@ -224,6 +246,15 @@ LRESULT CTalkDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     case MSG_TALK_TEXT:
         Receive(reinterpret_cast<const char*>(lp));
         return 0;
+    case MSG_TAB_SELECTED:
+        ListenToActiveDevice();
+        return 0;
+    case MSG_RECEIVER_RESULT:
+        if (reinterpret_cast<Receiver*>(wp) == &m_activeNode) {
+            OnActiveDevice();
+            return 0;
+        }
+        break;
     case WM_SIZE:
         Layout(LOWORD(lp), HIWORD(lp));
         break;

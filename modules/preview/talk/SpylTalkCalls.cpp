@@ -40,6 +40,10 @@ public:
         ApiTalkStop(0, sipNumber, phoneId, &receiver);
         receiver.ReleaseAll();
     }
+    void TalkStopNoWait(const std::string& sipNumber, const std::string& phoneId) override {
+        if (ApiTalkStop(4, sipNumber, phoneId, nullptr) < 0)
+            WriteRunLog("[SPYL] talk stop of %s could not be sent\n", phoneId.c_str());
+    }
     bool UploadAddress(const CString& fileName, double length, int choice, CString* address) override {
         *address = AskTalkUploadAddress(fileName, length, choice);
         return !address->IsEmpty();
@@ -94,6 +98,10 @@ public:
         }
     }
 
+    void TalkFailed(CAVPlayer* player) override { m_line.TalkFailed(player); }
+
+    void PhoneShows(const std::vector<CAVPlayer*>& players) override { m_line.ResetIfNoTalk(players); }
+
     void PlayerReleased(CAVPlayer* player) override {
         const VoiceStateBlock& block = m_line.Block();
         if (player && block.player == player && block.voiceState != kVoiceIdle)
@@ -102,8 +110,10 @@ public:
 
     void TextArrived(CAVPlayer*, const char* utf8) override {
         if (m_chat && m_chat->m_hWnd) {
-            if (!m_chat->HasPeer() && m_line.Block().voiceState == kVoiceInCall)
-                m_chat->SetPeer(m_phone.deviceId, CString(AnsiToWide(m_phone.name.c_str())));
+            // Texts come from the phone in the call: its conversation is the one shown and
+            // logged, whichever phone user was chosen last.
+            if (m_line.Block().voiceState == kVoiceInCall)
+                ChatWithCallPhone();
             m_chat->SendMessage(MSG_TALK_TEXT, 0, reinterpret_cast<LPARAM>(utf8));
         }
         if (m_chatState != kChatOpened && !ChatShown()) {
@@ -116,8 +126,9 @@ public:
         CString folder = CurrentSession().programFolder + L"cache\\chat\\";
         if (CurrentSession().programFolder.IsEmpty())
             folder = L".\\cache\\chat\\";
-        auto send = [bottom](const CString& line) {
-            return bottom->SendCommand(CMD_SPYL_TALK_TEXT, reinterpret_cast<UINT_PTR>(line.GetString()), 0, nullptr);
+        auto send = [bottom](const CString& line, int peerId) {
+            return bottom->SendCommand(CMD_SPYL_TALK_TEXT, reinterpret_cast<UINT_PTR>(line.GetString()), peerId,
+                                       nullptr);
         };
         auto chat = std::make_unique<CTalkDlg>(send, CurrentSession().userName, folder);
         if (!chat->CreatePage(parent)) {
@@ -144,14 +155,18 @@ private:
             return -1;
         }
         SyncPlayerDraw(0);
-        if (m_chat)
-            m_chat->SetPeer(m_phone.deviceId, CString(AnsiToWide(m_phone.name.c_str())));
+        ChatWithCallPhone();
         if (m_host.toggleChat)
             m_host.toggleChat();
         if (m_chatState == kChatTextWaiting)
             m_chatState = kChatOpened;
         Refresh(m_line.Block());
         return 0;
+    }
+
+    void ChatWithCallPhone() {
+        if (m_chat && m_chat->PeerId() != m_phone.deviceId)
+            m_chat->SetPeer(m_phone.deviceId, CString(AnsiToWide(m_phone.name.c_str())));
     }
 
     // VoicePrompts: the skinned boxes, and the right pane's copy of the line's state.

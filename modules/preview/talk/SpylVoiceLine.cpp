@@ -1,5 +1,6 @@
 #include "modules/preview/talk/SpylVoiceLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -196,6 +197,25 @@ bool SpylVoiceLine::StartStorage(CAVPlayer* player, bool quiet) {
         return false;
     }
     return WriteTalkTask(folder, m_choice);
+}
+
+bool SpylVoiceLine::TalkFailed(CAVPlayer* player) {
+    if (!player || m_block.player != player || m_block.voiceState == kVoiceIdle)
+        return false;
+    WriteRunLog(" play result = E_AV_State_PlayErr UP\n");
+    std::string phone = m_block.phoneId;
+    player->HangCall();
+    Reset();
+    m_platform.TalkStopNoWait(m_sipNumber, phone);
+    return true;
+}
+
+bool SpylVoiceLine::ResetIfNoTalk(const std::vector<CAVPlayer*>& players) {
+    if (m_block.voiceState != kVoiceInCall || std::any_of(players.begin(), players.end(), TalkLive))
+        return false;
+    WriteRunLog("[SPYL] the call with %s has no live talk any more: reset\n", m_block.phoneId);
+    Reset();
+    return true;
 }
 
 bool SpylVoiceLine::StopStorage(CAVPlayer* player, bool quiet) {

@@ -34,6 +34,8 @@ public:
     // False with the server's subMsg (may be empty) when the talk was not started.
     virtual bool TalkStart(const std::string& sipNumber, const std::string& phoneId, CString* subMsg) = 0;
     virtual void TalkStop(const std::string& sipNumber, const std::string& phoneId) = 0;
+    // The same, sent without waiting for the answer (a broken talk stream).
+    virtual void TalkStopNoWait(const std::string& sipNumber, const std::string& phoneId) = 0;
     // The upload address of fileName (length in bytes) for the storage choice; false when none.
     virtual bool UploadAddress(const CString& fileName, double length, int choice, CString* address) = 0;
     virtual bool HandOff(const CString& localPath, const CString& address) = 0;
@@ -61,6 +63,12 @@ public:
     void CallOrHangUp(CAVPlayer* player, const char* phoneId, bool panePlaying, const std::vector<CAVPlayer*>& players);
     // Hang-up, stop, end and errors of the phone in the call.
     void Reset();
+    // The call's talk stream broke (lost or refused): the line is hung up and reset, and the
+    // platform told without waiting. False when player carries no call.
+    bool TalkFailed(CAVPlayer* player);
+    // A call whose talk is live on none of players is over (its end was never reported): the
+    // line is reset. True when it was.
+    bool ResetIfNoTalk(const std::vector<CAVPlayer*>& players);
     // Command 52: 0, or -1 when not in a call.
     int ToggleMark(CAVPlayer* selected);
     // Command 57: starts or stops the storage of the call.

@@ -237,14 +237,6 @@ TEST_CASE("the hand-over to recording playback finds a device's recent recording
         page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_PLAYBACK, 0), 0);
         CHECK(box.seen == std::vector<CString>{L"没有最近一天的录像数据"});
     }
-    // A span search of the camera in recording playback left its list in the cache, under the
-    // search's own key: the hand-over asks by the camera's number and used to find nothing.
-    RecordQuery search;
-    search.device.value = kCam1;
-    search.startTime = "2026-12-09 00:00:00";
-    search.endTime = "2026-12-10 00:00:00";
-    search.key = "a span of the ninth";
-    session.caches->CacheRecordList(search, std::vector<VideoFileInfo>(2));
     // Copies what it is told while it is told: the holder's device and action are its own.
     struct Listener : Receiver {
         void Notify(int) override {
@@ -257,11 +249,40 @@ TEST_CASE("the hand-over to recording playback finds a device's recent recording
         std::atomic<bool> told{false};
     } handedOver;                                  // where recording playback's tree listens
     session.caches->m_activeDeviceNode->AddListener(&handedOver);
+
+    // Recordings of the last hour, searched up to now (never cached) or not searched at all:
+    // the hand-over asks the platform for the last day (it refused such a camera).
+    auto recordings = [](const char* folder) {
+        std::string state = std::string(R"({"recordingsDir": ")") + folder + "\"}";
+        apitest::Server().Exchange("/__standin/state", &state);
+    };
+    recordings("/nonexistent-recordings");
     {
         BoxCloser box;
         page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_PLAYBACK, 0), 0);
         CHECK(box.seen.empty());
     }
+    REQUIRE(PumpUntil([&] { return handedOver.told.load(); }, 20000));
+    CHECK(handedOver.device == kCam1);
+    CHECK(handedOver.action == kNodeToPlayback);
+    handedOver.told = false;
+    recordings("");
+
+    // A span search of the camera in recording playback left its list in the cache, under the
+    // search's own key: the hand-over asks by the camera's number and used to find nothing.
+    RecordQuery search;
+    search.device.value = kCam1;
+    search.startTime = "2026-12-09 00:00:00";
+    search.endTime = "2026-12-10 00:00:00";
+    search.key = "a span of the ninth";
+    session.caches->CacheRecordList(search, std::vector<VideoFileInfo>(2));
+    int queries = apitest::Server().CountRequests("/api/dict/storageFindVideorecord");
+    {
+        BoxCloser box;
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_TREE_PLAYBACK, 0), 0);
+        CHECK(box.seen.empty());
+    }
+    CHECK(apitest::Server().CountRequests("/api/dict/storageFindVideorecord") == queries);   // the cache first
     REQUIRE(PumpUntil([&] { return handedOver.told.load(); }, 20000));
     CHECK(handedOver.device == kCam1);
     CHECK(handedOver.action == kNodeToPlayback);

@@ -86,7 +86,8 @@ bool SecondNameStarts(SpylPanelTest& t, int window, const wchar_t* prefix) {
 
 // Periods of the watchdog shortened for the tests; the panel's and the camera restored after.
 struct ShortWatch {
-    ShortWatch() { CSPYLPanel::SetWatchPeriods(250, 275); }
+    ShortWatch() { CSPYLPanel::SetWatchPeriods(250, 275, kStandByMs); }
+    static constexpr UINT kStandByMs = 4000;
     ~ShortWatch() {
         CSPYLPanel::SetWatchPeriods(spyl::kRateTimerMs, spyl::kReplayTimerMs);
         CameraAction("restart", kCam1);
@@ -210,6 +211,67 @@ TEST_CASE("the watchdog: a stopped camera is marked for replay at once and plays
     CHECK(tree.states.back() == 3);
 }
 
+namespace {
+
+// The rate a pane shows ("%0.1f(kB/s)"), or -1 while it shows something else.
+double RateShown(SpylPanelTest& t, int window) {
+    CString text = t.Pane(window)->SecondName();
+    int unit = text.Find(L"(kB/s)");
+    return unit > 0 ? _wtof(text.Left(unit)) : -1;
+}
+
+// The next rate the pane shows after the one it shows now.
+double NextRate(SpylPanelTest& t, int window) {
+    CString now = t.Pane(window)->SecondName();
+    double rate = -1;
+    PumpUntil([&] {
+        CString text = t.Pane(window)->SecondName();
+        if (text == now)
+            return false;
+        now = text;
+        rate = RateShown(t, window);
+        return rate >= 0;
+    }, 30000);
+    return rate;
+}
+
+}  // namespace
+
+TEST_CASE("the rate after ticks held up by a modal box or a layout switch stays the stream's own") {
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);
+    DeviceInfo cam = Camera(kCam1, L"东街口大门");
+    t.Select(0);
+    CHECK(f.Play(cam, nullptr) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && RateShown(t, 0) > 0; }, 30000));
+    double before = 0;
+    for (int i = 0; i < 3; ++i)
+        before += NextRate(t, 0) / 3;
+    REQUIRE(before > 0);
+    MESSAGE("rate before: " << before);
+    // A box held the panel's timer for about six seconds: the next read covered three periods
+    // and showed three times the rate (212.9 against about 70 kB/s).
+    f.panel->KillTimer(TIMER_SPYL_WATCH);
+    PumpUntil([] { return false; }, 6000);
+    f.panel->SetTimer(TIMER_SPYL_WATCH, spyl::kRateTimerMs, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        double after = NextRate(t, 0);
+        CAPTURE(after);
+        CHECK(after <= before * 1.5);
+        CHECK(after >= before / 1.5);
+    }
+    // A layout switch and back, with the pane's stream kept.
+    REQUIRE(f.panel->MainView().SendCommand(7, 0, 0, nullptr) == -1);   // nine windows
+    REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);
+    for (int i = 0; i < 2; ++i) {
+        double after = NextRate(t, 0);
+        CAPTURE(after);
+        CHECK(after <= before * 1.5);
+        CHECK(after >= before / 1.5);
+    }
+}
+
 TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting for its address shows no rate") {
     ShortWatch periods;
     Fixture f;
@@ -241,12 +303,13 @@ TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting 
     CHECK(quiet);
 }
 
-TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failure and its tear-down") {
+TEST_CASE("the watchdog: a camera down past the attempts keeps its window and plays again when it returns") {
     ShortWatch periods;
     Fixture f;
     SpylPanelTest t(*f.panel);
+    Recorder tree;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
-    CHECK(f.Play(cam, nullptr, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
+    CHECK(f.Play(cam, &tree, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; },
                       kPlayMs));
     t.Binding(0)->watch.counter.Reset(1);   // the last attempt left; the steps are the same
@@ -256,9 +319,23 @@ TEST_CASE("the watchdog: a camera that stays down ends with the reconnect failur
     REQUIRE_MESSAGE(failed, Utf8(t.Pane(0)->SecondName()));
     CHECK(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaTeardown") > teardowns; },
                     kPlayMs));
-    CHECK((t.Binding(0) == nullptr || t.Binding(0)->device == nullptr));
-    CHECK(t.Pane(0)->GetAVPlayer() == nullptr);
+    // The window kept its camera: the stream was dropped for good, and the camera never came
+    // back by itself once it returned.
+    REQUIRE(t.Binding(0));
+    CHECK(t.Binding(0)->device);
+    CHECK(t.Binding(0)->watch.standingBy);
+    CHECK(t.Pane(0)->GetAVPlayer() != nullptr);
+    CHECK_FALSE(tree.Saw(5));
+    // The slow tries meanwhile ask for a new address and leave the failure text between them.
+    int asked = apitest::Server().CountRequests("/api/dict/mediaPlay");
+    REQUIRE(PumpUntil([&] { return apitest::Server().CountRequests("/api/dict/mediaPlay") > asked; }, 60000));
+    REQUIRE(PumpUntil([&] { return PaneSays(t, 0, L"视频再连接失败"); }, 60000));
+
     REQUIRE(CameraAction("restart", kCam1));
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Binding(0)->watch.counter.Left() == spyl::kReplayAttempts; },
+                      90000));
+    CHECK_FALSE(t.Binding(0)->watch.standingBy);
+    CHECK(tree.states.back() == 3);
 }
 
 namespace {
@@ -488,6 +565,15 @@ TEST_CASE("a phone call from the right pane: answered, audio both ways, a chat l
         CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_INPUT)).IsEmpty());
         bool out = PumpUntil([&] { return SawTalkMessage(Utf8(L"请到东门集合")); }, 20000);
         REQUIRE_MESSAGE(out, Json::FastWriter().write(VoiceLog()["log"]));
+        // With the camera's window selected the line still goes to the phone whose conversation
+        // the chat shows (it went over the selected window and, on a camera, nowhere).
+        t.Select(0);
+        ::SetDlgItemTextW(chat, IDC_TALK_INPUT, L"东门见");
+        ::SendMessageW(chat, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        CHECK(WindowText(::GetDlgItem(chat, IDC_TALK_INPUT)).IsEmpty());
+        out = PumpUntil([&] { return SawTalkMessage(Utf8(L"东门见")); }, 20000);
+        REQUIRE_MESSAGE(out, Json::FastWriter().write(VoiceLog()["log"]));
+        t.Select(1);
         Screenshot("spyl_panel_voice_call");
 
         // Hang-up: talk stop at the platform, the call ends at the phone, the pane offers a call again.

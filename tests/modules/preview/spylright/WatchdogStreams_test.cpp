@@ -18,6 +18,7 @@ namespace {
 
 constexpr UINT kTestRateMs = 250;     // the rate tick, shortened for the test
 constexpr UINT kTestReplayMs = 275;
+constexpr UINT kTestStandByMs = 3000;
 constexpr char kHungCamera[] = "34020000001320000001";
 constexpr char kHealthyCamera[] = "34020000001320000004";
 
@@ -87,8 +88,8 @@ public:
     int CheckPhoneStream() override { return 1; }
     void HangUpVoiceCall() override {}
     void StopPlayer() override { m_player->Stop(true, true); }
-    void GiveUp() override {
-        gaveUp = true;
+    void StandBy() override {
+        standingBy = true;
         m_player->Stop(true, true);
     }
 
@@ -96,7 +97,7 @@ public:
     std::vector<CString> names;
     int replays = 0;
     int firstWarningAt = 0;
-    bool gaveUp = false;
+    bool standingBy = false;
 
 private:
     std::string m_device;
@@ -117,6 +118,7 @@ public:
         SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetTimer(m_hwnd, kRateTimerId, kTestRateMs, nullptr);
         SetTimer(m_hwnd, kReplayTimerId, kTestReplayMs, nullptr);
+        m_replay.SetStandByRetryMs(kTestStandByMs);
     }
     ~WatchTimers() { DestroyWindow(m_hwnd); }
 
@@ -175,7 +177,7 @@ TEST_CASE("watchdog on real streams: a hung camera warns, replays and comes back
     uint32_t painted = hung.Player()->PaintedFrames();
     REQUIRE(videotest::PumpUntil([&] { return hung.Player()->PaintedFrames() > painted + 10; }, 60000));
     REQUIRE(videotest::PumpUntil([&] { return ShowsRate(hung) && hung.state.lowRateCount == 0; }));
-    CHECK_FALSE(hung.gaveUp);
+    CHECK_FALSE(hung.standingBy);
 
     // The healthy camera, watched all along, was never replayed. (A short window of a period
     // eight times shorter than the panel's may read below the starved mark now and then; it
@@ -185,7 +187,7 @@ TEST_CASE("watchdog on real streams: a hung camera warns, replays and comes back
     CHECK(std::find(healthy.names.begin(), healthy.names.end(), ReconnectingText(1)) == healthy.names.end());
 }
 
-TEST_CASE("watchdog on real streams: a camera that stays down ends with the reconnect failure") {
+TEST_CASE("watchdog on real streams: a camera down past the attempts stands by and plays when it returns") {
     EnsureVlc();
     apitest::FreshServer();
     REQUIRE(apitest::LoginOperator());
@@ -196,9 +198,13 @@ TEST_CASE("watchdog on real streams: a camera that stays down ends with the reco
     down.state.counter.Reset(2);   // two attempts keep the test short; the steps are the same
     WatchTimers timers({{&down.state, &down}});
     REQUIRE(Camera("stop", kHungCamera));
-    REQUIRE(videotest::PumpUntil([&] { return down.gaveUp; }, 90000));
+    REQUIRE(videotest::PumpUntil([&] { return down.standingBy; }, 90000));
     CHECK(down.replays == 2);
     CHECK(down.names.back() == CString(L"视频再连接失败"));
-    CHECK_FALSE(down.state.replayNeeded);
+    CHECK(down.state.replayNeeded);
+    // Still down at the slow tries: they reopen a new address each period and keep waiting.
+    REQUIRE(videotest::PumpUntil([&] { return down.replays >= 3; }, 60000));
     REQUIRE(Camera("restart", kHungCamera));
+    uint32_t painted = down.Player()->PaintedFrames();
+    REQUIRE(videotest::PumpUntil([&] { return down.Player()->PaintedFrames() > painted + 10; }, 60000));
 }

@@ -59,7 +59,7 @@ public:
     }
     void HangUpVoiceCall() override { calls.push_back("hangup"); }
     void StopPlayer() override { calls.push_back("stop"); }
-    void GiveUp() override { calls.push_back("giveup"); }
+    void StandBy() override { calls.push_back("standby"); }
 
     bool player = true;
     bool pane = true;
@@ -166,7 +166,7 @@ TEST_CASE("watchdog: a starved stream is marked once, at its fifteenth interval"
     CHECK(s.events[0] == CString(L"零K Replay"));
 }
 
-TEST_CASE("watchdog: replay tick attempts, texts and giving up") {
+TEST_CASE("watchdog: replay tick attempts, texts and standing by once they are spent") {
     FakeStream s;
     s.replayOk = false;   // the camera stays down
     WatchState st;
@@ -178,7 +178,7 @@ TEST_CASE("watchdog: replay tick attempts, texts and giving up") {
         st.replayNeeded = true;
         ticker.Tick({{&st, &s}}, now += 2200);
         attempts.push_back(Last(s));
-        if (!s.calls.empty() && s.calls.back() == "giveup")
+        if (!s.calls.empty() && s.calls.back() == "standby")
             break;
     }
     REQUIRE(attempts.size() == kReplayAttempts + 1);
@@ -186,8 +186,98 @@ TEST_CASE("watchdog: replay tick attempts, texts and giving up") {
         CHECK(attempts[i] == ReconnectingText(i + 1));
     CHECK(attempts.back() == CString(L"视频再连接失败"));
     CHECK(std::count(s.calls.begin(), s.calls.end(), "replay") == kReplayAttempts);
-    CHECK_FALSE(st.replayNeeded);
+    // The window keeps its device: it was dropped for good, and a camera that rebooted (away
+    // longer than the attempts last) never came back by itself.
+    CHECK(st.standingBy);
+    CHECK(st.replayNeeded);
     CHECK(st.lowRateCount == 0);
+}
+
+TEST_CASE("watchdog: a window standing by tries a new address every slow period until it plays or closes") {
+    FakeStream s;
+    WatchState st;
+    OnStreamPlaying(st);
+    ReplayTicker ticker;
+    int64_t now = 100000;
+    st.counter.Reset(0);
+    st.replayNeeded = true;
+    ticker.Tick({{&st, &s}}, now);
+    REQUIRE(s.calls == std::vector<std::string>{"standby"});
+    REQUIRE(st.standingBy);
+
+    // Nothing before the slow period is over, however often the timer ticks.
+    for (int i = 0; i < 13; ++i)
+        ticker.Tick({{&st, &s}}, now + 2200 * (i + 1));
+    CHECK(s.calls.size() == 1);
+    CHECK(Last(s) == CString(L"视频再连接失败"));
+
+    // A try that gets no address shows the failure again and waits for the next period.
+    s.fetchResult = -3;
+    ticker.Tick({{&st, &s}}, now += kStandByRetryMs);
+    CHECK(s.calls == std::vector<std::string>{"standby", "fetch"});
+    CHECK(Last(s) == CString(L"视频再连接失败"));
+    ticker.Tick({{&st, &s}}, now + 1000);
+    CHECK(s.calls.size() == 2);
+
+    // The next one reopens the new address, and says so while it connects.
+    s.fetchResult = 1;
+    ticker.Tick({{&st, &s}}, now += kStandByRetryMs);
+    CHECK(s.calls.back() == "reopen rtsp://127.0.0.1:9/live/new");
+    CHECK(s.names.back() == ReconnectingText(kReplayAttempts + 2));
+    // Its stream fails again: it stands by for the next period.
+    OnStandByFailed(st);
+    CHECK(st.standingBy);
+    CHECK(st.replayNeeded);
+    // A stream standing by shows no rate or warning over its failure text.
+    s.readings.assign(5, 0);
+    size_t shown = s.names.size();
+    for (int i = 0; i < 5; ++i)
+        RateTick({{&st, &s}}, now + 2000 * (i + 1));
+    CHECK(s.names.size() == shown);
+
+    // Pictures again: the attempts are back and the standing by ends.
+    OnStreamPlaying(st);
+    CHECK_FALSE(st.standingBy);
+    CHECK(st.counter.Left() == kReplayAttempts);
+    CHECK_FALSE(st.replayNeeded);
+
+    // The operator closes a window standing by: no try after.
+    st.counter.Reset(0);
+    st.replayNeeded = true;
+    ticker.Tick({{&st, &s}}, now += 1000);
+    REQUIRE(st.standingBy);
+    OnStreamStopped(st, true);
+    size_t calls = s.calls.size();
+    ticker.Tick({{&st, &s}}, now += 10 * kStandByRetryMs);
+    CHECK(s.calls.size() == calls);
+    CHECK_FALSE(st.standingBy);
+}
+
+TEST_CASE("watchdog: the rate is taken over the time since the last read, however late the tick") {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int64_t, int64_t>> reads;   // (ms since the last tick, bytes)
+        const wchar_t* lastText;
+    };
+    const Row rows[] = {
+        {"on time", {{2000, 140000}, {2000, 140000}}, L"70.0(kB/s)"},
+        // Behind three message boxes a tick came 6 s after the last read: 212.9 against 70.
+        {"a tick 6 s late", {{2000, 140000}, {6000, 420000}}, L"70.0(kB/s)"},
+        {"a read skipped as too soon", {{2000, 140000}, {900, kNotYet}, {3100, 280000}}, L"70.0(kB/s)"},
+        {"the first read after playing", {{4000, 140000}}, L"70.0(kB/s)"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        FakeStream s;
+        WatchState st;
+        OnStreamPlaying(st);
+        int64_t now = 100000;
+        for (const auto& read : row.reads) {
+            s.readings.push_back(read.second);
+            RateTick({{&st, &s}}, now += read.first);
+        }
+        CHECK(Last(s) == CString(row.lastText));
+    }
 }
 
 TEST_CASE("watchdog: the replay tick skips what it must not touch") {

@@ -37,10 +37,12 @@ std::string ReadBytes(const CString& path) {
 // The panel's side of command 55: what it was given, and its answer.
 struct PanelSide {
     std::vector<CString> sent;
+    std::vector<int> peers;
     int answer = 0;
     CTalkDlg::SendCommand Command() {
-        return [this](const CString& line) {
+        return [this](const CString& line, int peer) {
             sent.push_back(line);
+            peers.push_back(peer);
             return answer;
         };
     }

@@ -36,7 +36,7 @@ struct FakePlayer : CAVPlayer {
 struct FakePlatform : VoicePlatform {
     bool startOk = true;
     CString subMsg;
-    int starts = 0, stops = 0;
+    int starts = 0, stops = 0, stopsNoWait = 0;
     std::vector<CString> handed;
     bool TalkStart(const std::string&, const std::string&, CString* msg) override {
         ++starts;
@@ -44,6 +44,7 @@ struct FakePlatform : VoicePlatform {
         return startOk;
     }
     void TalkStop(const std::string&, const std::string&) override { ++stops; }
+    void TalkStopNoWait(const std::string&, const std::string&) override { ++stopsNoWait; }
     bool UploadAddress(const CString&, double, int, CString* address) override {
         *address = L"http://127.0.0.1/u";
         return true;
@@ -166,4 +167,34 @@ TEST_CASE("marking needs a call; a storage without data uploads nothing and stay
     CHECK(player.draws == 2);
     CHECK(player.hangs == 1);
     CHECK(platform.stops == 2);
+}
+
+TEST_CASE("a call's broken talk hangs up and tells the platform; a call without live talk resets") {
+    TempDir dir;
+    FakePlatform platform;
+    FakePrompts prompts;
+    SpylVoiceLine line(platform, prompts, "1001", dir.Path() + L"\\");
+    FakePlayer phone, other;
+    line.CallOrHangUp(&phone, "34020000001370000201", true, {&phone, &other});
+    REQUIRE(line.Block().voiceState == kVoiceInCall);
+    phone.talking = true;
+    // Another player's talk says nothing about this call.
+    CHECK_FALSE(line.TalkFailed(&other));
+    CHECK(line.Block().voiceState == kVoiceInCall);
+    // The talk was cleared in the client only: the call stayed up at the platform and the phone.
+    CHECK(line.TalkFailed(&phone));
+    CHECK(line.Block().voiceState == kVoiceIdle);
+    CHECK(phone.hangs == 1);
+    CHECK(platform.stopsNoWait == 1);
+
+    // A call whose end was never reported: the next phone that plays finds no live talk.
+    line.CallOrHangUp(&phone, "34020000001370000201", true, {&phone, &other});
+    REQUIRE(line.Block().voiceState == kVoiceInCall);
+    phone.talking = true;
+    CHECK_FALSE(line.ResetIfNoTalk({&phone, &other}));
+    CHECK(line.Block().voiceState == kVoiceInCall);
+    phone.talking = false;
+    CHECK(line.ResetIfNoTalk({&phone, &other}));
+    CHECK(line.Block().voiceState == kVoiceIdle);
+    CHECK_FALSE(line.ResetIfNoTalk({&phone, &other}));
 }

@@ -69,6 +69,7 @@ struct StandinPlatform : VoicePlatform {
     void TalkStop(const std::string& sip, const std::string& phone) override {
         Post("/api/dict/talkStop", sip, phone);
     }
+    void TalkStopNoWait(const std::string& sip, const std::string& phone) override { TalkStop(sip, phone); }
     bool UploadAddress(const CString& fileName, double length, int choice, CString* address) override {
         if (addressFails || length <= 0) return false;
         address->Format(L"http://127.0.0.1/upload/%d/%s", choice, fileName.GetString());
