@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,14 +65,34 @@ void DoubleClick(PlaybackTreePage& page) {
     page.SendMessage(WM_NOTIFY, 1055, reinterpret_cast<LPARAM>(&header));
 }
 
-// Seconds between the start and end of the last span query the stand-in saw.
-long long LastQuerySpan(const testsupport::StandIn& server) {
-    long long span = -1;
+// The recording queries the stand-in saw: their spans in seconds, in order. The quick search
+// counts the last day (86400 s) with the same query before it asks its span.
+std::vector<long long> QuerySpans(const testsupport::StandIn& server) {
+    std::vector<long long> spans;
     for (const auto& r : server.Requests()) {
         if (r["path"].asString() != "/api/dict/storageFindVideorecord") continue;
-        span = ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
-               ParseDateTime(r["queryArgs"]["starttime"].asString().c_str());
+        spans.push_back(ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
+                        ParseDateTime(r["queryArgs"]["starttime"].asString().c_str()));
     }
+    return spans;
+}
+
+constexpr long long kDaySec = 86400;
+
+int DayCounts(const testsupport::StandIn& server) {
+    std::vector<long long> spans = QuerySpans(server);
+    return static_cast<int>(std::count(spans.begin(), spans.end(), kDaySec));
+}
+
+int SpanSearches(const testsupport::StandIn& server) {
+    return static_cast<int>(QuerySpans(server).size()) - DayCounts(server);
+}
+
+// Seconds between the start and end of the last span search the stand-in saw.
+long long LastQuerySpan(const testsupport::StandIn& server) {
+    long long span = -1;
+    for (long long s : QuerySpans(server))
+        if (s != kDaySec) span = s;
     return span;
 }
 
@@ -103,11 +124,11 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         const DeviceInfo* selected = page->SelectedDevice();
         REQUIRE(selected);
         CHECK(selected->value == "34020000001320000001");
-        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
+        CHECK(DayCounts(recordings.server) == 1);
         Screenshot("lxhf_hand_over_playing");
         // A device the tree does not hold selects nothing and searches nothing.
         CHECK(page->SelectDeviceAndSearch("34020000001320009999") == -1);
-        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
+        CHECK(DayCounts(recordings.server) == 1);
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
     CHECK(PanelMessagePool::InUse() == inUse);
@@ -171,7 +192,6 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
     const char* camera = "34020000001320000001";
-    const char* query = "/api/dict/storageFindVideorecord";
     int shown = 0;
     {
         playbacktest::Stage<CLXHFPanel> stage;
@@ -189,8 +209,8 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
             DoubleClick(*page);
         }
         CHECK(shown == 1);
-        CHECK(recordings.server.CountRequests("/device/fileQtyQuery") == 1);
-        CHECK(recordings.server.CountRequests(query) == 0);
+        CHECK(DayCounts(recordings.server) == 1);
+        CHECK(SpanSearches(recordings.server) == 0);
         CHECK_FALSE(stage.panel->WindowPlays(0));
         // "2小时" around a quarter of an hour ago, kept: it ends now and the first piece plays.
         {
@@ -203,7 +223,7 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
             DoubleClick(*page);
         }
         CHECK(shown == 2);
-        REQUIRE(recordings.server.CountRequests(query) == 1);
+        REQUIRE(SpanSearches(recordings.server) == 1);
         long long span = LastQuerySpan(recordings.server);
         CHECK(span >= 4499);
         CHECK(span <= 4501);
@@ -226,7 +246,7 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
         });
         DoubleClick(*page);
         CHECK(shown == 2);
-        REQUIRE(recordings.server.CountRequests(query) == 2);
+        REQUIRE(SpanSearches(recordings.server) == 2);
         CHECK(LastQuerySpan(recordings.server) == 7200);
         REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
         Screenshot("lxhf_double_click_kept_span");

@@ -59,7 +59,6 @@ for module in playback media; do
   wait_for 30 "$module: no device tree" tree_shown
   wait_for 30 "$module: the device tree stayed empty" tree_filled
   search_first_camera
-  wait_for 30 "$module: no count query" sh -c "curl -s '$base/__standin/requests' | grep -q fileQtyQuery"
   wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
   wait_for 180 "$module: the first recording did not play" sh -c "[ \$(iconv -f GBK -t UTF-8 '$log' | grep -c 'record1.mp4,Playing') -gt $before ]"
   screen_moves "$work/${module}_1.png" "$work/${module}_2.png" || fail "$module: the picture does not move"
@@ -69,11 +68,11 @@ for module in playback media; do
   requests | /usr/bin/python3 -c '
 import json, sys
 reqs = json.load(sys.stdin)
-count = [r for r in reqs if r["path"] == "/device/fileQtyQuery"]
-assert count and count[0]["json"]["deviceNum"] == "34020000001320000001", count
 spans = [r for r in reqs if r["path"] == "/api/dict/storageFindVideorecord"]
-assert spans[0]["queryArgs"]["deviceid"] == "34020000001320000001", spans[0]
-assert spans[0]["queryArgs"]["pagenum"] == "1", spans[0]
+# The last day is counted with the recording query itself, then the span is searched.
+assert len(spans) == 2, spans
+assert all(s["queryArgs"]["deviceid"] == "34020000001320000001" for s in spans), spans
+assert spans[1]["queryArgs"]["pagenum"] == "1", spans[1]
 assert any(r["path"] == "/recordings/record1.mp4" for r in reqs)
 print("queries ok")' || fail "$module: queries"
   if [ $module = playback ]; then
