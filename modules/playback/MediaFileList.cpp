@@ -11,6 +11,7 @@
 #include "resources/playback_res.h"
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/ScrollMath.h"
 #include "widgets/ReportPaging.h"
 
 namespace {
@@ -77,7 +78,9 @@ void UploadedFilePage::DrawCellText(CDC* dc, int row, int column, RECT* rect, in
     const FtpFileInfo* file = m_pane.FileAt(row);
     if (column != 0 || !file) return;
     UploadedFileRow texts = UploadedFileTexts(*file);
-    DrawTwoLines(dc, *rect, kind, texts.name, texts.size, texts.time, 0);
+    // The page's scroll bar is drawn over the list's right edge: the size stays clear of it
+    // ("12.50Mb" read "12.50M" under the bar).
+    DrawTwoLines(dc, *rect, kind, texts.name, texts.size, texts.time, widgets::kContainBarPx + 4);
 }
 
 // ---- the pane
