@@ -159,12 +159,13 @@ TEST_CASE("a phone user handed over is selected and played; its span search list
         REQUIRE(node);
         CHECK(node->kind == EquipNodeKind::PhoneUser);
         CHECK(node->Number() == phoneNumber);
+        // The last day counted by the phone user's number, with the recording query.
         bool asked = false;
         for (const auto& r : recordings.server.Requests())
-            if (r["path"].asString() == "/device/fileQtyQuery")
-                asked = asked || r["json"]["deviceNum"].asString() == phoneNumber ||
-                        r["queryArgs"]["deviceNum"].asString() == phoneNumber ||
-                        r["body"].asString().find(phoneNumber) != std::string::npos;
+            if (r["path"].asString() == "/api/dict/storageFindVideorecord" &&
+                r["queryArgs"]["deviceid"].asString() == phoneNumber)
+                asked = asked || ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
+                                         ParseDateTime(r["queryArgs"]["starttime"].asString().c_str()) == kDaySec;
         CHECK(asked);
         stage.panel->Command(kCmdStopAll, 0, 0);
 
