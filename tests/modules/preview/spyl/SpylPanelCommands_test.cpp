@@ -19,6 +19,7 @@
 #include "tests/modules/preview/spyl/SpylPhoneStage.h"
 #include "tests/modules/preview/spyl/SpylTreeStage.h"
 #include "tests/support/TempDir.h"
+#include "tests/widgets/WindowTestKit.h"
 #include "video/CImageFocusDlg.h"
 #include "widgets/CommonDialogs.h"
 
@@ -287,4 +288,53 @@ TEST_CASE("the hand-over to recording playback finds a device's recent recording
     CHECK(handedOver.device == kCam1);
     CHECK(handedOver.action == kNodeToPlayback);
     session.caches->m_activeDeviceNode->Detach(&handedOver);
+}
+
+TEST_CASE("the tree menu opens at every right click while three cameras play") {
+    TreeSession session;
+    Fixture f([&](Fixture& x) { session.Load(x); });
+    SpylPanelTest t(*f.panel);
+    CSPYLDlgLeft_Equipment* page = EquipmentPage(f.panel->m_hWnd);
+    REQUIRE(page);
+    const DeviceInfo cams[] = {Camera(kCam1, L"东街口大门"), Camera(kCam2, L"南后街口"),
+                               Camera("34020000001320000005", L"衣锦坊")};
+    REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows
+    for (int window = 0; window < 3; ++window) {
+        t.Select(window);
+        REQUIRE(f.Play(cams[window], nullptr) == 0);
+    }
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1) && PanePlaying(t, 2); }, kPlayMs));
+    REQUIRE(PumpUntil([&] { return page->FindDeviceItem(kCam2) != nullptr; }, 20000));
+    CTreeCtrl& tree = page->Tree();
+    tree.EnsureVisible(page->FindDeviceItem(kCam2));
+    CRect row;
+    REQUIRE(tree.GetItemRect(page->FindDeviceItem(kCam2), &row, TRUE));
+    const LPARAM at = MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y);
+    CPoint screen = row.CenterPoint();
+    tree.ClientToScreen(&screen);
+    DWORD slowest = 0;
+    int opened = 0;
+    for (int i = 0; i < 50; ++i) {
+        // A right click as the mouse gives it: the tree tracks the button, then tells NM_RCLICK,
+        // and the page finds the row under the cursor.
+        ::SetCursorPos(screen.x, screen.y);
+        bool seen = false;
+        DWORD clicked = ::GetTickCount();
+        DWORD took = 0;
+        WhileMenuOpen(
+            [&] {
+                tree.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+                tree.PostMessage(WM_RBUTTONUP, 0, at);
+                PumpUntil([&] { return seen; }, 20000);
+            },
+            [&](HWND) {
+                seen = true;
+                took = ::GetTickCount() - clicked;
+            });
+        if (seen) ++opened;
+        slowest = std::max(slowest, took);
+    }
+    MESSAGE("the slowest of 50 tree menus with three streams playing appeared after " << slowest << " ms");
+    CHECK(opened == 50);
+    CHECK(page->Tree().GetSelectedItem() == page->FindDeviceItem(kCam2));
 }
