@@ -31,8 +31,11 @@ BOOL CMessageDlg::OnInitDialog() {
     m_icon.SetImage(LoadGdiPlusImage(image));   // a missing image leaves the icon area empty
 
     if (m_yesNo) {
+        // The buttons draw the caption they were made with: both texts change.
         m_ok.SetWindowText(L"是");
+        m_ok.SetText(L"是");
         m_cancel.SetWindowText(L"否");
+        m_cancel.SetText(L"否");
     }
     if (m_kind < 0) {
         CRect ok, cancel, client;

@@ -7,6 +7,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/WidgetIds.h"
+#include "widgets/plixButton.h"
 #include "platform/Handles.h"
 
 using namespace widgettest;
@@ -25,7 +26,31 @@ void PressKey(HWND dialog, WPARAM key) {
     ::PostMessageW(target ? target : dialog, WM_KEYDOWN, key, 0);
 }
 
+// What a skinned button draws: its caption, which its window text need not be.
+struct DrawnCaption : plixButton {
+    static CString Of(HWND button) {
+        auto* wnd = static_cast<DrawnCaption*>(dynamic_cast<plixButton*>(CWnd::FromHandlePermanent(button)));
+        return wnd ? wnd->m_caption : CString();
+    }
+};
+
 }  // namespace
+
+// The re-registration offer names 是 and 否: its buttons drew 确定/取消 under the new window texts.
+TEST_CASE("AskYesNoDlg's buttons draw 是 and 否 and answer 6 and 7") {
+    EnsureSkin();
+    for (int button : {IDOK, IDCANCEL}) {
+        CString drawn;
+        ModalDriver driver([&](HWND dlg) {
+            if (!dlg) return true;
+            drawn = DrawnCaption::Of(::GetDlgItem(dlg, IDOK)) + L"/" + DrawnCaption::Of(::GetDlgItem(dlg, IDCANCEL));
+            Click(dlg, button);
+            return false;
+        });
+        CHECK(AskYesNoDlg(L"Sip服务注册失败", L"选择\"是\"重新注册") == (button == IDOK ? IDYES : IDNO));
+        CHECK(drawn == L"是/否");
+    }
+}
 
 TEST_CASE("AskConfirmDlg answers 6 for OK and 7 for Cancel, Esc and closing") {
     EnsureSkin();
