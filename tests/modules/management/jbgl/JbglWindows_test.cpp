@@ -932,17 +932,26 @@ TEST_CASE("alarm module: the look-up finds on Enter from after the selection; -2
     lookUp.Edit().SetWindowText(L"南");
     lookUp.Edit().SetWindowText(L"南街");
     CHECK(selected() == L"所有设备");
-    // Two names share the prefix: Enter finds the first, Enter again the next, the search
-    // button (code 0) goes round to the first again.
+    // Names share a prefix: Enter finds the first, Enter again the next (two devices of one
+    // district among them), the search button (code 0) goes round to the first again. Typing a
+    // name moves nothing before its Enter.
     struct Row {
+        const wchar_t* typed;
         UINT code;
         const wchar_t* found;
     };
-    const Row rows[] = {{plixLookUpCtrl::kNotifyEnter, L"南街街道"},
-                        {plixLookUpCtrl::kNotifyEnter, L"南街派出所门口"},
-                        {0, L"南街街道"}};
+    const Row rows[] = {{L"南街", plixLookUpCtrl::kNotifyEnter, L"南街街道"},
+                        {L"南街", plixLookUpCtrl::kNotifyEnter, L"南街派出所门口"},
+                        {L"南街", 0, L"南街街道"},
+                        {L"水部", plixLookUpCtrl::kNotifyEnter, L"水部街道"},
+                        {L"水部", plixLookUpCtrl::kNotifyEnter, L"水部门卫"},
+                        {L"水部", plixLookUpCtrl::kNotifyEnter, L"水部临时点"},
+                        {L"水部", 0, L"水部街道"}};
     for (const Row& row : rows) {
         CAPTURE(CStringA(row.found).GetString());
+        CString before = selected();
+        lookUp.Edit().SetWindowText(row.typed);
+        CHECK(selected() == before);
         notify(row.code);
         CHECK(selected() == row.found);
     }
