@@ -5,6 +5,7 @@
 #include "common/TimeHelpers.h"
 #include "shell/DistrictWalk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -25,13 +26,6 @@ void ForEachCachedAccount(std::vector<DistrictInfo*>& tree, const Match& match,
             if (match(a)) visit(a);
         return false;
     });
-}
-
-const AccountInfo* FindAccountById(std::vector<DistrictInfo*>& tree, int accountId) {
-    const AccountInfo* found = nullptr;
-    ForEachCachedAccount(tree, [&](const AccountInfo& a) { return !found && a.accountId == accountId; },
-                         [&](AccountInfo& a) { found = &a; });
-    return found;
 }
 
 bool DeviceChanged(const DeviceInfo& cached, const DeviceInfo& polled, const NameChangeTicks& ticks, DWORD now) {
@@ -62,17 +56,28 @@ bool CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& pol
         renamed.name = polled.name;
         changes.districts.push_back(renamed);
     }
+    // Something gone (a device, a phone user, a child district) is unknown as well: the numbers
+    // of each differ, since every polled one must be known.
+    size_t polledDevices = 0, cachedDevices = 0;
     bool unknown = ForEachOwnDevice(polled, [&](const DeviceInfo& d) {
+        ++polledDevices;
         const DeviceInfo* known = FindTreeDevice(cached, d.value);
         if (known && DeviceChanged(*known, d, ticks, now))
             changes.devices.push_back(d);
         return !known;
     });
-    if (unknown)
+    ForEachOwnDevice(*district, [&](const DeviceInfo&) {
+        ++cachedDevices;
+        return false;
+    });
+    if (unknown || polledDevices != cachedDevices || polled.children.size() != district->children.size() ||
+        polled.accountList.size() != district->accountList.size())
         return false;
     for (const AccountInfo& a : polled.accountList) {
-        const AccountInfo* known = FindAccountById(cached, a.accountId);
-        if (!known)
+        // In this district: a phone user moved to another one is new here.
+        auto known = std::find_if(district->accountList.begin(), district->accountList.end(),
+                                  [&](const AccountInfo& c) { return c.accountId == a.accountId; });
+        if (known == district->accountList.end())
             return false;
         if (AccountChanged(*known, a))
             changes.accounts.push_back(a);
@@ -96,7 +101,7 @@ int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<Dist
                       const NameChangeTicks& ticks, DWORD now, PolledChanges& changes) {
     if (cached.empty())
         return 1;
-    bool unknown = ForEachDistrict(polled, [&](const DistrictInfo& district) {
+    bool unknown = polled.size() != cached.size() || ForEachDistrict(polled, [&](const DistrictInfo& district) {
         return !CompareDistrict(cached, district, ticks, now, changes);
     });
     if (unknown) {

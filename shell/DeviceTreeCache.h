@@ -27,8 +27,8 @@ struct PolledChanges {
 };
 
 // Compares polled districts with the cached tree, at every level. Returns 1 when the cache
-// holds no district, -1 when a polled district, device or phone user is unknown (changes
-// emptied: reload the whole tree), else 0 with the changes.
+// holds no district, -1 when a polled district, device or phone user is unknown, or one of
+// the cache's is gone or moved (changes emptied: reload the whole tree), else 0 with the changes.
 int CompareDeviceTree(std::vector<DistrictInfo*>& cached, const std::vector<DistrictInfo>& polled,
                       const NameChangeTicks& ticks, DWORD now, PolledChanges& changes);
 

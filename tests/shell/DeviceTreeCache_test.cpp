@@ -80,37 +80,48 @@ TEST_CASE("device changes: what counts as changed, and an unknown device asks fo
         NameChangeTicks ticks;
         if (row.lastNameChangeAgoMs)
             ticks[row.number] = now - row.lastNameChangeAgoMs;
-        DistrictInfo polled;
-        polled.value = "d1";
-        polled.devices = {Device("101", "西门", 0), Device(row.number, row.deviceName, row.online)};
-        polled.devices[1].alarmStatus = row.alarm;
+        // The poll answers the whole tree: the row's device polled in its place, or added.
+        std::vector<DistrictInfo> polled = SampleTree();
+        DeviceInfo device = Device(row.number, row.deviceName, row.online);
+        device.alarmStatus = row.alarm;
+        bool placed = false;
+        for (auto* list : {&polled[0].devices, &polled[0].children[0].devices})
+            for (DeviceInfo& d : *list)
+                if (d.value == device.value) {
+                    d = device;
+                    placed = true;
+                }
+        if (!placed) polled[0].devices.push_back(device);
         PolledChanges changes;
-        CHECK(CompareDeviceTree(roots, {polled}, ticks, now, changes) == row.result);
+        CHECK(CompareDeviceTree(roots, polled, ticks, now, changes) == row.result);
         CHECK(changes.devices.size() == row.changed);
     }
 }
 
-TEST_CASE("device changes: an empty cache, and account changes at the top level") {
+TEST_CASE("device changes: an empty cache, account changes at the top level, a top district gone") {
     std::vector<DistrictInfo*> none;
     PolledChanges changes;
     CHECK(CompareDeviceTree(none, SampleTree(), {}, 0, changes) == 1);
 
     std::vector<DistrictInfo> cache = SampleTree();
     auto roots = Roots(cache);
-    DistrictInfo polled;
-    polled.value = "d1";
-    polled.accountList = {Account(7, "8001", "张三", 0)};
-    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, changes) == 0);
+    std::vector<DistrictInfo> polled = SampleTree();   // the poll answers the whole tree
+    polled[0].accountList = {Account(7, "8001", "张三", 0)};
+    CHECK(CompareDeviceTree(roots, polled, {}, 0, changes) == 0);
     CHECK(changes.accounts.size() == 1);
-    polled.accountList = {Account(8, "8002", "李四", 0)};
+    polled[0].accountList = {Account(8, "8002", "李四", 0)};
     changes = PolledChanges();
-    CHECK(CompareDeviceTree(roots, {polled}, {}, 0, changes) == -1);
+    CHECK(CompareDeviceTree(roots, polled, {}, 0, changes) == -1);
     CHECK(changes.accounts.empty());
+    polled = SampleTree();
+    polled.pop_back();   // a top district gone
+    CHECK(CompareDeviceTree(roots, polled, {}, 0, changes) == -1);
 }
 
 // Once the poll compared only device names and states and the top level's phone users: a
 // renamed district or channel, a renamed phone user and any change of a phone user below the
-// top level never reached a tree, and a new one there was never loaded.
+// top level never reached a tree, and a new one there was never loaded. A phone user, device or
+// district gone, or a phone user moved, stayed where it was until the tree was loaded again.
 TEST_CASE("device changes: districts, channels and phone users at every level") {
     struct Row {
         const char* name;
@@ -131,6 +142,12 @@ TEST_CASE("device changes: districts, channels and phone users at every level") 
         {"new phone user below the top",
          [](DistrictInfo& top) { top.children[0].accountList.push_back(Account(9, "8009", "王五", 1)); },
          -1, 0, 0, 0},
+        {"phone user below the top gone",
+         [](DistrictInfo& top) { top.children[0].accountList.clear(); }, -1, 0, 0, 0},
+        {"phone user moved to another district",
+         [](DistrictInfo& top) { std::swap(top.accountList, top.children[0].accountList); }, -1, 0, 0, 0},
+        {"device below the top gone", [](DistrictInfo& top) { top.children[0].devices.clear(); }, -1, 0, 0, 0},
+        {"district gone", [](DistrictInfo& top) { top.children.clear(); }, -1, 0, 0, 0},
         {"new district", [](DistrictInfo& top) {
              DistrictInfo added;
              added.value = "d1-2";
