@@ -68,7 +68,7 @@ folder=$work/client
 bash "$root/tools/program_folder.sh" --clean "$build" "$folder" "$url" >/dev/null
 if [ "$mode" = idle ]; then
   printf '\r\n[Device]\r\nchangePollSec=2\r\n' >>"$folder/Corvane.ini"
-  export LUMARIS_TEST_ALARM_POLL_MS=2000 LUMARIS_TEST_CLASS_PLAN_MS=5000
+  printf '\r\n[TestTimers]\r\nAlarmPollMs=2000\r\nClassPlanMs=5000\r\n' >>"$folder/Corvane.ini"
   control state "$(cat "$root/tests/data/modules/management/e2e_alarm_state.json")"
 fi
 

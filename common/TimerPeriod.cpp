@@ -1,9 +1,9 @@
 #include "common/TimerPeriod.h"
 
-UINT TimerPeriodMs(const wchar_t* variable, UINT normalMs) {
+UINT TimerPeriodMs(const wchar_t* key, UINT normalMs, const wchar_t* iniPath) {
     wchar_t text[32] = {};
-    DWORD length = ::GetEnvironmentVariableW(variable, text, 32);
-    if (length == 0 || length >= 32)
+    DWORD length = ::GetPrivateProfileStringW(kTestTimersSection, key, L"", text, 32, iniPath);
+    if (length == 0 || length >= 31)
         return normalMs;
     UINT ms = 0;
     for (const wchar_t* c = text; *c; ++c) {

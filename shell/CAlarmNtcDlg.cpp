@@ -13,6 +13,7 @@
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/TextFit.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ BOOL CAlarmNtcDlg::OnInitDialog() {
     m_monitors.SubclassDlgItem(IDC_ALARM_MONITOR, this);
     FillMonitors();
     m_since = AlarmSince(CurrentSession().loginTime);    // the frame is made after the login
-    m_timing.pollMs = TimerPeriodMs(L"LUMARIS_TEST_ALARM_POLL_MS", m_timing.pollMs);
+    m_timing.pollMs = TimerPeriodMs(L"AlarmPollMs", m_timing.pollMs);
     SetTimer(kTimerAlarmPoll, m_timing.pollMs, nullptr);
     return TRUE;
 }
@@ -206,7 +207,7 @@ void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
     SetDlgItemTextW(IDC_ALARM_NUMBER, number);
     SetDlgItemTextW(IDC_ALARM_DEVICE, DeviceNameOf(alarm));
     SetDlgItemTextW(IDC_ALARM_TIME, AnsiToCString(alarm.alarmTime));
-    SetDlgItemTextW(IDC_ALARM_CONTENT, AnsiToCString(alarm.alarmDescription));
+    SetDlgItemTextW(IDC_ALARM_CONTENT, FittedText(IDC_ALARM_CONTENT, AnsiToCString(alarm.alarmDescription)));
     m_shownId = alarm.deviceAlarmId;
     m_shownAlarm = alarm;
     ++m_shownCount;
@@ -216,6 +217,16 @@ void CAlarmNtcDlg::ShowAlarm(const AlarmInfo& alarm) {
         return;                                   // the pop-up is open under the pointer
     PlaceBottomRight();
     SetTimer(kTimerAlarmHide, m_timing.hideMs, nullptr);
+}
+
+CString CAlarmNtcDlg::FittedText(int id, const CString& text) {
+    CWnd* control = GetDlgItem(id);
+    if (!control) return text;
+    CRect box;
+    control->GetClientRect(&box);
+    CClientDC dc(control);
+    CDCSelectGuard font(dc.m_hDC, reinterpret_cast<HGDIOBJ>(control->SendMessage(WM_GETFONT)));
+    return FitTextToBox(dc.m_hDC, text, box.Width(), box.Height());
 }
 
 void CAlarmNtcDlg::PlaceBottomRight() {

@@ -76,6 +76,8 @@ private:
     void Poll();
     void TakeAlarms(Receiver& poll);
     void ShowAlarm(const AlarmInfo& alarm);
+    // text cut with "…" to what the control shows (a long description was cut mid-phrase).
+    CString FittedText(int id, const CString& text);
     void PlaceBottomRight();
     void EndSession(const wchar_t* notice);
     void FillMonitors();

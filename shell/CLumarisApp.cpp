@@ -1,5 +1,7 @@
 #include "shell/CLumarisApp.h"
 
+#include "shell/CMainFrame.h"
+
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -14,6 +16,7 @@
 #include "common/TextConvert.h"
 #include "platform/PumpWait.h"
 #include "resources/shell_res.h"
+#include "shell/CMainFrame.h"
 #include "shell/NewVersionDownload.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionContext.h"
@@ -71,6 +74,7 @@ CLumarisApp::~CLumarisApp() {
 }
 
 BOOL CLumarisApp::PreTranslateMessage(MSG* pMsg) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd); frame && frame->TakeModuleKey(*pMsg)) return TRUE;
     // Alt combinations and F10 reach no window (Alt+F4 included).
     if (pMsg->message == WM_SYSKEYDOWN) return TRUE;
     return CWinApp::PreTranslateMessage(pMsg);

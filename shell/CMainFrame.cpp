@@ -252,15 +252,16 @@ LRESULT CMainFrame::OnTabClosed(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && m_bar.m_hWnd) {
-        int position = ShortcutBarPosition((UINT)pMsg->wParam, ::GetKeyState(VK_CONTROL) < 0);
-        if (position >= 0) {
-            m_bar.SelectPosition(position);
-            return TRUE;
-        }
-    }
-    return plixSkinFrame::PreTranslateMessage(pMsg);
+bool CMainFrame::TakeModuleKey(const MSG& msg) {
+    // With no window focused a key comes as WM_SYSKEYDOWN, Alt or not (bit 29: Alt held).
+    const bool key = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !(msg.lParam & (1 << 29)));
+    if (!key || !m_bar.m_hWnd || !IsWindowEnabled()) return false;
+    int position = ShortcutBarPosition((UINT)msg.wParam, ::GetKeyState(VK_CONTROL) < 0);
+    if (position < 0) return false;
+    m_bar.SelectPosition(position);
+    // From a pop-out the module opens behind it: the frame comes to the front.
+    if (msg.hwnd && ::GetAncestor(msg.hwnd, GA_ROOT) != m_hWnd) ::SetForegroundWindow(m_hWnd);
+    return true;
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -71,7 +71,11 @@ public:
     // The session timer's period, 0 when it was not started.
     DWORD SessionTimerPeriod() const { return m_sessionTimerMs; }
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Ctrl with a module's letter opens that module wherever the keyboard is, before any
+    // window under it sees the key: a module's own keys (the command bars') must not take these
+    // letters, and a grid popped out into a window of its own is no child of the frame. Not
+    // while a modal dialog holds the frame. True when the key was taken.
+    bool TakeModuleKey(const MSG& msg);
     void RecalcLayout(BOOL notify = TRUE) override;
 
 protected:

@@ -317,6 +317,15 @@ bool DownloadTasks::Restart(const std::string& url, const CString& folder) {
     return true;
 }
 
+CString ExistingTasksText(const std::vector<std::string>& names) {
+    CString text;
+    for (const std::string& name : names) {
+        if (!text.IsEmpty()) text += L"\n";
+        text += AnsiToCString(name) + L" 任务已存在";
+    }
+    return text;
+}
+
 NewDownload DownloadOfRecord(const VideoFileInfo& record) {
     NewDownload task;
     task.url = record.httpUri;

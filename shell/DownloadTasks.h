@@ -111,5 +111,9 @@ private:
 // name cannot be placed inside folder.
 std::string DownloadTargetPath(const CString& folder, const std::string& name);
 
+// One notice for every task of a batch that was there already: "<name> 任务已存在", a line each
+// (a box each kept the operator clicking through a list). Empty for no names.
+CString ExistingTasksText(const std::vector<std::string>& names);
+
 // The download task of a recording: the file is named as in its address (after the last "/").
 NewDownload DownloadOfRecord(const VideoFileInfo& record);

@@ -65,7 +65,7 @@ int CLXHFDlgBatDown::Query(int spanIndex) {
         m_list.SetItemText(row, 2, PieceDurationText(piece.end - piece.start));
         m_records.push_back(piece.record);
     }
-    if (m_records.empty()) ShowMessageDlg(L"提示", L"没有对应的录像数据", false);
+    if (m_records.empty()) ShowWarningDlg(L"提示", L"没有对应的录像数据");
     return static_cast<int>(m_records.size());
 }
 
@@ -101,7 +101,7 @@ int CLXHFDlgBatDown::AddChecked() {
 
 void CLXHFDlgBatDown::OnOK() {
     if (AddChecked() < 0) return;
-    for (const std::string& name : m_existing) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
+    if (!m_existing.empty()) ShowWarningDlg(L"提示", ExistingTasksText(m_existing));
     plixDialog::OnOK();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "api/PageInfo.h"
 #include "api/Receiver.h"
 #include "api/RequestCatalogue.h"
 #include "api/httpRequest.h"
@@ -35,7 +36,7 @@ constexpr int kGroupAddDeviceCode = 44;
 constexpr int kSubscriptionCode = 52;
 constexpr int kTodayClassCode = 65;
 constexpr int kAllTalkInfoCode = 68;
-constexpr int kRecordPageSize = 1000;
+constexpr int kMaxRecordPages = 100;              // a span search reads at most this many pages
 
 // The engine's receiver for one holder load: it owns a reference to the holder, so the holder
 // outlives the call even when the application has let it go meanwhile.
@@ -216,6 +217,7 @@ int SessionCaches::QueryAlarms(const AlarmQuery& query) {
     if (!m_alarms || m_alarms->IsLoading())
         return 0;
     m_alarms->Prepare(0);
+    m_lastAlarmQuery = query;
     AlarmQuery q = query;
     StartQueuedLoad(m_alarms, [&q](Receiver* load) {
         switch (q.kind) {
@@ -231,6 +233,8 @@ int SessionCaches::QueryAlarms(const AlarmQuery& query) {
     });
     return 1;
 }
+
+AlarmQuery SessionCaches::LastAlarmQuery() const { return m_lastAlarmQuery; }
 
 int SessionCaches::QueryOperationLogs(const LogQuery& query) {
     if (!m_operationLogs || m_operationLogs->IsLoading())
@@ -275,7 +279,7 @@ int SessionCaches::QueryCloudRecords(const RecordQuery& query, Receiver* waiter)
 }
 
 int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
-                                    Receiver* receiver) {
+                                    Receiver* receiver, int pageSize) {
     if (startTime.empty() || endTime.empty()) {
         time_t now = time(nullptr);
         endTime = LocalTimeOf(now);
@@ -284,7 +288,24 @@ int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string s
     int timeoutSec = RecordQueryTimeoutSec(startTime, endTime);
     SyncReceiver own;
     Receiver* target = receiver ? receiver : &own;
-    int result = ApiFileQuery(deviceId, startTime, endTime, "", "", 0, kRecordPageSize, 1, target, timeoutSec);
+    int result = ApiFileQuery(deviceId, startTime, endTime, "", "", 0, pageSize, 1, target, timeoutSec);
+    // A span with more recordings than a page holds comes in further pages, each asked for in
+    // turn (only the first was, and the rest were lost). A page that fails fails the search.
+    const auto* first = result == 1 && target->IsSuccess() ? target->Entity<PageInfo<VideoFileInfo>>() : nullptr;
+    const int pages = first ? std::min(first->pages, kMaxRecordPages) : 1;
+    for (int page = 2; page <= pages; ++page) {
+        SyncReceiver more;
+        const int sent = ApiFileQuery(deviceId, startTime, endTime, "", "", 0, pageSize, page, &more, timeoutSec);
+        if (sent == 1 && more.IsSuccess()) {
+            for (VideoFileInfo* record : more.ItemsOf<VideoFileInfo>()) target->AddItem(new VideoFileInfo(*record));
+        } else {
+            WriteRunLog("recording query: page %d of %d for %s failed", page, pages, deviceId.c_str());
+            target->Result() = more.Result();
+            if (sent != 1) result = sent;
+        }
+        more.ReleaseAll();
+        if (!target->IsSuccess() || result != 1) break;
+    }
     if (!receiver)
         own.ReleaseAll();
     return result == 1 && target->IsSuccess() ? 1 : (result == 1 ? -1 : result);

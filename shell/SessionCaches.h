@@ -54,16 +54,18 @@ public:
     int QueryTodayClass();
     int LoadSubscriptions();
     int QueryAlarms(const AlarmQuery& query);
+    // The query of the alarm holder's last load (a list that shows its result pages on with it).
+    AlarmQuery LastAlarmQuery() const;
     int QueryOperationLogs(const LogQuery& query);
     // One page of a span search through the recording holder: waiter (may be null) gets the
     // result once, the holder's listeners every result. A first page whose key the cache of
     // recent results holds is answered from it at once, unpaged, without asking the platform.
     int QueryCloudRecords(const RecordQuery& query, Receiver* waiter);
     // The recordings of a device in [start, end] (both empty: the default span up to now),
-    // waited for with a time-out by the span; receiver must wait for its result (SyncReceiver).
-    // 1 on success, else the failure of the send.
+    // every page of them, each waited for with a time-out by the span; receiver must wait for
+    // its result (SyncReceiver). 1 on success, else the failure of the send.
     int QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
-                           Receiver* receiver);
+                           Receiver* receiver, int pageSize = 1000);
     // The number of a device's recordings over the last day (now - 86400 s to now), by the same
     // query and its time-out, waited for; 0 when there is none or the query failed.
     int CountRecordsLastDay(const std::string& deviceNum);
@@ -151,6 +153,7 @@ private:
     std::vector<Receiver*> m_pendingReceivers;
     RecordListCache m_recordCache;
     NameChangeTicks m_nameTicks;       // under the device tree's data lock
+    AlarmQuery m_lastAlarmQuery;       // UI thread
 };
 
 // For window destructors: detaches receiver from every holder of the registered caches.

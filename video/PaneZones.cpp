@@ -73,4 +73,20 @@ CRect LoadingBox(int width, int height) {
     return CRect(left, top, left + boxW, top + boxH);
 }
 
+CRect IdlePictureBox(CSize picture, int width, int height) {
+    int w = std::max(width, 0), h = std::max(height, 0);
+    int64_t pw = std::max<int64_t>(picture.cx, 1), ph = std::max<int64_t>(picture.cy, 1);
+    int64_t boxW = pw, boxH = ph;
+    if (boxW > w) {
+        boxW = w;
+        boxH = ph * w / pw;
+    }
+    if (boxH > h) {
+        boxH = h;
+        boxW = pw * h / ph;
+    }
+    int left = (w - static_cast<int>(boxW)) / 2, top = (h - static_cast<int>(boxH)) / 2;
+    return CRect(left, top, left + static_cast<int>(boxW), top + static_cast<int>(boxH));
+}
+
 }  // namespace video

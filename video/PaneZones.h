@@ -34,5 +34,9 @@ unsigned PtzReleaseValue(int speed);
 unsigned PtzWheelValue(bool forward, bool ptzMode);
 // The largest 4:3 box centred in the pane (the loading animation's place).
 CRect LoadingBox(int width, int height);
+// Where an idle pane draws the skin's picture: at its own size, centred, and scaled down with
+// its proportions kept where the pane is smaller (stretched over the pane, its logo became an
+// ellipse once a splitter drag changed the pane's shape).
+CRect IdlePictureBox(CSize picture, int width, int height);
 
 }  // namespace video

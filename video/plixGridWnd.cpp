@@ -737,14 +737,19 @@ void Frame(HDC dc, const CRect& r, COLORREF colour) {
 }
 }  // namespace
 
+CString plixGridWnd::CellLabel(const CGridCell& cell) const {
+    CString line = cell.firstText.IsEmpty() ? cell.title : cell.firstText;
+    if (!cell.secondText.IsEmpty())
+        line += L"  " + cell.secondText;
+    return line;
+}
+
 void plixGridWnd::DrawCell(CDC* dc, int row, int column, const CRect& rect, int) {
     CGridCell* cell = Cell(row, column);
     ::FillRect(dc->m_hDC, &rect, (HBRUSH)m_gridBrush.m_hObject);
     CRect pane = PaneRectInCell(rect, m_lowered);
     CRect text(rect.left + 4, pane.bottom + 2, rect.right - 4, rect.bottom - 1);
-    CString line = cell->firstText.IsEmpty() ? cell->title : cell->firstText;
-    if (!cell->secondText.IsEmpty())
-        line += L"  " + cell->secondText;
+    CString line = CellLabel(*cell);
     ::SetTextColor(dc->m_hDC, SkinTheme.clrText);
     ::DrawTextW(dc->m_hDC, line, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
     if (cell->state & CGridCell::kDropHighlight)

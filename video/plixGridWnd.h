@@ -48,6 +48,8 @@ public:
     virtual void DrawCell(CDC* dc, int row, int column, const CRect& rect, int flag);
     // A view's names changed: by default its cell's caption line shows them.
     virtual void OnViewTextChanged(plixVideoView* view);
+    // The line a cell shows under its pane: its names (or its title) and its state text.
+    CString CellLabel(const CGridCell& cell) const;
     virtual CGridCell* CreateCell(int row, int column);
     virtual void ClearCellState(CGridCell* cell, int row, int column);
     virtual void SwapCells(int row1, int column1, int row2, int column2);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include "video/GridIds.h"
 #include "video/PaneRecord.h"
+#include "video/PaneZones.h"
 #include "video/plixGridWnd.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/PictureEx.h"
@@ -169,9 +170,20 @@ void plixVideoView::OnPaint() {
     if (picture && mem) {
         BITMAP bm{};
         ::GetObjectW(picture, sizeof(bm), &bm);
+        // Read before the picture is selected into mem: a bitmap is in one DC at a time.
+        const COLORREF edge = m_lastPicture ? RGB(0, 0, 0) : PatternColour(picture);
         HGDIOBJ old = ::SelectObject(mem, picture);
         ::SetStretchBltMode(dc.m_hDC, COLORONCOLOR);
-        ::StretchBlt(dc.m_hDC, 0, 0, client.Width(), client.Height(), mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        // The last picture fills the pane as the video did; the skin's idle picture keeps its shape
+        // on its own edge colour.
+        CRect box = client;
+        if (!m_lastPicture) {
+            box = video::IdlePictureBox(CSize(bm.bmWidth, bm.bmHeight), client.Width(), client.Height());
+            ::SetBkColor(dc.m_hDC, edge);
+            ::ExtTextOutW(dc.m_hDC, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        }
+        ::StretchBlt(dc.m_hDC, box.left, box.top, box.Width(), box.Height(), mem, 0, 0, bm.bmWidth, bm.bmHeight,
+                     SRCCOPY);
         ::SelectObject(mem, old);
     } else {
         ::FillRect(dc.m_hDC, &client, (HBRUSH)::GetStockObject(BLACK_BRUSH));

@@ -231,10 +231,12 @@ bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& 
         if (result) *result = ValueText(value);
         return true;
     case webview::PageCallOutcome::Missing:
-        return ReportFailure(name, L"The page has no function " + name + L".");
+        return ReportFailure(name, L"网页中没有脚本函数 " + name);
     case webview::PageCallOutcome::Threw:
     case webview::PageCallOutcome::Failed:
-        return ReportFailure(name, name + L": " + FromUtf8(error));
+        // The browser's own text of the error; the fixed one when it gave none.
+        return ReportFailure(name, L"网页脚本函数 " + name + L" 调用失败：" +
+                                       (error.empty() ? CString(L"FormatMessage Netive Error") : FromUtf8(error)));
     }
     return false;
 }

@@ -27,7 +27,9 @@ BOOL CMessageDlg::OnInitDialog() {
     }
     m_text.SubclassDlgItem(IDC_MSG_TEXT, this);
     m_icon.SubclassDlgItem(IDC_MSG_ICON, this);
-    LPCWSTR image = m_kind > 0 ? L"skin\\error.png" : m_kind == 0 ? L"skin\\ok.png" : L"skin\\attention.png";
+    LPCWSTR image = m_kind > 0                  ? L"skin\\error.png"
+                    : m_kind == 0 && !m_warning ? L"skin\\ok.png"
+                                                : L"skin\\attention.png";
     m_icon.SetImage(LoadGdiPlusImage(image));   // a missing image leaves the icon area empty
 
     if (m_yesNo) {
@@ -96,9 +98,11 @@ HBRUSH CMessageDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 namespace {
-INT_PTR RunMessage(LPCWSTR caption, LPCWSTR text, int kind, bool timed, int seconds, bool yesNo = false) {
+INT_PTR RunMessage(LPCWSTR caption, LPCWSTR text, int kind, bool timed, int seconds, bool yesNo = false,
+                   bool warning = false) {
     CMessageDlg dlg(caption, text);
     dlg.m_kind = kind;
+    dlg.m_warning = warning;
     dlg.m_timed = timed;
     dlg.m_seconds = seconds;
     dlg.m_yesNo = yesNo;
@@ -109,6 +113,8 @@ INT_PTR RunMessage(LPCWSTR caption, LPCWSTR text, int kind, bool timed, int seco
 void ShowMessageDlg(LPCWSTR caption, LPCWSTR text, bool error) { RunMessage(caption, text, error ? 1 : 0, false, 2); }
 
 void ShowErrorDlg(const CString& caption, const CString& text) { RunMessage(caption, text, 1, false, 2); }
+
+void ShowWarningDlg(LPCWSTR caption, LPCWSTR text) { RunMessage(caption, text, 0, false, 2, false, true); }
 
 int AskConfirmDlg(LPCWSTR caption, LPCWSTR text) {
     return RunMessage(caption, text, -1, false, 2) == IDOK ? IDYES : IDNO;
@@ -121,6 +127,8 @@ int AskYesNoDlg(LPCWSTR caption, LPCWSTR text) {
 void ShowTimedConfirmDlg(LPCWSTR caption, LPCWSTR text) { RunMessage(caption, text, -1, true, 3); }
 
 void ShowTimedNoticeDlg(LPCWSTR text, int seconds) { RunMessage(L"提示", text, 0, true, seconds); }
+
+void ShowTimedNoticeDlg(LPCWSTR caption, LPCWSTR text, int seconds) { RunMessage(caption, text, 0, true, seconds); }
 
 CMessageDlg* OpenTimedNotice(LPCWSTR text, int seconds) {
     auto* dlg = new CMessageDlg(L"提示", text);

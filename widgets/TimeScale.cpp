@@ -69,6 +69,24 @@ TickLayout ComputeTickLayout(int bandWidthPx, int timeTextWidthPx) {
     return t;
 }
 
+RulerRows RulerRowsFor(const RECT& client, int dateHeightPx, int clockHeightPx) {
+    auto row = [&client](int top, int height) { return RECT{client.left, top, client.right, top + height}; };
+    RulerRows rows{};
+    rows.dates = row(client.top, dateHeightPx);
+    rows.clocks = row(rows.dates.bottom, clockHeightPx);
+    rows.ticks = row(rows.clocks.bottom + 2, kRulerTickBandPx);
+    rows.records = row(rows.ticks.bottom + 2, kRulerRecordBarPx);
+    rows.hit = RECT{client.left, rows.clocks.top, client.right, rows.records.bottom};
+    // A ruler too low for the label's own row keeps the label inside it, at its foot.
+    const int labelTop = std::min<int>(rows.records.bottom + 2, client.bottom - clockHeightPx);
+    rows.label = row(std::max<int>(labelTop, client.top), clockHeightPx);
+    return rows;
+}
+
+int RulerMinHeightPx(int dateHeightPx, int clockHeightPx) {
+    return dateHeightPx + 2 * clockHeightPx + 2 + kRulerTickBandPx + 2 + kRulerRecordBarPx + 4;
+}
+
 int TickLengthPx(int i) {
     if (i % 10 == 0) return 14;
     if (i % 5 == 0) return 10;

@@ -50,6 +50,24 @@ TickLayout ComputeTickLayout(int bandWidthPx, int timeTextWidthPx);
 // Length of tick i: major, half and minor ticks.
 int TickLengthPx(int i);
 
+// The ruler's rows, top to bottom, over the whole client width: the dates, the clock labels,
+// the ticks, the bar of recorded pieces, then the hover label's row. A click or a drag on the
+// clock labels, the ticks or the bar picks a time: the bar is where an operator aims. The hover
+// label stands in a row of its own, where it covers neither a date nor a clock label.
+struct RulerRows {
+    RECT dates;
+    RECT clocks;
+    RECT ticks;
+    RECT records;
+    RECT hit;
+    RECT label;
+};
+constexpr int kRulerTickBandPx = 16;
+constexpr int kRulerRecordBarPx = 10;
+RulerRows RulerRowsFor(const RECT& client, int dateHeightPx, int clockHeightPx);
+// The client height that holds every row.
+int RulerMinHeightPx(int dateHeightPx, int clockHeightPx);
+
 // Pixel offset of time t from the left of the tick area (floating point, truncated).
 int TimeToPx(int64_t t, int64_t viewStart, int level, int pixelsPerUnit);
 // Time under pixel offset dx from the left of the tick area; false while no unit width

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kTickBandPx = 16;
 constexpr int kDragSlopPx = 2;
 constexpr UINT kAutoScrollMs = 200;
 constexpr COLORREF kHoverLineColour = RGB(128, 0, 0);
@@ -72,7 +71,7 @@ void plixTimeRuler::PreSubclassWindow() {
     }
     CRect client;
     GetClientRect(&client);
-    int minHeight = m_dateText.cy + m_timeText.cy + 40;
+    int minHeight = RulerMinHeightPx(m_dateText.cy, m_timeText.cy);
     if (client.Width() < 100 || client.Height() < minHeight) {
         SetWindowPos(nullptr, 0, 0, std::max(client.Width(), 100), std::max(client.Height(), minHeight),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -180,8 +179,8 @@ void plixTimeRuler::OnPaint() {
     CDCSelectGuard selectFont(dc.m_hDC, m_font.m_hObject);
     if (!m_noBackground) dc.FillRect(&client, &m_bgBrush);
 
-    int bandTop = client.top + m_dateText.cy + m_timeText.cy + 2;
-    CRect band(client.left, bandTop, client.right, bandTop + kTickBandPx);
+    const RulerRows rows = Rows();
+    CRect band(rows.ticks);
     TickLayout layout = ComputeTickLayout(band.Width(), m_timeText.cx);
     m_tickArea = CRect(band.left + layout.marginPx, band.top, band.right - layout.marginPx, band.bottom);
     m_view.unitCount = layout.unitCount;
@@ -192,9 +191,9 @@ void plixTimeRuler::OnPaint() {
     if (m_view.HasRange()) step = Follow(m_view.cursor);
 
     DrawTicks(dc, band, layout);
-    CRect labels(m_tickArea.left, client.top, m_tickArea.right, client.top + m_dateText.cy + m_timeText.cy);
+    CRect labels(m_tickArea.left, rows.dates.top, m_tickArea.right, rows.clocks.bottom);
     DrawTickLabels(dc, labels, layout);
-    CRect records(m_tickArea.left, band.bottom + 2, m_tickArea.right, band.bottom + 12);
+    CRect records(m_tickArea.left, rows.records.top, m_tickArea.right, rows.records.bottom);
     DrawRecordSegments(dc, records);
     if (m_view.HasRange() && m_context) {
         for (const PxSpan& s : PlayedIntervalSpans(m_view, m_context->m_played, m_tickArea.Width())) FillPlayed(dc, s);
@@ -209,7 +208,8 @@ PlayStep plixTimeRuler::Follow(int64_t time) {
 }
 
 void plixTimeRuler::FillPlayed(CDC& dc, const PxSpan& s) {
-    FillSpan(dc, m_tickArea.left + s.leftPx, m_tickArea.top + 18, m_tickArea.left + s.rightPx, m_tickArea.top + 28,
+    const RulerRows rows = Rows();
+    FillSpan(dc, m_tickArea.left + s.leftPx, rows.records.top, m_tickArea.left + s.rightPx, rows.records.bottom,
              kPlayedColour);
 }
 
@@ -285,19 +285,26 @@ void plixTimeRuler::DrawRecordSegments(CDC& dc, const CRect& band) {
     }
 }
 
-CRect plixTimeRuler::HitBand() const {
+RulerRows plixTimeRuler::Rows() const {
     CRect client;
     GetClientRect(&client);
-    int top = client.top + m_dateText.cy + 2;
-    return CRect(client.left, top, client.right, top + m_timeText.cy + kTickBandPx);
+    return RulerRowsFor(client, m_dateText.cy, m_timeText.cy);
+}
+
+CRect plixTimeRuler::HitBand() const { return CRect(Rows().hit); }
+
+CRect plixTimeRuler::RecordBar() const {
+    const RulerRows rows = Rows();
+    return CRect(m_tickArea.left, rows.records.top, m_tickArea.right, rows.records.bottom);
 }
 
 void plixTimeRuler::DrawHoverLine(int x) {
     CClientDC dc(this);
     CDCSelectGuard selectPen(dc.m_hDC, m_hoverPen.m_hObject);
     int oldRop = dc.SetROP2(R2_XORPEN);
-    dc.MoveTo(x, HitBand().top);
-    dc.LineTo(x, m_tickArea.bottom);
+    const RulerRows rows = Rows();
+    dc.MoveTo(x, rows.ticks.top);
+    dc.LineTo(x, rows.records.bottom);
     dc.SetROP2(oldRop);
 }
 
@@ -318,10 +325,8 @@ void plixTimeRuler::ShowHover(CPoint pt) {
         return;
     }
     m_label.SetWindowText(text);
-    CRect client;
-    GetClientRect(&client);
     int x = pt.x + m_timeText.cx >= m_tickArea.right ? pt.x - m_timeText.cx : pt.x;
-    m_label.SetWindowPos(nullptr, x, client.top + 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_label.SetWindowPos(nullptr, x, Rows().label.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     m_label.Invalidate();
     DrawHoverLine(pt.x);
     m_lastX = pt.x;

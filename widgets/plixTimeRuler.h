@@ -42,8 +42,12 @@ public:
     const RulerView& View() const { return m_view; }
     // Client rectangle of the ticks (left and right margins off) from the last paint.
     CRect GetTickArea() const { return m_tickArea; }
-    // Row band that takes clicks and drags.
+    // Rows that take clicks and drags: the clock labels, the ticks and the bar of pieces.
     CRect HitBand() const;
+    // The bar of recorded pieces, inside the tick area's margins.
+    CRect RecordBar() const;
+    // The hover label (a child window; hidden while the pointer is off the ruler).
+    CWnd& HoverLabel() { return m_label; }
     CMenu& ScaleMenu() { return m_scaleMenu; }
     bool ShowsFirstDate() const { return m_showFirstDate; }
     bool m_noBackground = false;  // the owner paints behind the ruler
@@ -65,6 +69,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    RulerRows Rows() const;
     void RepaintNow();
     void DrawTicks(CDC& dc, const CRect& band, const TickLayout& layout);
     void DrawTickLabels(CDC& dc, CRect rect, const TickLayout& layout);

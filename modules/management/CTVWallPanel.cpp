@@ -4,6 +4,7 @@
 
 #include "api/ApiGlobals.h"
 #include "common/RunLog.h"
+#include "common/TimerPeriod.h"
 #include "modules/management/TVWallCalls.h"
 #include "modules/management/TVWallDraftPage.h"
 #include "modules/management/TVWallIds.h"
@@ -35,8 +36,6 @@ constexpr UINT kGridId = 4301;
 constexpr UINT_PTR kPlayWatchTimerId = 57003;
 constexpr UINT kPlayWatchMs = 500;
 constexpr int kWindowCounts[] = {1, 4, 6, 7, 8, 9, 10, 13, 16};
-// Tests shorten the polling minute through the environment; the client always runs on 60 s.
-constexpr wchar_t kMinuteVariable[] = L"LUMARIS_TVWALL_MINUTE_MS";
 
 int WindowCountOf(int layout) {
     return layout >= 0 && layout < static_cast<int>(std::size(kWindowCounts)) ? kWindowCounts[layout] : 1;
@@ -62,29 +61,28 @@ int CTVWallPanel::OnCreate(LPCREATESTRUCT cs) {
     m_dispatcher.SetPanelWindow(m_hWnd);
     if (!m_dispatcher.Start()) ShowMessageDlg(L"ViewMsgConsumer", L"FAIL", true);
     m_calls.Start();
-    if (!BuildViews()) return -1;
+    BuildViews();
     return 0;
 }
 
-bool CTVWallPanel::BuildViews() {
+void CTVWallPanel::BuildViews() {
     for (CPanelView* view : std::initializer_list<CPanelView*>{&m_main, &m_left, &m_top, &m_right})
         view->SetDispatcher(&m_dispatcher);
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
 
+    // A view that cannot be made is told and left out; the panel goes on with the others.
     auto grid = std::make_unique<TVWallWndMain>(this);
-    if (!grid->Create(CRect(0, 0, 100, 100), this, kGridId, 2, TRUE)) {
+    if (grid->Create(CRect(0, 0, 100, 100), this, kGridId, 2, TRUE)) {
+        m_grid = grid.get();
+        m_grid->SetNotifyOwner(this);
+        m_main.AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
+    } else {
         ShowMessageDlg(L"CPanelView_TVWall_MAIN", L"FAIL", true);
-        return false;
     }
-    m_grid = grid.get();
-    m_grid->SetNotifyOwner(this);
-    m_main.AdoptGrid(std::make_unique<GridPanelAdapter>(std::move(grid)));
 
     RegisterTvWallPages();
-    if (!m_left.Create(CRect(0, 0, 300, 600), this)) {
-        ShowMessageDlg(L"CPanelView_TVWall_LEFT", L"FAIL", true);
-        return false;
-    }
+    const bool left = m_left.Create(CRect(0, 0, 300, 600), this) != FALSE;
+    if (!left) ShowMessageDlg(L"CPanelView_TVWall_LEFT", L"FAIL", true);
 
     auto bar = std::make_unique<CWatchCmdBar>(video::kCmdBarModeTvWall, &CommandBarHost, &m_top);
     if (bar->CreateBar(this)) m_top.Adopt(std::move(bar));
@@ -96,13 +94,15 @@ bool CTVWallPanel::BuildViews() {
     }
 
     if (m_top.GetWnd()) SetPane(m_top.GetWnd(), 2, screenWidth * 24 / 1280, screenWidth * 24 / 1280, 0, TRUE, 1);
-    SetPane(m_left.GetWnd(), 1, screenWidth * 350 / 1280, screenWidth * 350 / 1280, screenWidth * 400 / 1280,
-            FALSE, 1);
+    if (left && m_left.GetWnd())
+        SetPane(m_left.GetWnd(), 1, screenWidth * 350 / 1280, screenWidth * 350 / 1280, screenWidth * 400 / 1280,
+                FALSE, 1);
     if (m_log) SetPane(m_log, 3, screenWidth * 160 / 1280, screenWidth * 8 / 1280, 0, FALSE, 1);
-    SetPane(m_grid, 0, 0, 0, 0, TRUE, 1);
-    m_grid->SetCaption(L"电视墙模式");
-    m_plan.SetWindowCount(WindowCountOf(m_grid->Layout()));
-    return true;
+    if (m_grid) {
+        SetPane(m_grid, 0, 0, 0, 0, TRUE, 1);
+        m_grid->SetCaption(L"电视墙模式");
+    }
+    m_plan.SetWindowCount(WindowCountOf(GridLayout()));
 }
 
 void CTVWallPanel::OnDestroy() {
@@ -162,13 +162,11 @@ void CTVWallPanel::WriteLayoutRecord() {
 }
 
 UINT CTVWallPanel::MinuteMs() const {
-    wchar_t text[16] = {};
-    if (::GetEnvironmentVariableW(kMinuteVariable, text, 16) > 0) {
-        PollInterval shortened = ParsePollInterval(text);
-        if (shortened.action == IntervalAction::Start) return static_cast<UINT>(shortened.minutes);
-    }
-    return 60000;
+    // Tests shorten the polling minute in the program folder's INI.
+    return TimerPeriodMs(L"TvWallMinuteMs", 60000);
 }
+
+int CTVWallPanel::GridLayout() const { return m_grid ? m_grid->Layout() : 0; }
 
 int CTVWallPanel::CurrentWindow() const {
     if (!m_grid) return 0;
@@ -210,11 +208,14 @@ LRESULT CTVWallPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
 
 int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     if (code >= CMD_LAYOUT_FIRST && code <= CMD_LAYOUT_LAST) {
-        m_grid->SetLayout(code - CMD_LAYOUT_FIRST);
+        if (m_grid) m_grid->SetLayout(code - CMD_LAYOUT_FIRST);
         return 0;
     }
     switch (code) {
     case 0:
+        // The layout goes where the payload points, as a view's window count gives it.
+        if (record->payload) *reinterpret_cast<int*>(record->payload) = GridLayout();
+        return m_plan.WindowCount();
     case kTvCmdWindowCount:
         return m_plan.WindowCount();
     case kTvCmdTopText:
@@ -241,7 +242,7 @@ int CTVWallPanel::HandleCommand(int code, PanelMessage* record) {
     case kTvCmdPolling:
         // The operator's polling covers every window of the grid, whatever a draft ran before.
         if (record->param > 0) {
-            m_plan.SetWindowCount(WindowCountOf(m_grid->Layout()));
+            m_plan.SetWindowCount(WindowCountOf(GridLayout()));
             return StartPolling(static_cast<int>(record->param), record->reflector);
         }
         StopPolling();
@@ -278,7 +279,7 @@ int CTVWallPanel::SwitchMode() {
         for (int w = 0; w < kPollWindows; ++w) StopPlayer(w);
     }
     m_plan.SetDecoderMode(m_wallMode);
-    m_grid->SetCaption(m_wallMode ? L"电视墙模式" : L"大屏幕模式");
+    if (m_grid) m_grid->SetCaption(m_wallMode ? L"电视墙模式" : L"大屏幕模式");
     TellPages(MSG_TVWALL_MODE, m_wallMode ? 1 : 0);
     if (m_wallMode) {
         CTVWallPanel_Hello hello;
@@ -294,7 +295,7 @@ void CTVWallPanel::TellPages(UINT message, WPARAM wp) {
 
 int CTVWallPanel::StartPolling(int minutes, viewMsgCB* reflector) {
     KillTimer(kPollTimerId);
-    if (m_plan.WindowCount() < 0) m_plan.SetWindowCount(WindowCountOf(m_grid->Layout()));
+    if (m_plan.WindowCount() < 0) m_plan.SetWindowCount(WindowCountOf(GridLayout()));
     if (!SetTimer(kPollTimerId, PollPeriodMs(minutes, MinuteMs()), nullptr)) return 0;
     m_polling = true;
     m_pollMinutes = minutes;
@@ -514,7 +515,7 @@ int CTVWallPanel::RunDraft(const DraftRun* run) {
     if (!run || run->devices.empty() || run->intervalMinutes <= 0) return -1;
     m_plan.ClearRandom();
     for (const DeviceInfo& device : run->devices) m_plan.AddToRandom(device);
-    const int gridWindows = WindowCountOf(m_grid->Layout());
+    const int gridWindows = WindowCountOf(GridLayout());
     m_plan.SetWindowCount(run->windowCount > 0 ? std::min(run->windowCount, gridWindows) : gridWindows);
     return StartPolling(run->intervalMinutes, nullptr);
 }

@@ -32,6 +32,8 @@ public:
     const PollingPlan& Plan() const { return m_plan; }
     // The grid window the operator chose last.
     int CurrentWindow() const;
+    // The grid's layout; 0 (one window) when the grid could not be made.
+    int GridLayout() const;
     // Asked by the grid before it changes its layout: false keeps the layout.
     bool ConfirmLayoutChange();
     void OnLayoutChanged();
@@ -52,7 +54,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool BuildViews();
+    void BuildViews();
     int HandleCommand(int code, PanelMessage* record);
     int SwitchMode();
     int StartPolling(int minutes, viewMsgCB* reflector);

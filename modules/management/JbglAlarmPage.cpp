@@ -9,6 +9,7 @@
 #include "shell/AppMessages.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
 
 namespace {
@@ -202,7 +203,19 @@ void AlarmBottomReportPage::AttachAlarmReceiver() {
     if (!caches || caches->Ended())
         return;
     m_receiver.SetOwner(m_hWnd);
-    caches->m_alarms->AddListener(&m_receiver);
+    // A list opened after the holder's last query (the module closed and opened again) shows its
+    // result at once and pages on with that query; later results come as a listener's. Rows are
+    // kept from the first page on: a later page held alone is asked for from the first again.
+    if (caches->m_alarms->CopyOut(&m_receiver, true) != 1) return;
+    AlarmQuery last = caches->LastAlarmQuery();
+    if (last.pageNum > 1) {
+        last.pageNum = 1;
+        StartQuery(last);
+        return;
+    }
+    m_query = last;
+    m_newQuery = true;
+    TakeResult(m_receiver, m_newQuery, L"获取警报失败");
 }
 
 int AlarmBottomReportPage::StartQuery(const AlarmQuery& query) {
@@ -271,6 +284,10 @@ bool UnreadAlarmReportPage::StartQuery(const AlarmQuery& query) {
 }
 
 bool UnreadAlarmReportPage::RequestPage(int page, int) {
+    if (!Ready()) {
+        ShowTimedNoticeDlg(L"操作频繁", L"正在获取警报中", 2);
+        return false;
+    }
     if (GetPageCount() > 0 && page + 1 > GetPageCount())
         return false;
     AlarmQuery next = m_query;

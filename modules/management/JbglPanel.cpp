@@ -65,12 +65,17 @@ bool EnsureSubscriptionsLoaded(DWORD waitMs) {
     };
     if (loaded())
         return true;
-    HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    if (!holder.IsLoading()) caches->LoadSubscriptions();
-    platform::PumpUntil([&holder] { return !holder.IsLoading(); }, waitMs);
-    ::SetCursor(previous);
-    if (loaded())
-        return true;
+    // A load already on its way is told at once (it waited up to a minute under the wait
+    // cursor first); a list that failed or was never asked for is asked for now, and its
+    // answer waited for a short while.
+    if (!holder.IsLoading()) {
+        HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        caches->LoadSubscriptions();
+        platform::PumpUntil([&holder] { return !holder.IsLoading(); }, waitMs);
+        ::SetCursor(previous);
+        if (loaded())
+            return true;
+    }
     bool loading;
     {
         AppReceiver::DataLock lock(holder);
@@ -208,7 +213,7 @@ bool CJBGLDlgTop::RunQuery() {
         return false;
     }
     if (!m_panel.List().StartQuery(next)) {
-        ShowMessageDlg(L"请求忙", L"警报数据正在获取中", false);
+        ShowWarningDlg(L"请求忙", L"警报数据正在获取中");
         return false;
     }
     m_query = next;
@@ -565,7 +570,7 @@ void CJBGLPanel::ConfirmPage() {
 
 bool CJBGLPanel::ConfirmAll() {
     if (m_confirmingAll) {
-        ShowMessageDlg(L"请求忙", L"正在设置中...请稍候再试", false);
+        ShowWarningDlg(L"请求忙", L"正在设置中...请稍候再试");
         return false;
     }
     if (AskConfirmDlg(L"提示", L"确认将所有未读警报设置成已读状态吗？") != IDYES)

@@ -177,4 +177,4 @@ private:
 
 // Waits (wait cursor, messages pumped) up to waitMs until the operator's subscriptions are
 // loaded; false with the reason shown when they cannot be or are still loading.
-bool EnsureSubscriptionsLoaded(DWORD waitMs = 60000);
+bool EnsureSubscriptionsLoaded(DWORD waitMs = 3000);

@@ -1,6 +1,7 @@
 #include "modules/management/TVWallCalls.h"
 
 #include <algorithm>
+#include <set>
 
 #include "api/Receiver.h"
 #include "api/httpRequest_Decoder.h"
@@ -26,8 +27,10 @@ DecoderListResult FetchDecoders() {
     SendRequest(2, request, &receiver, kCallTimeoutSec);
     out.ok = receiver.IsSuccess();
     if (out.ok) {
+        // A decoder the platform lists twice is one decoder: its first entry stands.
+        std::set<std::string> seen;
         for (DeviceInfo* d : receiver.ItemsOf<DeviceInfo>())
-            if (d->deviceType == kDecoderDeviceType) out.decoders.push_back(*d);
+            if (d->deviceType == kDecoderDeviceType && seen.insert(d->value).second) out.decoders.push_back(*d);
     } else {
         out.error = Failure(receiver);
     }

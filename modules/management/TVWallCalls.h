@@ -21,7 +21,7 @@ struct ChannelListResult {
     std::vector<DecoderChannelInfo> channels;
 };
 
-// The decoders come from the device list call filtered by the decoder type.
+// The decoders come from the device list call filtered by the decoder type, each number once.
 DecoderListResult FetchDecoders();
 // Each channel carries its decoder's number in extraText and an id made of its running index
 // (from 1) in the high 32 bits and the decoder's id in the low ones.

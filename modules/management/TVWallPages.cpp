@@ -95,13 +95,6 @@ void TVWallWndMain::PopOutFullScreen() {
                            CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)), true, false);
 }
 
-void TVWallWndMain::OnViewTextChanged(plixVideoView* view) {
-    CGridCell* cell = FindCellByView(view);
-    if (!cell) return;
-    cell->firstText = view->FirstName();
-    RedrawCell(cell->row, cell->column);
-}
-
 void TVWallWndMain::ClosePopOut() {
     if (PoppedOut()) ::DestroyWindow(m_popOut);
     m_popOut = nullptr;

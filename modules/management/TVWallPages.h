@@ -34,7 +34,6 @@ public:
     // Closes an open pop-out; the panel takes the grid back.
     void ClosePopOut();
     // The strip under a window shows the name the panel gave it.
-    void OnViewTextChanged(plixVideoView* view) override;
 
 private:
     CTVWallPanel* m_panel;   // owns the view that owns this grid

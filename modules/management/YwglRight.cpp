@@ -144,7 +144,7 @@ int CYWGLDlgRight::DownloadSelectedRows() {
     }
     if (folder.IsEmpty()) return -1;
     ywgl::GifSaveResult saved = ywgl::SaveGifsTo(paths, folder);
-    for (const CString& name : saved.missing) ShowMessageDlg(L"提示", name + L" 文件已被删除", false);
+    for (const CString& name : saved.missing) ShowWarningDlg(L"提示", name + L" 文件已被删除");
     for (const CString& name : saved.failed) ShowMessageDlg(L"提示", name + L" 下载失败", true);
     return saved.copied;
 }

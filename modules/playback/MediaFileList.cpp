@@ -250,7 +250,7 @@ int MediaFileList::DownloadSelectedFiles() {
     // Several rows share one batch: one folder question for all of them.
     LPARAM batch = chosen.size() > 1 ? static_cast<LPARAM>(::GetTickCount() | 1) : 0;
     int added = 0;
-    CString present;
+    std::vector<std::string> present;
     for (const FtpFileInfo& file : chosen) {
         if (file.fileUrl.empty() || file.webDownloadUrl.empty()) {
             ShowMessageDlg(L"错误", L"获取文件下载地址失败", true);
@@ -260,10 +260,10 @@ int MediaFileList::DownloadSelectedFiles() {
         // Sent while the task lives: the list copies what it keeps.
         int result = m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), batch);
         if (result == DownloadTasks::kCancelled) break;
-        if (result == DownloadTasks::kDuplicate) present += AnsiToCString(task.name) + L" 任务已存在\n";
+        if (result == DownloadTasks::kDuplicate) present.push_back(task.name);
         if (result == DownloadTasks::kAdded) ++added;
     }
-    if (!present.IsEmpty()) ShowMessageDlg(L"提示", present.TrimRight(L"\n"), false);
+    if (!present.empty()) ShowMessageDlg(L"提示", ExistingTasksText(present), false);
     return added;
 }
 

@@ -138,7 +138,7 @@ LRESULT PlaybackDownloadPage::OnAdd(WPARAM wParam, LPARAM lParam) {
             if (AskConfirmDlg(L"重复下载", L"该任务已在下载完成列表中，是否重新下载？") == IDYES)
                 RestartJob(task->url);
         } else {
-            ShowMessageDlg(L"重复下载", L"该任务已在正在下载列表中", false);
+            ShowWarningDlg(L"重复下载", L"该任务已在正在下载列表中");
         }
         result = 0;
     }
@@ -259,7 +259,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
         return;
     }
     if (!video) {
-        ShowMessageDlg(L"提示", L"不支持的文件类型", false);
+        ShowWarningDlg(L"提示", L"不支持的文件类型");
         return;
     }
     m_localBinding = std::make_shared<RecordBinding>();

@@ -14,6 +14,7 @@
 #include "resources/playback_res.h"
 #include "shell/CPanelView_Left.h"
 #include "shell/GridPanelAdapter.h"
+#include "shell/ModuleTable.h"
 #include "shell/PanelIds.h"
 #include "shell/PanelRouting.h"
 #include "video/CAVPlayerVLC.h"
@@ -266,7 +267,7 @@ bool PlaybackPanel::EnsurePlayer(Slot& slot) {
     if (!slot.player) {
         // A full pool gives no player: nothing is built on it.
         WriteRunLog("playback panel: no free LibVLC player for window %d\n", slot.index + 1);
-        ShowMessageDlg(L"提示", L"没有空闲的播放器，请关闭其他视频后重试", false);
+        ShowWarningDlg(L"提示", L"没有空闲的播放器，请关闭其他视频后重试");
         return false;
     }
     slot.player->OnPlaying = slot.player->OnTimeChanged = slot.player->OnEnd = slot.player->OnStop =
@@ -372,11 +373,12 @@ INT_PTR PlaybackPanel::Stop(Slot& slot, bool tearDown) {
     return 0;
 }
 
-INT_PTR PlaybackPanel::StopAll(const std::string* deviceNum) {
+INT_PTR PlaybackPanel::StopAll(const std::string* deviceNum, LPARAM param) {
     for (auto& slot : m_slots) {
         if (!slot->player || !slot->active) continue;
         if (deviceNum && (!slot->binding || slot->binding->device.value != *deviceNum)) continue;
         Stop(*slot, true);
+        ApplyLockBits(*slot, param);
     }
     return 0;
 }
@@ -583,7 +585,9 @@ BOOL PlaybackPanel::CanCollapseBar(int side) { return side == kDockLeft || side 
 BOOL PlaybackPanel::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0) {
         UINT key = static_cast<UINT>(msg->wParam);
-        if (m_cmdBar && video::CmdBarCtrlKeyCommand(key)) {
+        // The module keys (Ctrl+S, J, R, T, K, D, G ...) are the main window's everywhere: the bar
+        // keeps only the keys no module uses (Ctrl+D split the grid, Ctrl+T closed every window).
+        if (m_cmdBar && video::CmdBarCtrlKeyCommand(key) && ShortcutBarPosition(key, true) < 0) {
             m_cmdBar->OnCtrlKey(key);
             return TRUE;
         }
@@ -634,6 +638,10 @@ void PlaybackPanel::ApplyLockBits(Slot& slot, LPARAM param) {
 
 bool PlaybackPanel::WindowLocked(int window) const {
     return window >= 0 && window < static_cast<int>(m_slots.size()) && m_slots[window]->locked;
+}
+
+bool PlaybackPanel::WindowContinuous(int window) const {
+    return window >= 0 && window < static_cast<int>(m_slots.size()) && m_slots[window]->continuous;
 }
 
 bool PlaybackPanel::WindowRecords(int window) const {
@@ -707,7 +715,7 @@ int PlaybackPanel::StepPiece(bool forward) {
     Slot& slot = SlotAt(FocusedWindow());
     RecordBinding* binding = slot.binding.get();
     if (!binding || !binding->context || !binding->context->StepRecord(forward)) {
-        ShowMessageDlg(L"提示", L"未发现对应片段", false);
+        ShowWarningDlg(L"提示", L"未发现对应片段");
         return -1;
     }
     return 0;
@@ -726,6 +734,12 @@ BOOL PlaybackPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PLAYBACK_SLOWER: Command(kCmdSlower, 0, 0); return TRUE;
     case ID_PLAYBACK_NEXT_PIECE: StepPiece(true); return TRUE;
     case ID_PLAYBACK_PREV_PIECE: StepPiece(false); return TRUE;
+    case ID_PLAYBACK_CONTINUOUS: {
+        // No menu offers it enabled; a held player keeps the mode its opener fixed.
+        Slot& slot = SlotAt(FocusedWindow());
+        if (slot.player && !slot.held) slot.continuous = !slot.continuous;
+        return TRUE;
+    }
     case ID_PLAYBACK_FILE_DOWNLOAD: FocusedRecordToDownloads(false); return TRUE;
     case ID_PLAYBACK_FILE_STOP: FocusedRecordToDownloads(true); return TRUE;
     case ID_PLAYBACK_MEDIA_INFO: {

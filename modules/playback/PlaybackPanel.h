@@ -78,6 +78,8 @@ public:
     CWatchCmdBar* CommandBar() const { return m_cmdBar; }
     CWnd* TopWindow() const;
     bool WindowLocked(int window) const;
+    // Whether the end of the window's recording moves to the next piece.
+    bool WindowContinuous(int window) const;
     bool WindowRecords(int window) const;
     // The window menu of a playing window, as a right click builds it (null: none); the
     // caller owns the menu it came from.
@@ -144,7 +146,9 @@ private:
     INT_PTR Layout(int code, PanelMessage* record);
     INT_PTR Play(int code, PanelMessage* record);
     INT_PTR Stop(Slot& slot, bool tearDown);
-    INT_PTR StopAll(const std::string* deviceNum);
+    // Stops every playing window (of one device when given); the lock bits of param apply to
+    // each window stopped.
+    INT_PTR StopAll(const std::string* deviceNum, LPARAM param);
     INT_PTR Seek(int offsetSec);
     INT_PTR Snapshot(Slot& slot);
     INT_PTR Record(Slot& slot);

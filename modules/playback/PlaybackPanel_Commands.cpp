@@ -32,11 +32,11 @@ INT_PTR PlaybackPanel::RunCommand(int code, PanelMessage* record, LPARAM lParam)
     case kCmdSeek:
         return Seek(static_cast<int>(record->param));
     case kCmdStopAll:
-        return StopAll(nullptr);
+        return StopAll(nullptr, record->param);
     case kCmdStopDevice: {
         auto* device = reinterpret_cast<const DeviceInfo*>(record->payload);
         if (!device) return -1;
-        return StopAll(&device->value);
+        return StopAll(&device->value, record->param);
     }
     case kCmdSnapshot:
         return Snapshot(SlotAt(WindowOf(lParam)));
@@ -153,12 +153,12 @@ INT_PTR PlaybackPanel::Layout(int code, PanelMessage*) {
         if (blocker > 0) {
             CString text;
             text.Format(L"当前第%d个窗口在播放视频，请关闭视频后再切换", blocker);
-            ShowMessageDlg(L"提示", text, false);
+            ShowWarningDlg(L"提示", text);
             return -1;
         }
     }
     if (m_grid->HasMaximisedWindow()) {
-        ShowMessageDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！", false);
+        ShowWarningDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！");
         return -1;
     }
     m_grid->SetLayout(index);

@@ -85,13 +85,18 @@ void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQue
     const bool paged = query.mode == 0;
     const bool sameSearch = !m_query.key.empty() && query.key == m_query.key;
     if (!sameSearch) LetShownSearchGo();
-    // A first page (the search run again) starts its rows afresh rather than adding them twice.
+    // A first page (the search run again) starts its rows afresh rather than adding them twice;
+    // a later page that comes again takes its own place (its rows were added a second time).
     if (!sameSearch || !paged || query.pageNum <= 1) {
-        m_records.clear();
+        m_pageRecords.clear();
         m_queryFetched = m_queryPages = 0;
     }
     m_query = query;
-    for (VideoFileInfo* record : result.ItemsOf<VideoFileInfo>()) m_records.push_back(*record);
+    std::vector<VideoFileInfo>& page = m_pageRecords[paged ? std::max(query.pageNum, 1) : 1];
+    page.clear();
+    for (VideoFileInfo* record : result.ItemsOf<VideoFileInfo>()) page.push_back(*record);
+    m_records.clear();
+    for (const auto& [number, rows] : m_pageRecords) m_records.insert(m_records.end(), rows.begin(), rows.end());
     if (paged) {
         const auto* info = result.Entity<PageInfo<VideoFileInfo>>();
         m_queryFetched = std::max(m_queryFetched, query.pageNum);
@@ -115,6 +120,7 @@ void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQue
         binding->hasCurrent = true;
     }
     const int fetched = m_queryFetched, pages = m_queryPages;
+    m_searchPieces = binding.get();
     ShowPieces(binding);
     SetPager([this](int next) { return AskPage(next); }, fetched, pages);
 }
@@ -139,6 +145,7 @@ void PlaybackRecordList::LetShownSearchGo() {
     const bool over = !m_query.endTime.empty() && ParseDateTime(m_query.endTime.c_str()) < time(nullptr);
     if (caches && whole && over) caches->CacheRecordList(m_query, std::move(m_records));
     m_records.clear();
+    m_pageRecords.clear();
     m_queryFetched = m_queryPages = 0;
 }
 
@@ -151,7 +158,7 @@ void PlaybackRecordList::TellLater(LPCWSTR caption, const CString& text) {
 LRESULT PlaybackRecordList::OnTell(WPARAM, LPARAM) {
     CString caption = m_tellCaption, text = m_tellText;
     m_tellText.Empty();
-    if (!text.IsEmpty()) ShowMessageDlg(caption, text, false);
+    if (!text.IsEmpty()) ShowWarningDlg(caption, text);
     return 0;
 }
 
@@ -224,11 +231,21 @@ CString PlaybackRecordList::RowText(int row, int column) const {
     const RecordPiece* piece = PieceAt(row);
     if (!piece) return CString();
     switch (column) {
-    case 0: return AnsiToCString(piece->record.name);
+    case 0: return AnsiToCString(RowName(*piece));
     case 1: return PieceDurationText(piece->end - piece->start);
     case 2: return CString(L"开始时间：") + AnsiToCString(piece->record.playStartTime);
     default: return CString();
     }
+}
+
+std::string PlaybackRecordList::RowName(const RecordPiece& piece) const {
+    // A span search's recording is told by its file's name (the text after the last "/" or
+    // "\\" of its address); the pieces of a quick search keep their "<device> 片段-n".
+    if (!m_binding || m_binding.get() != m_searchPieces) return piece.record.name;
+    const std::string& address = piece.record.httpUri;
+    size_t cut = address.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? address : address.substr(cut + 1);
+    return name.empty() ? piece.record.name : name;
 }
 
 int PlaybackRecordList::PlayRow(int row) {
@@ -281,10 +298,10 @@ int PlaybackRecordList::DownloadSelectedRows() {
         NewDownload task = DownloadOfRecord(piece->record);
         int result = m_panel.Command(kCmdDownloadAdd, reinterpret_cast<UINT_PTR>(&task), batch);
         if (result < 0) break;                      // refused or the folder question cancelled
-        if (result == 1) present.push_back(piece->record.name);
+        if (result == 1) present.push_back(RowName(*piece));
         else ++handed;
     }
-    for (const std::string& name : present) ShowMessageDlg(L"提示", AnsiToCString(name) + L" 任务已存在", false);
+    if (!present.empty()) ShowWarningDlg(L"提示", ExistingTasksText(present));
     return handed;
 }
 

@@ -2,6 +2,8 @@
 // The record list on the right of the playback panel. UI thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "api/Records_Media.h"
@@ -88,6 +90,8 @@ private:
     // Absolute rows of the selected list items.
     std::vector<int> SelectedRows();
     const RecordPiece* PieceAt(int row) const;
+    // The name a row shows for its piece.
+    std::string RowName(const RecordPiece& piece) const;
     bool PageAtHand(int page) const;
     // The next page of the search shown, through the recording holder; 0 when asked.
     int AskPage(int page);
@@ -99,6 +103,8 @@ private:
     PanelReceiver m_results;   // listens to the session's recording holder
     RecordQuery m_query;       // the search shown (empty key: none yet)
     std::vector<VideoFileInfo> m_records;   // its records, pages in order
+    std::map<int, std::vector<VideoFileInfo>> m_pageRecords;   // the same by page number
+    const RecordBinding* m_searchPieces = nullptr;   // the pieces made of it (compared only)
     int m_queryFetched = 0;    // its pages at hand
     int m_queryPages = 0;      // and the platform's count of them
     bool m_pageAsked = false;  // a page this list asked is on its way

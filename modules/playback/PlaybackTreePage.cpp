@@ -79,11 +79,11 @@ BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     };
     m_pageTree.Start(m_hWnd);
     time_t now = time(nullptr);
-    // Playback looks back one day; media management's uploads start at today 00:00.
+    // Both searches start at today 00:00.
     if (!m_start.SubclassDlgItem(kStartEdit, this) || !m_end.SubclassDlgItem(kEndEdit, this) ||
         !m_ignore.SubclassDlgItem(kIgnoreTime, this) || !m_searchButton.SubclassDlgItem(kSearchButton, this))
         return FALSE;
-    SetPickerTime(m_start.m_hWnd, m_panel.Family().lxhf ? now - 86400 : TodayMidnight());
+    SetPickerTime(m_start.m_hWnd, TodayMidnight());
     SetPickerTime(m_end.m_hWnd, now);
     if (!m_panel.Family().lxhf) m_searchButton.SetWindowText(L"查看上传");
     if (!m_find.SubclassDlgItem(IDC_PLAYBACK_TREE_FIND, this)) return FALSE;

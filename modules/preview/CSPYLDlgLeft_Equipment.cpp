@@ -32,7 +32,7 @@ constexpr int kToolHeightPx = 26;
 constexpr int kDragUrlTimeoutSec = 7;   // the drop waits for it, pumping messages
 
 // The patrol's minute, shortened by tests.
-UINT PatrolMinuteMs() { return TimerPeriodMs(L"LUMARIS_TEST_PATROL_MINUTE_MS", 60000); }
+UINT PatrolMinuteMs() { return TimerPeriodMs(L"PatrolMinuteMs", 60000); }
 
 // Districts with their devices and phone users, online ones first, under the tenant's counts;
 // a failed load is tried again by a double click on its text.

@@ -267,7 +267,7 @@ CSPYLDlgLeft_ClassPlan::CSPYLDlgLeft_ClassPlan(CPanelView* view, SpylPageSource*
 
 BOOL CSPYLDlgLeft_ClassPlan::OnInitDialog() {
     SpylTreePage::OnInitDialog();
-    SetTimer(kClassPlanTimerId, TimerPeriodMs(L"LUMARIS_TEST_CLASS_PLAN_MS", kClassPlanTimerMs), nullptr);
+    SetTimer(kClassPlanTimerId, TimerPeriodMs(L"ClassPlanMs", kClassPlanTimerMs), nullptr);
     return TRUE;
 }
 

@@ -846,6 +846,39 @@ TEST_CASE("the last day's recordings are counted by the recording query, with it
     }
 }
 
+TEST_CASE("a recording query in a span reads every page of it") {
+    // Only the first page was read: a span with more recordings than a page lost the rest.
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    SyncReceiver receiver;
+    CHECK(app.Caches().QueryRecordsInSpan("34020000001320000001", "2026-12-01 00:00:00", "2026-12-31 00:00:00",
+                                          &receiver, 2) == 1);
+    CHECK(receiver.IsSuccess());
+    std::vector<std::string> starts;
+    for (VideoFileInfo* record : receiver.ItemsOf<VideoFileInfo>()) starts.push_back(record->playStartTime);
+    receiver.ReleaseAll();
+    CHECK(starts.size() == 5);                      // the device's five recordings, on three pages
+    CHECK(std::is_sorted(starts.begin(), starts.end()));
+    int pages = 0;
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() == "/api/dict/storageFindVideorecord") ++pages;
+    CHECK(pages == 3);
+
+    // A later page that fails fails the search.
+    Json::Value fault;
+    fault["kind"] = "code0";
+    fault["path"] = "/api/dict/storageFindVideorecord";
+    fault["skip"] = 1;
+    REQUIRE(server.Reset());
+    REQUIRE(server.Fault(fault));
+    SyncReceiver failed;
+    CHECK(app.Caches().QueryRecordsInSpan("34020000001320000001", "2026-12-01 00:00:00", "2026-12-31 00:00:00",
+                                          &failed, 2) == -1);
+    failed.ReleaseAll();
+}
+
 TEST_CASE("talk users are handed over once per result; business groups are made and filled") {
     testsupport::StandIn server;
     REQUIRE(server.Running());

@@ -212,3 +212,19 @@ TEST_CASE("deleting a running task with its file removes the partial file once t
     f.standin.Release();
     CHECK(testsupport::WaitUntil([&] { return !Exists(partial); }));
 }
+
+TEST_CASE("the tasks of a batch that were there already are told in one notice, a line each") {
+    struct Row {
+        std::vector<std::string> names;
+        const wchar_t* text;
+    } rows[] = {
+        {{}, L""},
+        {{"record1.mp4"}, L"record1.mp4 任务已存在"},
+        {{"record1.mp4", "record2.mp4", "record3.mp4"},
+         L"record1.mp4 任务已存在\nrecord2.mp4 任务已存在\nrecord3.mp4 任务已存在"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.names.size());
+        CHECK(ExistingTasksText(row.names) == row.text);
+    }
+}

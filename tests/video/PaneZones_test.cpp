@@ -74,6 +74,24 @@ TEST_CASE("the loading animation takes the largest centred 4:3 box") {
     CHECK(LoadingBox(0, 0) == CRect(0, 0, 0, 0));
 }
 
+TEST_CASE("an idle pane's picture keeps its own size and shape, only ever scaled down") {
+    // Stretched over the pane, the logo became an ellipse after a splitter drag.
+    struct Row {
+        int w, h;
+        CRect box;
+    } rows[] = {
+        {800, 600, CRect(200, 150, 600, 450)},   // room enough: its own size, centred
+        {200, 600, CRect(0, 225, 200, 375)},     // narrow: half size, still 4:3
+        {800, 150, CRect(300, 0, 500, 150)},     // low: the same
+        {0, 0, CRect(0, 0, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.w);
+        CAPTURE(row.h);
+        CHECK(IdlePictureBox(CSize(400, 300), row.w, row.h) == row.box);
+    }
+}
+
 TEST_CASE("pop-out keys: arrows steer, releases stop, 1-6 maximise") {
     struct Row {
         UINT key;

@@ -97,6 +97,7 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
         std::vector<CString> args;
         bool ok;
         const char* result;
+        const wchar_t* box = nullptr;   // the start of the failure box's text (it was English)
     };
     const Row rows[] = {
         {L"joinArgs", {L"a", L"b"}, true, "a|b"},                     // argument order kept
@@ -104,8 +105,8 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
          "it's \"quoted\"\\|</script>"},
         {L"argCount", {L"1", L"2", L"3"}, true, "3"},
         {L"say", {L"hello from the host"}, true, "shown"},
-        {L"noSuchFunction", {}, false, ""},
-        {L"fails", {}, false, ""},
+        {L"noSuchFunction", {}, false, "", L"网页中没有脚本函数 noSuchFunction"},
+        {L"fails", {}, false, "", L"网页脚本函数 fails 调用失败："},
     };
     for (const Row& row : rows) {
         CAPTURE(Narrow(row.function));
@@ -113,7 +114,8 @@ TEST_CASE("a local page loads, answers calls, calls back, survives an alert, pai
         CString result;
         CHECK(view.CallJScript(row.function, row.args, &result) == row.ok);
         if (row.ok) CHECK(Narrow(result) == row.result);
-        CHECK(view.boxes.size() == boxesBefore + (row.ok ? 0 : 1));  // a failed call tells the operator
+        REQUIRE(view.boxes.size() == boxesBefore + (row.ok ? 0 : 1));  // a failed call tells the operator
+        if (!row.ok) CHECK(CString(view.boxes.back().text).Find(row.box) == 0);
     }
 
     CString result;

@@ -5,6 +5,7 @@
 #include "resources/widgets_res.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
+#include "tests/widgets/WindowTestKit.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/WidgetIds.h"
 #include "widgets/plixButton.h"
@@ -117,6 +118,33 @@ TEST_CASE("a question shows both buttons centred 10 pixels apart; a notice only 
         }
         if (kind == -1) Screenshot("message_question");
         dlg.DestroyWindow();
+    }
+}
+
+TEST_CASE("a refusal shows the warning sign, a notice of something done the green tick") {
+    // Refusals ("请先双击退出当前播放窗口最大化…") came with the green tick of success.
+    EnsureSkin();
+    const COLORREF success = RGB(67, 181, 129), warning = RGB(242, 163, 43);
+    struct Row {
+        bool refusal;
+        COLORREF shown, absent;
+    } rows[] = {{false, success, warning}, {true, warning, success}};
+    for (const Row& row : rows) {
+        CAPTURE(row.refusal);
+        int shown = -1, absent = -1;
+        ModalDriver driver([&](HWND dlg) {
+            if (!dlg) return true;
+            HWND icon = ::GetDlgItem(dlg, IDC_MSG_ICON);
+            ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            shown = CountWindowPixels(icon, row.shown);
+            absent = CountWindowPixels(icon, row.absent);
+            Click(dlg, IDOK);
+            return false;
+        });
+        if (row.refusal) ShowWarningDlg(L"提示", L"请先双击退出当前播放窗口最大化，再切换分屏模式！");
+        else ShowMessageDlg(L"前端录像启动OK", L"D:\\clips\\a.mp4", false);
+        CHECK(shown > 20);
+        CHECK(absent == 0);
     }
 }
 

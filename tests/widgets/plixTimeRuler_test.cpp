@@ -135,6 +135,54 @@ TEST_CASE("a click without movement picks the time under the pointer; a 3-pixel 
     CHECK(ctx.seeks.back() == kDay + 2400);
 }
 
+TEST_CASE("a click on the bar of recorded pieces picks the time above it") {
+    // Only the tick band took clicks: a click on the coloured bar, where an operator aims, did
+    // nothing.
+    RulerFixture f;
+    PlaybackContext ctx;
+    ctx.Show({{kDay, kDay + 7200}}, 2);
+    f.ruler.SetContext(&ctx);
+    f.ruler.UpdateWindow();
+    CRect bar = f.ruler.RecordBar();
+    REQUIRE(bar.Height() > 0);
+    CHECK(f.ruler.HitBand().PtInRect(bar.CenterPoint()));
+    const RulerView& v = f.ruler.View();
+    int x = f.ruler.GetTickArea().left + v.pixelsPerUnit * 3;
+    for (int y : {bar.top, bar.CenterPoint().y, bar.bottom - 1}) {
+        CAPTURE(y);
+        ctx.seeks.clear();
+        f.Click(x, y, 0);
+        REQUIRE(ctx.seeks.size() == 1);
+        CHECK(ctx.seeks[0] == v.viewStart + SecondsPerUnit(v.level) * 3);
+    }
+}
+
+TEST_CASE("the hover label stands under the bar, clear of the dates and the clock labels") {
+    // It was drawn over the date and the next clock label.
+    RulerFixture f;
+    PlaybackContext ctx;
+    ctx.Show({{kDay, kDay + 7200}}, 2);
+    f.ruler.SetContext(&ctx);
+    f.ruler.UpdateWindow();
+    CRect bar = f.ruler.RecordBar();
+    for (int x : {f.ruler.GetTickArea().left + 5, f.ruler.GetTickArea().right - 5}) {
+        CAPTURE(x);
+        f.ruler.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, bar.CenterPoint().y));
+        widgettest::Pump();
+        CWnd& label = f.ruler.HoverLabel();
+        REQUIRE(label.IsWindowVisible());
+        CRect shown;
+        label.GetWindowRect(&shown);
+        f.ruler.ScreenToClient(&shown);
+        CHECK(shown.top >= bar.bottom);
+        CRect client;
+        f.ruler.GetClientRect(&client);
+        CHECK(shown.bottom <= client.bottom);
+        CHECK(shown.left >= 0);
+        CHECK(shown.right <= client.right);
+    }
+}
+
 TEST_CASE("dragging left moves the view to later times until the range ends") {
     RulerFixture f;
     PlaybackContext ctx;

@@ -214,6 +214,9 @@ class App:
         with self.lock:
             for f in self.faults:
                 if f.get("path", "*") in ("*", path):
+                    if f.get("skip", 0) > 0:     # this many requests pass untouched first
+                        f["skip"] -= 1
+                        return None
                     if f.get("count", 1) > 0:
                         f["count"] = f.get("count", 1) - 1
                     if f.get("count", 1) == 0:

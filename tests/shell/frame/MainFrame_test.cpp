@@ -67,15 +67,19 @@ void AnswerExitQuestion(CMainFrame* frame, UINT answer, CString* caption) {
     frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void PressCtrl(CMainFrame* frame, UINT key, bool ctrl) {
+// A key pressed in window `to` (the frame's view when none), as the application's message loop
+// offers it to the frame first; true when the frame took it.
+bool PressCtrl(CMainFrame* frame, UINT key, bool ctrl, HWND to = nullptr, UINT message = WM_KEYDOWN) {
     BYTE state[256] = {};
     ::GetKeyboardState(state);
     state[VK_CONTROL] = ctrl ? 0x80 : 0;
     ::SetKeyboardState(state);
-    MSG msg = {frame->View().m_hWnd, WM_KEYDOWN, key, 1};
-    if (!frame->PreTranslateMessage(&msg)) ::DispatchMessageW(&msg);
+    MSG msg = {to ? to : frame->View().m_hWnd, message, key, 1};
+    bool taken = frame->TakeModuleKey(msg);
+    if (!taken) ::DispatchMessageW(&msg);
     state[VK_CONTROL] = 0;
     ::SetKeyboardState(state);
+    return taken;
 }
 
 }  // namespace
@@ -218,6 +222,22 @@ TEST_CASE("the main frame from creation to exit") {
     REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }));
     CHECK(frame->Entry(1)->panel->GetDlgCtrlID() == 4001);
     CHECK(FakePanel::alive == panels);
+    CHECK(frame->Bar().SelectedModule() == 1);
+
+    // A module key pressed in a window of its own (a grid popped out) opens the module too; with
+    // no window focused the key comes as WM_SYSKEYDOWN. Not while a modal dialog holds the frame.
+    CWnd popOut;
+    REQUIRE(popOut.CreateEx(0, AfxRegisterWndClass(0), L"录像回放显示弹出窗口", WS_POPUP | WS_VISIBLE,
+                            CRect(50, 50, 250, 200), nullptr, 0));
+    CHECK(PressCtrl(frame, 'L', true, popOut.m_hWnd));
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Bar().SelectedModule() == 2; }));
+    CHECK(PressCtrl(frame, 'S', true, popOut.m_hWnd, WM_SYSKEYDOWN));
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Bar().SelectedModule() == 1; }));
+    CHECK_FALSE(PressCtrl(frame, 'F', true, popOut.m_hWnd));     // the command bar's, not a module's
+    frame->EnableWindow(FALSE);
+    CHECK_FALSE(PressCtrl(frame, 'L', true, popOut.m_hWnd));
+    frame->EnableWindow(TRUE);
+    popOut.DestroyWindow();
     CHECK(frame->Bar().SelectedModule() == 1);
 
     // Moving the frame redraws the player library's windows only when it exists.

@@ -223,6 +223,24 @@ TEST_CASE("alarm module: the bar's query, paging with its cache, confirming a pa
     CHECK(list.AlarmAt(48)->isRead == 0);
     CHECK(list.AlarmAt(49)->isRead == 0);
     widgettest::Screenshot("alarm_module_confirmed");
+
+    // Closed and opened again, the module shows the holder's finished result at once, without
+    // asking (it showed nothing until a query of its own), and pages on with that query.
+    REQUIRE(panel.Top().RunQuery());
+    REQUIRE(apitest::WaitUntil([&] { return list.IsPageRequested(0) && list.AlarmAt(0); }));
+    const int asked2 = f.server.CountRequests(kAlarmPath);
+    const int firstId = list.AlarmAt(0)->deviceAlarmId;
+    window.reset();
+    std::unique_ptr<CWnd, PanelDeleter> again(CreateModulePanel<CJBGLPanel>(&f.stage, 4003));
+    REQUIRE(again);
+    AlarmBottomReportPage& shown = static_cast<CJBGLPanel&>(*again).List();
+    REQUIRE(shown.AlarmAt(0));
+    CHECK(shown.AlarmAt(0)->deviceAlarmId == firstId);
+    CHECK(f.server.CountRequests(kAlarmPath) == asked2);
+    shown.OnPagerCommand(widgets::kPagerCmdNext, 0);
+    REQUIRE(apitest::WaitUntil([&] { return shown.IsPageRequested(1) && shown.AlarmAt(50); }));
+    CHECK(LastRequest(f.server, kAlarmPath)["pageNum"].asInt() == 2);
+    CHECK(LastRequest(f.server, kAlarmPath)["alarmTypeString"].asString().empty());
 }
 
 namespace {
@@ -539,6 +557,12 @@ TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, 
                        q.pageNum = 1;
                        CHECK(dlg.Page().StartQuery(q));    // held by the stand-in
                        CHECK(dlg.Page().StartQuery(q));    // replaces it
+                       // The pager's page asked for meanwhile is refused with a notice.
+                       const int sent = f.server.CountRequests(kAlarmPath);
+                       bool asked = true;
+                       CHECK(Answer([&] { asked = dlg.Page().RequestPage(1, 50); }).Find(L"正在获取警报中") == 0);
+                       CHECK_FALSE(asked);
+                       CHECK(f.server.CountRequests(kAlarmPath) == sent);
                        return true;
                    },
                    [&](HWND d) {
@@ -571,6 +595,12 @@ TEST_CASE("alarm subscriptions: refused while loading and before they load, the 
     loaded = true;
     CHECK(Answer([&] { loaded = EnsureSubscriptionsLoaded(200); }) == L"警报订阅详情获取中，请稍候再尝试");
     CHECK_FALSE(loaded);
+    // Asked again while that load is on its way: told at once (it waited up to a minute under
+    // the wait cursor), and nothing more is sent.
+    const int asked = f.server.CountRequests("/subscription/getSubscription");
+    CHECK(Answer([&] { loaded = EnsureSubscriptionsLoaded(); }) == L"警报订阅详情获取中，请稍候再尝试");
+    CHECK_FALSE(loaded);
+    CHECK(f.server.CountRequests("/subscription/getSubscription") == asked);
     REQUIRE(f.server.Release());
     // The released request ends unanswered, as a failure: asked before that failure has
     // arrived, the load would still be the hung one and end in an unanswered box.

@@ -47,6 +47,29 @@ TEST_CASE("the decoder list: the user's decoders, two of five online") {
     CHECK(failed.decoders.empty());
 }
 
+TEST_CASE("the decoder list: a decoder listed over and over is one decoder") {
+    // A hostile list of 301 entries for 12 numbers gave 301 rows.
+    testsupport::StandIn& server = LoggedIn();
+    Json::Value reply = Fault("reply", "/device/list");
+    reply["reply"]["code"] = 1;
+    reply["reply"]["returnCode"] = "0";
+    for (int i = 0; i < 301; ++i) {
+        Json::Value d;
+        d["deviceId"] = 5000 + i % 12;
+        d["name"] = "解码器" + std::to_string(i % 12);
+        d["value"] = "3402000000118000" + std::to_string(1000 + i % 12);
+        d["deviceType"] = kDecoderDeviceType;
+        d["online"] = 1;
+        reply["reply"]["listInfo"].append(d);
+    }
+    REQUIRE(server.Fault(reply));
+    DecoderListResult list = FetchDecoders();
+    REQUIRE(list.ok);
+    REQUIRE(list.decoders.size() == 12);
+    CHECK(list.decoders[0].value == "34020000001180001000");
+    CHECK(list.decoders[11].value == "34020000001180001011");
+}
+
 TEST_CASE("channels carry their decoder's number and an id of index and decoder id") {
     testsupport::StandIn& server = LoggedIn();
     ChannelListResult got = FetchChannels(Decoder("34020000001180000001", 3001));

@@ -110,6 +110,15 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
+        // The span search starts at today 00:00:00 (it started a day back).
+        SYSTEMTIME start{}, today{};
+        REQUIRE(::SendDlgItemMessageW(page->m_hWnd, IDC_PLAYBACK_TREE_START, DTM_GETSYSTEMTIME, 0,
+                                      reinterpret_cast<LPARAM>(&start)) == GDT_VALID);
+        ::GetLocalTime(&today);
+        CHECK(start.wYear == today.wYear);
+        CHECK(start.wMonth == today.wMonth);
+        CHECK(start.wDay == today.wDay);
+        CHECK(start.wHour + start.wMinute + start.wSecond == 0);
         SpanAndBoxes messages;
         const CString& told = messages.told;
         // A pane chosen in video browsing or a channel-search preview goes through the same

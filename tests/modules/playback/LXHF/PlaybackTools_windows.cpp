@@ -334,6 +334,18 @@ TEST_CASE("the window menu follows the window: lock, recording, pieces") {
         }
         CHECK_FALSE(panel.WindowRecords(0));
         CHECK(PumpUntil([&] { return CountFiles(dir.File(L"clips\\"), L".mp4") == 1; }, kPlayMs));
+
+        // "连续播放" (no menu offers it enabled) turns the window's continuous play on.
+        CHECK_FALSE(panel.WindowContinuous(0));
+        panel.SendMessage(WM_COMMAND, ID_PLAYBACK_CONTINUOUS, 0);
+        CHECK(panel.WindowContinuous(0));
+
+        // "Close all" with the lock bit locks each window it stops (the bits were ignored).
+        REQUIRE(panel.WindowPlays(0));
+        REQUIRE_FALSE(panel.WindowLocked(0));
+        CHECK(panel.Command(kCmdStopAll, 0, kPlayLock) == 0);
+        CHECK_FALSE(panel.WindowPlays(0));
+        CHECK(panel.WindowLocked(0));
     }
     CHECK(PanelMessagePool::InUse() == inUse);
 }
@@ -402,4 +414,36 @@ TEST_CASE("the panes stand on the skin's window pattern") {
     }
     Pump();
     Screenshot("lxhf_panes_on_skin");
+}
+
+TEST_CASE("the main window's module keys pass the playback panel; its bar keeps the keys no module uses") {
+    // Ctrl+D split the grid into a pop-out window and Ctrl+T closed every window, so those
+    // modules could not be opened from playback.
+    Stage stage;
+    PlaybackPanel& panel = *stage.panel;
+    HWND grid = panel.PlaybackGrid()->m_hWnd;
+    auto press = [&](UINT key) {
+        BYTE state[256] = {};
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(state);
+        MSG msg = {grid, WM_KEYDOWN, key, 1};
+        BOOL taken = panel.PreTranslateMessage(&msg);
+        state[VK_CONTROL] = 0;
+        ::SetKeyboardState(state);
+        Pump();
+        return taken != FALSE;
+    };
+    for (UINT key : {'S', 'L', 'J', 'R', 'T', 'K', 'D', 'G'}) {
+        CAPTURE(static_cast<char>(key));
+        CHECK_FALSE(press(key));
+        CHECK(panel.PlaybackGrid()->ViewCount() == 4);
+        CHECK(::GetAncestor(grid, GA_ROOT) == stage.host.m_hWnd);   // not popped out
+    }
+    // The bar's own: Ctrl+1 one window.
+    CHECK(press('1'));
+    CHECK(testsupport::WaitUntil([&] {
+        Pump();
+        return panel.PlaybackGrid()->ViewCount() == 1;
+    }));
 }

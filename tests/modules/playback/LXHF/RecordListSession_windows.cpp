@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include "api/Receiver.h"
 #include "modules/playback/PlaybackRecordList.h"
 #include "modules/playback/PlaybackTreePage.h"
 #include "resources/widgets_res.h"
@@ -79,6 +80,10 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(list->ShownQuery().startTime == kNinth.start);
     CHECK(list->ShownQuery().mode == 0);
     CHECK(server.CountRequests(kQueryPath) == asked);
+    // Each row is told by its recording's file name, as its address names it (the rows read
+    // "<device> 片段-n").
+    CHECK(list->RowText(0, 0) == L"东街口大门_20261209080000.mp4");
+    CHECK(list->RowText(1, 0) == L"东街口大门_20261209083000.mp4");
 
     // A later search reaches it through the session.
     REQUIRE(Search(panel, kTenthOn) == 0);
@@ -87,12 +92,29 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(server.CountRequests(kQueryPath) == asked + 1);
     Screenshot("lxhf_record_list_session_search");
 
+    // Its pages two rows at a time, the second delivered twice by the platform: its rows are
+    // there once (they were added again).
+    RecordQuery paged = list->ShownQuery();
+    paged.pageSize = 2;
+    for (int page : {1, 2, 2}) {
+        CAPTURE(page);
+        paged.pageNum = page;
+        // A waiter is told after the listeners, the list among them.
+        SyncReceiver waiter;
+        REQUIRE(app->Caches().QueryCloudRecords(paged, &waiter) == 1);
+        waiter.Wait(-1);
+        CHECK(waiter.IsSuccess());
+        waiter.Reset();                            // the records are the holder's
+    }
+    CHECK(list->RowCount() == 3);
+    CHECK(list->RowText(2, 0) == L"东街口大门_20261211091500.mp4");
+
     // The first search, over and whole, went to the cache of recent results: run again, it
     // answers at once, unpaged, and the platform is not asked.
     REQUIRE(Search(panel, kNinth) == 0);
     CHECK(list->RowCount() == 2);
     CHECK(list->ShownQuery().mode == 1);
-    CHECK(list->RowText(1, 0).Find(L" 片段-2") > 0);
+    CHECK(list->RowText(1, 0) == L"东街口大门_20261209083000.mp4");
     CHECK(server.CountRequests(kQueryPath) == asked + 1);
     CHECK_FALSE(playbacktest::TreePageOf(panel)->Searching());
 

@@ -4,9 +4,11 @@
 #include "tests/support/Doctest.h"
 
 #include "api/ApiGlobals.h"
+#include "common/TimerPeriod.h"
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "modules/management/CTVWallPanel.h"
@@ -47,6 +49,13 @@ namespace {
 constexpr const char* kDecoderA = "34020000001180000001";
 
 bool Wait(const std::function<bool()>& done) { return widgettest::PumpUntil(done, 20000); }
+
+// The polling minute, shortened to 300 ms in the working folder's INI as the tests' program
+// folders do, or back to its normal length.
+void ShortenPollingMinute(bool shorten) {
+    REQUIRE(::WritePrivateProfileStringW(kTestTimersSection, L"TvWallMinuteMs", shorten ? L"300" : nullptr,
+                                         L".\\Corvane.ini"));
+}
 
 HTREEITEM FindText(CTreeCtrl& tree, const CString& prefix, HTREEITEM first) {
     for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i)) {
@@ -164,7 +173,7 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     static const char* const vlcArgs[] = {"-I", "dummy", "--ignore-config", "--no-audio", "--verbose=0"};
     REQUIRE(CAVPlayerVLC::InitPlay(5, vlcArgs));
     FreshDatabase();
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+    ShortenPollingMinute(true);
     Session session;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
@@ -287,7 +296,7 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
 
     // Only the polling timer makes a step: with a day's interval, foreign timer ids push nothing
     // and the polling timer's own tick pushes once per bound window.
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+    ShortenPollingMinute(false);
     const Json::ArrayIndex before = Pushes(server).size();
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"1440");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
@@ -313,7 +322,7 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK_FALSE(panel.KillTimer(kPollTimerId));
     ResumePlatformTraffic();
     CHECK(Pushes(server).size() == before + 6);
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+    ShortenPollingMinute(true);
 
     // Big-screen mode: asked because windows are bound; the decoder tree is disabled.
     int cameraPort = videotest::SharedCameraPort();
@@ -349,7 +358,18 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Plan().WindowCount() == 4);
     // Its first step applied (steps may follow each other without a pause on a busy machine).
-    REQUIRE(Wait([&] { return !panel.Plan().Shown(0).empty(); }));
+    // The label as the grid draws it under window 1, each time the wait looks.
+    std::vector<CString> labels;
+    auto label = [&] {
+        CGridCell* cell = grid->FindCellByView(grid->GetViewByIndex(0));
+        CString now = cell ? grid->CellLabel(*cell) : CString();
+        if (labels.empty() || labels.back() != now) labels.push_back(now);
+        return now;
+    };
+    REQUIRE(Wait([&] {
+        label();
+        return !panel.Plan().Shown(0).empty();
+    }));
 
     // The polled cameras play in the panes: the picture moves.
     HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
@@ -364,8 +384,15 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(Wait([&] { return !panel.StepRunning(); }));
     first = videotest::CaptureWindow(pane);
     REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
-    // The window tells what its player does (it showed the name only).
-    CHECK(Wait([&] { return grid->GetViewByIndex(0)->SecondName() == L"视频播放中..."; }));
+    // The window tells what its player does: its label showed the name only, as the TV wall's
+    // grid copied the pane's first text alone.
+    CHECK(Wait([&] { return label().Find(L"视频播放中...") >= 0; }));
+    CHECK(label().Find(L"  视频播放中...") > 0);   // after the camera's name
+    auto seen = [&](const wchar_t* text) {
+        return std::find_if(labels.begin(), labels.end(), [&](const CString& l) { return l.Find(text) >= 0; });
+    };
+    CHECK(seen(L"视频连接中...") != labels.end());
+    CHECK(seen(L"视频连接中...") < seen(L"视频播放中..."));
     widgettest::Screenshot("tvwall_big_screen_mode");
     drafts->DeleteSelected();
     CHECK(drafts->Drafts().empty());
@@ -382,7 +409,15 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(helpText.Find(L"操作步骤如下") >= 0);
     CHECK(panel.WallMode());
     CHECK(decoderTree.IsWindowEnabled());
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+    ShortenPollingMinute(false);
+
+    // Command 0 gives the window count and, where its payload points, the layout (it gave the
+    // count alone).
+    int layout = -1;
+    LRESULT count = panel.SendMessage(MSG_TVWALL_BASE + 0,
+                                      reinterpret_cast<WPARAM>(MakePanelMessage(0, reinterpret_cast<UINT_PTR>(&layout))), 0);
+    CHECK(count == panel.Plan().WindowCount());
+    CHECK(layout == grid->Layout());
 
     // Command 13 writes the command bar's text.
     static const wchar_t topText[] = L"电视墙 1号厅";
@@ -703,7 +738,7 @@ TEST_CASE("TV wall panel: after one draft ran twice, another draft still saves")
     apitest::FreshServer();
     REQUIRE(apitest::LoginOperator());
     FreshDatabase();
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", L"300");
+    ShortenPollingMinute(true);
     Session session;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
@@ -739,7 +774,7 @@ TEST_CASE("TV wall panel: after one draft ran twice, another draft still saves")
     }
     CHECK(save(L"晚班") == L"");
     CHECK(drafts->Drafts().size() == 2);
-    ::SetEnvironmentVariableW(L"LUMARIS_TVWALL_MINUTE_MS", nullptr);
+    ShortenPollingMinute(false);
 }
 
 TEST_CASE("TV wall panel: each selection of the decoder page recounts the decoders and keeps fetched channels") {
