@@ -39,6 +39,20 @@ bool WaitTurn(HANDLE handle, DWORD waitMs, bool* quit, bool* failed) {
 
 }  // namespace
 
+bool TakeDueTimer(MSG* msg) {
+    static thread_local DWORD lastLook = 0;
+    const DWORD now = ::GetTickCount();
+    if (now - lastLook < kTimerLookMs) return false;
+    lastLook = now;
+    if (!::PeekMessageW(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) return false;
+    // A quit request comes whatever the filter: it stays for the loop's own GetMessage.
+    if (msg->message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg->wParam));
+        return false;
+    }
+    return true;
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     DWORD until = ::GetTickCount() + timeoutMs;
     for (;;) {

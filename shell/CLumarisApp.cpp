@@ -1,7 +1,5 @@
 #include "shell/CLumarisApp.h"
 
-#include "shell/CMainFrame.h"
-
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>

@@ -1,5 +1,6 @@
 #include "platform/mfc/WinApp.h"
 
+#include "platform/PumpWait.h"
 #include "platform/mfc/TempMap.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -38,10 +39,12 @@ BOOL CWinThread::OnIdle(LONG) {
 
 BOOL CWinThread::PumpMessage() {
     MSG msg;
-    BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-        m_exitCode = got == 0 ? (int)msg.wParam : -1;
-        return FALSE;
+    if (!platform::TakeDueTimer(&msg)) {
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            m_exitCode = got == 0 ? (int)msg.wParam : -1;
+            return FALSE;
+        }
     }
     if (!AfxPreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);

@@ -3,6 +3,7 @@
 #include "platform/mfc/Menu.h"
 
 #include <unordered_map>
+#include "platform/PumpWait.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/TempMap.h"
@@ -404,7 +405,7 @@ int CWnd::RunModalLoop() {
     m_modalRunning = true;
     MSG msg;
     while (m_modalRunning && ::IsWindow(m_hWnd)) {
-        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        BOOL got = platform::TakeDueTimer(&msg) ? TRUE : ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {               // WM_QUIT: leave it for the outer loop
             ::PostQuitMessage((int)msg.wParam);
             break;

@@ -295,3 +295,42 @@ TEST_CASE("memory DC drawing: Draw3dRect frames with both colours") {
     CHECK(mem.GetPixel(5, 5) == RGB(0, 0, 0));
     mem.SelectObject(old);
 }
+
+namespace {
+
+// A window that asks to be painted again from its own paint, for ever, and counts its timer.
+class CRepaintLoop : public CWnd {
+public:
+    int paints = 0;
+    int ticks = 0;
+protected:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        ++paints;
+        Invalidate();
+    }
+    afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRepaintLoop, CWnd)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_CASE("a timer fires in the message loops while a window keeps asking to be painted") {
+    // WM_TIMER comes only when no WM_PAINT waits: a list that invalidated itself with every paint
+    // held back the alarm poll and every other timer of the thread for minutes.
+    CRepaintLoop window;
+    REQUIRE(window.CreateEx(0, AfxRegisterWndClass(0), L"repaint", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                            nullptr, 0));
+    REQUIRE(window.SetTimer(1, 10, nullptr));
+    CWinThread loop;
+    const DWORD start = ::GetTickCount();
+    while (window.ticks < 3 && ::GetTickCount() - start < 20000) loop.PumpMessage();
+    CHECK(window.paints > 3);    // the window did keep painting
+    CHECK(window.ticks >= 3);
+    window.KillTimer(1);
+    window.DestroyWindow();
+}

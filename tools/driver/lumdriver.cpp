@@ -314,7 +314,7 @@ int Run(const Args& args) {
         return 0;
     }
     if (cmd == u"count") {
-        // The items of a tree, list box or combo box (the visible control of that number first):
+        // The items of a tree, list view, list box or combo box (the visible control of that number first):
         // counts come back as results, which cross processes, so a script can wait for a filled
         // tree rather than for the server's reply.
         DescendantSearch st{(int)id, nullptr, true};
@@ -322,8 +322,10 @@ int Run(const Args& args) {
         HWND target = st.found ? st.found : ctl;
         WCHAR cls[64] = {};
         ::GetClassNameW(target, cls, 64);
-        UINT msg = ::lstrcmpiW(cls, WC_TREEVIEWW) == 0 ? TVM_GETCOUNT
-                   : ::lstrcmpiW(cls, L"ComboBox") == 0 ? CB_GETCOUNT : LB_GETCOUNT;
+        UINT msg = ::lstrcmpiW(cls, WC_TREEVIEWW) == 0     ? TVM_GETCOUNT
+                   : ::lstrcmpiW(cls, WC_LISTVIEWW) == 0   ? LVM_GETITEMCOUNT
+                   : ::lstrcmpiW(cls, L"ComboBox") == 0    ? CB_GETCOUNT
+                                                           : LB_GETCOUNT;
         PrintLine(std::to_string((long)::SendMessageW(target, msg, 0, 0)));
         return 0;
     }

@@ -557,12 +557,6 @@ TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, 
                        q.pageNum = 1;
                        CHECK(dlg.Page().StartQuery(q));    // held by the stand-in
                        CHECK(dlg.Page().StartQuery(q));    // replaces it
-                       // The pager's page asked for meanwhile is refused with a notice.
-                       const int sent = f.server.CountRequests(kAlarmPath);
-                       bool asked = true;
-                       CHECK(Answer([&] { asked = dlg.Page().RequestPage(1, 50); }).Find(L"正在获取警报中") == 0);
-                       CHECK_FALSE(asked);
-                       CHECK(f.server.CountRequests(kAlarmPath) == sent);
                        return true;
                    },
                    [&](HWND d) {
@@ -574,6 +568,29 @@ TEST_CASE("device alarm dialog: the late answer of a replaced query is dropped, 
                    }});
     dlg.DoModal();
     CHECK(script.Finished());
+}
+
+TEST_CASE("device alarm list: a page asked for while a query is on its way is refused with a notice") {
+    ModuleFixture f;
+    UnreadAlarmReportPage page;
+    REQUIRE(page.Create(kPageTopBar | kPageBottomBar, CRect(0, 0, 800, 400), &f.stage, 5501, L"", nullptr));
+    Json::Value hold;
+    hold["kind"] = "hang";
+    hold["path"] = kAlarmPath;
+    REQUIRE(f.server.Fault(hold));
+    AlarmQuery query;
+    query.target = "34020000001320000001";
+    query.isRead = 0;
+    query.numPerPage = 50;
+    query.pageNum = 1;
+    REQUIRE(page.StartQuery(query));
+    REQUIRE(apitest::WaitUntil([&] { return f.server.CountRequests(kAlarmPath) == 1; }));
+    bool asked = true;
+    CHECK(Answer([&] { asked = page.RequestPage(1, 50); }).Find(L"正在获取警报中") == 0);
+    CHECK_FALSE(asked);
+    CHECK(f.server.CountRequests(kAlarmPath) == 1);   // nothing more was sent
+    REQUIRE(f.server.Release());
+    page.DestroyWindow();
 }
 
 TEST_CASE("alarm subscriptions: refused while loading and before they load, the one-device form's update and a reload") {

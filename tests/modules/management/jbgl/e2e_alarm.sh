@@ -5,7 +5,8 @@ source "$1/tools/driver/e2e_lib.sh"
 e2e_begin e2e "$@"
 start_standin
 make_program_folder
-
+# Polls every 2 s, so that several periods pass while the pop-up is up.
+printf '\r\n[TestTimers]\r\nAlarmPollMs=2000\r\n' >>"$folder/Corvane.ini"
 
 control state "$(cat "$src/tests/data/modules/management/e2e_alarm_state.json")"
 
@@ -35,6 +36,14 @@ popup=$(dialog_with "$IDC_ALARM_NUMBER" "9101") || fail "the pop-up did not show
 [ "$($driver text "$popup" "$IDC_ALARM_DEVICE")" = "东街口大门" ] || fail "device: $($driver text "$popup" "$IDC_ALARM_DEVICE")"
 [ "$($driver text "$popup" "$IDC_ALARM_CONTENT")" = "东街口大门 入侵检测" ] || fail "content"
 still_shot "$shots/alarm_popup_client.png"
+
+echo "== with the pop-up up and no input at all, the poll goes on for three more periods"
+# Once the poll and every other timer of the client stopped after a pop-up until a click.
+polls() { requests | /usr/bin/python3 -c 'import json, sys
+print(sum(r["path"] == "/alarm/getAlarm" for r in json.load(sys.stdin)))'; }
+polled=$(polls)
+polled_three_more() { [ "$(polls)" -ge $((polled + 3)) ]; }
+await 120 polled_three_more || fail "the alarm poll stopped while the pop-up was up ($polled, then $(polls))"
 
 # The module panels are the frame's windows 4000 + module index; other windows share those
 # numbers (side bars, pager items), so a panel is told by its class too.

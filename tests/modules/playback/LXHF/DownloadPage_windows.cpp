@@ -3,6 +3,8 @@
 // download's reason in its row.
 #include "modules/playback/PlaybackDownloadPage.h"
 
+#include <json/json.h>
+
 #include <string>
 #include <vector>
 
@@ -155,6 +157,106 @@ TEST_CASE("the download list's row menus, viewing a file that is gone and deleti
             CHECK(answers.told.empty());
             CHECK(page->RowCount() == 0);
         }
+    }
+    GetSaveFolderSettings() = SaveFolderSettings{};
+}
+
+TEST_CASE("three finished downloads are listed in 已完成 in the session and the next; they open and delete") {
+    // The page showed nothing: every custom-draw notice of its list, read as a row's click,
+    // redrew the list, which drew again for ever (and no timer of the client ran meanwhile).
+    playbacktest::RecordingServer recordings("testsrc");
+    CString folder = playbacktest::DownloadsInto(recordings);
+    std::vector<std::string> urls;
+    for (const char* file : {"record1.mp4", "record2.mp4", "record3.mp4"})
+        urls.push_back(recordings.server.BaseUrl() + "/recordings/" + file);
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackDownloadPage* page = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(page);
+        REQUIRE(page->Tasks());
+        playbacktest::ForgetDownloads(*page);
+        auto* tabs = dynamic_cast<LeftTabPanel*>(FindParentTabPanel(page));
+        REQUIRE(tabs);
+        tabs->SetActivePage(tabs->GetPageIndex(page));
+        // The first two finish; the third stalls, is stopped, and later goes on.
+        Json::Value stall;
+        stall["recordingsStall"] = 4096;
+        for (size_t i = 0; i < urls.size(); ++i) {
+            if (i == 2) {
+                REQUIRE(PumpUntil([&] { return page->Tasks()->Finished().size() == 2; }, playbacktest::kPlayMs));
+                std::string body = Json::FastWriter().write(stall);
+                recordings.server.Exchange("/__standin/state", &body);
+            }
+            NewDownload task;
+            task.url = urls[i];
+            task.name = "record" + std::to_string(i + 1) + ".mp4";
+            task.fileType = "mp4";
+            task.playStartTime = "2026-12-13 10:0" + std::to_string(i) + ":00";
+            task.playEndTime = "2026-12-13 10:0" + std::to_string(i) + ":06";
+            task.deviceNum = "34020000001320000001";
+            REQUIRE(page->SendMessage(MSG_LXHF_DOWNLIST_ADD, 0, reinterpret_cast<LPARAM>(&task)) == 0);
+        }
+        page->ShowFinished(true);
+        CHECK(page->RowCount() == 2);
+        HWND list = page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd;
+        // Painted once, the list stays painted.
+        ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CHECK_FALSE(::GetUpdateRect(list, nullptr, FALSE));
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr = {list, IDC_PLAYBACK_DOWN_LIST, static_cast<UINT>(NM_CUSTOMDRAW)};
+        draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+        page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_DOWN_LIST, reinterpret_cast<LPARAM>(&draw));
+        CHECK_FALSE(::GetUpdateRect(list, nullptr, FALSE));
+
+        // The stalled one goes on and, finished, moves to this page at the next look.
+        DownloadJob* third = page->Tasks()->FindRunning(urls[2]);
+        REQUIRE(third);
+        REQUIRE(PumpUntil([&] { return third->progress.load() > 0; }, playbacktest::kPlayMs));
+        REQUIRE(page->Tasks()->Stop(third));
+        REQUIRE(PumpUntil([&] { return !third->IsRunning(); }, playbacktest::kPlayMs));
+        REQUIRE(recordings.server.Release());
+        stall["recordingsStall"] = 0;
+        std::string body = Json::FastWriter().write(stall);
+        recordings.server.Exchange("/__standin/state", &body);
+        REQUIRE(page->Tasks()->Start(third));
+        REQUIRE(PumpUntil([&] { return page->RowCount() == 3; }, playbacktest::kPlayMs));
+        CHECK(page->Tasks()->Running().empty());
+        CHECK(third->progress.load() >= 100.0);
+        ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Screenshot("lxhf_download_finished");
+    }
+    {
+        // The next session reads them back into 已完成; the second opens in a window and the
+        // third goes with its file.
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackDownloadPage* page = playbacktest::DownloadPageOf(*stage.panel);
+        REQUIRE(page);
+        REQUIRE(page->Tasks());
+        CHECK(page->Tasks()->Finished().size() == 3);
+        CHECK(page->Tasks()->Running().empty());
+        page->ShowFinished(true);
+        REQUIRE(page->RowCount() == 3);
+        SelectRows(*page, {1});
+        NMHDR open{page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd, IDC_PLAYBACK_DOWN_LIST,
+                   static_cast<UINT>(NM_DBLCLK)};
+        page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_DOWN_LIST, reinterpret_cast<LPARAM>(&open));
+        CHECK(PumpUntil([&] {
+            for (int w = 0; w < 4; ++w)
+                if (stage.panel->WindowPlays(w)) return true;
+            return false;
+        }, playbacktest::kPlayMs));
+        CString third = folder + L"record3.mp4";
+        REQUIRE(::GetFileAttributesW(third) != INVALID_FILE_ATTRIBUTES);
+        SelectRows(*page, {2});
+        {
+            DeleteAnswers answers;
+            page->RunRowCommand(ID_DOWNLOAD_DELETE);
+            CHECK(answers.told.empty());
+        }
+        CHECK(page->RowCount() == 2);
+        CHECK(::GetFileAttributesW(third) == INVALID_FILE_ATTRIBUTES);
+        stage.panel->Command(kCmdStopAll, 0, 0);
+        playbacktest::ForgetDownloads(*page);
     }
     GetSaveFolderSettings() = SaveFolderSettings{};
 }

@@ -352,15 +352,17 @@ TEST_CASE("the playback tree finds by its search box, merges the session's devic
         CHECK(DevicesUnder(tree, lane) == std::vector<std::string>{yijin, wenru, south});
         Screenshot("lxhf_tree_merged_changes");
 
-        // The time fields are date-time pickers: the last day up to now; "忽略时间" turns them off.
+        // The time fields are date-time pickers: today from 00:00:00 up to now (they started a day
+        // back); "忽略时间" turns them off.
         HWND start = page->GetDlgItem(IDC_PLAYBACK_TREE_START)->m_hWnd;
         WCHAR kind[64] = {};
         ::GetClassNameW(start, kind, 64);
         CHECK(CString(kind) == L"SysDateTimePick32");
         REQUIRE(page->StartText().size() == 19);
         long long day = ParseDateTime(page->EndText().c_str()) - ParseDateTime(page->StartText().c_str());
-        CHECK(day >= 86399);
-        CHECK(day <= 86401);
+        CHECK(page->StartText().substr(11) == "00:00:00");
+        CHECK(day >= 0);
+        CHECK(day < 86400);
         CWnd* ignore = page->GetDlgItem(1189);
         ignore->SendMessage(BM_SETCHECK, BST_CHECKED, 0);
         page->SendMessage(WM_COMMAND, MAKEWPARAM(1189, BN_CLICKED), reinterpret_cast<LPARAM>(ignore->m_hWnd));

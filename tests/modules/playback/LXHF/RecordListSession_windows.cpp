@@ -68,7 +68,7 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
         REQUIRE(list);
         REQUIRE(PumpUntil([&] { return list->RowCount() == 2; }));
     }
-    const int asked = server.CountRequests(kQueryPath);
+    int asked = server.CountRequests(kQueryPath);
     CHECK(asked == 1);
 
     playbacktest::Stage<CLXHFPanel> stage;
@@ -104,10 +104,12 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
         REQUIRE(app->Caches().QueryCloudRecords(paged, &waiter) == 1);
         waiter.Wait(-1);
         CHECK(waiter.IsSuccess());
-        waiter.Reset();                            // the records are the holder's
+        Receiver none;                             // the records are the holder's: not freed here
+        waiter.MoveFrom(&none);
     }
     CHECK(list->RowCount() == 3);
-    CHECK(list->RowText(2, 0) == L"东街口大门_20261211091500.mp4");
+    CHECK(list->RowText(2, 0) == L"东街口大门_20261211200000.mp4");
+    asked += 3;
 
     // The first search, over and whole, went to the cache of recent results: run again, it
     // answers at once, unpaged, and the platform is not asked.

@@ -29,6 +29,8 @@
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/CommonDialogs.h"
+#include "widgets/TimeScale.h"
+#include "widgets/plixTimeRuler.h"
 
 using namespace widgettest;
 
@@ -128,7 +130,14 @@ TEST_CASE("a record list row plays alone in the first idle window and the playin
         CAVPlayer* player = panel.PlayerOf(1);
         REQUIRE(player);
         REQUIRE(player->GetTime() < 4000);
-        binding->context->SelectTime(start + 5);
+        // A click on the coloured bar of the record, where an operator aims (only the tick band
+        // above it took clicks).
+        plixTimeRuler* ruler = binding->context->m_ruler;
+        const RulerView& view = ruler->View();
+        const int dx = TimeToPx(start + 5, view.viewStart, view.level, view.pixelsPerUnit);
+        const CPoint at(ruler->GetTickArea().left + dx, ruler->RecordBar().CenterPoint().y);
+        ruler->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ruler->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         REQUIRE(PumpUntil([&] { return player->GetTime() >= 4500; }, playbacktest::kPlayMs));
         CHECK(panel.WindowPlays(0));
         Screenshot("lxhf_record_list_two_windows");

@@ -8,7 +8,6 @@
 
 #include <json/json.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "modules/management/CTVWallPanel.h"
@@ -27,6 +26,7 @@
 #include "tests/api/ApiFixture.h"
 #include "tests/modules/management/tvwall/TVWallTestSupport.h"
 #include "tests/shell/dialogs/DialogScript.h"
+#include "tests/support/Deadline.h"
 #include "tests/video/VideoTestSupport.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "tests/widgets/WindowTestKit.h"
@@ -49,6 +49,20 @@ namespace {
 constexpr const char* kDecoderA = "34020000001180000001";
 
 bool Wait(const std::function<bool()>& done) { return widgettest::PumpUntil(done, 20000); }
+
+// Handles the thread's messages one at a time until `message` to `window` has been handled,
+// so that the caller sees the window just after it.
+bool DispatchUntil(HWND window, UINT message) {
+    bool handled = false;
+    return testsupport::WaitUntil([&] { return handled; }, 20000, [&] {
+        MSG msg;
+        while (!handled && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+            handled = msg.hwnd == window && msg.message == message;
+        }
+    });
+}
 
 // The polling minute, shortened to 300 ms in the working folder's INI as the tests' program
 // folders do, or back to its normal length.
@@ -353,23 +367,22 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     CHECK(drafts->RunSelected() == 1);
     CHECK(panel.Plan().WindowCount() == 2);
     CHECK(panel.Polling());
+    // The label as the grid draws it under window 1.
+    auto label = [&] {
+        CGridCell* cell = grid->FindCellByView(grid->GetViewByIndex(0));
+        return cell ? grid->CellLabel(*cell) : CString();
+    };
+    // The step's result, handled here as it comes: window 1 opens its camera and says so at once
+    // (its label showed the name only, as the TV wall's grid copied the pane's first text alone).
+    REQUIRE(DispatchUntil(panel.m_hWnd, MSG_TVWALL_STEP));
+    REQUIRE_FALSE(panel.Plan().Shown(0).empty());
+    CHECK(label().Find(L"  视频连接中...") > 0);   // after the camera's name
     // The operator's own polling afterwards covered only the draft's two windows of four.
     devices->SetDlgItemText(IDC_TVWALL_POLL_MINUTES, L"3");
     devices->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVWALL_POLL_BUTTON, BN_CLICKED), 0);
     CHECK(panel.Plan().WindowCount() == 4);
     // Its first step applied (steps may follow each other without a pause on a busy machine).
-    // The label as the grid draws it under window 1, each time the wait looks.
-    std::vector<CString> labels;
-    auto label = [&] {
-        CGridCell* cell = grid->FindCellByView(grid->GetViewByIndex(0));
-        CString now = cell ? grid->CellLabel(*cell) : CString();
-        if (labels.empty() || labels.back() != now) labels.push_back(now);
-        return now;
-    };
-    REQUIRE(Wait([&] {
-        label();
-        return !panel.Plan().Shown(0).empty();
-    }));
+    REQUIRE(Wait([&] { return !panel.Plan().Shown(0).empty(); }));
 
     // The polled cameras play in the panes: the picture moves.
     HWND pane = grid->GetViewByIndex(0)->GetSafeHwnd();
@@ -384,15 +397,8 @@ TEST_CASE("TV wall panel: decoders, channels, binding, polling, big-screen play 
     REQUIRE(Wait([&] { return !panel.StepRunning(); }));
     first = videotest::CaptureWindow(pane);
     REQUIRE(Wait([&] { return videotest::CaptureWindow(pane) != first; }));
-    // The window tells what its player does: its label showed the name only, as the TV wall's
-    // grid copied the pane's first text alone.
-    CHECK(Wait([&] { return label().Find(L"视频播放中...") >= 0; }));
-    CHECK(label().Find(L"  视频播放中...") > 0);   // after the camera's name
-    auto seen = [&](const wchar_t* text) {
-        return std::find_if(labels.begin(), labels.end(), [&](const CString& l) { return l.Find(text) >= 0; });
-    };
-    CHECK(seen(L"视频连接中...") != labels.end());
-    CHECK(seen(L"视频连接中...") < seen(L"视频播放中..."));
+    // Then it tells that its camera plays.
+    CHECK(Wait([&] { return label().Find(L"  视频播放中...") > 0; }));
     widgettest::Screenshot("tvwall_big_screen_mode");
     drafts->DeleteSelected();
     CHECK(drafts->Drafts().empty());
