@@ -171,9 +171,30 @@ ModuleEntry* CMainFrame::EntryOf(LPARAM data) {
     return nullptr;
 }
 
+// Building and showing a module pumps messages (its first requests): windows of the new
+// module would paint one by one over what is left of the one before, since the view paints
+// nothing where a page stands. The view paints nothing until the module is whole and shown,
+// then all of it at once.
+namespace {
+class ViewPaintHold {
+public:
+    explicit ViewPaintHold(CWnd& view) : m_view(view) { m_view.SetRedraw(FALSE); }
+    ~ViewPaintHold() {
+        m_view.SetRedraw(TRUE);
+        m_view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    ViewPaintHold(const ViewPaintHold&) = delete;
+    ViewPaintHold& operator=(const ViewPaintHold&) = delete;
+
+private:
+    CWnd& m_view;
+};
+}  // namespace
+
 int CMainFrame::OpenModule(int index, int* result) {
     int rc = -1;
     if (FindModule(index) && m_view.m_hWnd) {
+        ViewPaintHold hold(m_view);
         ModuleEntry& e = m_modules[index];
         int tab = -1;
         if (e.panel) {
