@@ -18,8 +18,10 @@ constexpr DWORD kPageCallMs = 10000;
 constexpr int kFrameQuality = 80;
 // The browser skips the pictures it draws while two of its pictures wait for our answer, and
 // draws none again until the page changes: a busy moment could leave the view on a stale state
-// (a marker's old colour) for good. So once the pictures of a burst of two or more have stopped
-// for this long, a fresh one is asked for.
+// (a marker's old colour) for good. On a loaded machine a freshly loaded page was also seen to
+// send no picture at all (the view stayed blank). So once the pictures of a burst of two or
+// more have stopped for this long, and as long after a page has loaded or one of its functions
+// was called, the pictures are started again: the browser then sends the page as it is.
 constexpr UINT_PTR kFrameSettleTimer = 1;
 constexpr UINT kFrameSettleMs = 200;
 constexpr DWORD kDragStepMs = 2000;   // the operator's drag must not stall on a busy page
@@ -229,6 +231,7 @@ bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& 
     switch (webview::ReadPageCall(reply, &value, &error)) {
     case webview::PageCallOutcome::Done:
         if (result) *result = ValueText(value);
+        AskFreshPicture();
         return true;
     case webview::PageCallOutcome::Missing:
         return ReportFailure(name, L"网页中没有脚本函数 " + name);
@@ -309,6 +312,7 @@ void CVrnHtmlView::HandleEvent(const Json::Value& event) {
             OnPageRestarted();
         }
         m_failureBoxes.NewPage();
+        AskFreshPicture();
         OnDocumentComplete(m_url);
     }
 }
@@ -388,11 +392,19 @@ void CVrnHtmlView::PaintFrame(const Json::Value& params) {
     SetTimer(kFrameSettleTimer, kFrameSettleMs, nullptr);
 }
 
+// The page changed or may have: a picture of it as it is, once the pictures settle.
+void CVrnHtmlView::AskFreshPicture() {
+    m_freshPictureAsked = true;
+    if (m_hWnd) SetTimer(kFrameSettleTimer, kFrameSettleMs, nullptr);
+}
+
 void CVrnHtmlView::OnTimer(UINT_PTR id) {
     if (id != kFrameSettleTimer) return CWnd::OnTimer(id);
     KillTimer(kFrameSettleTimer);
-    const bool refresh = m_burstFrames > 1;  // a lone picture had nothing skipped behind it
+    // A lone picture had nothing skipped behind it.
+    const bool refresh = m_burstFrames > 1 || m_freshPictureAsked;
     m_burstFrames = 0;
+    m_freshPictureAsked = false;
     CRect client;
     GetClientRect(&client);
     if (refresh && m_session && !m_sessionId.empty() && client.Width() > 0 && client.Height() > 0)

@@ -118,6 +118,7 @@ private:
     bool ReportFailure(const CString& name, const CString& text);
     void ApplySize();
     void StartScreencast(const CRect& client);
+    void AskFreshPicture();
     bool CallPage(const std::string& method, const Json::Value& params, Json::Value* result);
 
     std::unique_ptr<webview::CdpSession> m_session;
@@ -139,6 +140,7 @@ private:
     CSize m_frameSize;
     int m_framesPainted = 0;
     int m_burstFrames = 0;            // pictures since the view last settled
+    bool m_freshPictureAsked = false; // the page loaded or was called since then
     htmlhost::FailureBoxes m_failureBoxes;
     HtmlDropTarget* m_dropTarget = nullptr;  // one reference from creation to destruction
     DWORD m_dragEffect = DROPEFFECT_NONE;    // what the view's handler last chose

@@ -17,11 +17,21 @@ e2e_cleanup() {
   for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 
-# fail WHY: ends the script, leaving the screen and the client's run log beside its output.
-fail() {
-  echo "FAIL: $*" >&2
+# e2e_evidence: the screen and the client's run log beside the output, and when the client has
+# ended by itself, the end of what it and Wine printed (a crash names itself there).
+e2e_evidence() {
   import -window root "$out/${e2e_name}_failure.png" 2>/dev/null || true
   [ -n "${log:-}" ] && cp "$log" "$out/${e2e_name}_failure_appRun.log" 2>/dev/null || true
+  if [ -n "${client:-}" ] && ! kill -0 "$client" 2>/dev/null; then
+    echo "the client had ended; the end of its console:" >&2
+    grep -v "^\[[0-9a-f]*\] " "$work/client_console.log" 2>/dev/null | tail -n 20 >&2 || true
+  fi
+}
+
+# fail WHY: ends the script, leaving the evidence beside its output.
+fail() {
+  echo "FAIL: $*" >&2
+  e2e_evidence
   exit 1
 }
 
@@ -35,7 +45,7 @@ e2e_begin() {
   work=$(mktemp -d "$out/$e2e_name.XXXXXX")
   shots=${LUMARIS_SCREENSHOTS:-$out}
   trap e2e_cleanup EXIT
-  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; e2e_evidence' ERR
   own_display
 }
 
@@ -84,7 +94,7 @@ requests() { curl -s "$base/__standin/requests"; }
 # The run log (code page 936) as UTF-8. Never fails: `log_text | grep -q` under pipefail would
 # fail whenever grep ends before iconv has written everything.
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
-start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >/dev/null 2>&1) & client=$!; }
+start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >>"$work/client_console.log" 2>&1) & client=$!; }
 # A first start opens video browsing a second after the main window; a script that opens
 # another module waits for it first, so that it does not come to the front over that module.
 start_module_opened() { log_text | grep -q '^\[SPYL\] opened'; }
