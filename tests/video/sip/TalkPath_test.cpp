@@ -336,9 +336,11 @@ TEST_CASE("a phone call: ring, our A-law to the phone with the call's SSRC, its 
             REQUIRE(testsupport::WaitUntil([&] {
                 return ReadAll("log/avPlay_plix.log").find(std::string(phone) + " result OK") != std::string::npos;
             }));
-            std::string playerLog = ReadAll("log/avPlay_plix.log");
-            CHECK(playerLog.find("avPlayer E_MESSAGE_OUTCOMING") != std::string::npos);
-            CHECK(playerLog.find("[SIP] registeration OK") != std::string::npos);
+            // The agent's lines reach the log from its own thread: wait for them, do not race them.
+            CHECK(testsupport::WaitUntil([&] {
+                return ReadAll("log/avPlay_plix.log").find("[SIP] registeration OK") != std::string::npos;
+            }));
+            CHECK(ReadAll("log/avPlay_plix.log").find("avPlayer E_MESSAGE_OUTCOMING") != std::string::npos);
         } else {
             REQUIRE(standin.OperatorCall("/api/dict/talkStop", talk)["code"] == 1);
             REQUIRE(testsupport::WaitUntil([] { return g_talkClosed > 0; }));
