@@ -7,35 +7,35 @@
 #include "shell/SessionAccess.h"
 #include "shell/SessionState.h"
 
-std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSpec::TenantRoot() {
+std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSetup::TenantRoot() {
     return [](DeviceTreeItems& tree, TreeItem root) {
         DeviceCounts counts = CountDevices(tree, root);
         return DeviceTreeRoot{CurrentSession().tenantName, counts.total, counts.online}.Text();
     };
 }
 
-PageTreeSpec PageTreeSpec::RecordingsForm() {
-    PageTreeSpec spec;
-    spec.options.accounts = AccountNodes::InDistrict;
-    spec.options.onlineFirst = true;
-    spec.options.phoneDevicesAsUsers = true;
-    spec.rootText = TenantRoot();
-    spec.expandAll = true;
-    return spec;
+PageTreeSetup PageTreeSetup::RecordingsForm() {
+    PageTreeSetup setup;
+    setup.options.accounts = AccountNodes::InDistrict;
+    setup.options.onlineFirst = true;
+    setup.options.phoneDevicesAsUsers = true;
+    setup.rootText = TenantRoot();
+    setup.expandAll = true;
+    return setup;
 }
 
-std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSpec::TitleRoot(const CString& title) {
+std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSetup::TitleRoot(const CString& title) {
     return [title](DeviceTreeItems&, TreeItem) { return title; };
 }
 
-PageDeviceTree::PageDeviceTree(CEquipmentTree& tree, PageTreeSpec spec)
-    : m_tree(tree), m_spec(std::move(spec)), m_follower(tree, m_spec.options) {}
+PageDeviceTree::PageDeviceTree(CEquipmentTree& tree, PageTreeSetup setup)
+    : m_tree(tree), m_setup(std::move(setup)), m_follower(tree, m_setup.options) {}
 
 void PageDeviceTree::Start(HWND owner) {
     SessionCaches* caches = CurrentCaches();
     if (caches && !caches->Ended()) {
         DeviceTreeFollower::ChangeHandler onChange;
-        if (m_spec.select) onChange = [this](const DeviceChanges& changes) { return OnChanges(changes); };
+        if (m_setup.select) onChange = [this](const DeviceChanges& changes) { return OnChanges(changes); };
         m_follower.Follow(owner, caches->m_deviceTree, [this](const Receiver&) { OnReload(); }, onChange);
     }
     ShowSession();
@@ -55,12 +55,12 @@ bool PageDeviceTree::Handle(const Receiver* receiver) {
 
 void PageDeviceTree::Apply(const DeviceChanges& changes) {
     if (m_state != DeviceTreeState::Ready) return;
-    Changed(m_spec.select ? OnChanges(changes) : ApplyDeviceChanges(m_tree, changes, m_spec.options));
+    Changed(m_setup.select ? OnChanges(changes) : ApplyDeviceChanges(m_tree, changes, m_setup.options));
 }
 
 void PageDeviceTree::Changed(const TreeChangeResult& result) {
     if (!result.changed || m_state != DeviceTreeState::Ready) return;
-    if (result.countsChanged || m_spec.select) UpdateRoot();
+    if (result.countsChanged || m_setup.select) UpdateRoot();
     if (onChanged) onChanged(result);
 }
 
@@ -80,7 +80,7 @@ void PageDeviceTree::ShowSession() {
     DeviceTreeState state =
         caches && !caches->Ended() ? caches->LockDeviceTree(districts) : DeviceTreeState::Failed;
     DWORD tick = SessionTick();
-    if (state == DeviceTreeState::Ready && m_spec.emptyIsFailure && districts.empty())
+    if (state == DeviceTreeState::Ready && m_setup.emptyIsFailure && districts.empty())
         state = DeviceTreeState::Failed;
     switch (state) {
     case DeviceTreeState::Ready:
@@ -97,7 +97,7 @@ void PageDeviceTree::ShowSession() {
     case DeviceTreeState::Failed:
         // A reload that failed leaves the last tree shown: it is followed again with the next one.
         if (m_state != DeviceTreeState::Ready)
-            ShowOnly(m_spec.failureText, DeviceTreeState::Failed);
+            ShowOnly(m_setup.failureText, DeviceTreeState::Failed);
         else
             WriteRunLog("device tree: a reload failed; the tree shown stays");
         break;
@@ -122,18 +122,18 @@ void PageDeviceTree::Fill(const std::vector<DistrictInfo>& districts) {
     m_tree.DeleteAllItems();
     m_tree.ReleaseNodeData();
     m_root = nullptr;
-    if (m_spec.rootText) {
+    if (m_setup.rootText) {
         EquipNodeData* rootNode = m_tree.AllocNodeData();
         rootNode->kind = EquipNodeKind::Root;
         m_root = m_tree.InsertNode(L"", rootNode);
     }
     std::vector<DistrictInfo> shown = Shown(districts);
-    FillDeviceTree(m_tree, m_root, shown, m_spec.options);
+    FillDeviceTree(m_tree, m_root, shown, m_setup.options);
     m_follower.Applying(true);
     SetState(DeviceTreeState::Ready);
     UpdateRoot();
     for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item)) {
-        if (m_spec.expandAll) OpenDistricts(item);
+        if (m_setup.expandAll) OpenDistricts(item);
         if (item == m_root) m_tree.Expand(item, TVE_EXPAND);
         m_tree.RestoreExpandedState(item, expanded);
     }
@@ -153,7 +153,7 @@ void PageDeviceTree::OpenDistricts(HTREEITEM item) {
 
 void PageDeviceTree::SyncInPlace(const std::vector<DistrictInfo>& districts) {
     std::vector<DistrictInfo> shown = Shown(districts);
-    TreeChangeResult result = SyncDeviceTree(m_tree, m_root, shown, m_spec.options);
+    TreeChangeResult result = SyncDeviceTree(m_tree, m_root, shown, m_setup.options);
     UpdateRoot();
     // The changes first: a page that tells them one by one then finds nothing else new.
     if (result.changed && onChanged) onChanged(result);
@@ -166,7 +166,7 @@ TreeChangeResult PageDeviceTree::OnChanges(const DeviceChanges&) {
     SessionCaches* caches = CurrentCaches();
     std::vector<DistrictInfo> districts;
     if (!caches || caches->LockDeviceTree(districts) != DeviceTreeState::Ready) return {};
-    return SyncDeviceTree(m_tree, m_root, Shown(districts), m_spec.options);
+    return SyncDeviceTree(m_tree, m_root, Shown(districts), m_setup.options);
 }
 
 void PageDeviceTree::ShowOnly(const wchar_t* text, DeviceTreeState state) {
@@ -182,8 +182,8 @@ void PageDeviceTree::ShowOnly(const wchar_t* text, DeviceTreeState state) {
 }
 
 void PageDeviceTree::UpdateRoot() {
-    if (m_root && m_spec.rootText && m_state == DeviceTreeState::Ready)
-        m_tree.SetItemText(m_root, m_spec.rootText(m_tree, m_root));
+    if (m_root && m_setup.rootText && m_state == DeviceTreeState::Ready)
+        m_tree.SetItemText(m_root, m_setup.rootText(m_tree, m_root));
 }
 
 void PageDeviceTree::SetState(DeviceTreeState state) {
@@ -194,7 +194,7 @@ void PageDeviceTree::SetState(DeviceTreeState state) {
 }
 
 std::vector<DistrictInfo> PageDeviceTree::Shown(const std::vector<DistrictInfo>& districts) const {
-    return m_spec.select ? m_spec.select(districts) : districts;
+    return m_setup.select ? m_setup.select(districts) : districts;
 }
 
 DWORD PageDeviceTree::SessionTick() const {

@@ -17,7 +17,7 @@
 constexpr wchar_t kTreeLoadingText[] = L"正在准备数据";
 constexpr wchar_t kTreeFailedText[] = L"获取设备树失败";
 
-struct PageTreeSpec {
+struct PageTreeSetup {
     DeviceTreeOptions options;
     // The root item's text from the built tree; null: no root item, the districts are the top
     // items. TenantRoot and TitleRoot make the common ones.
@@ -33,13 +33,13 @@ struct PageTreeSpec {
     static std::function<CString(DeviceTreeItems&, TreeItem)> TenantRoot();
     // The recordings trees' form (playback, media and business management): phone users among
     // their district's devices, online ones first, under the tenant's counts, every district open.
-    static PageTreeSpec RecordingsForm();
+    static PageTreeSetup RecordingsForm();
     static std::function<CString(DeviceTreeItems&, TreeItem)> TitleRoot(const CString& title);
 };
 
 class PageDeviceTree {
 public:
-    PageDeviceTree(CEquipmentTree& tree, PageTreeSpec spec);
+    PageDeviceTree(CEquipmentTree& tree, PageTreeSetup setup);
     PageDeviceTree(const PageDeviceTree&) = delete;
     PageDeviceTree& operator=(const PageDeviceTree&) = delete;
 
@@ -64,7 +64,7 @@ public:
     bool Built() const { return m_state == DeviceTreeState::Ready; }
     // The root item (null without one).
     HTREEITEM Root() const { return m_root; }
-    const PageTreeSpec& Spec() const { return m_spec; }
+    const PageTreeSetup& Setup() const { return m_setup; }
 
     // Told after every fill and every reload applied in place, with the districts shown (the
     // page's own lists, markers).
@@ -91,7 +91,7 @@ private:
     DWORD SessionTick() const;
 
     CEquipmentTree& m_tree;     // the page's, which outlives this helper
-    PageTreeSpec m_spec;
+    PageTreeSetup m_setup;
     DeviceTreeFollower m_follower;
     DeviceTreeState m_state = DeviceTreeState::Loading;
     HTREEITEM m_root = nullptr;

@@ -31,12 +31,12 @@ const UINT kBarButtons[5] = {IDC_JBGL_QUERY, IDC_JBGL_QUERY_ALL, IDC_JBGL_CONFIR
                              IDC_JBGL_CONFIRM_ALL};
 
 // The alarm page's tree: districts, devices, and recorders with their channels, under "所有设备".
-PageTreeSpec AlarmPageTreeSpec() {
-    PageTreeSpec spec;
-    spec.options.recorders = true;
-    spec.options.channels = true;
-    spec.rootText = PageTreeSpec::TitleRoot(L"所有设备");
-    return spec;
+PageTreeSetup AlarmPageTreeSetup() {
+    PageTreeSetup setup;
+    setup.options.recorders = true;
+    setup.options.channels = true;
+    setup.rootText = PageTreeSetup::TitleRoot(L"所有设备");
+    return setup;
 }
 
 // The kinds whose menu has something to do: the root, districts, recorders and devices.
@@ -291,7 +291,7 @@ BEGIN_MESSAGE_MAP(CJBGLDlgLeft_Equipent, CDialog)
 END_MESSAGE_MAP()
 
 CJBGLDlgLeft_Equipent::CJBGLDlgLeft_Equipent(CPanelView& view)
-    : m_view(view), m_pageTree(m_tree, AlarmPageTreeSpec()) {}
+    : m_view(view), m_pageTree(m_tree, AlarmPageTreeSetup()) {}
 
 std::unique_ptr<CWnd> CJBGLDlgLeft_Equipent::Make(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
     if (!view) return nullptr;

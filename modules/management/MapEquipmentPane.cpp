@@ -33,28 +33,28 @@ std::unique_ptr<CWnd> MakePage(CPanelView* view, CWnd* parent, const LeftPageEnt
 
 // Both panes: phone users in their folder, recorders with their channels first, then the
 // online devices and the offline ones.
-PageTreeSpec MapTreeSpec() {
-    PageTreeSpec spec;
-    spec.options.accounts = AccountNodes::InFolder;
-    spec.options.onlineFirst = true;
-    spec.options.recorders = true;
-    spec.options.recordersFirst = true;
-    spec.options.channels = true;
-    spec.options.phoneDevicesAsUsers = true;
-    spec.rootText = PageTreeSpec::TenantRoot();
-    return spec;
+PageTreeSetup MapTreeSetup() {
+    PageTreeSetup setup;
+    setup.options.accounts = AccountNodes::InFolder;
+    setup.options.onlineFirst = true;
+    setup.options.recorders = true;
+    setup.options.recordersFirst = true;
+    setup.options.channels = true;
+    setup.options.phoneDevicesAsUsers = true;
+    setup.rootText = PageTreeSetup::TenantRoot();
+    return setup;
 }
 
-PageTreeSpec MapAlarmTreeSpec() {
-    PageTreeSpec spec = MapTreeSpec();
-    spec.select = AlarmedDistricts;
-    spec.rootText = [](DeviceTreeItems& tree, TreeItem root) {
+PageTreeSetup MapAlarmTreeSetup() {
+    PageTreeSetup setup = MapTreeSetup();
+    setup.select = AlarmedDistricts;
+    setup.rootText = [](DeviceTreeItems& tree, TreeItem root) {
         CString text;
         text.Format(L"%s(报警设备总数:%d)", CurrentSession().tenantName.GetString(),
                     CountAlarmedDevices(tree, root));
         return text;
     };
-    return spec;
+    return setup;
 }
 
 bool IsDeviceKind(EquipNodeKind kind) {
@@ -83,8 +83,8 @@ BEGIN_MESSAGE_MAP(CMapTreePane, SkinnedPage)
     ON_MESSAGE(MSG_RECEIVER_RESULT, &CMapTreePane::OnReceiverResult)
 END_MESSAGE_MAP()
 
-CMapTreePane::CMapTreePane(CPanelView* view, PageTreeSpec spec)
-    : SkinnedPage(IDD_MAP_LEFT), m_view(view), m_tree(kMapTreeKind), m_pageTree(m_tree, std::move(spec)) {
+CMapTreePane::CMapTreePane(CPanelView* view, PageTreeSetup setup)
+    : SkinnedPage(IDD_MAP_LEFT), m_view(view), m_tree(kMapTreeKind), m_pageTree(m_tree, std::move(setup)) {
     m_pageTree.onFilled = [this](const std::vector<DistrictInfo>& tree) { OnFilled(tree); };
     m_pageTree.onChanged = [this](const TreeChangeResult& result) { OnChanged(result); };
 }
@@ -169,7 +169,7 @@ BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 // ---- "所有设备" ----
 
-CMapDlgLeft_Equipment::CMapDlgLeft_Equipment(CPanelView* view) : CMapTreePane(view, MapTreeSpec()) {}
+CMapDlgLeft_Equipment::CMapDlgLeft_Equipment(CPanelView* view) : CMapTreePane(view, MapTreeSetup()) {}
 
 void CMapDlgLeft_Equipment::OnFilled(const std::vector<DistrictInfo>& tree) {
     int refused = 0;
@@ -231,7 +231,7 @@ bool CMapDlgLeft_Equipment::LocateItem(HTREEITEM item) {
 
 // ---- "报警设备" ----
 
-CMapDlgLeft_AlarmEqpt::CMapDlgLeft_AlarmEqpt(CPanelView* view) : CMapTreePane(view, MapAlarmTreeSpec()) {}
+CMapDlgLeft_AlarmEqpt::CMapDlgLeft_AlarmEqpt(CPanelView* view) : CMapTreePane(view, MapAlarmTreeSetup()) {}
 
 int CMapDlgLeft_AlarmEqpt::AlarmedCount() { return CountAlarmedDevices(m_tree, m_pageTree.Root()); }
 

@@ -32,7 +32,7 @@ public:
     static constexpr UINT kTreeId = 1054;
     static constexpr int kTreeTop = 36;   // below the search box
 
-    CMapTreePane(CPanelView* view, PageTreeSpec spec);
+    CMapTreePane(CPanelView* view, PageTreeSetup setup);
     ~CMapTreePane() override;
     BOOL CreatePane(CWnd* parent, UINT id);
 

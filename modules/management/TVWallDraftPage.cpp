@@ -25,12 +25,12 @@ std::unique_ptr<CWnd> MakeDraftPage(CPanelView* view, CWnd* parent, const LeftPa
     return page;
 }
 
-PageTreeSpec DraftTreeSpec() {
-    PageTreeSpec spec;
-    spec.rootText = PageTreeSpec::TitleRoot(L"用户节点");
-    spec.failureText = L"获取用户节点失败";
-    spec.emptyIsFailure = true;
-    return spec;
+PageTreeSetup DraftTreeSetup() {
+    PageTreeSetup setup;
+    setup.rootText = PageTreeSetup::TitleRoot(L"用户节点");
+    setup.failureText = L"获取用户节点失败";
+    setup.emptyIsFailure = true;
+    return setup;
 }
 
 // The id a draft keeps of its node: a district's key or a device's number.
@@ -56,7 +56,7 @@ CTvWallDraftSetDlg::CTvWallDraftSetDlg(TVWallDraftStore& store, const CString& u
       m_store(store),
       m_user(user),
       m_tree(kTvWallTreeKind),
-      m_pageTree(m_tree, DraftTreeSpec()) {}
+      m_pageTree(m_tree, DraftTreeSetup()) {}
 
 BOOL CTvWallDraftSetDlg::OnInitDialog() {
     CDialog::OnInitDialog();

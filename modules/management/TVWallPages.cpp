@@ -452,7 +452,7 @@ BEGIN_MESSAGE_MAP(CTVWallDlgLeft_Equipment, TVWallTreePage)
 END_MESSAGE_MAP()
 
 CTVWallDlgLeft_Equipment::CTVWallDlgLeft_Equipment(CPanelView* view)
-    : TVWallTreePage(IDD_TVWALL_EQUIPMENT, view, false, kPollBarPx), m_pageTree(*m_tree, PageTreeSpec()) {}
+    : TVWallTreePage(IDD_TVWALL_EQUIPMENT, view, false, kPollBarPx), m_pageTree(*m_tree, PageTreeSetup()) {}
 
 BOOL CTVWallDlgLeft_Equipment::OnInitDialog() {
     if (!TVWallTreePage::OnInitDialog()) return FALSE;

@@ -31,16 +31,16 @@ END_MESSAGE_MAP()
 namespace {
 
 // The playback tree's form; recorders are kinds of their own.
-PageTreeSpec BusinessTreeSpec() {
-    PageTreeSpec spec = PageTreeSpec::RecordingsForm();
-    spec.options.recorders = true;
-    return spec;
+PageTreeSetup BusinessTreeSetup() {
+    PageTreeSetup setup = PageTreeSetup::RecordingsForm();
+    setup.options.recorders = true;
+    return setup;
 }
 
 }  // namespace
 
 CYWGLDlgLeft_Equipment::CYWGLDlgLeft_Equipment(CPanelView* view)
-    : plixDialog(IDD_YWGL_LEFT, nullptr), m_view(view), m_pageTree(m_tree, BusinessTreeSpec()) {}
+    : plixDialog(IDD_YWGL_LEFT, nullptr), m_view(view), m_pageTree(m_tree, BusinessTreeSetup()) {}
 
 CYWGLDlgLeft_Equipment::~CYWGLDlgLeft_Equipment() = default;
 

@@ -40,10 +40,10 @@ constexpr int kSpanPageSize = 50;
 constexpr int kSearchRepeatSec = 10;
 
 // Device changes applied to the tree write each district they pass to the run log.
-PageTreeSpec TreeSpec() {
-    PageTreeSpec spec = PageTreeSpec::RecordingsForm();
-    spec.options.logChangeWalk = true;
-    return spec;
+PageTreeSetup TreeSetup() {
+    PageTreeSetup setup = PageTreeSetup::RecordingsForm();
+    setup.options.logChangeWalk = true;
+    return setup;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ PlaybackTreePage::PlaybackTreePage(PlaybackPanel& panel, CPanelView* view)
     : PaneDialog(IDD_PLAYBACK_TREE),
       m_panel(panel),
       m_view(view),
-      m_pageTree(m_tree, TreeSpec()) {}
+      m_pageTree(m_tree, TreeSetup()) {}
 
 BOOL PlaybackTreePage::CreatePage(CWnd* parent) {
     if (!Create(IDD_PLAYBACK_TREE, parent)) return FALSE;

@@ -36,13 +36,13 @@ UINT PatrolMinuteMs() { return TimerPeriodMs(L"PatrolMinuteMs", 60000); }
 
 // Districts with their devices and phone users, online ones first, under the tenant's counts;
 // a failed load is tried again by a double click on its text.
-PageTreeSpec PreviewTreeSpec() {
-    PageTreeSpec spec;
-    spec.options.accounts = AccountNodes::InDistrict;
-    spec.options.onlineFirst = true;
-    spec.rootText = PageTreeSpec::TenantRoot();
-    spec.failureText = kTreeFailed;
-    return spec;
+PageTreeSetup PreviewTreeSetup() {
+    PageTreeSetup setup;
+    setup.options.accounts = AccountNodes::InDistrict;
+    setup.options.onlineFirst = true;
+    setup.rootText = PageTreeSetup::TenantRoot();
+    setup.failureText = kTreeFailed;
+    return setup;
 }
 
 std::unique_ptr<CWnd> MakeEquipmentPage(CPanelView* view, CWnd* parent, const LeftPageEntry&, int) {
@@ -71,7 +71,7 @@ END_MESSAGE_MAP()
 CSPYLDlgLeft_Equipment::CSPYLDlgLeft_Equipment(CPanelView* view)
     : m_view(view),
       m_reflect(std::make_unique<SPYL_Equipment_CommandReflect>(this)),
-      m_pageTree(m_tree, PreviewTreeSpec()) {}
+      m_pageTree(m_tree, PreviewTreeSetup()) {}
 
 CSPYLDlgLeft_Equipment::~CSPYLDlgLeft_Equipment() {
     m_activeNode.SetOwner(nullptr);

@@ -25,9 +25,9 @@ def main():
     for name in sorted(os.listdir(HERE)):
         if not name.endswith(".py") or name in ("make_skin.py", "skinlib.py"):
             continue
-        mod_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(HERE, name))
-        module = importlib.util.module_from_spec(mod_spec)
-        mod_spec.loader.exec_module(module)
+        module_source = importlib.util.spec_from_file_location(name[:-3], os.path.join(HERE, name))
+        module = importlib.util.module_from_spec(module_source)
+        module_source.loader.exec_module(module)
         module.build(ctx)
     return 0
 

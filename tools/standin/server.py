@@ -407,9 +407,9 @@ def make_handler(app):
 def load_routes(app, folder):
     for name in sorted(glob.glob(os.path.join(folder, "routes_*.py"))):
         mod_name = "standin_" + os.path.splitext(os.path.basename(name))[0]
-        mod_spec = importlib.util.spec_from_file_location(mod_name, name)
-        module = importlib.util.module_from_spec(mod_spec)
-        mod_spec.loader.exec_module(module)
+        module_source = importlib.util.spec_from_file_location(mod_name, name)
+        module = importlib.util.module_from_spec(module_source)
+        module_source.loader.exec_module(module)
         module.register(app)
 
 
