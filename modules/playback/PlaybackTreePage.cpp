@@ -477,8 +477,13 @@ int PlaybackTreePage::QuickSearch(const std::string& deviceNum, bool askSpan) {
     std::string sub = records.Result().GetSubMsg();
     records.ReleaseAll();
     if (result < 1) {
-        // A refusal says why; a query that got no answer at all has no recordings to show.
-        ShowMessageDlg(L"提示", sub.empty() ? CString(L"没有录像数据") : AnsiToCString(sub), false);
+        // Playback says the query failed and why; media management says why, or that there is
+        // nothing to show when the query got no answer at all.
+        CString why = sub.empty() ? CString() : AnsiToCString(sub);
+        if (m_panel.Family().lxhf)
+            ShowMessageDlg(L"提示", why.IsEmpty() ? CString(L"查询录像数据失败") : L"查询录像数据失败：" + why, false);
+        else
+            ShowMessageDlg(L"提示", why.IsEmpty() ? CString(L"没有录像数据") : why, false);
         return -1;
     }
     if (list.empty()) {

@@ -405,3 +405,37 @@ TEST_CASE("a recording whose name 936 cannot write plays and downloads whole und
     GetSaveFolderSettings() = SaveFolderSettings{};
     app.reset();
 }
+
+TEST_CASE("a quick search the platform refuses says that the query failed and why") {
+    playbacktest::RecordingServer recordings("testsrc");
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    playbacktest::Stage<CLXHFPanel> stage;
+    PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
+    REQUIRE(page);
+    REQUIRE(page->SelectDevice("34020000001320000001"));
+    // The last day's count passes; the span's query after the dialog is refused.
+    Json::Value refuse;
+    refuse["kind"] = "code0";
+    refuse["path"] = "/api/dict/storageFindVideorecord";
+    refuse["message"] = "存储服务异常";
+    refuse["skip"] = 1;
+    REQUIRE(recordings.server.Fault(refuse));
+    std::vector<CString> told;
+    HWND seen = nullptr;
+    ModalDriver answers([&](HWND dlg) {
+        if (!dlg || dlg == seen) return true;
+        if (::GetDlgItem(dlg, IDC_LXHF_SET_SPAN)) {
+            seen = dlg;
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        } else if (::GetDlgItem(dlg, IDC_MSG_TEXT)) {
+            seen = dlg;
+            told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
+            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    });
+    CHECK(page->QuickSearch("34020000001320000001") == -1);
+    CHECK(told == std::vector<CString>{L"查询录像数据失败：存储服务异常"});
+    CHECK_FALSE(stage.panel->WindowPlays(0));
+}
