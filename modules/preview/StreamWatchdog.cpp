@@ -85,6 +85,12 @@ void ClearReplayMarks(WatchState& state) {
     state.lowRateCount = 0;
 }
 
+// Asking for an address pumps messages: the operator may have stopped the window meanwhile,
+// and a stopped window is not opened again.
+bool StoppedMeanwhile(const WatchState& state, const WatchedStream& stream) {
+    return !stream.HasPlayer() || state.stoppedByUser;
+}
+
 }  // namespace
 
 void RateTick(const std::vector<WatchEntry>& entries, int64_t nowMs) {
@@ -151,6 +157,8 @@ void ReplayTicker::ReplayOne(WatchState& state, WatchedStream& stream, int attem
             WriteRunLog(L"%s CheckPhoneStreamValid接口执行失败，手机视频重新连接中E_%d\n", id.GetString(), attempt);
         if (check == 0 || attempt % 3 == 0) {
             int got = stream.FetchNewAddress(newUrl);
+            if (StoppedMeanwhile(state, stream))
+                return;
             if (got != 1) {
                 stream.ShowSecondName(got == -2 ? CString(L"对方手机已离线") : CString(L"重新获取播放地址失败"));
                 stream.StopPlayer();
@@ -174,6 +182,8 @@ void ReplayTicker::TryAgain(WatchState& state, WatchedStream& stream, int64_t no
     // The stream was torn down when the attempts ran out: only a new address opens it again.
     std::string url;
     int got = stream.FetchNewAddress(url);
+    if (StoppedMeanwhile(state, stream))
+        return;
     if (got == 1 && stream.ReopenWith(url))
         return;   // its reports tell: playing ends the standing by, a failure waits for the next try
     stream.ShowSecondName(got == -2 ? CString(L"对方手机已离线") : ReconnectFailedText(stream.IsPhone()));

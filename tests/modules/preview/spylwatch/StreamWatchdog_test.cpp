@@ -50,6 +50,8 @@ public:
     }
     int FetchNewAddress(std::string& url) override {
         calls.push_back("fetch");
+        if (onFetch)
+            onFetch();
         url = fetchedUrl;
         return fetchResult;
     }
@@ -73,6 +75,7 @@ public:
     std::vector<CString> events;
     std::vector<std::string> calls;
     std::function<void()> onReplay;
+    std::function<void()> onFetch;    // what happens while the address is asked for (it pumps)
 };
 
 std::string ReadRunLogFile() {
@@ -251,6 +254,48 @@ TEST_CASE("watchdog: a window standing by tries a new address every slow period 
     ticker.Tick({{&st, &s}}, now += 10 * kStandByRetryMs);
     CHECK(s.calls.size() == calls);
     CHECK_FALSE(st.standingBy);
+}
+
+TEST_CASE("watchdog: a window the operator stops while its new address is asked for stays stopped") {
+    // The address request pumps messages: the operator's stop of the window can run inside it,
+    // and the window lost its device then (reopening it read a device that was gone).
+    struct Row {
+        const char* name;
+        bool phone;
+        bool standingBy;
+    };
+    const Row rows[] = {
+        {"a camera standing by", false, true},
+        {"a phone in its prompt replay", true, false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        FakeStream s;
+        s.phone = row.phone;
+        s.check = 0;   // the phone's stream is gone: a new address is asked for
+        WatchState st;
+        OnStreamPlaying(st);
+        ReplayTicker ticker;
+        int64_t now = 100000;
+        st.replayNeeded = true;
+        if (row.standingBy) {
+            st.counter.Reset(0);
+            ticker.Tick({{&st, &s}}, now);
+            REQUIRE(st.standingBy);
+            now += kStandByRetryMs;
+        }
+        s.onFetch = [&] {
+            s.player = false;
+            OnStreamStopped(st, true);
+        };
+        ticker.Tick({{&st, &s}}, now);
+        REQUIRE(std::find(s.calls.begin(), s.calls.end(), "fetch") != s.calls.end());
+        for (const std::string& call : s.calls) {
+            CAPTURE(call);
+            CHECK(call.rfind("reopen", 0) != 0);
+            CHECK(call != "replay");
+        }
+    }
 }
 
 TEST_CASE("watchdog: the rate is taken over the time since the last read, however late the tick") {
