@@ -95,8 +95,7 @@ void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQue
     std::vector<VideoFileInfo>& page = m_pageRecords[paged ? std::max(query.pageNum, 1) : 1];
     page.clear();
     for (VideoFileInfo* record : result.ItemsOf<VideoFileInfo>()) page.push_back(*record);
-    m_records.clear();
-    for (const auto& [number, rows] : m_pageRecords) m_records.insert(m_records.end(), rows.begin(), rows.end());
+    const std::vector<VideoFileInfo> records = SearchRecords();
     if (paged) {
         const auto* info = result.Entity<PageInfo<VideoFileInfo>>();
         m_queryFetched = std::max(m_queryFetched, query.pageNum);
@@ -104,7 +103,7 @@ void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQue
     } else {
         m_queryFetched = m_queryPages = 1;             // every record of the search at once
     }
-    if (m_records.empty()) {
+    if (records.empty()) {
         m_queryPages = m_queryFetched;                 // nothing more to ask for
         ShowPieces(nullptr);
         TellLater(paged ? L"" : L"提示", L"没有对应的录像数据");
@@ -114,15 +113,21 @@ void PlaybackRecordList::ShowQueryResult(const Receiver& result, const RecordQue
     binding->device = query.device;
     binding->hasDevice = true;
     binding->context = PanelRulerContext(m_panel, binding.get(), nullptr);
-    binding->context->SetPieces(PiecesFromSearch(m_records, query.device));
+    binding->context->SetPieces(PiecesFromSearch(records, query.device));
     if (!binding->context->Pieces().empty()) {
         binding->current = binding->context->Pieces().front().record;
         binding->hasCurrent = true;
     }
     const int fetched = m_queryFetched, pages = m_queryPages;
-    m_searchPieces = binding.get();
+    m_searchPieces = binding;
     ShowPieces(binding);
     SetPager([this](int next) { return AskPage(next); }, fetched, pages);
+}
+
+std::vector<VideoFileInfo> PlaybackRecordList::SearchRecords() const {
+    std::vector<VideoFileInfo> records;
+    for (const auto& [number, rows] : m_pageRecords) records.insert(records.end(), rows.begin(), rows.end());
+    return records;
 }
 
 int PlaybackRecordList::AskPage(int page) {
@@ -143,8 +148,7 @@ void PlaybackRecordList::LetShownSearchGo() {
     // or a span still running, would hide recordings that are there.
     const bool whole = m_queryFetched > 0 && m_queryFetched >= m_queryPages;
     const bool over = !m_query.endTime.empty() && ParseDateTime(m_query.endTime.c_str()) < time(nullptr);
-    if (caches && whole && over) caches->CacheRecordList(m_query, std::move(m_records));
-    m_records.clear();
+    if (caches && whole && over) caches->CacheRecordList(m_query, SearchRecords());
     m_pageRecords.clear();
     m_queryFetched = m_queryPages = 0;
 }
@@ -241,7 +245,7 @@ CString PlaybackRecordList::RowText(int row, int column) const {
 std::string PlaybackRecordList::RowName(const RecordPiece& piece) const {
     // A span search's recording is told by its file's name (the text after the last "/" or
     // "\\" of its address); the pieces of a quick search keep their "<device> 片段-n".
-    if (!m_binding || m_binding.get() != m_searchPieces) return piece.record.name;
+    if (!m_binding || m_binding != m_searchPieces.lock()) return piece.record.name;
     const std::string& address = piece.record.httpUri;
     size_t cut = address.find_last_of("/\\");
     std::string name = cut == std::string::npos ? address : address.substr(cut + 1);

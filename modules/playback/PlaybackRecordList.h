@@ -93,6 +93,8 @@ private:
     // The name a row shows for its piece.
     std::string RowName(const RecordPiece& piece) const;
     bool PageAtHand(int page) const;
+    // The shown search's records, its pages in order.
+    std::vector<VideoFileInfo> SearchRecords() const;
     // The next page of the search shown, through the recording holder; 0 when asked.
     int AskPage(int page);
     // The search shown makes room for another: kept in the cache of recent results or let go.
@@ -102,9 +104,10 @@ private:
 
     PanelReceiver m_results;   // listens to the session's recording holder
     RecordQuery m_query;       // the search shown (empty key: none yet)
-    std::vector<VideoFileInfo> m_records;   // its records, pages in order
-    std::map<int, std::vector<VideoFileInfo>> m_pageRecords;   // the same by page number
-    const RecordBinding* m_searchPieces = nullptr;   // the pieces made of it (compared only)
+    std::map<int, std::vector<VideoFileInfo>> m_pageRecords;   // its records by page number
+    // The pieces made of it. Not owned: a quick search's binding made after it is freed may
+    // take its address, and its rows must not read as the search's.
+    std::weak_ptr<RecordBinding> m_searchPieces;
     int m_queryFetched = 0;    // its pages at hand
     int m_queryPages = 0;      // and the platform's count of them
     bool m_pageAsked = false;  // a page this list asked is on its way
