@@ -279,7 +279,7 @@ int SessionCaches::QueryCloudRecords(const RecordQuery& query, Receiver* waiter)
 }
 
 int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
-                                    Receiver* receiver, int pageSize) {
+                                    Receiver* receiver, int pageSize, bool firstPageOnly) {
     if (startTime.empty() || endTime.empty()) {
         time_t now = time(nullptr);
         endTime = LocalTimeOf(now);
@@ -292,7 +292,10 @@ int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string s
     // A span with more recordings than a page holds comes in further pages, each asked for in
     // turn (only the first was, and the rest were lost). A page that fails fails the search.
     const auto* first = result == 1 && target->IsSuccess() ? target->Entity<PageInfo<VideoFileInfo>>() : nullptr;
-    const int pages = first ? std::min(first->pages, kMaxRecordPages) : 1;
+    const int pages = !first || firstPageOnly ? 1 : std::min(first->pages, kMaxRecordPages);
+    if (first && !firstPageOnly && first->pages > kMaxRecordPages)
+        WriteRunLog("recording query: %s has %d pages, only the first %d are read", deviceId.c_str(), first->pages,
+                    kMaxRecordPages);
     for (int page = 2; page <= pages; ++page) {
         SyncReceiver more;
         const int sent = ApiFileQuery(deviceId, startTime, endTime, "", "", 0, pageSize, page, &more, timeoutSec);
@@ -316,8 +319,10 @@ int SessionCaches::CountRecordsLastDay(const std::string& deviceNum) {
     time_t now = time(nullptr);
     SyncReceiver records;
     int count = 0;
-    if (QueryRecordsInSpan(deviceNum, LocalTimeOf(now - kDaySec), LocalTimeOf(now), &records) == 1)
-        count = static_cast<int>(records.ItemsOf<VideoFileInfo>().size());
+    if (QueryRecordsInSpan(deviceNum, LocalTimeOf(now - kDaySec), LocalTimeOf(now), &records, 1000, true) == 1) {
+        const auto* page = records.Entity<PageInfo<VideoFileInfo>>();
+        count = std::max(page ? page->total : 0, static_cast<int>(records.ItemsOf<VideoFileInfo>().size()));
+    }
     records.ReleaseAll();
     return count;
 }
@@ -591,13 +596,6 @@ void SessionCaches::RemovePendingReceiver(Receiver* receiver) {
 void SessionCaches::DetachFromAppReceivers(Receiver* receiver) {
     for (AppReceiver* holder : Holders())
         holder->Detach(receiver);
-}
-
-void SessionCaches::DetachDeviceListeners(Receiver* receiver) {
-    if (m_deviceTree)
-        m_deviceTree->Detach(receiver);
-    if (m_activeDeviceNode)
-        m_activeDeviceNode->RemoveWaiter(receiver);
 }
 
 void DetachFromAppReceivers(Receiver* receiver) {

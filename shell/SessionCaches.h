@@ -62,12 +62,14 @@ public:
     // recent results holds is answered from it at once, unpaged, without asking the platform.
     int QueryCloudRecords(const RecordQuery& query, Receiver* waiter);
     // The recordings of a device in [start, end] (both empty: the default span up to now),
-    // every page of them, each waited for with a time-out by the span; receiver must wait for
-    // its result (SyncReceiver). 1 on success, else the failure of the send.
+    // every page of them (the first only when firstPageOnly), each waited for with a time-out
+    // by the span; receiver must wait for its result (SyncReceiver). 1 on success, else the
+    // failure of the send.
     int QueryRecordsInSpan(const std::string& deviceId, std::string startTime, std::string endTime,
-                           Receiver* receiver, int pageSize = 1000);
+                           Receiver* receiver, int pageSize = 1000, bool firstPageOnly = false);
     // The number of a device's recordings over the last day (now - 86400 s to now), by the same
-    // query and its time-out, waited for; 0 when there is none or the query failed.
+    // query and its time-out, waited for (its first page: the platform's count, or the rows of
+    // that page when it gives none); 0 when there is none or the query failed.
     int CountRecordsLastDay(const std::string& deviceNum);
 
     // 0 while a load runs (receiver then listens), 1 copied, -1 the last load failed.
@@ -117,7 +119,6 @@ public:
     void RemovePendingReceiver(Receiver* receiver);
     // Every window that registered with a holder calls this from its destructor.
     void DetachFromAppReceivers(Receiver* receiver);
-    void DetachDeviceListeners(Receiver* receiver);
 
     // The holders, for listeners to register with. Shared: a platform call under way keeps
     // its holder alive. Null once the session ended.
