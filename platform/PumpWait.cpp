@@ -25,7 +25,8 @@ bool WaitTurn(HANDLE handle, DWORD waitMs, bool* quit, bool* failed) {
         return false;
     }
     MSG msg;
-    for (int i = 0; i < kMessagesPerTurn && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < kMessagesPerTurn && (TakeDueTimer(&msg) || ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+         ++i) {
         if (msg.message == WM_QUIT) {
             ::PostQuitMessage((int)msg.wParam);
             *quit = true;
@@ -51,6 +52,10 @@ bool TakeDueTimer(MSG* msg) {
         return false;
     }
     return true;
+}
+
+BOOL NextMessage(MSG* msg) {
+    return TakeDueTimer(msg) ? TRUE : ::GetMessageW(msg, nullptr, 0, 0);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

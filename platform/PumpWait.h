@@ -18,9 +18,11 @@ int CallWithDeadline(std::function<int()> call, DWORD timeoutMs, int timeoutResu
 // WM_TIMER comes only when nothing else waits, WM_PAINT included: a window that kept itself
 // invalid, or a steady stream of posted messages, held back every timer of the thread (the
 // alarm poll, the device tree's reloads) for as long as it lasted, while input still went
-// through. The message loops take a due timer first, looking at most every kTimerLookMs.
+// through. The message loops and the pumping waits take a due timer first, looking at most every kTimerLookMs.
 constexpr DWORD kTimerLookMs = 50;
 // True with the due timer's message in msg (removed from the queue).
 bool TakeDueTimer(MSG* msg);
+// GetMessageW for the message loops, a due timer first.
+BOOL NextMessage(MSG* msg);
 
 }  // namespace platform

@@ -39,12 +39,10 @@ BOOL CWinThread::OnIdle(LONG) {
 
 BOOL CWinThread::PumpMessage() {
     MSG msg;
-    if (!platform::TakeDueTimer(&msg)) {
-        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            m_exitCode = got == 0 ? (int)msg.wParam : -1;
-            return FALSE;
-        }
+    BOOL got = platform::NextMessage(&msg);
+    if (got <= 0) {
+        m_exitCode = got == 0 ? (int)msg.wParam : -1;
+        return FALSE;
     }
     if (!AfxPreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);

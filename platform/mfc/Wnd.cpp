@@ -405,7 +405,7 @@ int CWnd::RunModalLoop() {
     m_modalRunning = true;
     MSG msg;
     while (m_modalRunning && ::IsWindow(m_hWnd)) {
-        BOOL got = platform::TakeDueTimer(&msg) ? TRUE : ::GetMessageW(&msg, nullptr, 0, 0);
+        BOOL got = platform::NextMessage(&msg);
         if (got == 0) {               // WM_QUIT: leave it for the outer loop
             ::PostQuitMessage((int)msg.wParam);
             break;

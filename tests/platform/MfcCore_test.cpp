@@ -3,6 +3,8 @@
 #include "platform/mfc/afxwin.h"
 
 #include <vector>
+
+#include "platform/PumpWait.h"
 #include "tests/support/Doctest.h"
 
 namespace {
@@ -331,6 +333,8 @@ TEST_CASE("a timer fires in the message loops while a window keeps asking to be 
     while (window.ticks < 3 && ::GetTickCount() - start < 20000) loop.PumpMessage();
     CHECK(window.paints > 3);    // the window did keep painting
     CHECK(window.ticks >= 3);
+    // So does a wait that pumps messages (a request waited for on the UI thread).
+    CHECK(platform::PumpUntil([&] { return window.ticks >= 6; }, 20000));
     window.KillTimer(1);
     window.DestroyWindow();
 }
