@@ -36,7 +36,7 @@ void PageDeviceTree::Start(HWND owner) {
     if (caches && !caches->Ended()) {
         DeviceTreeFollower::ChangeHandler onChange;
         if (m_setup.select) onChange = [this](const DeviceChanges& changes) { return OnChanges(changes); };
-        m_follower.Follow(owner, caches->m_deviceTree, [this](const Receiver&) { OnReload(); }, onChange);
+        m_follower.Follow(owner, caches->m_deviceTree, [this](const Receiver&) { ShowSession(); }, onChange);
     }
     ShowSession();
 }
@@ -104,7 +104,6 @@ void PageDeviceTree::ShowSession() {
     }
 }
 
-void PageDeviceTree::OnReload() { ShowSession(); }
 
 void PageDeviceTree::Show(const std::vector<DistrictInfo>& districts) {
     if (m_state == DeviceTreeState::Ready)

@@ -59,12 +59,10 @@ public:
     // shows until it arrives. False for any other item.
     bool RetryIfFailed(HTREEITEM item);
 
-    // Loading until a tree or a failure was shown; Ready once the tree is built.
-    DeviceTreeState State() const { return m_state; }
+    // Ready once the tree is built.
     bool Built() const { return m_state == DeviceTreeState::Ready; }
     // The root item (null without one).
     HTREEITEM Root() const { return m_root; }
-    const PageTreeSetup& Setup() const { return m_setup; }
 
     // Told after every fill and every reload applied in place, with the districts shown (the
     // page's own lists, markers).
@@ -82,7 +80,6 @@ private:
     // Opens the districts below item, all the way down.
     void OpenDistricts(HTREEITEM item);
     void ShowOnly(const wchar_t* text, DeviceTreeState state);
-    void OnReload();
     TreeChangeResult OnChanges(const DeviceChanges& changes);
     void Changed(const TreeChangeResult& result);
     void UpdateRoot();

@@ -149,6 +149,16 @@ public:
     plixLookUpCtrl();
     BOOL PreTranslateMessage(MSG* pMsg) override;
     InnerEdit& Edit() { return m_edit; }
+    // What the operator typed (empty while the prompt shows).
+    CString Text() {
+        CString text;
+        if (m_edit.m_hWnd) m_edit.GetWindowText(text);
+        return text;
+    }
+    // Whether header is box id's search: Enter in its field, or its button.
+    static bool IsSearch(const NMHDR* header, UINT id) {
+        return header && header->idFrom == id && (header->code == kNotifyEnter || header->code == 0);
+    }
     CRoundButton& Button() { return m_button; }
 
 protected:

@@ -193,8 +193,7 @@ void plixTimeRuler::OnPaint() {
     DrawTicks(dc, band, layout);
     CRect labels(m_tickArea.left, rows.dates.top, m_tickArea.right, rows.clocks.bottom);
     DrawTickLabels(dc, labels, layout);
-    CRect records(m_tickArea.left, rows.records.top, m_tickArea.right, rows.records.bottom);
-    DrawRecordSegments(dc, records);
+    DrawRecordSegments(dc, RecordBar());
     if (m_view.HasRange() && m_context) {
         for (const PxSpan& s : PlayedIntervalSpans(m_view, m_context->m_played, m_tickArea.Width())) FillPlayed(dc, s);
     }

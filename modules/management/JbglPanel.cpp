@@ -330,9 +330,7 @@ LRESULT CJBGLDlgLeft_Equipent::OnReceiverResult(WPARAM wParam, LPARAM) {
 }
 
 bool CJBGLDlgLeft_Equipent::LookUpNext() {
-    CString what;
-    m_lookUp.Edit().GetWindowText(what);   // empty while the prompt shows
-    return m_tree.FindAndSelect(what) != nullptr;
+    return m_tree.FindAndSelect(m_lookUp.Text()) != nullptr;
 }
 
 void CJBGLDlgLeft_Equipent::ChooseNode(HTREEITEM item) {
@@ -386,7 +384,7 @@ BOOL CJBGLDlgLeft_Equipent::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CJBGLDlgLeft_Equipent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lParam);
-    if (nm && nm->idFrom == IDC_JBGL_LOOKUP && (nm->code == plixLookUpCtrl::kNotifyEnter || nm->code == 0)) {
+    if (plixLookUpCtrl::IsSearch(nm, IDC_JBGL_LOOKUP)) {
         LookUpNext();
         *result = 1;
         return TRUE;

@@ -141,9 +141,7 @@ LRESULT CMapTreePane::OnReceiverResult(WPARAM wParam, LPARAM) {
 }
 
 bool CMapTreePane::SearchNext() {
-    CString text;
-    m_search.Edit().GetWindowText(text);
-    return m_tree.FindAndSelect(text) != nullptr;
+    return m_tree.FindAndSelect(m_search.Text()) != nullptr;
 }
 
 BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -159,7 +157,7 @@ BOOL CMapTreePane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             return TRUE;
         }
     }
-    if (header && header->idFrom == kSearchId && (header->code == plixLookUpCtrl::kNotifyEnter || header->code == 0)) {
+    if (plixLookUpCtrl::IsSearch(header, kSearchId)) {
         SearchNext();
         *result = 1;
         return TRUE;

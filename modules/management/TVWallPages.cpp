@@ -240,7 +240,7 @@ void TVWallTreePage::OnSize(UINT, int cx, int cy) {
 
 BOOL TVWallTreePage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
-    if (nm->idFrom == IDC_TVWALL_FIND && (nm->code == plixLookUpCtrl::kNotifyEnter || nm->code == 0)) {
+    if (plixLookUpCtrl::IsSearch(nm, IDC_TVWALL_FIND)) {
         FindNext();
         *result = 0;
         return TRUE;
@@ -249,9 +249,7 @@ BOOL TVWallTreePage::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
 }
 
 void TVWallTreePage::FindNext() {
-    CString text;
-    if (m_find.m_hWnd) m_find.Edit().GetWindowText(text);
-    if (m_tree->m_hWnd) m_tree->FindAndSelect(text);
+    if (m_tree->m_hWnd) m_tree->FindAndSelect(m_find.Text());
 }
 
 HTREEITEM TVWallTreePage::Selected() { return m_tree->m_hWnd ? m_tree->GetSelectedItem() : nullptr; }

@@ -33,7 +33,6 @@ public:
     HWND PopOutWnd() const { return PoppedOut() ? m_popOut : nullptr; }
     // Closes an open pop-out; the panel takes the grid back.
     void ClosePopOut();
-    // The strip under a window shows the name the panel gave it.
 
 private:
     CTVWallPanel* m_panel;   // owns the view that owns this grid

@@ -17,6 +17,7 @@
 #include "video/CCreateGifDlg.h"
 #include "widgets/MessageDlg.h"
 #include "widgets/SkinTheme.h"
+#include "widgets/plixLabel.h"
 #include "widgets/plixTabPanel.h"
 
 BEGIN_MESSAGE_MAP(CYWGLDlgLeft_Equipment, plixDialog)
@@ -134,7 +135,7 @@ BOOL CYWGLDlgLeft_Equipment::PreTranslateMessage(MSG* msg) {
 
 BOOL CYWGLDlgLeft_Equipment::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
-    if (nm->idFrom == IDC_YWGL_SEARCH && (nm->code == 0 || nm->code == 221)) {
+    if (plixLookUpCtrl::IsSearch(nm, IDC_YWGL_SEARCH)) {
         FindNext();
         *result = 0;
         return TRUE;

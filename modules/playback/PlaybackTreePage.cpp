@@ -207,9 +207,7 @@ void PlaybackTreePage::SetLocalMode(bool local) {
 }
 
 bool PlaybackTreePage::FindInTree() {
-    CString text;
-    m_find.Edit().GetWindowText(text);
-    return m_tree.FindAndSelect(text) != nullptr;
+    return m_tree.FindAndSelect(m_find.Text()) != nullptr;
 }
 
 const DeviceInfo* PlaybackTreePage::SelectedDevice() {
@@ -395,8 +393,7 @@ LRESULT PlaybackTreePage::OnSearchDone(WPARAM, LPARAM) {
 
 BOOL PlaybackTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->idFrom == IDC_PLAYBACK_TREE_FIND &&
-        (header->code == plixLookUpCtrl::kNotifyEnter || header->code == 0)) {
+    if (plixLookUpCtrl::IsSearch(header, IDC_PLAYBACK_TREE_FIND)) {
         FindInTree();
         *result = 1;
         return TRUE;

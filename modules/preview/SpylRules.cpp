@@ -6,6 +6,7 @@
 
 #include "common/SafeFileName.h"
 #include "common/TextConvert.h"
+#include "common/TimeHelpers.h"
 #include "shell/PanelRouting.h"
 
 namespace spyl {
@@ -91,13 +92,7 @@ CString SaveFileName(const CString& folder, const CString& deviceName, const SYS
     return PathInsideFolder(folder, path) ? path : CString();
 }
 
-CString NowText() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    CString text;
-    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    return text;
-}
+CString NowText() { return AnsiToCString(DateTimeText(time(nullptr))); }
 
 bool ParsePatrolMinutes(const CString& text, int* minutes) {
     CString t = text;

@@ -22,11 +22,10 @@ case $action in
           cp -al "$shared/drive_c/windows/$dlls" "$prefix.part/drive_c/windows/$dlls"
         done
         mv "$prefix.part" "$prefix"
-      else
-        bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
       fi
     fi
-    # A prefix kept from an earlier run takes the settings added since (quick when it has them).
+    # Makes the prefix when none was copied, and gives one kept from an earlier run the settings
+    # added since (quick when it has them).
     bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
     wineserver -p >/dev/null 2>&1 </dev/null
     # Wine's services start now, detached, so that they hold no pipe of ctest's.
