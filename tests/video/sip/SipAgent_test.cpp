@@ -445,6 +445,8 @@ TEST_CASE("the stand-in's SIP server registers the client, keeps it alive and ca
     REQUIRE(agent->Calls().size() == 1);
     CHECK(agent->Calls()[0].mediaAddr == "127.0.0.1");
     CHECK(agent->Calls()[0].stream == "1");
+    // The phone hangs up only a call its side holds as up: wait until our answer reached it.
+    REQUIRE(testsupport::WaitUntil([&] { return CountLog(VoiceLog(standin), "call") >= 1; }));
     REQUIRE(standin.OperatorCall("/api/dict/talkStop", talk)["code"] == 1);
     REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 2; }));
     CHECK(seen.events[1] == SipAgent::kEventCloseCall);
