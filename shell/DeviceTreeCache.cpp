@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -58,16 +59,21 @@ bool CompareDistrict(std::vector<DistrictInfo*>& cached, const DistrictInfo& pol
     }
     // Something gone (a device, a phone user, a child district) is unknown as well: the numbers
     // of each differ, since every polled one must be known.
+    // Known here, not somewhere in the tree: a device moved to another district is new here.
+    std::unordered_map<std::string, const DeviceInfo*> own;
     size_t polledDevices = 0, cachedDevices = 0;
+    ForEachOwnDevice(*district, [&](const DeviceInfo& d) {
+        ++cachedDevices;
+        own.emplace(d.value, &d);
+        return false;
+    });
     bool unknown = ForEachOwnDevice(polled, [&](const DeviceInfo& d) {
         ++polledDevices;
-        const DeviceInfo* known = FindTreeDevice(cached, d.value);
-        if (known && DeviceChanged(*known, d, ticks, now))
+        auto known = own.find(d.value);
+        if (known == own.end())
+            return true;
+        if (DeviceChanged(*known->second, d, ticks, now))
             changes.devices.push_back(d);
-        return !known;
-    });
-    ForEachOwnDevice(*district, [&](const DeviceInfo&) {
-        ++cachedDevices;
         return false;
     });
     if (unknown || polledDevices != cachedDevices || polled.children.size() != district->children.size() ||

@@ -121,7 +121,8 @@ TEST_CASE("device changes: an empty cache, account changes at the top level, a t
 // Once the poll compared only device names and states and the top level's phone users: a
 // renamed district or channel, a renamed phone user and any change of a phone user below the
 // top level never reached a tree, and a new one there was never loaded. A phone user, device or
-// district gone, or a phone user moved, stayed where it was until the tree was loaded again.
+// district gone, or a phone user moved, stayed where it was until the tree was loaded again; so
+// did two devices that traded districts (each was still known somewhere in the tree).
 TEST_CASE("device changes: districts, channels and phone users at every level") {
     struct Row {
         const char* name;
@@ -146,6 +147,8 @@ TEST_CASE("device changes: districts, channels and phone users at every level") 
          [](DistrictInfo& top) { top.children[0].accountList.clear(); }, -1, 0, 0, 0},
         {"phone user moved to another district",
          [](DistrictInfo& top) { std::swap(top.accountList, top.children[0].accountList); }, -1, 0, 0, 0},
+        {"two devices swap districts",
+         [](DistrictInfo& top) { std::swap(top.devices[1], top.children[0].devices[0]); }, -1, 0, 0, 0},
         {"device below the top gone", [](DistrictInfo& top) { top.children[0].devices.clear(); }, -1, 0, 0, 0},
         {"district gone", [](DistrictInfo& top) { top.children.clear(); }, -1, 0, 0, 0},
         {"new district", [](DistrictInfo& top) {
