@@ -171,59 +171,38 @@ ModuleEntry* CMainFrame::EntryOf(LPARAM data) {
     return nullptr;
 }
 
-// Building and showing a module pumps messages (its first requests): windows of the new
-// module would paint one by one over what is left of the one before, since the view paints
-// nothing where a page stands. The view paints nothing until the module is whole and shown,
-// then all of it at once.
-namespace {
-class ViewPaintHold {
-public:
-    explicit ViewPaintHold(CWnd& view) : m_view(view) { m_view.SetRedraw(FALSE); }
-    ~ViewPaintHold() {
-        m_view.SetRedraw(TRUE);
-        m_view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
-    ViewPaintHold(const ViewPaintHold&) = delete;
-    ViewPaintHold& operator=(const ViewPaintHold&) = delete;
-
-private:
-    CWnd& m_view;
-};
-}  // namespace
-
 int CMainFrame::OpenModule(int index, int* result) {
     int rc = -1;
-    if (FindModule(index) && m_view.m_hWnd) {
-        ViewPaintHold hold(m_view);
-        ModuleEntry& e = m_modules[index];
-        int tab = -1;
-        if (e.panel) {
-            tab = m_view.GetPageIndex(e.panel.get());
-        } else if (e.factory) {
-            CWnd* panel = e.factory(&m_view, (UINT)(index + kModuleChildIdBase));
-            if (panel) {
-                e.panel.reset(panel);
-                auto* record = static_cast<TabPageRecord*>(std::calloc(1, sizeof(TabPageRecord)));
-                if (record) {
-                    lstrcpynW(record->title, e.title, (int)std::size(record->title));
-                    record->ownerFlag = 1;
-                    record->hideStrip = 0;
-                    record->page = panel;
-                    record->pageData = &e;
-                    tab = m_view.Strip().InsertItem(m_view.GetPageCount(), e.title, -1, (LPARAM)record);
-                    if (tab < 0) std::free(record);
-                }
-                if (tab >= 0) panel->SetParent(&m_view);
-            }
-        }
-        if (tab >= 0) {
-            m_view.SetActivePage(tab);
-            rc = 0;
-        }
-    }
+    if (FindModule(index) && m_view.m_hWnd) m_view.SwitchWhole([&] { rc = ShowModule(m_modules[index]); });
     if (rc != 0) WriteRunLog(L"打开模块 %d 失败", index);
     if (result) *result = rc;
     return rc;
+}
+
+int CMainFrame::ShowModule(ModuleEntry& e) {
+    int tab = -1;
+    if (e.panel) {
+        tab = m_view.GetPageIndex(e.panel.get());
+    } else if (e.factory) {
+        CWnd* panel = e.factory(&m_view, (UINT)(e.id + kModuleChildIdBase));
+        if (panel) {
+            e.panel.reset(panel);
+            auto* record = static_cast<TabPageRecord*>(std::calloc(1, sizeof(TabPageRecord)));
+            if (record) {
+                lstrcpynW(record->title, e.title, (int)std::size(record->title));
+                record->ownerFlag = 1;
+                record->hideStrip = 0;
+                record->page = panel;
+                record->pageData = &e;
+                tab = m_view.Strip().InsertItem(m_view.GetPageCount(), e.title, -1, (LPARAM)record);
+                if (tab < 0) std::free(record);
+            }
+            if (tab >= 0) panel->SetParent(&m_view);
+        }
+    }
+    if (tab < 0) return -1;
+    m_view.SetActivePage(tab);
+    return 0;
 }
 
 void CMainFrame::CloseModule(CWnd* page) {

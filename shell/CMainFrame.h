@@ -105,6 +105,8 @@ private:
     // question's message has returned).
     void AskExit();
     void RestoreLayout();
+    // Builds the entry's panel when it has none and makes its tab current: 0, or -1.
+    int ShowModule(ModuleEntry& e);
     // Looks for finished talk storages on a worker (the upload address is a network call).
     void StartPendingTalkScan();
     ModuleEntry* EntryOf(LPARAM data);

@@ -47,6 +47,33 @@ void CMainView::OnPaint() {
     dc.BitBlt(at.x, at.y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
 }
 
+void CMainView::SwitchWhole(const std::function<void()>& change) {
+    if (m_switching++ > 0 || !m_hWnd) {
+        change();
+        --m_switching;
+        return;
+    }
+    // Building and showing a module pumps messages (its first requests), and painting its many
+    // windows takes longer than the screen waits: without the cover the windows of the new
+    // module reached the screen one by one over the module before.
+    const bool covered = m_cover.Cover(m_hWnd);
+    SetRedraw(FALSE);
+    change();
+    SetRedraw(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (covered) m_cover.Uncover();
+    --m_switching;
+}
+
+BOOL CMainView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->hwndFrom == Strip().m_hWnd && static_cast<int>(hdr->code) == TCN_SELCHANGE) {
+        SwitchWhole([&] { SetActivePage(Strip().GetCurSel()); });
+        return TRUE;
+    }
+    return plixTabPanel::OnNotify(wParam, lParam, result);
+}
+
 void CMainView::DestroyPages() {
     for (int i = 0; i < GetPageCount(); ++i) {
         auto* rec = reinterpret_cast<TabPageRecord*>(Strip().GetItemData(i));

@@ -428,3 +428,152 @@ TEST_CASE("the smallest main window with a long user name: nothing overlaps, the
     CHECK(g_app.m_pMainWnd == nullptr);
     ResetHost();
 }
+
+namespace {
+
+constexpr COLORREF kOldModule = RGB(255, 0, 255);
+constexpr COLORREF kNewModule = RGB(0, 200, 0);
+
+// How many pixels of the screen (the X screen, not a window's own surface) inside g_sampled
+// have the old module's colour, and how many the new one's.
+struct ScreenSample {
+    int oldPixels = 0;
+    int newPixels = 0;
+};
+
+RECT g_sampled = {};
+std::vector<ScreenSample> g_samples;
+
+ScreenSample SampleScreen() {
+    const int w = g_sampled.right - g_sampled.left, h = g_sampled.bottom - g_sampled.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(bi.bmiHeader), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, g_sampled.left, g_sampled.top, SRCCOPY);
+    ::GdiFlush();
+    ScreenSample s;
+    auto rgb = [](COLORREF c) { return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c); };
+    const auto* px = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < w * h; ++i) {
+        s.oldPixels += (px[i] & 0xFFFFFF) == rgb(kOldModule);
+        s.newPixels += (px[i] & 0xFFFFFF) == rgb(kNewModule);
+    }
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return s;
+}
+
+LPCWSTR SolidClass(COLORREF colour) { return AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(colour)); }
+
+// The module shown before: one window in one colour.
+class OldModulePanel : public CWnd {
+public:
+    BOOL Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        static const LPCWSTR cls = SolidClass(kOldModule);
+        return CWnd::Create(cls, L"old", style, rect, parent, id);
+    }
+};
+
+// One of the new module's windows. Painting a real module's windows takes longer than Wine
+// waits before it copies them to the screen; here each one is copied at once, and the screen
+// is sampled right after.
+class NewModulePiece : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+        LRESULT done = CWnd::WindowProc(message, wParam, lParam);
+        PresentPainted();
+        g_samples.push_back(SampleScreen());
+        return done;
+    }
+};
+
+// The new module: four windows laid out over its whole area whenever its size changes.
+class NewModulePanel : public CWnd {
+public:
+    BOOL Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        static const LPCWSTR cls = SolidClass(RGB(0, 0, 0)), pieceCls = SolidClass(kNewModule);
+        if (!CWnd::Create(cls, L"new", style, rect, parent, id)) return FALSE;
+        for (int i = 0; i < 4; ++i)
+            if (!m_pieces[i].Create(pieceCls, L"", WS_CHILD | WS_VISIBLE, CRect(), this, 100 + i))
+                return FALSE;
+        return TRUE;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SIZE) {
+            const int w = LOWORD(lParam), h = HIWORD(lParam);
+            for (int i = 0; i < 4; ++i) {
+                const int x = i % 2 * w / 2, y = i / 2 * h / 2;
+                m_pieces[i].MoveWindow(x, y, i % 2 ? w - x : w / 2, i / 2 ? h - y : h / 2);
+            }
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    NewModulePiece m_pieces[4];
+};
+
+}  // namespace
+
+// Media management's windows reached the screen one by one over video browsing's: Wine copies
+// painted windows to the screen while a long paint goes on, and the screen showed both
+// modules mixed.
+TEST_CASE("opening a module: the screen shows the module before whole, then the new one whole") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    SetModulePanelFactory(1, CreateModulePanel<OldModulePanel>);
+    SetModulePanelFactory(6, CreateModulePanel<NewModulePanel>);
+    REQUIRE(ResetSessionContext(false));   // no saved layout: video browsing opens alone
+    auto* frame = new CMainFrame;          // deletes itself with its window
+    REQUIRE(frame->LoadFrame(IDR_MAIN_FRAME));
+    g_app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+
+    // The page's place on the screen, all of it the old module once the screen shows it.
+    CRect page, view;
+    frame->Entry(1)->panel->GetWindowRect(&page);
+    frame->View().GetWindowRect(&view);
+    page.IntersectRect(&page, &view);
+    g_sampled = page;
+    const int area = page.Width() * page.Height();
+    REQUIRE(area > 0);
+    REQUIRE(widgettest::PumpUntil([&] { return SampleScreen().oldPixels == area; }, 10000));
+
+    g_samples.clear();
+    int result = -1;
+    CHECK(frame->OpenModule(6, &result) == 0);
+    CHECK(result == 0);
+    const size_t whilePainting = g_samples.size();
+    CHECK(whilePainting >= 4);
+    REQUIRE(widgettest::PumpUntil([&] {
+        g_samples.push_back(SampleScreen());
+        return g_samples.back().newPixels == area;
+    }, 10000));
+    for (size_t i = 0; i < g_samples.size(); ++i) {
+        CAPTURE(i);
+        const ScreenSample& s = g_samples[i];
+        CAPTURE(s.oldPixels);
+        CAPTURE(s.newPixels);
+        const bool before = s.oldPixels == area && s.newPixels == 0;
+        const bool after = s.newPixels == area && s.oldPixels == 0;
+        CHECK((before || after));
+    }
+    widgettest::Screenshot("module_opened_whole");
+
+    HWND hwnd = frame->m_hWnd;
+    CString caption;
+    AnswerExitQuestion(frame, IDOK, &caption);
+    REQUIRE(widgettest::PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ResetHost();
+}
