@@ -7,12 +7,15 @@
 #           decoding and scaling to the pane's pixel size in 32-bit colour; counted the same way.
 # Cases as an operator watches: 1 x 1920x1080 in a full pane, 4 x 1280x720 in 4 panes,
 # 16 x 640x360 in 16 panes, over a 1600x900 grid area.
-#   bash bench/video.sh [SECONDS] [ROUNDS]          (run by hand, never by CI)
+#   bash bench/video.sh [SECONDS] [ROUNDS] [STREAMS...]   (run by hand, never by CI)
+# STREAMS picks cases by their stream count (1, 4, 16); all three without.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMARIS_BUILD_DIR:-$root/build}
 seconds=${1:-10}
 rounds=${2:-2}
+shift $(($# < 2 ? $# : 2))
+picked=" ${*:-1 4 16} "
 area_w=1600
 area_h=900
 bash "$root/tools/build.sh" --target bench_video >/dev/null
@@ -137,6 +140,7 @@ cpu_of() { sed -n 's/.*cpu= *\([0-9.]*\)%.*/\1/p'; }
 
 for streams in "1 1920x1080" "4 1280x720" "16 640x360"; do
   read -r n size <<<"$streams"
+  [[ $picked == *" $n "* ]] || continue
   portfile=$work/ports
   : >"$portfile"
   /usr/bin/python3 "$root/tools/cameras/rtsp_cameras.py" --cameras "$(seq -s, -f 'cam%g' 1 "$n")" \

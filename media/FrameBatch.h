@@ -17,8 +17,10 @@ class FrameBatch {
 public:
     static FrameBatch& Instance();
     // The bridges' flush: at most one batch per window thread in this time, so at most this
-    // much later than the picture came (a 25 fps stream shows a picture every 40 ms).
-    static constexpr DWORD kFlushGapMs = 10;
+    // much later than the picture came. Half a frame of a 25 fps stream: a stream's pictures
+    // never share a batch, and 4 streams wake the window thread about 50 times a second
+    // instead of 80-100 (each wake: three wineserver requests and a flush of the surface to X).
+    static constexpr DWORD kFlushGapMs = 20;
     static void FlushAll() { Instance().Flush(); }
 
     // On the surface's window thread: from now on its pictures are painted by that thread.
