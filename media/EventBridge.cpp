@@ -44,11 +44,13 @@ void EventBridge::Stop(DWORD timeoutMs) {
     platform::JoinThread(m_thread, timeoutMs);
 }
 
-void EventBridge::Push(const BridgeEvent& event) {
+void EventBridge::Push(const BridgeEvent& event, bool wake) {
     platform::MutexLock hold(m_lock);
     m_queue.push_back(event);
     ++m_pushed;
-    pthread_cond_signal(&m_wake);
+    // A flush is due: the thread wakes for it anyway and handles the queue before flushing.
+    if (wake || !m_flushDue)
+        pthread_cond_signal(&m_wake);
 }
 
 bool EventBridge::Drain(DWORD timeoutMs) {

@@ -33,7 +33,10 @@ public:
     bool Start(Handler handler, std::function<void()> flush = nullptr, DWORD flushGapMs = 0);
     // Ends the thread after the events already queued; waits at most timeoutMs.
     void Stop(DWORD timeoutMs = 3000);
-    void Push(const BridgeEvent& event);
+    // With wake false the event may wait for the flush already due (at most flushGapMs) instead
+    // of waking the thread now: for events whose work only the flush sends out (pictures), so
+    // that many of them cost the thread one wake-up, not one each.
+    void Push(const BridgeEvent& event, bool wake = true);
     // Waits until every event pushed before the call has been handled, at most timeoutMs;
     // true when they have. On the bridge's own thread, or once the bridge is ending, it
     // returns at once.

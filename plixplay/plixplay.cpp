@@ -85,8 +85,9 @@ void Log(libplix_engine_t* engine, const char* format, const char* text) {
 }
 
 void OnSessionEvent(void* cookie, uint32_t generation, SessionEvent event, int64_t value) {
-    // A LibVLC or FFmpeg thread: memory only.
-    static_cast<libplix_engine_t*>(cookie)->bridge.Push({cookie, generation, int(event), value});
+    // A LibVLC or FFmpeg thread: memory only. Pictures wait for the batch already due.
+    static_cast<libplix_engine_t*>(cookie)->bridge.Push({cookie, generation, int(event), value},
+                                                        event != SessionEvent::Frame);
 }
 
 int LibraryEvent(Handle& h, SessionEvent event) {

@@ -134,8 +134,9 @@ CAVPlayerVLC::~CAVPlayerVLC() {
 }
 
 void CAVPlayerVLC::OnSessionEvent(void* cookie, uint32_t generation, SessionEvent event, int64_t value) {
-    // A LibVLC or FFmpeg thread: memory only.
-    Vlc().bridge.Push({cookie, generation, int(event), value});
+    // A LibVLC or FFmpeg thread: memory only. A picture only joins the next batch of paints:
+    // it need not wake the bridge when that batch is already due.
+    Vlc().bridge.Push({cookie, generation, int(event), value}, event != SessionEvent::Frame);
 }
 
 void CAVPlayerVLC::OnBridgeEvent(const media::BridgeEvent& event) {

@@ -73,6 +73,38 @@ TEST_CASE("the flush runs after a burst of events once, and again after later ev
     CHECK(handledAtFlush == 101);
 }
 
+// Pictures wake the bridge once per flush, not once each: pushed without a wake they wait for
+// the flush already due, or wake the bridge when none is; either way none is left behind.
+TEST_CASE("events pushed without a wake are handled before the next flush, due or not") {
+    platform::OwnedHandle flushed(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    REQUIRE(flushed);
+    HANDLE flushedHandle = flushed.Get();
+    std::atomic<int> handled{0}, handledAtFlush{-1};
+    media::EventBridge bridge;
+    REQUIRE(bridge.Start([&](const media::BridgeEvent&) { ++handled; },
+                         [&] {
+                             handledAtFlush = handled.load();
+                             SetEvent(flushedHandle);
+                         },
+                         100));
+    auto flushedWith = [&](int count) {
+        while (WaitForSingleObject(flushedHandle, 30000) == WAIT_OBJECT_0)
+            if (handledAtFlush == count)
+                return true;
+        return false;
+    };
+    // Nothing due: the first one wakes the bridge by itself.
+    bridge.Push({nullptr, 0, 1, 0}, false);
+    REQUIRE(flushedWith(1));
+    // A flush due within the gap: the silent ones join it.
+    bridge.Push({nullptr, 0, 2, 0});
+    for (int kind = 3; kind <= 20; ++kind)
+        bridge.Push({nullptr, 0, kind, 0}, false);
+    CHECK(flushedWith(20));
+    CHECK(bridge.Drain(30000));
+    CHECK(handled == 20);
+}
+
 // A release waits here for the events its handle made before it goes (its stop's among them).
 TEST_CASE("a drain returns once the events pushed before it are handled, and never blocks the bridge itself") {
     platform::OwnedHandle hold(CreateEventW(nullptr, TRUE, FALSE, nullptr));
