@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,46 +100,49 @@ TEST_CASE("the batch download lists a span's recordings and adds the ticked ones
     CHECK(batch.Query(0) == 2);                   // the last 30 minutes
     CHECK(batch.Query(1) == 3);                   // the last hour
     CHECK(batch.RowText(0) == L"东街口大门 片段-1");
-    int asked = 0;
+    // The folder questions seen, each counted once: the driver keeps watching after its answer
+    // (a second question is the fault) and may tick again before the answer is taken.
+    std::set<HWND> asked;
+    auto folderQuestion = [&](HWND dlg) {
+        return dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH) && asked.insert(dlg).second;
+    };
     // A cancelled folder question ends the whole batch at once: asked once, nothing added.
     for (int row = 0; row < 3; ++row) batch.CheckRow(row, true);
     {
         ModalDriver cancel([&](HWND dlg) {
-            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
-            ++asked;
-            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            if (folderQuestion(dlg)) ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
             return true;
         });
         CHECK(batch.AddChecked() == -1);
     }
-    CHECK(asked == 1);
-    asked = 0;
+    CHECK(asked.size() == 1);
+    asked.clear();
     batch.CheckRow(1, false);
 
     CString downloads = dir.File(L"down\\");
     {
         ModalDriver folder([&](HWND dlg) {
-            if (!dlg || !::GetDlgItem(dlg, IDC_SAVE_PATH)) return true;
-            ++asked;
-            ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), downloads);
-            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            if (folderQuestion(dlg)) {
+                ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), downloads);
+                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            }
             return true;
         });
         CHECK(batch.AddChecked() == 2);
     }
-    CHECK(asked == 1);
+    CHECK(asked.size() == 1);
     CHECK(batch.Existing().empty());
     // Both files arrive whole in the one folder.
     CHECK(PumpUntil([&] { return playbacktest::CountFiles(downloads, L".mp4") == 2; }, playbacktest::kPlayMs));
     // Ticked again: both are known, named afterwards, and no folder is asked.
     {
         ModalDriver folder([&](HWND dlg) {
-            if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH)) ++asked;
+            folderQuestion(dlg);
             return true;
         });
         CHECK(batch.AddChecked() == 0);
     }
-    CHECK(asked == 1);
+    CHECK(asked.size() == 1);
     CHECK(batch.Existing().size() == 2);
     batch.DestroyWindow();
 }
