@@ -102,21 +102,23 @@ BOOL plixButton::SizeToContent() {
 
 void plixButton::SetTooltipText(LPCWSTR text) {
     if (!text) return;
-    if (!m_tooltip.m_hWnd) {
-        if (!m_tooltip.Create(this)) return;
-        m_tooltip.Activate(FALSE);
-        m_tooltip.SetMaxTipWidth(400);
-    }
-    if (m_tooltip.GetToolCount() == 0) {
-        CRect client;
-        GetClientRect(&client);
-        m_tooltip.AddTool(this, text, &client, 1);
-    }
-    m_tooltip.UpdateTipText(text, this, 1);
+    m_tipText = text;
+    if (m_tooltip.m_hWnd) m_tooltip.UpdateTipText(text, this, 1);
+}
+
+// The tip window is made when the pointer first comes over the button: made with the text, a
+// window of its own per button cost every module's opening a fifth of a second.
+void plixButton::MakeTooltip() {
+    if (!m_tooltip.Create(this)) return;
+    m_tooltip.SetMaxTipWidth(400);
+    CRect client;
+    GetClientRect(&client);
+    m_tooltip.AddTool(this, m_tipText, &client, 1);
     m_tooltip.Activate(TRUE);
 }
 
 BOOL plixButton::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_MOUSEMOVE && !m_tooltip.m_hWnd && !m_tipText.IsEmpty()) MakeTooltip();
     if (m_tooltip.m_hWnd) m_tooltip.RelayEvent(pMsg);
     return CButton::PreTranslateMessage(pMsg);
 }

@@ -26,6 +26,7 @@ public:
     int SetImage(CGdiPlusBitmapResource* active, CGdiPlusBitmapResource* normal);
     void FreeResources() { m_images.Clear(); }
     BOOL SizeToContent();
+    // The tip shown while the pointer rests on the button.
     void SetTooltipText(LPCWSTR text);
     // The cursor shown over the button; destroyed with the button only when `owned`.
     void SetBtnCursor(HCURSOR cursor, bool owned = false);
@@ -49,6 +50,7 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    void MakeTooltip();
     virtual void DrawBorder(CDC* dc, const CRect& r);
     virtual void DrawBackground(CDC* dc, const CRect& r);
     virtual int DrawGdiImage(CDC* dc, const CRect& r);
@@ -93,7 +95,8 @@ protected:
     CFont m_font;
     HCURSOR m_cursor = nullptr;
     bool m_ownsCursor = false;
-    CToolTipCtrl m_tooltip;
+    CToolTipCtrl m_tooltip;         // made on the pointer's first move over the button
+    CString m_tipText;
     CDC m_parentBg;                 // the parent's pixels under the button
     CBitmap m_parentBgBitmap;
     platform::SelectGuard m_parentBgSelect;   // the bitmap in m_parentBg until both go

@@ -2,6 +2,8 @@
 // focus hand-over and cursor ownership.
 #include "widgets/plixCheckButton.h"
 
+#include <vector>
+
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/SkinTheme.h"
@@ -31,6 +33,31 @@ protected:
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
+struct TipSearch {
+    HWND owner;
+    std::vector<CString> texts;
+};
+
+BOOL CALLBACK CollectTip(HWND wnd, LPARAM data) {
+    auto* search = reinterpret_cast<TipSearch*>(data);
+    WCHAR cls[64] = {};
+    ::GetClassNameW(wnd, cls, 64);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || ::GetWindow(wnd, GW_OWNER) != search->owner) return TRUE;
+    WCHAR text[80] = {};
+    TTTOOLINFOW ti = {sizeof(ti)};
+    ti.lpszText = text;
+    ::SendMessageW(wnd, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&ti));
+    search->texts.push_back(text);
+    return TRUE;
+}
+
+// The texts of the tip windows that `owner` owns, one per window (its first tool's).
+std::vector<CString> TipTexts(HWND owner) {
+    TipSearch search{owner, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectTip, reinterpret_cast<LPARAM>(&search));
+    return search.texts;
+}
+
 }  // namespace
 
 TEST_CASE("plixButton paints its normal, hover and pressed backgrounds; a press dragged off is no click") {
@@ -56,6 +83,22 @@ TEST_CASE("plixButton paints its normal, hover and pressed backgrounds; a press 
     CHECK(host.clicks == 1);
     CHECK(b.SetColor(12, 0) == 3);
     CHECK(b.SetColor(11, RGB(1, 2, 3)) == 0);
+}
+
+// Every button of a bar made its tip window at once: a module's opening paid for a top-level
+// window per button. The window comes with the pointer's first move now, with the text.
+TEST_CASE("a button's tip window comes with the pointer's first move and keeps its text") {
+    CButtonHost host;
+    plixButton b;
+    REQUIRE(b.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 40), &host, 102));
+    b.SetTooltipText(L"4 分格");
+    CHECK(TipTexts(host.m_hWnd).empty());
+    MSG move = {b.m_hWnd, WM_MOUSEMOVE, 0, At(5, 5)};
+    b.PreTranslateMessage(&move);
+    CHECK(TipTexts(host.m_hWnd) == std::vector<CString>{L"4 分格"});
+    b.PreTranslateMessage(&move);
+    b.SetTooltipText(L"9 分格");
+    CHECK(TipTexts(host.m_hWnd) == std::vector<CString>{L"9 分格"});
 }
 
 TEST_CASE("a check button toggles on click, answers BM_GETCHECK and tells its parent once per click") {
