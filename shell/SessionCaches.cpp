@@ -314,8 +314,12 @@ int SessionCaches::QueryRecordsInSpan(const std::string& deviceId, std::string s
     return result == 1 && target->IsSuccess() ? 1 : (result == 1 ? -1 : result);
 }
 
-int SessionCaches::CountRecordsLastDay(const std::string& deviceNum) {
+int SessionCaches::CountRecordsLastDay(const std::string& deviceNum, bool keepForNext) {
     constexpr time_t kDaySec = 86400;
+    constexpr ULONGLONG kKeepMs = 60000;
+    KeptCount kept = std::exchange(m_keptCount, KeptCount());
+    if (!deviceNum.empty() && kept.device == deviceNum && ::GetTickCount64() - kept.tick < kKeepMs)
+        return kept.count;
     time_t now = time(nullptr);
     SyncReceiver records;
     int count = 0;
@@ -324,6 +328,8 @@ int SessionCaches::CountRecordsLastDay(const std::string& deviceNum) {
         count = std::max(page ? page->total : 0, static_cast<int>(records.ItemsOf<VideoFileInfo>().size()));
     }
     records.ReleaseAll();
+    if (keepForNext && count > 0)
+        m_keptCount = KeptCount{deviceNum, count, ::GetTickCount64()};
     return count;
 }
 

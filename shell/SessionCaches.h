@@ -69,8 +69,10 @@ public:
                            Receiver* receiver, int pageSize = 1000, bool firstPageOnly = false);
     // The number of a device's recordings over the last day (now - 86400 s to now), by the same
     // query and its time-out, waited for (its first page: the platform's count, or the rows of
-    // that page when it gives none); 0 when there is none or the query failed.
-    int CountRecordsLastDay(const std::string& deviceNum);
+    // that page when it gives none); 0 when there is none or the query failed. keepForNext: a
+    // count above 0 answers the next count of that device once, within a minute, without asking
+    // the platform again (a hand-over counts, and the search it hands over to counts again).
+    int CountRecordsLastDay(const std::string& deviceNum, bool keepForNext = false);
 
     // 0 while a load runs (receiver then listens), 1 copied, -1 the last load failed.
     int GetDeviceTree(Receiver* receiver, bool subscribe);
@@ -153,6 +155,11 @@ private:
     std::unique_ptr<SyncReceiver> m_groupListener = std::make_unique<SyncReceiver>();
     std::vector<Receiver*> m_pendingReceivers;
     RecordListCache m_recordCache;
+    struct KeptCount {
+        std::string device;
+        int count = 0;
+        ULONGLONG tick = 0;
+    } m_keptCount;                     // UI thread
     NameChangeTicks m_nameTicks;       // under the device tree's data lock
     AlarmQuery m_lastAlarmQuery;       // UI thread
 };

@@ -72,6 +72,7 @@ int PlaybackPanel::OnCreate(LPCREATESTRUCT cs) {
     m_dispatcher.SetPanelWindow(m_hWnd);
     if (!m_dispatcher.Start()) {
         WriteRunLog("playback panel: the dispatcher did not start\n");
+        ::MessageBoxW(m_hWnd, L"ViewMsgConsumer", L"FAIL", MB_OK);
         return -1;
     }
     m_events.SetTarget(m_hWnd, MSG_PLAYBACK_EVENTS);

@@ -100,11 +100,12 @@ int CSPYLPanel::HandOverToPlayback(const DeviceInfo* device) {
         return -1;
     // The cache holds only searches whose span is over; a device searched up to now, or not at
     // all, is asked for its last day (the query pumps messages: a second hand-over waits out).
+    // Playback's search of the device takes that count instead of asking for it again.
     std::vector<VideoFileInfo> records;
     bool cached = caches->FindCachedRecords(device->value, records) && !records.empty();
     DeviceInfo copy = *device;   // the device may be a window's, and the wait pumps messages
     m_handingOver = true;
-    bool recent = cached || caches->CountRecordsLastDay(copy.value) > 0;
+    bool recent = cached || caches->CountRecordsLastDay(copy.value, true) > 0;
     m_handingOver = false;
     if (!recent) {
         ShowMessageDlg(L"提示", L"没有最近一天的录像数据", false);

@@ -472,7 +472,12 @@ void CSPYLPanel::OnStreamStop(PlayerBinding& b, const CString& name, bool talk) 
     SetNames(b.pane, name, stopText, 3);
     Reflect(b, 5);
     b.pane->SetAVPlayer(nullptr, L"");
+    const bool hadRecord = b.device != nullptr;
+    if (hadRecord)
+        WriteRunLog("(vmsg->result) == E_AV_State_Stop #2 Device = %d\n", b.device->deviceId);
     b.EndPlay();
+    if (hadRecord)
+        WriteRunLog("(vmsg->result) == E_AV_State_Stop #3\n");
     spyl::OnStreamStopped(b.watch, false);
     b.watch.stopped = true;
 }

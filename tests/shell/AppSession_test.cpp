@@ -846,6 +846,39 @@ TEST_CASE("the last day's recordings are counted by the recording query, with it
     }
 }
 
+// A hand-over counted a camera's last day and the playback search it started counted it again:
+// the operator waited for the same query twice.
+TEST_CASE("a count kept for the next one answers it once, for that device only") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    std::string state = R"({"recordingsDir": "/nonexistent-recordings"})";
+    server.Exchange("/__standin/state", &state);
+    const char* withRecords = "34020000001320000001";
+    const char* without = "34020000001320000004";
+    struct Step {
+        const char* device;
+        bool keep;
+        bool counted;
+        int asked;   // recording queries the stand-in saw for this count
+    };
+    const Step steps[] = {
+        {withRecords, true, true, 1}, {withRecords, false, true, 0},   // the kept count, once
+        {withRecords, false, true, 1},                                 // then asked again
+        {withRecords, true, true, 1}, {without, false, false, 1},      // another device asks,
+        {withRecords, false, true, 1},                                 // and drops the kept one
+        {without, true, false, 1}, {without, false, false, 1},         // nothing kept of none
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.device);
+        CAPTURE(step.keep);
+        REQUIRE(server.Reset());
+        CHECK((app.Caches().CountRecordsLastDay(step.device, step.keep) > 0) == step.counted);
+        CHECK(server.CountRequests("/api/dict/storageFindVideorecord") == step.asked);
+    }
+}
+
 TEST_CASE("a recording query in a span reads every page of it") {
     // Only the first page was read: a span with more recordings than a page lost the rest.
     testsupport::StandIn server;

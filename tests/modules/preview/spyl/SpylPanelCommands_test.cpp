@@ -267,6 +267,10 @@ TEST_CASE("the hand-over to recording playback finds a device's recent recording
     CHECK(handedOver.device == kCam1);
     CHECK(handedOver.action == kNodeToPlayback);
     handedOver.told = false;
+    // Playback's search of the camera counts its last day again: the hand-over's count answers.
+    int counted = apitest::Server().CountRequests("/api/dict/storageFindVideorecord");
+    CHECK(session.caches->CountRecordsLastDay(kCam1) > 0);
+    CHECK(apitest::Server().CountRequests("/api/dict/storageFindVideorecord") == counted);
     recordings("");
 
     // A span search of the camera in recording playback left its list in the cache, under the

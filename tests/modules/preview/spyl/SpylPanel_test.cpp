@@ -174,6 +174,7 @@ TEST_CASE("the pane menu: only over a playing window; its lock entry follows the
     CHECK(has(ids, IDM_VIDEO_Close));
     CHECK(has(ids, IDM_VIDEO_LockWindows));
     CHECK_FALSE(has(ids, IDM_VIDEO_UnlockWindows));
+    CHECK(has(ids, IDM_VIDEO_Playback));   // the hand-over to recording playback
 
     // The menu's lock locks every window; the entry then offers the unlock.
     f.panel->SendMessage(WM_COMMAND, IDM_VIDEO_LockWindows, 0);
