@@ -59,11 +59,11 @@ CString Clock(const SYSTEMTIME& st, const SYSTEMTIME& today) {
 
 }  // namespace
 
-PickedSpan SpanAround(int64_t picked, int spanSec, int64_t now) {
+PickedSpan SpanAround(int64_t picked, int spanSec, int64_t now, int64_t openedAt) {
     PickedSpan span;
     span.start = picked - spanSec / 2;
     span.end = span.start + spanSec;
-    bool toNow = span.end >= now;
+    bool toNow = span.end >= (openedAt >= 0 && openedAt < now ? openedAt : now);
     if (toNow) span.end = now;
     SYSTEMTIME today = LocalOf(now);
     span.label = Clock(LocalOf(span.start), today) + L"到" + (toNow ? CString(L"现在") : Clock(LocalOf(span.end), today));

@@ -57,4 +57,7 @@ struct PickedSpan {
     int64_t end = 0;
     CString label;      // "%02d:%02d:%02d到现在" or "...到%02d:%02d:%02d", "昨天 " for another day
 };
-PickedSpan SpanAround(int64_t picked, int spanSec, int64_t now);
+// An end at or after `openedAt` (when the operator was shown the choice; `now` by default) runs
+// to now: the default span, picked as "a quarter of an hour ago", must read "到现在" even when the
+// clock turned a second between building the choice and reading it.
+PickedSpan SpanAround(int64_t picked, int spanSec, int64_t now, int64_t openedAt = -1);

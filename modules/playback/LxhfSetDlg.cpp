@@ -37,6 +37,7 @@ INT_PTR CLXHFSetDlg::Ask(bool force, std::string& start, std::string& end) {
         end = DateTimeText(now);
         return IDOK;
     }
+    m_openedAt = now;
     m_picked = now - kPickBeforeNowSec;
     m_spanSec = RecentSpanSeconds(0);
     if (DoModal() != IDOK) return IDCANCEL;
@@ -63,7 +64,7 @@ void CLXHFSetDlg::Recompute() {
         LRESULT sel = ::SendMessageW(combo->m_hWnd, CB_GETCURSEL, 0, 0);
         if (sel != CB_ERR) m_spanSec = static_cast<int>(::SendMessageW(combo->m_hWnd, CB_GETITEMDATA, sel, 0));
     }
-    m_span = SpanAround(m_picked, m_spanSec, time(nullptr));
+    m_span = SpanAround(m_picked, m_spanSec, time(nullptr), m_openedAt);
     ShowRange(m_span.label);
 }
 

@@ -35,6 +35,7 @@ private:
     void Recompute();
 
     int64_t m_picked = 0;
+    int64_t m_openedAt = -1;
     int m_spanSec = 0;
     PickedSpan m_span;
 };

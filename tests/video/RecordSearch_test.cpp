@@ -44,6 +44,12 @@ TEST_CASE("a picked span ends no later than now and says so") {
     CHECK(earlier.end == now - 6300);
     CHECK(earlier.label.Find(L"现在") < 0);
     CHECK(earlier.label.Find(L"到") > 0);
+    // The choice was shown a second before it is read: the default span still runs to now.
+    PickedSpan late = SpanAround(now - 901, 1800, now, now - 1);
+    CHECK(late.end == now);
+    CHECK(late.label.Right(3) == L"到现在");
+    PickedSpan lateEarlier = SpanAround(now - 7200, 1800, now, now - 1);
+    CHECK(lateEarlier.end == now - 6300);
 }
 
 namespace {
