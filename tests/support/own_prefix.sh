@@ -14,10 +14,23 @@ case $action in
         # Wine's own DLLs (nine tenths of a prefix) are only read: they are hard links to the
         # suite's copies, so a dozen prefixes cost little disk. The rest, registry files
         # included, is copied. Made aside first: a copy cut short (a full disk) must not pass
-        # for a ready prefix.
-        mkdir -p "$prefix.part"
-        tar -C "$shared" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs -cf - . |
-          tar -C "$prefix.part" -xf -
+        # for a ready prefix. The suite's prefix is in use meanwhile: its Temp folders change
+        # under tar (they are made empty here), and a file caught while rewritten makes tar
+        # fail; the copy is made again.
+        copied=
+        for try in 1 2 3; do
+          rm -rf "$prefix.part"
+          mkdir -p "$prefix.part"
+          if tar -C "$shared" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs \
+                 --exclude='./drive_c/users/*/Temp' -cf - . | tar -C "$prefix.part" -xf -; then
+            copied=1
+            break
+          fi
+        done
+        [ -n "$copied" ] || { echo "own_prefix: the suite's prefix could not be copied" >&2; exit 1; }
+        for temp in "$shared"/drive_c/users/*/Temp; do
+          if [ -d "$temp" ]; then mkdir -p "$prefix.part/${temp#"$shared"/}"; fi
+        done
         for dlls in system32 winsxs; do
           cp -al "$shared/drive_c/windows/$dlls" "$prefix.part/drive_c/windows/$dlls"
         done
