@@ -811,14 +811,23 @@ TEST_CASE("a recording query without times asks for the default span up to now a
     }
 }
 
-TEST_CASE("the last day's recordings are counted by the recording query, with its time-out for a day") {
-    testsupport::StandIn server;
+namespace {
+
+// Logged in to a stand-in with recent recordings (times counted back from now; they exist once
+// the stand-in has a recordings folder).
+void LogInWithRecentRecordings(testsupport::StandIn& server) {
     REQUIRE(server.Running());
     REQUIRE(LogIn(server) != 0);
-    CLumarisApp app;
-    // Recent recordings (times counted back from now) exist once the stand-in has a folder.
     std::string state = R"({"recordingsDir": "/nonexistent-recordings"})";
     server.Exchange("/__standin/state", &state);
+}
+
+}  // namespace
+
+TEST_CASE("the last day's recordings are counted by the recording query, with its time-out for a day") {
+    testsupport::StandIn server;
+    LogInWithRecentRecordings(server);
+    CLumarisApp app;
     struct Row {
         const char* device;
         int delaySec;
@@ -850,11 +859,8 @@ TEST_CASE("the last day's recordings are counted by the recording query, with it
 // the operator waited for the same query twice.
 TEST_CASE("a count kept for the next one answers it once, for that device only") {
     testsupport::StandIn server;
-    REQUIRE(server.Running());
-    REQUIRE(LogIn(server) != 0);
+    LogInWithRecentRecordings(server);
     CLumarisApp app;
-    std::string state = R"({"recordingsDir": "/nonexistent-recordings"})";
-    server.Exchange("/__standin/state", &state);
     const char* withRecords = "34020000001320000001";
     const char* without = "34020000001320000004";
     struct Step {
