@@ -95,9 +95,9 @@ if [ -n "$headless" ]; then
     for _ in $(seq 120); do $driver child "$frame" "$IDC_CMDBAR_GRID4" >/dev/null 2>&1 && break; sleep 0.25; done
     $driver click "$frame" "$IDC_CMDBAR_GRID4" || echo "no four-window button" >&2
     spyl_play "$frame" "东街口大门"
-    spyl_wait_pane 100 "视频播放中..." || echo "the first camera did not play" >&2
+    spyl_wait_playing 100 || echo "the first camera did not play" >&2
     spyl_play "$frame" "南后街口"
-    spyl_wait_pane 101 "视频播放中..." || echo "the second camera did not play" >&2
+    spyl_wait_playing 101 || echo "the second camera did not play" >&2
   fi
   sleep 2   # let the main window finish painting before the picture
   import -window root "$folder/screenshot.png" && echo "screenshot: $folder/screenshot.png"

@@ -32,6 +32,10 @@ enum E_AV_State {
     E_AV_State_PlayErr = 14,
 };
 
+// A player reading on reports each new second as Position, which replaces Playing at once: both
+// mean the stream plays.
+inline bool IsPlayState(int state) { return state == E_AV_State_Playing || state == E_AV_State_Position; }
+
 class CAVPlayer;
 // (player, is-video-stream flag, extra pointer)
 using AVPlayerCallback = void (*)(CAVPlayer* player, bool isVideo, void* extra);

@@ -10,9 +10,8 @@ constexpr int kReflectConnecting = 1, kReflectPlaying = 3, kReflectClosed = 6, k
 // A live camera's stream does not end by itself: an end is a lost stream.
 bool IsLost(int state) { return state == E_AV_State_Lost || state == E_AV_State_End; }
 
-// A player reading on reports each new second as its state, which replaces Playing at once: a
-// panel that samples the state late sees only positions, and those mean it plays.
-int Sampled(int state) { return state == E_AV_State_Position ? E_AV_State_Playing : state; }
+// A panel that samples the state late sees only positions, and those mean it plays.
+int Sampled(int state) { return IsPlayState(state) ? E_AV_State_Playing : state; }
 
 }  // namespace
 

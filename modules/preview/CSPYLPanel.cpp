@@ -306,7 +306,7 @@ void CSPYLPanel::ResumeAll(bool show) {
         return;
     }
     for (const auto& b : m_bindings.All())
-        if (b->playing && b->player && b->player->GetState() == E_AV_State_Playing) {
+        if (b->playing && b->player && IsPlayState(b->player->GetState())) {
             b->player->Pause();
             RememberHiddenPause(*b);
         }

@@ -110,6 +110,17 @@ spyl_wait_pane() {
   done
   return 1
 }
+# spyl_wait_playing WINDOW_ID: waits (up to 30 s) until the pane plays: "视频播放中..." first,
+# then its rate, which replaces that text within a second.
+spyl_wait_playing() {
+  local text
+  for _ in $(seq 120); do
+    text=$($driver text "$spyl_grid" "$1" 2>/dev/null)
+    case "$text" in 视频播放中... | *"(kB/s)") return 0 ;; esac
+    sleep 0.25
+  done
+  return 1
+}
 # screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
 # the two differ (up to 120 s by the clock: a loaded 2-core machine may hold a frame a long
 # while). Fails if nothing moved.

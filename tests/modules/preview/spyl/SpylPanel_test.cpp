@@ -88,6 +88,8 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
     t.Select(1);
     CHECK(f.Play(b, &r1) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && PanePlaying(t, 1); }, kPlayMs));
+    // Window 1 has played a while: its player reports its seconds, no longer "playing".
+    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Position; }, kPlayMs));
     // The operator paused window 2 before the module was hidden.
     t.Binding(1)->player->Pause();
     REQUIRE(PumpUntil([&] { return t.Binding(1)->player->GetState() == E_AV_State_Pausing; }, kPlayMs));
@@ -95,7 +97,7 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
     REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Pausing; }, kPlayMs));
     f.panel->ShowPanel(true);
     // A toggle would have started window 2 again while hidden; it stays paused.
-    REQUIRE(PumpUntil([&] { return t.Binding(0)->player->GetState() == E_AV_State_Playing; }, kPlayMs));
+    REQUIRE(PumpUntil([&] { return IsPlayState(t.Binding(0)->player->GetState()); }, kPlayMs));
     Pump();
     CHECK(t.Binding(1)->player->GetState() == E_AV_State_Pausing);
     Screenshot("spyl_panel_two_windows");
@@ -128,7 +130,7 @@ TEST_CASE("a stream replayed again and again while hidden is remembered once and
     }
     CHECK(t.PausedWhileHidden().size() == 1);
     f.panel->ShowPanel(true);
-    CHECK(PumpUntil([&] { return b->player->GetState() == E_AV_State_Playing; }, kPlayMs));
+    CHECK(PumpUntil([&] { return IsPlayState(b->player->GetState()); }, kPlayMs));
     CHECK(t.PausedWhileHidden().empty());
 }
 
