@@ -18,7 +18,7 @@ pkgs=(
   # fonts with CJK glyphs
   fonts-wqy-microhei
   # tests
-  doctest-dev openssl sqlite3 ffmpeg sip-tester
+  doctest-dev openssl sqlite3 ffmpeg sip-tester gdb
   gir1.2-gst-rtsp-server-1.0 python3-gi gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
 )

@@ -5,6 +5,7 @@
 #include "tests/support/Doctest.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -23,7 +24,15 @@ struct CaseListener : doctest::IReporter {
     void report_query(const doctest::QueryData&) override {}
     void test_run_start() override {}
     void test_run_end(const doctest::TestRunStats&) override {}
-    void test_case_start(const doctest::TestCaseData& data) override { g_case = data.m_name; }
+    void test_case_start(const doctest::TestCaseData& data) override {
+        g_case = data.m_name;
+        // For the runner's report when the program hangs.
+        if (const char* path = getenv("LUMARIS_CASE_FILE"))
+            if (FILE* file = fopen(path, "w")) {
+                fputs(data.m_name, file);
+                fclose(file);
+            }
+    }
     void test_case_reenter(const doctest::TestCaseData&) override {}
     void test_case_end(const doctest::CurrentTestCaseStats&) override {}
     void test_case_exception(const doctest::TestCaseException&) override {}

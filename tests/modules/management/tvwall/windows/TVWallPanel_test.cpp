@@ -480,6 +480,8 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     // The look-up boxes find the next matching item, by Enter and by the round button.
     REQUIRE(Wait([&] { return FindText(decoderTree, L"用户设备(2/5)", decoderTree.GetRootItem()) != nullptr; }));
     tabs.SetActivePage(tabs.GetPageIndex(devices));
+    // The page's tree fills from the platform.
+    REQUIRE(Wait([&] { return FindText(deviceTree, L"南后街", deviceTree.GetRootItem()) != nullptr; }));
     devices->Find().Edit().SetFocus();
     devices->Find().Edit().SetWindowText(L"南后街");
     Notify(devices, devices->Find(), plixLookUpCtrl::kNotifyEnter);
