@@ -18,6 +18,7 @@ namespace {
 
 // The case under way, named in a crash report.
 const char* g_case = "(none)";
+bool g_inCase = false;
 
 struct CaseListener : doctest::IReporter {
     explicit CaseListener(const doctest::ContextOptions&) {}
@@ -26,6 +27,7 @@ struct CaseListener : doctest::IReporter {
     void test_run_end(const doctest::TestRunStats&) override {}
     void test_case_start(const doctest::TestCaseData& data) override {
         g_case = data.m_name;
+        g_inCase = true;
         // For the runner's report when the program hangs.
         if (const char* path = getenv("LUMARIS_CASE_FILE"))
             if (FILE* file = fopen(path, "w")) {
@@ -33,8 +35,8 @@ struct CaseListener : doctest::IReporter {
                 fclose(file);
             }
     }
-    void test_case_reenter(const doctest::TestCaseData&) override {}
-    void test_case_end(const doctest::CurrentTestCaseStats&) override {}
+    void test_case_reenter(const doctest::TestCaseData&) override { g_inCase = true; }
+    void test_case_end(const doctest::CurrentTestCaseStats&) override { g_inCase = false; }
     void test_case_exception(const doctest::TestCaseException&) override {}
     void subcase_start(const doctest::SubcaseSignature&) override {}
     void subcase_end() override {}
@@ -101,10 +103,23 @@ LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* info) {
     _exit(3);
 }
 
+// A library that gives up calls exit() in the middle of a case: Xlib's default handler of an X
+// error Wine does not expect prints the error and exits 1. The case is named and the program
+// ends here, before the static destructors run under threads that still play video.
+void EndOnExitInCase() {
+    if (!g_inCase)
+        return;
+    fprintf(stderr, "\nEXIT: the program was ended (exit) in test case \"%s\"\n", g_case);
+    fflush(stdout);
+    fflush(stderr);
+    _exit(4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     AddVectoredExceptionHandler(1, &EndOnCrash);
+    atexit(&EndOnExitInCase);
     doctest::Context context;
     context.applyCommandLine(argc, argv);
     int result = context.run();
