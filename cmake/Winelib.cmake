@@ -60,20 +60,6 @@ function(lumaris_program name)
   _lumaris_exe(${name} "${P_CONSOLE}")
 endfunction()
 
-# Seconds the slowest programs took in a full 8-core run. ctest starts the costliest first;
-# a fresh clone has no timings of its own, and a run ended waiting for a slow program that
-# happened to start last.
-set(LUMARIS_TEST_COSTS test_lxhf_windows=270 test_spyl_panel=260 test_spyl_e2e=220 test_video=200
-    test_shell_startup=200 test_widgets=195 test_shell_dialogs=180 test_spyl_right=135 test_playback_e2e=130
-    test_ywgl_e2e=130)
-function(_lumaris_cost name)
-  foreach(entry IN LISTS LUMARIS_TEST_COSTS)
-    if(entry MATCHES "^${name}=([0-9]+)$")
-      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-endfunction()
-
 function(lumaris_test name)
   cmake_parse_arguments(T "WINDOWS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -94,7 +80,6 @@ function(lumaris_test name)
   if(T_WINDOWS)
     set_tests_properties(${name} PROPERTIES LABELS windows)
   endif()
-  _lumaris_cost(${name})
 endfunction()
 
 # lumaris_wine_prefix(family): a Wine prefix of a test family's own, in the current build
@@ -136,5 +121,4 @@ function(lumaris_e2e name script family)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR})
   lumaris_in_prefix(${name} ${family} TIMEOUT ${LUMARIS_E2E_TIMEOUT} ${ARGN})
-  _lumaris_cost(${name})
 endfunction()
