@@ -102,25 +102,24 @@ spyl_play() {             # spyl_play FRAME NAME: Enter in the search box select
   $driver key "$spyl_search" 13
   $driver key "$spyl_tree" 13
 }
-# spyl_wait_pane WINDOW_ID TEXT: waits (up to 30 s) until the pane's status text reads TEXT.
+# spyl_wait_pane WINDOW_ID PATTERN...: waits (up to 30 s) until the pane's status text matches
+# one of the (glob) patterns.
 spyl_wait_pane() {
+  local id=$1 text pattern
+  shift
   for _ in $(seq 120); do
-    [ "$($driver text "$spyl_grid" "$1" 2>/dev/null)" = "$2" ] && return 0
+    text=$($driver text "$spyl_grid" "$id" 2>/dev/null)
+    for pattern in "$@"; do
+      # unquoted: a pattern, not a text
+      case "$text" in $pattern) return 0 ;; esac
+    done
     sleep 0.25
   done
   return 1
 }
-# spyl_wait_playing WINDOW_ID: waits (up to 30 s) until the pane plays: "视频播放中..." first,
-# then its rate, which replaces that text within a second.
-spyl_wait_playing() {
-  local text
-  for _ in $(seq 120); do
-    text=$($driver text "$spyl_grid" "$1" 2>/dev/null)
-    case "$text" in 视频播放中... | *"(kB/s)") return 0 ;; esac
-    sleep 0.25
-  done
-  return 1
-}
+# spyl_wait_playing WINDOW_ID: the pane plays: "视频播放中..." first, then its rate, which
+# replaces that text within a second.
+spyl_wait_playing() { spyl_wait_pane "$1" "视频播放中..." "*(kB/s)"; }
 # screen_moves FIRST LAST: shoots the display into FIRST, then into LAST once a second until
 # the two differ (up to 120 s by the clock: a loaded 2-core machine may hold a frame a long
 # while). Fails if nothing moved.
