@@ -15,6 +15,7 @@
 #include "common/TextConvert.h"
 #include "common/TimeHelpers.h"
 #include "modules/playback/LxhfSetDlg.h"
+#include "modules/playback/TimePicker.h"
 #include "platform/Crt.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
@@ -178,7 +179,10 @@ TEST_CASE("a phone user handed over is selected and played; its span search list
         CHECK(asked);
         stage.panel->Command(kCmdStopAll, 0, 0);
 
-        // The span search of the selected phone user: its recordings in the record list.
+        // The span search of the selected phone user: its recordings in the record list. They lie
+        // 20 and 40 minutes back, before today's 00:00:00 just after midnight: the span starts
+        // an hour back.
+        SetPickerTime(page->GetDlgItem(IDC_PLAYBACK_TREE_START)->m_hWnd, time(nullptr) - 3600);
         const char* query = "/api/dict/storageFindVideorecord";
         int before = recordings.server.CountRequests(query);
         page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
