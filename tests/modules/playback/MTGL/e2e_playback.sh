@@ -78,15 +78,23 @@ print("queries ok")' || fail "$module: queries"
   if [ $module = playback ]; then
     echo "== playback: the span search of the two time fields, page 1 into the record list"
     control reset '{}'
+    # The start a day back (the year field, two fields right, one down): the recordings lie up
+    # to an hour back, before today's 00:00:00 just after midnight.
+    $driver mouse "$frame" "$IDC_PLAYBACK_TREE_START" 4 9
+    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x28
     $driver click "$frame" 1054
     wait_for 30 "playback: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
     requests | /usr/bin/python3 -c '
-import json, sys
+import datetime, json, sys
 spans = [r for r in json.load(sys.stdin) if r["path"] == "/api/dict/storageFindVideorecord"]
 assert len(spans) == 1, spans
 q = spans[0]["queryArgs"]
 assert q["pagenum"] == "1" and q["pagesize"] == "50" and q["deviceid"] == "34020000001320000001", q
-assert q["starttime"] and q["endtime"] > q["starttime"], q
+# The end field holds the time the page opened, the start 00:00:00 of the day before.
+end = datetime.datetime.strptime(q["endtime"], "%Y-%m-%d %H:%M:%S")
+assert q["starttime"] == (end - datetime.timedelta(days=1)).strftime("%Y-%m-%d 00:00:00"), q
 print("span search ok")' || fail "playback: span search"
     still_shot "$work/playback_span.png"
 
