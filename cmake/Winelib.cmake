@@ -113,9 +113,9 @@ endfunction()
 
 # lumaris_e2e(test script family [WINDOWS]): a script that drives the real programs, run as
 # `script SOURCE_DIR BUILD_DIR OUT_DIR` in the family's prefix. Every script has the same cap:
-# its own waits end it far sooner when something is missing, and a loaded 2-core machine ran
-# a passing script past a cap chosen on a quiet one.
-set(LUMARIS_E2E_TIMEOUT 600)
+# its own waits end it far sooner when something is missing. The longest scripts take 1.5-2
+# minutes on a quiet machine and have run past 600 s on two loaded cores, at their last step.
+set(LUMARIS_E2E_TIMEOUT 1200)
 function(lumaris_e2e name script family)
   add_test(NAME ${name}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
