@@ -41,6 +41,7 @@ TEST_CASE("the span dialog centres the span on the picked time and can keep it")
     CString range;
     int shown = 0;
     std::string start, end;
+    long long before = time(nullptr);
     {
         // 1 hour around now - 15 min ends in the future: it ends now. Kept for later searches.
         ModalDriver pick([&](HWND dlg) {
@@ -59,9 +60,12 @@ TEST_CASE("the span dialog centres the span on the picked time and can keep it")
     }
     CHECK(shown == 1);
     CHECK(range.Right(3) == L"到现在");
-    long long span = Seconds(end) - Seconds(start);
-    CHECK(span >= 2699);
-    CHECK(span <= 2701);
+    // Opened in a second between before and after: from 45 minutes before that up to the answer.
+    long long after = time(nullptr);
+    CHECK(Seconds(start) >= before - 2700);
+    CHECK(Seconds(start) <= after - 2700);
+    CHECK(Seconds(end) >= Seconds(start) + 2700);
+    CHECK(Seconds(end) <= after);
     CHECK(CLXHFSetDlg::HasKeptSpan());
 
     // Kept: no dialog, the whole span up to now.

@@ -66,19 +66,28 @@ void DoubleClick(PlaybackTreePage& page) {
     page.SendMessage(WM_NOTIFY, 1055, reinterpret_cast<LPARAM>(&header));
 }
 
+// The start and end of a recording query, in seconds.
+long long QueryStart(const Json::Value& r) { return ParseDateTime(r["queryArgs"]["starttime"].asString().c_str()); }
+long long QueryEnd(const Json::Value& r) { return ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()); }
+
 // The recording queries the stand-in saw: their spans in seconds, in order. The quick search
 // counts the last day (86400 s) with the same query before it asks its span.
 std::vector<long long> QuerySpans(const testsupport::StandIn& server) {
     std::vector<long long> spans;
-    for (const auto& r : server.Requests()) {
-        if (r["path"].asString() != "/api/dict/storageFindVideorecord") continue;
-        spans.push_back(ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
-                        ParseDateTime(r["queryArgs"]["starttime"].asString().c_str()));
-    }
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() == "/api/dict/storageFindVideorecord") spans.push_back(QueryEnd(r) - QueryStart(r));
     return spans;
 }
 
 constexpr long long kDaySec = 86400;
+
+// The last span search the stand-in saw (a recording query not counting the last day).
+Json::Value LastSpanSearch(const testsupport::StandIn& server) {
+    Json::Value last;
+    for (const auto& r : server.Requests())
+        if (r["path"].asString() == "/api/dict/storageFindVideorecord" && QueryEnd(r) - QueryStart(r) != kDaySec) last = r;
+    return last;
+}
 
 int DayCounts(const testsupport::StandIn& server) {
     std::vector<long long> spans = QuerySpans(server);
@@ -91,10 +100,8 @@ int SpanSearches(const testsupport::StandIn& server) {
 
 // Seconds between the start and end of the last span search the stand-in saw.
 long long LastQuerySpan(const testsupport::StandIn& server) {
-    long long span = -1;
-    for (long long s : QuerySpans(server))
-        if (s != kDaySec) span = s;
-    return span;
+    Json::Value last = LastSpanSearch(server);
+    return last.isNull() ? -1 : QueryEnd(last) - QueryStart(last);
 }
 
 }  // namespace
@@ -174,8 +181,7 @@ TEST_CASE("a phone user handed over is selected and played; its span search list
         for (const auto& r : recordings.server.Requests())
             if (r["path"].asString() == "/api/dict/storageFindVideorecord" &&
                 r["queryArgs"]["deviceid"].asString() == phoneNumber)
-                asked = asked || ParseDateTime(r["queryArgs"]["endtime"].asString().c_str()) -
-                                         ParseDateTime(r["queryArgs"]["starttime"].asString().c_str()) == kDaySec;
+                asked = asked || QueryEnd(r) - QueryStart(r) == kDaySec;
         CHECK(asked);
         stage.panel->Command(kCmdStopAll, 0, 0);
 
@@ -227,6 +233,7 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
         CHECK(SpanSearches(recordings.server) == 0);
         CHECK_FALSE(stage.panel->WindowPlays(0));
         // "2小时" around a quarter of an hour ago, kept: it ends now and the first piece plays.
+        long long before = time(nullptr);
         {
             ModalDriver pick([&](HWND dlg) {
                 if (!IsSpanDialog(dlg)) return true;
@@ -238,9 +245,15 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
         }
         CHECK(shown == 2);
         REQUIRE(SpanSearches(recordings.server) == 1);
-        long long span = LastQuerySpan(recordings.server);
-        CHECK(span >= 4499);
-        CHECK(span <= 4501);
+        // Opened in a second between before and after: from 75 minutes before that up to the
+        // answer.
+        long long after = time(nullptr);
+        Json::Value search = LastSpanSearch(recordings.server);
+        long long start = QueryStart(search), end = QueryEnd(search);
+        CHECK(start >= before - 4500);
+        CHECK(start <= after - 4500);
+        CHECK(end >= start + 4500);
+        CHECK(end <= after);
         REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
         stage.panel->Command(kCmdStopAll, 0, 0);
     }
