@@ -76,7 +76,7 @@ function(lumaris_test name)
   add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
-    TIMEOUT 600)
+    TIMEOUT 1200)
   if(T_WINDOWS)
     set_tests_properties(${name} PROPERTIES LABELS windows)
   endif()

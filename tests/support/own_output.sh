@@ -4,15 +4,16 @@
 # wineserver or service started again, a helper program); one of them outliving the test
 # kept ctest's pipe open, and ctest waited for it until the time-out although the test had
 # passed.
-# A program still running after LUMARIS_HANG_S seconds (default 525; the slowest window
-# program took 381 s on two loaded cores) has hung: the case it is in and its threads' stacks
-# are printed and it is ended, before ctest's 600-s cap, whose SIGKILL would leave no output.
+# A program still running after LUMARIS_HANG_S seconds (default 1125; the slowest window
+# program took 507 s on two heavily loaded cores) has hung: the case it is in and its threads'
+# stacks are printed and it is ended, before ctest's 1200-s cap, whose SIGKILL would leave no
+# output.
 # A window program comes here twice (through its own display's script): the inner one watches.
 case "$1 ${2:-}" in "bash "*/own_output.sh) exec "$@" ;; esac
 out=$(mktemp)
 stacks=$(mktemp)
 export LUMARIS_CASE_FILE=$(mktemp)   # the test program names the case it is in
-hang=${LUMARIS_HANG_S:-525}
+hang=${LUMARIS_HANG_S:-1125}
 show() { cat "$out" "$stacks"; rm -f "$out" "$stacks" "$LUMARIS_CASE_FILE"; }
 "$@" >"$out" 2>&1 </dev/null &
 pid=$!
