@@ -60,6 +60,11 @@ function(lumaris_program name)
   _lumaris_exe(${name} "${P_CONSOLE}")
 endfunction()
 
+# A test program's cap; its runner reports a hang (the case and the threads' stacks) 75 s
+# before it, while the program can still be asked for them. The slowest window program took
+# 507 s on two heavily loaded cores.
+set(LUMARIS_TEST_TIMEOUT 1200)
+math(EXPR LUMARIS_HANG_S "${LUMARIS_TEST_TIMEOUT} - 75")
 function(lumaris_test name)
   cmake_parse_arguments(T "WINDOWS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -75,8 +80,8 @@ function(lumaris_test name)
   endif()
   add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR}"
-    TIMEOUT 1200)
+    ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR};LUMARIS_HANG_S=${LUMARIS_HANG_S}"
+    TIMEOUT ${LUMARIS_TEST_TIMEOUT})
   if(T_WINDOWS)
     set_tests_properties(${name} PROPERTIES LABELS windows)
   endif()

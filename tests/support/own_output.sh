@@ -4,10 +4,9 @@
 # wineserver or service started again, a helper program); one of them outliving the test
 # kept ctest's pipe open, and ctest waited for it until the time-out although the test had
 # passed.
-# A program still running after LUMARIS_HANG_S seconds (default 1125; the slowest window
-# program took 507 s on two heavily loaded cores) has hung: the case it is in and its threads'
-# stacks are printed and it is ended, before ctest's 1200-s cap, whose SIGKILL would leave no
-# output.
+# A program still running after LUMARIS_HANG_S seconds (set by the build a little under
+# ctest's cap; 1125 when run by hand) has hung: the case it is in and its threads' stacks are
+# printed and it is ended, before ctest's cap, whose SIGKILL would leave no output.
 # A window program comes here twice (through its own display's script): the inner one watches.
 case "$1 ${2:-}" in "bash "*/own_output.sh) exec "$@" ;; esac
 out=$(mktemp)

@@ -12,6 +12,9 @@
 
 namespace playbacktest {
 
+// The platform's recording query, as the stand-in records it.
+constexpr const char* kRecordQuery = "/api/dict/storageFindVideorecord";
+
 inline void LogInThrough(const testsupport::StandIn& server) {
     REQUIRE(server.Running());
     g_apiBaseUrl = server.BaseUrl();

@@ -60,12 +60,8 @@ TEST_CASE("the span dialog centres the span on the picked time and can keep it")
     }
     CHECK(shown == 1);
     CHECK(range.Right(3) == L"到现在");
-    // Opened in a second between before and after: from 45 minutes before that up to the answer.
-    long long after = time(nullptr);
-    CHECK(Seconds(start) >= before - 2700);
-    CHECK(Seconds(start) <= after - 2700);
-    CHECK(Seconds(end) >= Seconds(start) + 2700);
-    CHECK(Seconds(end) <= after);
+    // From 45 minutes before the dialog opened up to the answer.
+    playbacktest::CheckDialogSpan(Seconds(start), Seconds(end), before, time(nullptr), 2700);
     CHECK(CLXHFSetDlg::HasKeptSpan());
 
     // Kept: no dialog, the whole span up to now.

@@ -75,7 +75,7 @@ long long QueryEnd(const Json::Value& r) { return ParseDateTime(r["queryArgs"]["
 std::vector<long long> QuerySpans(const testsupport::StandIn& server) {
     std::vector<long long> spans;
     for (const auto& r : server.Requests())
-        if (r["path"].asString() == "/api/dict/storageFindVideorecord") spans.push_back(QueryEnd(r) - QueryStart(r));
+        if (r["path"].asString() == playbacktest::kRecordQuery) spans.push_back(QueryEnd(r) - QueryStart(r));
     return spans;
 }
 
@@ -85,7 +85,7 @@ constexpr long long kDaySec = 86400;
 Json::Value LastSpanSearch(const testsupport::StandIn& server) {
     Json::Value last;
     for (const auto& r : server.Requests())
-        if (r["path"].asString() == "/api/dict/storageFindVideorecord" && QueryEnd(r) - QueryStart(r) != kDaySec) last = r;
+        if (r["path"].asString() == playbacktest::kRecordQuery && QueryEnd(r) - QueryStart(r) != kDaySec) last = r;
     return last;
 }
 
@@ -179,7 +179,7 @@ TEST_CASE("a phone user handed over is selected and played; its span search list
         // The last day counted by the phone user's number, with the recording query.
         bool asked = false;
         for (const auto& r : recordings.server.Requests())
-            if (r["path"].asString() == "/api/dict/storageFindVideorecord" &&
+            if (r["path"].asString() == playbacktest::kRecordQuery &&
                 r["queryArgs"]["deviceid"].asString() == phoneNumber)
                 asked = asked || QueryEnd(r) - QueryStart(r) == kDaySec;
         CHECK(asked);
@@ -189,7 +189,7 @@ TEST_CASE("a phone user handed over is selected and played; its span search list
         // 20 and 40 minutes back, before today's 00:00:00 just after midnight: the span starts
         // an hour back.
         SetPickerTime(page->GetDlgItem(IDC_PLAYBACK_TREE_START)->m_hWnd, time(nullptr) - 3600);
-        const char* query = "/api/dict/storageFindVideorecord";
+        const char* query = playbacktest::kRecordQuery;
         int before = recordings.server.CountRequests(query);
         page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
         REQUIRE(PumpUntil([&] { return recordings.server.CountRequests(query) > before; },
@@ -245,15 +245,9 @@ TEST_CASE("a double click on a device asks the span dialog unless a span was kep
         }
         CHECK(shown == 2);
         REQUIRE(SpanSearches(recordings.server) == 1);
-        // Opened in a second between before and after: from 75 minutes before that up to the
-        // answer.
-        long long after = time(nullptr);
+        // From 75 minutes before the dialog opened up to the answer.
         Json::Value search = LastSpanSearch(recordings.server);
-        long long start = QueryStart(search), end = QueryEnd(search);
-        CHECK(start >= before - 4500);
-        CHECK(start <= after - 4500);
-        CHECK(end >= start + 4500);
-        CHECK(end <= after);
+        playbacktest::CheckDialogSpan(QueryStart(search), QueryEnd(search), before, time(nullptr), 4500);
         REQUIRE(PumpUntil([&] { return stage.panel->WindowPlays(0); }, playbacktest::kPlayMs));
         stage.panel->Command(kCmdStopAll, 0, 0);
     }

@@ -23,7 +23,7 @@ using namespace widgettest;
 namespace {
 
 constexpr const char* kCamera = "34020000001320000001";
-constexpr const char* kQueryPath = "/api/dict/storageFindVideorecord";
+constexpr const char* kQueryPath = playbacktest::kRecordQuery;
 
 // The stand-in's recordings of the camera: two on 12-09, three from 12-10 to 12-11, none in November.
 struct Span {

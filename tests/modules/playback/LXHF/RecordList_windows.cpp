@@ -417,7 +417,7 @@ TEST_CASE("a quick search the platform refuses says that the query failed and wh
     // The last day's count passes; the span's query after the dialog is refused.
     Json::Value refuse;
     refuse["kind"] = "code0";
-    refuse["path"] = "/api/dict/storageFindVideorecord";
+    refuse["path"] = playbacktest::kRecordQuery;
     refuse["message"] = "存储服务异常";
     refuse["skip"] = 1;
     REQUIRE(recordings.server.Fault(refuse));

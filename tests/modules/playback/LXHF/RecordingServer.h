@@ -42,4 +42,13 @@ inline CString DownloadsInto(const RecordingServer& recordings) {
     return folder;
 }
 
+// A span asked through the span dialog, which opened in a second between `before` and `after`:
+// it starts `lead` seconds before that second and ends at the answer, no later than `after`.
+inline void CheckDialogSpan(long long start, long long end, long long before, long long after, long long lead) {
+    CHECK(start >= before - lead);
+    CHECK(start <= after - lead);
+    CHECK(end >= start + lead);
+    CHECK(end <= after);
+}
+
 }  // namespace playbacktest
