@@ -208,6 +208,8 @@ BOOL CLumarisApp::InitInstance() {
         return FALSE;
     UsrLogin login(*this);
     if (login.DoModal() != IDOK) {
+        // No window at all is a failure of its own, not an operator who closed the dialog.
+        if (login.CreationFailed()) WriteRunLog(L"登录窗口无法创建，错误 %lu", login.CreationError());
         WriteRunLog(L"登录未完成，程序退出");
         return FALSE;
     }

@@ -52,6 +52,8 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, HWND owner) {
     auto* tmpl = data ? static_cast<LPCDLGTEMPLATEW>(::LockResource(data)) : nullptr;
     if (!tmpl) {
         ::OutputDebugStringA("CDialog: dialog template not found in the program's resources\n");
+        m_createFailed = true;
+        m_createError = ERROR_RESOURCE_NAME_NOT_FOUND;
         return FALSE;
     }
     m_nIDTemplate = templateId;
@@ -59,10 +61,17 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, HWND owner) {
 }
 
 BOOL CDialog::CreateFromMemory(LPCDLGTEMPLATEW tmpl, HWND owner) {
+    m_createFailed = false;
+    m_createError = 0;
     HookWindowCreate(this);
+    ::SetLastError(0);
     HWND h = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), tmpl, owner, AfxDlgProc, 0);
+    DWORD error = ::GetLastError();
     UnhookWindowCreate();
-    return h != nullptr && h == m_hWnd;
+    if (h != nullptr && h == m_hWnd) return TRUE;
+    m_createFailed = true;
+    m_createError = h ? 0 : error;
+    return FALSE;
 }
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW tmpl, CWnd* parent) {

@@ -51,6 +51,10 @@ public:
     void SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
     DWORD GetDefID() const { return (DWORD)SendMessage(DM_GETDEFID); }
     bool IsModal() const { return m_modal; }
+    // Whether the last DoModal or Create could not make the window, and the system's reason
+    // (0 when it gave none): a start-up that ends for it can say so.
+    bool CreationFailed() const { return m_createFailed; }
+    DWORD CreationError() const { return m_createError; }
 
 protected:
     BOOL CreateFromTemplate(UINT templateId, HWND owner);
@@ -61,6 +65,8 @@ protected:
     LPCDLGTEMPLATEW m_lpDialogTemplate = nullptr;
     bool m_modal = false;
     bool m_endRequested = false;
+    bool m_createFailed = false;
+    DWORD m_createError = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -135,7 +135,9 @@ public:
 };
 
 // A dialog template in memory: a caption, an edit and a default button.
-std::vector<WORD> MakeTemplate() {
+// A dialog of an edit and an OK button; with controlClass, the edit is a control of that
+// window class instead.
+std::vector<WORD> MakeTemplate(const char16_t* controlClass = nullptr) {
     std::vector<WORD> t;
     auto dword = [&](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };
     auto text = [&](const char16_t* s) { while (*s) t.push_back(*s++); t.push_back(0); };
@@ -152,7 +154,11 @@ std::vector<WORD> MakeTemplate() {
         dword(0);
         t.push_back(x); t.push_back(y); t.push_back(cx); t.push_back(cy);
         t.push_back(id);
-        t.push_back(0xFFFF); t.push_back(cls);
+        if (cls == 0x0081 && controlClass) {
+            text(controlClass);
+        } else {
+            t.push_back(0xFFFF); t.push_back(cls);
+        }
         t.push_back(0);              // no title
         t.push_back(0);              // no creation data
     };
@@ -277,6 +283,24 @@ TEST_CASE("DoModal runs a real modal loop that walks PreTranslateMessage") {
     CHECK(result == IDCANCEL);                       // Esc went to the dialog manager
     CHECK(dlg.m_hWnd == nullptr);
     CHECK(dlg.edit.m_hWnd == nullptr);
+}
+
+TEST_CASE("a dialog that cannot be made says so, and the next one that can clears it") {
+    std::vector<WORD> broken = MakeTemplate(u"NoSuchWindowClass");
+    CDialog dlg;
+    dlg.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(broken.data()));
+    CHECK(dlg.DoModal() == -1);
+    CHECK(dlg.CreationFailed());
+    CHECK(dlg.m_hWnd == nullptr);
+
+    std::vector<WORD> sound = MakeTemplate();
+    CDialog modeless;
+    REQUIRE_FALSE(modeless.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(broken.data())));
+    CHECK(modeless.CreationFailed());
+    REQUIRE(modeless.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(sound.data())));
+    CHECK_FALSE(modeless.CreationFailed());
+    CHECK(modeless.CreationError() == 0);
+    modeless.DestroyWindow();
 }
 
 TEST_CASE("memory DC drawing: Draw3dRect frames with both colours") {

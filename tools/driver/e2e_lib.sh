@@ -25,6 +25,8 @@ e2e_evidence() {
   if [ -n "${client:-}" ] && ! kill -0 "$client" 2>/dev/null; then
     echo "the client had ended; the end of its console:" >&2
     grep -v "^\[[0-9a-f]*\] " "$work/client_console.log" 2>/dev/null | tail -n 20 >&2 || true
+    echo "the end of its run log:" >&2
+    [ -n "${log:-}" ] && log_text | tail -n 5 >&2
   fi
 }
 
@@ -94,7 +96,9 @@ requests() { curl -s "$base/__standin/requests"; }
 # The run log (code page 936) as UTF-8. Never fails: `log_text | grep -q` under pipefail would
 # fail whenever grep ends before iconv has written everything.
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
-start_client() { (cd "$folder" && exec wine lumaris.exe "$@" >>"$work/client_console.log" 2>&1) & client=$!; }
+# Wine's own errors (a window it could not make, an X error) go to the console the evidence
+# shows when the client ended by itself.
+start_client() { (cd "$folder" && WINEDEBUG=-all,err+all exec wine lumaris.exe "$@" >>"$work/client_console.log" 2>&1) & client=$!; }
 # A first start opens video browsing a second after the main window; a script that opens
 # another module waits for it first, so that it does not come to the front over that module.
 start_module_opened() { log_text | grep -q '^\[SPYL\] opened'; }
