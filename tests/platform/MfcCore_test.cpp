@@ -134,9 +134,8 @@ public:
     void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kIdEdit, edit); }
 };
 
-// A dialog template in memory: a caption, an edit and a default button.
-// A dialog of an edit and an OK button; with controlClass, the edit is a control of that
-// window class instead.
+// A dialog template in memory: a caption, an edit and a default button; with controlClass,
+// the edit is a control of that window class instead.
 std::vector<WORD> MakeTemplate(const char16_t* controlClass = nullptr) {
     std::vector<WORD> t;
     auto dword = [&](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };

@@ -23,7 +23,6 @@ using namespace widgettest;
 namespace {
 
 constexpr const char* kCamera = "34020000001320000001";
-constexpr const char* kQueryPath = playbacktest::kRecordQuery;
 
 // The stand-in's recordings of the camera: two on 12-09, three from 12-10 to 12-11, none in November.
 struct Span {
@@ -68,7 +67,7 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
         REQUIRE(list);
         REQUIRE(PumpUntil([&] { return list->RowCount() == 2; }));
     }
-    int asked = server.CountRequests(kQueryPath);
+    int asked = server.CountRequests(playbacktest::kRecordQuery);
     CHECK(asked == 1);
 
     playbacktest::Stage<CLXHFPanel> stage;
@@ -79,7 +78,7 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(list->RowCount() == 2);
     CHECK(list->ShownQuery().startTime == kNinth.start);
     CHECK(list->ShownQuery().mode == 0);
-    CHECK(server.CountRequests(kQueryPath) == asked);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == asked);
     // Each row is told by its recording's file name, as its address names it (the rows read
     // "<device> 片段-n").
     CHECK(list->RowText(0, 0) == L"东街口大门_20261209080000.mp4");
@@ -89,7 +88,7 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     REQUIRE(Search(panel, kTenthOn) == 0);
     REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
     CHECK(list->ShownQuery().startTime == kTenthOn.start);
-    CHECK(server.CountRequests(kQueryPath) == asked + 1);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == asked + 1);
     Screenshot("lxhf_record_list_session_search");
 
     // Its pages two rows at a time, the second delivered twice by the platform: its rows are
@@ -117,14 +116,14 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(list->RowCount() == 2);
     CHECK(list->ShownQuery().mode == 1);
     CHECK(list->RowText(1, 0) == L"东街口大门_20261209083000.mp4");
-    CHECK(server.CountRequests(kQueryPath) == asked + 1);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == asked + 1);
     CHECK_FALSE(playbacktest::TreePageOf(panel)->Searching());
 
     // A search the platform refuses is told with its reason; the rows shown stay, and the
     // next search may run.
     Json::Value refuse;
     refuse["kind"] = "code0";
-    refuse["path"] = kQueryPath;
+    refuse["path"] = playbacktest::kRecordQuery;
     refuse["message"] = "存储服务异常";
     REQUIRE(server.Fault(refuse));
     auto refused = SearchTold(panel, kNovember);
@@ -133,14 +132,14 @@ TEST_CASE("a record list opened after a span search shows it, and every later se
     CHECK(list->RowCount() == 2);
     CHECK(list->ShownQuery().startTime == kNinth.start);
     CHECK_FALSE(playbacktest::TreePageOf(panel)->Searching());
-    const int refusedAsked = server.CountRequests(kQueryPath);
+    const int refusedAsked = server.CountRequests(playbacktest::kRecordQuery);
 
     // No records: the paged result says so without a caption, and the rows go.
     auto told = SearchTold(panel, kNovember);
     CHECK(told.second == L"没有对应的录像数据");
     CHECK(told.first == L"");
     CHECK(list->RowCount() == 0);
-    CHECK(server.CountRequests(kQueryPath) == refusedAsked + 1);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == refusedAsked + 1);
 }
 
 TEST_CASE("a closed record list is no longer told of the session's recording results") {
@@ -186,11 +185,11 @@ TEST_CASE("a search whose span has not ended is asked of the platform again, nev
     REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
     REQUIRE(Search(panel, kNinth) == 0);
     REQUIRE(PumpUntil([&] { return list->RowCount() == 2; }));
-    const int asked = server.CountRequests(kQueryPath);
+    const int asked = server.CountRequests(playbacktest::kRecordQuery);
     REQUIRE(Search(panel, running) == 0);
     REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
     CHECK(list->ShownQuery().mode == 0);
-    CHECK(server.CountRequests(kQueryPath) == asked + 1);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == asked + 1);
 }
 
 TEST_CASE("a search of which only the first page was fetched is asked of the platform again") {
@@ -204,7 +203,7 @@ TEST_CASE("a search of which only the first page was fetched is asked of the pla
     // The first of three pages: the other two were never fetched.
     Json::Value partly;
     partly["kind"] = "reply";
-    partly["path"] = kQueryPath;
+    partly["path"] = playbacktest::kRecordQuery;
     Json::Value& reply = partly["reply"];
     reply["code"] = 1;
     for (const char* start : {"2026-12-09 08:00:00", "2026-12-09 09:00:00"}) {
@@ -223,10 +222,10 @@ TEST_CASE("a search of which only the first page was fetched is asked of the pla
     REQUIRE(PumpUntil([&] { return list->RowCount() == 2 && list->ShownQuery().startTime == kNinth.start; }));
     REQUIRE(Search(panel, kTenthOn) == 0);
     REQUIRE(PumpUntil([&] { return list->RowCount() == 3; }));
-    const int asked = server.CountRequests(kQueryPath);
+    const int asked = server.CountRequests(playbacktest::kRecordQuery);
     // Cached, the part would have answered in place of the whole search and hidden the rest.
     REQUIRE(Search(panel, kNinth) == 0);
     REQUIRE(PumpUntil([&] { return list->ShownQuery().startTime == kNinth.start; }));
-    CHECK(server.CountRequests(kQueryPath) == asked + 1);
+    CHECK(server.CountRequests(playbacktest::kRecordQuery) == asked + 1);
     CHECK(list->ShownQuery().mode == 0);
 }
