@@ -6,11 +6,9 @@ namespace media {
 
 namespace {
 
-// glibc gives threads that contend for the heap arenas of their own, up to eight per core, and
-// the streams' many threads (ingest, input, decoder, output) took dozens. Memory freed in an
-// arena mostly stays there, pinned by what little is still live: 16 streams closed left 32 MB
-// more resident with those arenas, 6 MB with four, at the same frame rate.
-constexpr int kMallocArenas = 4;
+// The streams' many threads (ingest, input, decoder, output) took dozens of arenas, each
+// pinned by what little is still live in it: 16 streams closed left 32 MB more resident with
+// those arenas, 6 MB with four (kMallocArenas), at the same frame rate.
 // Left to itself glibc raises the size from which a block is mapped on its own each time such a
 // block is freed (up to 32 MiB), and lets an arena keep twice that size free at its top, where
 // malloc_trim never reaches. After the first stream closed, the rings and picture buffers of

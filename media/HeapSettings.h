@@ -8,6 +8,9 @@ namespace media {
 // heaps: what the streams make and free again all the time, the largest being FFmpeg's
 // picture parameter set of 172 KiB, parsed afresh at every key frame of every camera.
 constexpr int kMapAloneBytes = 256 * 1024;
+// Heap arenas of the whole process: glibc would give contending threads up to eight per core,
+// and memory freed in an arena mostly stays there.
+constexpr int kMallocArenas = 4;
 // A heap's free top past this size goes back to the system: twice the largest block it
 // serves, so that a block freed at the top and asked for again does not go and come back.
 constexpr int kTrimBytes = 512 * 1024;
