@@ -34,17 +34,9 @@ void ToConsole(const std::string& line) {
         ::WriteFile(out, line.data(), (DWORD)line.size(), &written, nullptr);
 }
 
-// Opened for each line: a killed agent loses nothing it wrote, and failures are few.
-void ToLogFile(const std::string& line) {
-    WIN32_FILE_ATTRIBUTE_DATA info;
-    if (::GetFileAttributesExW(kAgentLogFile, GetFileExInfoStandard, &info) &&
-        (info.nFileSizeHigh != 0 || info.nFileSizeLow >= kAgentLogCapBytes))
-        ::MoveFileExW(kAgentLogFile, kAgentLogBackup, MOVEFILE_REPLACE_EXISTING);
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    platform::OwnedHandle file(
-        ::CreateFileW(kAgentLogFile, FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::string Stamped(const std::string& line) {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     char stamp[32];
@@ -53,6 +45,43 @@ void ToLogFile(const std::string& line) {
     std::string text = stamp + line;
     if (text.empty() || text.back() != '\n')
         text += '\n';
+    return text;
+}
+
+// A full log becomes the backup. Where the backup cannot be replaced (a reader holds it, or it
+// is not a file), the full log is emptied instead: losing its older lines is better than a log
+// that grows for as long as the agent runs. Answers the note to write first, if any; false when
+// the log can be neither rolled over nor emptied (then nothing more is written to it).
+bool RollOverIfFull(std::string& note) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!::GetFileAttributesExW(kAgentLogFile, GetFileExInfoStandard, &info) ||
+        (info.nFileSizeHigh == 0 && info.nFileSizeLow < kAgentLogCapBytes))
+        return true;
+    if (::MoveFileExW(kAgentLogFile, kAgentLogBackup, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    const DWORD error = ::GetLastError();
+    platform::OwnedHandle emptied(::CreateFileW(kAgentLogFile, GENERIC_WRITE, kShareAll, nullptr, TRUNCATE_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!emptied)
+        return false;
+    char reason[128];
+    snprintf(reason, sizeof reason,
+             "the log was full and could not be kept as plixUpload.log.bak (error %u): its earlier lines are gone",
+             (unsigned)error);
+    note = Stamped(reason);
+    return true;
+}
+
+// Opened for each line: a killed agent loses nothing it wrote, and failures are few.
+void ToLogFile(const std::string& line) {
+    std::string text;
+    if (!RollOverIfFull(text))
+        return;
+    platform::OwnedHandle file(
+        ::CreateFileW(kAgentLogFile, FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return;
+    text += Stamped(line);
     DWORD written = 0;
     ::WriteFile(file.Get(), text.data(), (DWORD)text.size(), &written, nullptr);
 }
