@@ -5,9 +5,26 @@
 # the command bar's four windows.
 source "$1/tools/driver/e2e_lib.sh"
 e2e_begin ywgl "$@"
-# The GIF dialog asks for today's pictures: the stand-in's GIF pictures are moved to today.
+# The GIF dialog asks for the pictures of the day it is opened on: the stand-in's GIF pictures
+# are moved to today, and copied to tomorrow for a run that crosses midnight.
 cp -r "$src/tools/standin/data" "$work/data"
-sed -i "s/2026-12-12/$(date +%F)/g" "$work/data/images_gif.json"
+/usr/bin/python3 - "$work/data/images_gif.json" <<'PY'
+import datetime, json, sys
+path = sys.argv[1]
+data = json.load(open(path, encoding="utf-8"))
+today = datetime.date.today()
+days = [today, today + datetime.timedelta(days=1)]
+pictures = []
+for n, day in enumerate(days):
+    for picture in data["images"]:
+        moved = dict(picture)
+        for key in ("createTime", "videoTime"):
+            moved[key] = day.isoformat() + picture[key][10:]
+        moved["deviceVideoImageId"] = picture["deviceVideoImageId"] + 100000 * n
+        pictures.append(moved)
+data["images"] = pictures
+json.dump(data, open(path, "w", encoding="utf-8"), ensure_ascii=False, indent=1)
+PY
 start_standin --data "$work/data"
 make_program_folder
 # Waits until the run log has a line matching the pattern.

@@ -114,18 +114,22 @@ TEST_CASE("a device handed over from video browsing is selected and its recordin
     REQUIRE(app->Caches().FindDevice("34020000001320000001", device));
     CLXHFSetDlg::DropKeptSpan();
     int inUse = PanelMessagePool::InUse();
+    SYSTEMTIME dayBefore{};
+    ::GetLocalTime(&dayBefore);
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
         REQUIRE(page);
-        // The span search starts at today 00:00:00 (it started a day back).
-        SYSTEMTIME start{}, today{};
+        // The span search starts at today 00:00:00 (it started a day back): the day the page
+        // was made on, which is the day before or after it (a run across midnight).
+        SYSTEMTIME start{}, dayAfter{};
         REQUIRE(::SendDlgItemMessageW(page->m_hWnd, IDC_PLAYBACK_TREE_START, DTM_GETSYSTEMTIME, 0,
                                       reinterpret_cast<LPARAM>(&start)) == GDT_VALID);
-        ::GetLocalTime(&today);
-        CHECK(start.wYear == today.wYear);
-        CHECK(start.wMonth == today.wMonth);
-        CHECK(start.wDay == today.wDay);
+        ::GetLocalTime(&dayAfter);
+        const auto sameDay = [&](const SYSTEMTIME& day) {
+            return start.wYear == day.wYear && start.wMonth == day.wMonth && start.wDay == day.wDay;
+        };
+        CHECK((sameDay(dayBefore) || sameDay(dayAfter)));
         CHECK(start.wHour + start.wMinute + start.wSecond == 0);
         SpanAndBoxes messages;
         const CString& told = messages.told;
