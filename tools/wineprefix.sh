@@ -21,11 +21,22 @@ crash_reports() {
     /t REG_DWORD /d 0 /f >/dev/null 2>&1
   touch "$prefix/.lumaris-crash-reports"
 }
+no_picture_browser() {
+  # Wine opens pictures in its Internet Explorer, which draws nothing here (no Gecko in
+  # Debian): a snapshot opened an empty browser window over the client, long after the click
+  # on a busy machine. Without the association the client shows pictures in its own viewer.
+  local type
+  for type in jpegfile pjpegfile pngfile giffile xbmfile; do
+    WINEPREFIX=$prefix WINEDEBUG=-all wine reg delete "HKCR\\$type\\shell\\open" /f >/dev/null 2>&1 || true
+  done
+  touch "$prefix/.lumaris-no-picture-browser"
+}
 if [ -f "$prefix/.lumaris-ready" ]; then
   # Settings added after the prefix was made.
   late=
   [ -f "$prefix/.lumaris-undecorated" ] || { undecorated; late=1; }
   [ -f "$prefix/.lumaris-crash-reports" ] || { crash_reports; late=1; }
+  [ -f "$prefix/.lumaris-no-picture-browser" ] || { no_picture_browser; late=1; }
   [ -z "$late" ] || WINEPREFIX=$prefix wineserver -w
   exit 0
 fi
@@ -39,5 +50,6 @@ for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "宋体" "Microsof
 done
 undecorated
 crash_reports
+no_picture_browser
 wineserver -w
 touch "$prefix/.lumaris-ready"

@@ -7,6 +7,7 @@
 #include "widgets/SkinTheme.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 #include <winspool.h>
 #include <vector>
 
@@ -62,6 +63,19 @@ CImageFocusDlg::CImageFocusDlg(std::unique_ptr<CGdiPlusBitmapResource> picture, 
 }
 
 CImageFocusDlg* CImageFocusDlg::Current() { return g_current; }
+
+HWND CImageFocusDlg::OpenPictureFile(const CString& path, CWnd* owner) {
+    WCHAR exe[MAX_PATH] = {};
+    auto found = reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, exe));
+    if (found > 32 && exe[0]) {
+        auto rc = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOW));
+        if (rc > 32)
+            return nullptr;
+        WriteRunLog(L"打开图片失败 %s (%d)", path.GetString(), static_cast<int>(rc));
+    }
+    CImageFocusDlg* viewer = ShowImageFocusDlg(path, owner);
+    return viewer ? viewer->m_hWnd : nullptr;
+}
 
 CImageFocusDlg* CImageFocusDlg::ShowImageFocusDlg(LPCWSTR picturePath, CWnd* owner) {
     std::unique_ptr<CGdiPlusBitmapResource> picture(LoadGdiPlusImage(picturePath));

@@ -18,6 +18,10 @@ public:
     static CImageFocusDlg* ShowImageFocusDlg(LPCWSTR picturePath, CWnd* owner);
     // The open viewer, or null.
     static CImageFocusDlg* Current();
+    // A picture file for the operator: in the system's picture viewer where one is registered
+    // for its type, else in this viewer. This viewer's window, or null (the system's viewer has
+    // it, or the picture cannot be read: logged).
+    static HWND OpenPictureFile(const CString& path, CWnd* owner);
 
     // Writes the picture in the format; false (logged, and told to the operator through the
     // reporter) when no encoder writes it or the file cannot be written.

@@ -15,6 +15,7 @@
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
 #include "shell/SessionCaches.h"
+#include "video/CImageFocusDlg.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DownloadRowTexts.h"
 #include "widgets/MessageDlg.h"
@@ -255,7 +256,7 @@ void PlaybackDownloadPage::PlayJob(DownloadJob* job) {
     bool video = type == "mkv" || type == "mpg" || type == "rmvb" || type == "avi" || type == "mp4" || m_recordings;
     bool picture = type == "jpg" || type == "png" || type == "bmp";
     if (picture) {
-        ::ShellExecuteW(m_hWnd, L"open", AnsiToCString(path), nullptr, nullptr, SW_SHOW);
+        CImageFocusDlg::OpenPictureFile(AnsiToCString(path), this);
         return;
     }
     if (!video) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <shellapi.h>
 
 #include "api/Receiver.h"
 #include "common/FileHelpers.h"
@@ -37,21 +36,6 @@ std::unique_ptr<CString> DetachPath(PanelMessage* msg) {
     std::unique_ptr<CString> path(reinterpret_cast<CString*>(msg->spare));
     msg->spare = 0;
     return path;
-}
-
-// Opens a picture in the system's viewer, or in our own where no viewer is registered; our
-// viewer's window, or null.
-HWND OpenPicture(const CString& path, CWnd* owner) {
-    WCHAR exe[MAX_PATH] = {};
-    auto found = reinterpret_cast<INT_PTR>(::FindExecutableW(path, nullptr, exe));
-    if (found > 32 && exe[0]) {
-        auto rc = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOW));
-        if (rc > 32)
-            return nullptr;
-        WriteRunLog(L"打开图片失败 %s (%d)", static_cast<LPCWSTR>(path), static_cast<int>(rc));
-    }
-    CImageFocusDlg* viewer = CImageFocusDlg::ShowImageFocusDlg(path, owner);
-    return viewer ? viewer->m_hWnd : nullptr;
 }
 
 // The snapshot file of a device in the folder the operator picks; empty when cancelled.
@@ -282,7 +266,7 @@ void CSPYLPanel::OnPoolCallbackWnd(PanelMessage* msg) {
     int code = static_cast<int>(msg->message - MSG_SPYL_BASE);
     PanelMessagePool::Release(msg);
     if (code == CMD_SPYL_SNAPSHOT && path) {
-        m_viewer = OpenPicture(*path, this);
+        m_viewer = CImageFocusDlg::OpenPictureFile(*path, this);
     } else if (code == CMD_SPYL_FREEZE && path) {
         CImageFocusDlg* viewer = CImageFocusDlg::ShowImageFocusDlg(*path, this);
         m_viewer = viewer ? viewer->m_hWnd : nullptr;

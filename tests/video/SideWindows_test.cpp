@@ -65,6 +65,21 @@ long FileSize(const std::string& path) {
 
 }  // namespace
 
+// Wine's association sent pictures to its Internet Explorer, which drew an empty window here;
+// the prefix has no picture viewer, and such a picture goes to the client's own.
+TEST_CASE("a picture file opened for the operator shows in the snapshot viewer when no viewer is registered") {
+    EnsureSkinAndGdiplus();
+    const CString picture = platform::DosPath((videotest::SourceDir() + "/tests/data/video/gif/photo.jpg").c_str());
+    HWND viewer = CImageFocusDlg::OpenPictureFile(picture, nullptr);
+    REQUIRE(viewer);
+    REQUIRE(CImageFocusDlg::Current());
+    CHECK(CImageFocusDlg::Current()->m_hWnd == viewer);
+    CHECK(CImageFocusDlg::Current()->PicturePath() == picture);
+    CHECK(::IsWindowVisible(viewer));
+    ::DestroyWindow(viewer);
+    CHECK(CImageFocusDlg::Current() == nullptr);
+}
+
 TEST_CASE("the snapshot viewer shows a camera's snapshot, replaces it and saves BMP and JPEG") {
     EnsureSkinAndGdiplus();
     std::string dir = TempDir("snapshot_viewer");
