@@ -81,7 +81,18 @@ save_into
 await 20 sh -c "ls '$snapdir' | grep -q '^东街口大门_[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}\.jpg$'" ||
   fail "no snapshot: $(ls "$snapdir")"
 file "$snapdir"/*.jpg | grep -q JPEG || fail "the snapshot is no JPEG"
-for d in $(visible_dialogs); do $driver close "$d"; done
+# The snapshot shows in the client's own viewer (the prefix has no picture viewer). It opens
+# after the file is written: closed once it is there, a window left over the client would
+# take the clicks below.
+snapshot_viewer() {
+  local d
+  for d in $(visible_dialogs); do
+    $driver child "$d" "$IDC_IMAGE_FOCUS_CLOSE" >/dev/null 2>&1 && { echo "$d"; return 0; }
+  done
+  return 1
+}
+await 30 snapshot_viewer || fail "the snapshot did not show in the viewer"
+$driver close "$(snapshot_viewer)"
 $driver click "$spyl_grid" 31
 save_into
 accept_box "前端录像启动成功"
