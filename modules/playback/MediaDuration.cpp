@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/RunLog.h"
+#include "platform/DynamicSymbol.h"
 #include "platform/Path.h"
 
 namespace {
@@ -30,16 +31,6 @@ struct MediaInfoLibrary {
     bool ok = false;
 };
 
-// dlsym's object pointer as the function pointer it is.
-template <class Fn>
-Fn Symbol(void* handle, const char* name) {
-    void* found = dlsym(handle, name);
-    Fn fn = nullptr;
-    static_assert(sizeof fn == sizeof found, "function and object pointers differ in size");
-    std::memcpy(&fn, &found, sizeof fn);
-    return fn;
-}
-
 const MediaInfoLibrary& Library() {
     // Loaded once and kept for the life of the process.
     static const MediaInfoLibrary library = [] {
@@ -49,11 +40,11 @@ const MediaInfoLibrary& Library() {
             WriteRunLog("media info: the library is not there (%s); durations stay unknown\n", dlerror());
             return lib;
         }
-        lib.create = Symbol<NewFn>(handle, "MediaInfoA_New");
-        lib.open = Symbol<OpenFn>(handle, "MediaInfoA_Open");
-        lib.get = Symbol<GetFn>(handle, "MediaInfoA_Get");
-        lib.close = Symbol<CloseFn>(handle, "MediaInfoA_Close");
-        lib.destroy = Symbol<CloseFn>(handle, "MediaInfoA_Delete");
+        lib.create = platform::Symbol<NewFn>(handle, "MediaInfoA_New");
+        lib.open = platform::Symbol<OpenFn>(handle, "MediaInfoA_Open");
+        lib.get = platform::Symbol<GetFn>(handle, "MediaInfoA_Get");
+        lib.close = platform::Symbol<CloseFn>(handle, "MediaInfoA_Close");
+        lib.destroy = platform::Symbol<CloseFn>(handle, "MediaInfoA_Delete");
         lib.ok = lib.create && lib.open && lib.get && lib.close && lib.destroy;
         if (!lib.ok) WriteRunLog("media info: the library lacks its entry points\n");
         return lib;
