@@ -70,14 +70,18 @@ echo "  accounts: operator / Op@2024, o'brien / Pa'ss\"w0rd, busy / Busy@2024 (l
 echo "  faults: POST http://127.0.0.1:$port/__standin/fault (see tools/standin/README.md)"
 bash "$root/tools/program_folder.sh" $clean "$build" "$folder" "http://127.0.0.1:$port"
 
+source "$root/tools/xvfb.sh"
+preload_x_error_handler "$build"
 headless=
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  source "$root/tools/xvfb.sh"
   start_xvfb 1280x1024x24 || { echo "no X display could be started" >&2; exit 1; }
   xvfb=$lumaris_xvfb
 fi
 cd "$folder"
+# The desktop before the client's first window (see lumdriver's "desktop").
+wine "$build/tools/driver/lumdriver.exe" desktop >/dev/null 2>&1 </dev/null ||
+  echo "the Wine prefix's desktop did not start" >&2
 # Beside the program, not in log\: the client clears its log folder at start.
 echo "the client's console: $folder/console.log"
 wine lumaris.exe "$@" >console.log 2>&1 &

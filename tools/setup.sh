@@ -9,7 +9,7 @@ pkgs=(
   cmake make g++ python3 python3-pil locales
   # libraries
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libtinyxml2-dev libosip2-dev
-  libvlc-dev vlc-plugin-base libmediainfo0v5
+  libvlc-dev vlc-plugin-base libmediainfo0v5 libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libjpeg62-turbo-dev
   # the web views' engine: only the headless shell (the full browser calls out at start-up)
   chromium-headless-shell

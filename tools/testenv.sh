@@ -8,6 +8,7 @@ export LC_ALL=zh_CN.UTF-8    # Wine takes the ANSI code page from the locale: 93
 bash "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh" "$WINEPREFIX"
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+preload_x_error_handler "$build"
 lumaris_env_cleanup() {
   wineserver -k 2>/dev/null || true
   [ -n "${lumaris_xvfb:-}" ] && kill "$lumaris_xvfb" 2>/dev/null || true
@@ -21,3 +22,9 @@ wineserver -p
 # Start Wine's services now, detached from our output: started by the first test instead,
 # they would inherit its pipes and ctest would wait for them for ever.
 wine wineboot >/dev/null 2>&1 </dev/null || echo "wineboot ended with $? (the tests go on and will show it)" >&2
+# The desktop before the first window (see lumdriver's "desktop"); the window programs have
+# displays of their own and wait for theirs.
+if [ -n "${DISPLAY:-}" ] && [ -f "$build/tools/driver/lumdriver.exe" ]; then
+  wine "$build/tools/driver/lumdriver.exe" desktop >/dev/null 2>&1 </dev/null ||
+    echo "the prefix's desktop did not start (the tests go on and will show it)" >&2
+fi

@@ -14,3 +14,10 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$displayfile")"
   rm -f "$displayfile"
 }
+# preload_x_error_handler BUILD: Wine programs started from here on keep going after an X error
+# Wine does not expect, where Xlib's own handler ended them (tools/xerrors).
+preload_x_error_handler() {
+  local lib=$1/tools/xerrors/libkeepxerrors.so
+  [ -f "$lib" ] && export LD_PRELOAD="$lib${LD_PRELOAD:+ $LD_PRELOAD}"
+  return 0
+}
