@@ -145,4 +145,7 @@ own_display() {
   wineserver -w 2>/dev/null || true
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
+  # The desktop before the first window: a program whose first window came before it could
+  # make none (Wine's explorer starts on demand and may be slow on a busy machine).
+  $driver desktop >/dev/null 2>&1 </dev/null || fail "the prefix's desktop did not start"
 }

@@ -27,6 +27,9 @@
 //   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
 //                                               and clicks there with real input
 //   lumdriver rect HWND ID                      the control's client area on screen: "left top right bottom"
+//   lumdriver desktop [--timeout MS]            waits until the prefix's desktop lets a program
+//                                               make windows (run before the first program that
+//                                               shows one)
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
@@ -215,9 +218,47 @@ bool PostKey(HWND window, WPARAM vk) {
     return ::PostMessageW(window, WM_KEYUP, vk, 0xC0000001) || !::IsWindow(window);
 }
 
+// A program's first window needs the prefix's desktop: the first one to ask starts Wine's
+// explorer for it and waits ten seconds, then goes on without it. On a busy machine the
+// explorer took longer, and every window of that program failed (error 1400). A process that
+// made its first window without the desktop stays without it, so each try is a process of its
+// own ("window": makes one window and says whether it could).
+bool MakesWindow() {
+    HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe)
+        return false;
+    ::DestroyWindow(probe);
+    return true;
+}
+
+bool DesktopReady(DWORD timeoutMs) {
+    WCHAR self[MAX_PATH];
+    if (!::GetModuleFileNameW(nullptr, self, MAX_PATH))
+        return false;
+    std::u16string command = u"\"";
+    command += reinterpret_cast<const char16_t*>(self);
+    command += u"\" window";
+    return WaitFor(timeoutMs, [&] {
+        STARTUPINFOW startup = {sizeof(startup)};
+        PROCESS_INFORMATION info = {};
+        std::u16string line = command;
+        if (!::CreateProcessW(nullptr, reinterpret_cast<LPWSTR>(&line[0]), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &info))
+            return false;
+        DWORD code = 1;
+        if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0)
+            ::GetExitCodeProcess(info.hProcess, &code);
+        else
+            ::TerminateProcess(info.hProcess, 1);
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+        return code == 0;
+    });
+}
+
 int Usage() {
     std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|caret|click|select|close|syscommand|focus|"
-               "key|ctrlkey|ctlkey|gone|mouse|rect ...\n", stderr);
+               "key|ctrlkey|ctlkey|gone|mouse|rect|desktop ...\n", stderr);
     return 2;
 }
 
@@ -229,6 +270,10 @@ int Run(const Args& args) {
         ::EnumWindows(ListProc, 0);
         return 0;
     }
+    if (cmd == u"window")
+        return MakesWindow() ? 0 : 1;
+    if (cmd == u"desktop")
+        return DesktopReady((DWORD)ParseNumber(Option(args, u"--timeout", u"120000"))) ? 0 : 1;
     if (cmd == u"find") {
         FindState st;
         st.title = Option(args, u"--title");
