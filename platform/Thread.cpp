@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::atomic<CaughtLogWriter> g_caughtLog{nullptr};
+thread_local unsigned t_started = 0;
 
 DWORD WINAPI ThreadEntry(LPVOID param) {
     std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(param));
@@ -30,10 +31,13 @@ OwnedHandle StartThread(std::function<void()> fn, DWORD* threadId) {
     if (!h)
         return h;
     heap.release();  // the thread owns it now
+    ++t_started;
     if (threadId)
         *threadId = id;
     return h;
 }
+
+unsigned ThreadsStartedHere() { return t_started; }
 
 bool StartDetachedThread(std::function<void()> fn) {
     return static_cast<bool>(StartThread(std::move(fn)));

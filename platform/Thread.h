@@ -12,6 +12,10 @@ namespace platform {
 // be made (fn is then not run). threadId, when given, receives the new thread's id.
 OwnedHandle StartThread(std::function<void()> fn, DWORD* threadId = nullptr);
 
+// Threads the calling thread has started so far: whether an operation made a thread of its
+// own, where counting the process's threads would also count Wine's coming and going.
+unsigned ThreadsStartedHere();
+
 // Starts fn on a thread nobody joins; the handle is closed at once. False when it failed.
 bool StartDetachedThread(std::function<void()> fn);
 

@@ -50,3 +50,17 @@ TEST_CASE("an exception that reaches a thread's entry is logged with what was ca
     }
     platform::SetCaughtLog(nullptr);
 }
+
+TEST_CASE("a thread counts the threads it started, not the ones other threads start") {
+    const unsigned before = platform::ThreadsStartedHere();
+    unsigned seenInside = 0;
+    platform::OwnedHandle outer = platform::StartThread([&] {
+        platform::OwnedHandle inner = platform::StartThread([] {});
+        platform::JoinThread(inner, 60000);
+        seenInside = platform::ThreadsStartedHere();
+    });
+    REQUIRE(outer);
+    REQUIRE(platform::JoinThread(outer, 60000));
+    CHECK(seenInside == 1);
+    CHECK(platform::ThreadsStartedHere() == before + 1);
+}

@@ -3,7 +3,6 @@
 #include "widgets/GifParser.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "tests/widgets/WidgetTestEnv.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/PictureEx.h"
-#include "platform/Handles.h"
+#include "platform/Thread.h"
 
 using namespace widgettest;
 
@@ -59,16 +58,6 @@ private:
     uint8_t* m_base;
     uint8_t* m_data;
 };
-
-int ThreadCount() {
-    platform::OwnedHandle owner(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    HANDLE snap = owner.Get();
-    THREADENTRY32 te = {sizeof(te)};
-    int n = 0;
-    for (BOOL ok = ::Thread32First(snap, &te); ok; ok = ::Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == ::GetCurrentProcessId()) ++n;
-    return n;
-}
 
 HGLOBAL ToGlobal(const std::vector<uint8_t>& bytes) {
     HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() ? bytes.size() : 1);
@@ -152,11 +141,11 @@ TEST_CASE("an animated picture plays on the UI timer without a thread, and stops
     ::GlobalFree(mem);
     CHECK(picture.FrameCount() == 3);
     CHECK(picture.PictureSize() == CSize(2, 2));
-    int threads = ThreadCount();
+    const unsigned threads = platform::ThreadsStartedHere();
     CHECK(picture.Draw() == FALSE);    // animated: started, nothing drawn once
     CHECK(picture.IsAnimating());
     // Used to animate on a thread of its own drawing into memory the UI thread reads.
-    CHECK(ThreadCount() == threads);
+    CHECK(platform::ThreadsStartedHere() == threads);
     CHECK(PumpUntil([&] { return picture.CurrentFrame() == 1; }));
     CHECK(PumpUntil([&] { return picture.CurrentFrame() == 2; }));
     CHECK(PumpUntil([&] { return picture.CurrentFrame() == 0; }));

@@ -241,7 +241,8 @@ TEST_CASE("page trees: a double click leaves no device copy behind, accepted or 
         for (int i = 0; i < kClicks; ++i)
             REQUIRE(page.PlayItem(camera));
         CHECK(played == "34020000001320000001");
-        // Leaked copies would hold kClicks * 64 KiB; allow a tenth of one for the heap's own noise.
-        CHECK(HeapBytesInUse() < before + 6 * 1024);
+        // A copy left behind holds 64 KiB: less than one copy more is what the program's other
+        // threads may have taken meanwhile (the heap's count is the whole process's).
+        CHECK(HeapBytesInUse() < before + 64 * 1024);
     }
 }
