@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
+
 namespace {
 
 using Args = std::vector<std::u16string>;
@@ -245,13 +247,12 @@ bool DesktopReady(DWORD timeoutMs) {
         if (!::CreateProcessW(nullptr, reinterpret_cast<LPWSTR>(&line[0]), nullptr, nullptr, FALSE, 0, nullptr,
                               nullptr, &startup, &info))
             return false;
+        platform::OwnedHandle process(info.hProcess), thread(info.hThread);
         DWORD code = 1;
-        if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(info.hProcess, &code);
+        if (::WaitForSingleObject(process.Get(), 60000) == WAIT_OBJECT_0)
+            ::GetExitCodeProcess(process.Get(), &code);
         else
-            ::TerminateProcess(info.hProcess, 1);
-        ::CloseHandle(info.hThread);
-        ::CloseHandle(info.hProcess);
+            ::TerminateProcess(process.Get(), 1);
         return code == 0;
     });
 }
