@@ -174,9 +174,21 @@ TEST_CASE("ptz: a camera in automatic cruise asks, interrupts forced, and refuse
 
 namespace {
 
+// The platform's calls, counted as the sequencer starts them: what the stand-in has received
+// at a given moment also depends on how far the network has got.
+struct CountingTransport : PtzTransport {
+    PtzReply Send(const std::string& deviceId, const PtzCommand& command, bool force) override {
+        ++started;
+        return platform.Send(deviceId, command, force);
+    }
+    PlatformPtzTransport platform;
+    int started = 0;
+};
+
 // The release arrives as a window message while the press waits for its slow answer.
 PtzSequencer* g_sequencer = nullptr;
-int g_requestsAtRelease = -1;
+CountingTransport* g_transport = nullptr;
+int g_startedAtRelease = -1;
 bool g_inFlightAtRelease = false;
 constexpr UINT kReleaseMessage = WM_APP + 7;
 
@@ -184,7 +196,7 @@ LRESULT CALLBACK ReleaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     if (message == kReleaseMessage) {
         g_inFlightAtRelease = g_sequencer->InFlight();
         g_sequencer->Submit(kCam, 5);
-        g_requestsAtRelease = apitest::Server().CountRequests("/api/dict/deviceCtrlPtz");
+        g_startedAtRelease = g_transport->started;
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -219,19 +231,21 @@ TEST_CASE("ptz against the stand-in: a slowly answered press is still stopped af
                                 nullptr);
     REQUIRE(sink);
 
-    PlatformPtzTransport transport;
+    CountingTransport transport;
     Prompts prompts;
     PtzSequencer sequencer(transport, prompts);
     g_sequencer = &sequencer;
+    g_transport = &transport;
     PostMessageW(sink, kReleaseMessage, 0, 0);
     sequencer.Submit(kCam, 2);
 
     CHECK(g_inFlightAtRelease);
-    CHECK(g_requestsAtRelease == 1);   // the stop waited for the press's answer
+    CHECK(g_startedAtRelease == 1);   // the stop waited for the press's answer
     CHECK(Operators(server.Requests()) == std::vector<std::string>{"1/63", "0/0"});
     CHECK(prompts.shown.empty());
     DestroyWindow(sink);
     g_sequencer = nullptr;
+    g_transport = nullptr;
 }
 
 TEST_CASE("ptz against the stand-in: a cruising camera answers 07, is asked and stopped forced") {
