@@ -2,6 +2,7 @@
 
 #include "media/HeapSettings.h"
 #include "media/ImageWriter.h"
+#include "platform/Owned.h"
 
 #include <malloc.h>
 
@@ -145,8 +146,14 @@ PlaySession::~PlaySession() {
 bool PlaySession::StartIngest() {
     if (m_ingest && !m_ingest->Join(0))
         return true;   // still running
-    m_ring = std::make_shared<ByteRing>(kRingBytes);
-    m_ingest = RtspIngest::Start(m_ingestOptions, m_ring);
+    auto ring = std::make_shared<ByteRing>(kRingBytes);
+    {
+        // The input reading the old ring copies the pointer at each read: replaced while it
+        // was being copied, the old ring's count was raised after it had been freed.
+        platform::MutexLock lock(m_ringLock);
+        m_ring = ring;
+    }
+    m_ingest = RtspIngest::Start(m_ingestOptions, std::move(ring));
     return m_ingest != nullptr;
 }
 
@@ -156,9 +163,14 @@ bool PlaySession::Play() {
     return libvlc_media_player_play(m_player) == 0;
 }
 
+std::shared_ptr<ByteRing> PlaySession::Ring() const {
+    platform::MutexLock lock(m_ringLock);
+    return m_ring;
+}
+
 void PlaySession::Stop() {
-    if (m_ring)
-        m_ring->Close();
+    if (std::shared_ptr<ByteRing> ring = Ring())
+        ring->Close();
     libvlc_media_player_stop(m_player);
     if (m_ingest) {
         m_ingest->RequestStop();
@@ -226,7 +238,7 @@ int PlaySession::MediaOpen(void* opaque, void** data, uint64_t* size) {
 
 ssize_t PlaySession::MediaRead(void* opaque, unsigned char* buf, size_t len) {
     auto* self = static_cast<PlaySession*>(opaque);
-    std::shared_ptr<ByteRing> ring = self->m_ring;
+    std::shared_ptr<ByteRing> ring = self->Ring();
     return ring ? ssize_t(ring->Read(buf, len)) : 0;
 }
 

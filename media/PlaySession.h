@@ -12,6 +12,7 @@
 #include "media/VideoSurface.h"
 
 #include <windows.h>
+#include <pthread.h>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,7 @@ private:
     static ssize_t MediaRead(void* self, unsigned char* buf, size_t len);
     static void MediaClose(void* self);
     void Emit(SessionEvent event, int64_t value);
+    std::shared_ptr<ByteRing> Ring() const;
 
     SessionSink m_sink = nullptr;
     void* m_cookie = nullptr;
@@ -109,7 +111,10 @@ private:
     std::shared_ptr<VideoFrames> m_frames;
     std::unique_ptr<VideoSurface> m_surface;
     IngestOptions m_ingestOptions;            // url empty: LibVLC reads the address itself
-    std::shared_ptr<ByteRing> m_ring;         // replaced only while LibVLC is stopped
+    // Replaced when a replay connects the camera again, while LibVLC's input may still read
+    // the last of the old one: copied and replaced only under m_ringLock.
+    std::shared_ptr<ByteRing> m_ring;
+    mutable pthread_mutex_t m_ringLock = PTHREAD_MUTEX_INITIALIZER;
     std::shared_ptr<RtspIngest> m_ingest;
     IngestOptions m_recorderOptions;          // HTTP and files: a recorder reads the address again
     std::shared_ptr<RtspIngest> m_recorder;
