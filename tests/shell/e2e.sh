@@ -275,6 +275,7 @@ start_client
 box=$($driver find --title "发现新版本" --timeout 30000 | awk '{print $1}')
 box_text "$box" | grep -q "当前版本过低" || fail "no mandatory question"
 $driver click "$box" 6
+$driver gone "$box" --timeout 30000 || fail "the question did not take 是"
 box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
 [ "$(box_text "$box")" = "安装包文件名无效，无法下载" ] || fail "hostile name: $(box_text "$box")"
 $driver click "$box" 1

@@ -27,6 +27,10 @@ e2e_evidence() {
     grep -v "^\[[0-9a-f]*\] " "$work/client_console.log" 2>/dev/null | tail -n 20 >&2 || true
     echo "the end of its run log:" >&2
     [ -n "${log:-}" ] && log_text | tail -n 5 >&2
+  elif [ -n "${client:-}" ]; then
+    # A client that lives on but does not answer: where each of its threads stands.
+    timeout 60 winedbg --command "bt all" >"$out/${e2e_name}_failure_stacks.txt" 2>&1 || true
+    echo "the client still runs; its threads' stacks: $out/${e2e_name}_failure_stacks.txt" >&2
   fi
 }
 
