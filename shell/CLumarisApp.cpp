@@ -300,6 +300,11 @@ bool CLumarisApp::CheckClientVersion() {
     if (kind == UpgradeKind::None) return true;
     WriteRunLog(L"版本检查：当前 %S，最新 %S，最低 %S", own.c_str(), info.nversion.c_str(), info.lastForceVer.c_str());
     int answer = ::MessageBoxW(nullptr, UpgradeQuestion(kind, info.nversion, own), L"发现新版本", MB_YESNO);
+    // A start-up that ends here must say why in the log: the answer, or the box that failed.
+    if (answer == 0)
+        WriteRunLog(L"版本检查：无法显示升级询问，错误 %lu", ::GetLastError());
+    else
+        WriteRunLog(L"版本检查：回答 %s", answer == IDYES ? L"是" : L"否");
     if (answer == IDYES) {
         RunInstaller(info.filePath);
         return false;

@@ -278,6 +278,7 @@ $driver click "$box" 6
 $driver gone "$box" --timeout 30000 || fail "the question did not take 是"
 box=$($driver find --title lumaris --timeout 30000 | awk '{print $1}')
 [ "$(box_text "$box")" = "安装包文件名无效，无法下载" ] || fail "hostile name: $(box_text "$box")"
+log_text | grep -q "版本检查：回答 是" || fail "the run log does not tell the question's answer"
 $driver click "$box" 1
 wait_client
 ls "$folder/cache/download/Client" 2>/dev/null | grep -q . && fail "something was downloaded"
