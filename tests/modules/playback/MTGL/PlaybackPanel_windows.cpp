@@ -53,7 +53,8 @@ TEST_CASE("recordings go to the first idle window; hiding pauses only the playin
         panel.ShowWindow(SW_HIDE);
         REQUIRE(PumpUntil([&] { return stage.State(0) == E_AV_State_Pausing; }, kPlayMs));
         panel.ShowWindow(SW_SHOW);
-        REQUIRE(PumpUntil([&] { return stage.State(0) == E_AV_State_Playing; }, kPlayMs));
+        // Playing, or already past it: each position report that follows takes its place.
+        REQUIRE(PumpUntil([&] { return IsPlayState(stage.State(0)); }, kPlayMs));
         Pump();
         CHECK(stage.State(1) == E_AV_State_Pausing);
 
