@@ -58,12 +58,15 @@ void AppReceiver::TakeResult(Receiver& result) {
     result.MoveFrom(this);
 }
 
-void AppReceiver::EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters) {
+void AppReceiver::EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters, ResultInfo& result) {
     DataLock lock(*this);
     m_tick.store(::GetTickCount());
+    result = Result();
     platform::CsLock guard(m_listLock);
     listeners = m_listeners;
     waiters = m_waiters;
+    m_endedWaiters.insert(m_endedWaiters.end(), m_waiters.begin(), m_waiters.end());
+    m_waiters.clear();
     ::SetEvent(m_idle.Get());
 }
 
@@ -73,7 +76,8 @@ void AppReceiver::Notify(int) {
 
 void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
     std::vector<Receiver*> listeners, waiters;
-    EndLoad(listeners, waiters);
+    ResultInfo result;
+    EndLoad(listeners, waiters, result);
     for (Receiver* r : listeners) {
         if (r == skip || !BeginDelivery(r, true))
             continue;
@@ -82,18 +86,16 @@ void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
         EndDelivery();
     }
     for (Receiver* r : waiters) {
-        if (r == this || r == skip || !BeginDelivery(r, false))
-            continue;
-        {
+        if (r == this || r == skip) {
             platform::CsLock guard(m_listLock);
-            Remove(m_waiters, r);                 // a waiter gets one result
+            Remove(m_endedWaiters, r);
+            continue;
         }
-        {
-            DataLock lock(*this);
-            r->Result() = Result();
-        }
+        if (!BeginDelivery(r, false))
+            continue;
         if (fullCopyToWaiters)
             CopyFrom(r);
+        r->Result() = result;                     // its load's, also when a later one has ended
         // The holder's address does not fit the int parameter; a waiter knows what it waited on.
         r->Notify(0);
         EndDelivery();
@@ -102,9 +104,12 @@ void AppReceiver::Deliver(Receiver* skip, bool fullCopyToWaiters) {
 
 bool AppReceiver::BeginDelivery(Receiver* r, bool asListener) {
     platform::CsLock guard(m_listLock);
-    const auto& list = asListener ? m_listeners : m_waiters;
-    if (std::find(list.begin(), list.end(), r) == list.end())
+    auto& list = asListener ? m_listeners : m_endedWaiters;
+    auto found = std::find(list.begin(), list.end(), r);
+    if (found == list.end())
         return false;                             // detached since the snapshot
+    if (!asListener)
+        list.erase(found);                        // a waiter gets one result
     m_delivering = r;
     m_deliveringThread = ::GetCurrentThreadId();
     ::ResetEvent(m_deliveryEnded.Get());
@@ -147,6 +152,7 @@ void AppReceiver::RemoveListener(Receiver* receiver) {
 void AppReceiver::RemoveWaiter(Receiver* receiver) {
     platform::CsLock guard(m_listLock);
     Remove(m_waiters, receiver);
+    Remove(m_endedWaiters, receiver);
 }
 
 void AppReceiver::Detach(Receiver* receiver) {
@@ -154,6 +160,7 @@ void AppReceiver::Detach(Receiver* receiver) {
         platform::CsLock guard(m_listLock);
         Remove(m_listeners, receiver);
         Remove(m_waiters, receiver);
+        Remove(m_endedWaiters, receiver);
     }
     WaitForDelivery(receiver);
 }
@@ -163,6 +170,7 @@ void AppReceiver::DetachAll() {
         platform::CsLock guard(m_listLock);
         m_listeners.clear();
         m_waiters.clear();
+        m_endedWaiters.clear();
     }
     WaitForDelivery(nullptr);
 }

@@ -58,8 +58,10 @@ public:
 protected:
     // Delivers to the snapshot; skip (may be null) gets nothing.
     void Deliver(Receiver* skip, bool fullCopyToWaiters);
-    // Ends the load and takes the snapshot of both lists; the waiter list is emptied.
-    void EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters);
+    // Ends the load and takes the snapshot of both lists and of the load's result texts. The
+    // waiter list is emptied: its waiters are this load's, and a load started while they are
+    // told (they may be told last) gathers waiters of its own.
+    void EndLoad(std::vector<Receiver*>& listeners, std::vector<Receiver*>& waiters, ResultInfo& result);
 
 private:
     // False when r left the list since the snapshot; else marks the delivery to r as running.
@@ -76,6 +78,7 @@ private:
     platform::OwnedHandle m_deliveryEnded;  // manual-reset; signalled while no delivery runs
     std::vector<Receiver*> m_listeners;     // not owned
     std::vector<Receiver*> m_waiters;       // not owned
+    std::vector<Receiver*> m_endedWaiters;  // not owned: waiters of an ended load, not told yet
     Receiver* m_delivering = nullptr;       // under the list lock
     DWORD m_deliveringThread = 0;
     int m_param = 0;

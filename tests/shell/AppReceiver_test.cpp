@@ -93,6 +93,30 @@ TEST_CASE("holder lists: a duplicate add keeps one entry, a waiter gets one resu
     }
 }
 
+// The waiters of a load were told from the list of the next one: a load that began while the
+// last one's listeners were still told (a refresh right after another) gave its failure to the
+// first refresh's panel as well, two boxes for one refresh.
+TEST_CASE("a waiter hears the load it waited for, also when the next load ends while it is told") {
+    AppReceiver holder;
+    Probe listener, first, second;
+    holder.AddListener(&listener);
+    holder.AddWaiter(&first);
+    listener.onNotify = [&] {
+        if (listener.notified != 1) return;
+        holder.AddWaiter(&second);
+        Complete(holder, "-12");               // the next load, whole, before the first is told
+    };
+    Complete(holder, "1");
+    CHECK(listener.notified == 2);
+    CHECK(first.notified == 1);
+    CHECK(first.lastCode == "1");
+    CHECK(second.notified == 1);
+    CHECK(second.lastCode == "-12");
+    Complete(holder, "1");
+    CHECK(first.notified == 1);
+    CHECK(second.notified == 1);
+}
+
 TEST_CASE("holder is busy from Prepare to Notify and hands the result texts on") {
     AppReceiver holder;
     Probe listener, waiter;
