@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/Records_Device.h"
+#include "common/RunLog.h"
 #include "shell/AppMessages.h"
 
 namespace {
@@ -213,6 +214,32 @@ void AppReceiver_Device::Notify(int param) {
     HWND window = m_announceTo.load();
     if (window && ::IsWindow(window) && m_announce.exchange(false))
         ::PostMessageW(window, MSG_RECEIVER_RESULT, 0, 0);
+}
+
+void AppReceiver_DeviceTree::Prepare(int param) {
+    {
+        DataLock lock(*this);
+        // The base's reset forgets the items without freeing them (readers' copies share them).
+        if (HoldsTree())
+            m_kept = m_items;
+        else
+            m_kept.clear();
+    }
+    AppReceiver_Device::Prepare(param);
+}
+
+void AppReceiver_DeviceTree::Notify(int param) {
+    {
+        DataLock lock(*this);
+        m_keptAfterFailure = !IsSuccess() && !m_kept.empty();
+        if (m_keptAfterFailure) {
+            m_items = m_kept;
+            WriteRunLog("device tree: a reload failed (code %s); the tree loaded before stays",
+                        Result().code.c_str());
+        }
+        m_kept.clear();
+    }
+    AppReceiver_Device::Notify(param);
 }
 
 void AppReceiver_GetTodayClass::Reset() {

@@ -9,6 +9,7 @@
 // a receiver detaching from another thread waits until a delivery to it has ended.
 // Lock order: data lock before list lock.
 #include <atomic>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,21 @@ public:
 private:
     std::atomic<HWND> m_announceTo{nullptr};
     std::atomic<bool> m_announce{true};
+};
+
+// The session's device tree. A reload that fails keeps the tree the load before brought: every
+// page, one opened afterwards too, goes on showing it, and only the one who asked for that
+// reload (a waiter) hears of the failure. A first load that fails leaves no tree.
+class AppReceiver_DeviceTree : public AppReceiver_Device {
+public:
+    void Prepare(int param) override;
+    void Notify(int param) override;
+    // Whether a tree is held: the last load's, or the one a failed reload kept. Under the data lock.
+    bool HoldsTree() const { return IsSuccess() || m_keptAfterFailure; }
+
+private:
+    std::list<OwnedPtr> m_kept;          // under the data lock, while a reload runs
+    bool m_keptAfterFailure = false;     // under the data lock
 };
 
 // Today's class, alarms and logs: each new load frees the records of the last one.

@@ -7,8 +7,8 @@ class Receiver;
 class LeftPanelHost {
 public:
     virtual ~LeftPanelHost() = default;
-    // 1 started, 0 a load runs already (listener then hears that load's end).
-    virtual int RefreshDeviceTree(Receiver* listener) = 0;
+    // 1 started (waiter hears how it ended, once), 0 a load runs already.
+    virtual int RefreshDeviceTree(Receiver* waiter) = 0;
     virtual int RefreshTalkInfo() = 0;
     virtual void DetachFromAppReceivers(Receiver* receiver) = 0;
     virtual bool ShowsAccountPage() = 0;

@@ -2,7 +2,7 @@
 
 #include "shell/SessionCaches.h"
 
-int LeftPanelHostCaches::RefreshDeviceTree(Receiver* listener) { return m_caches.RefreshDeviceTree(listener); }
+int LeftPanelHostCaches::RefreshDeviceTree(Receiver* waiter) { return m_caches.RefreshDeviceTree(waiter); }
 
 int LeftPanelHostCaches::RefreshTalkInfo() { return m_caches.RefreshTalkInfo(); }
 

@@ -8,7 +8,7 @@ class LeftPanelHostCaches : public LeftPanelHost {
 public:
     // accountPage: the operator's roles show the phone-user page (those of the report button).
     LeftPanelHostCaches(SessionCaches& caches, bool accountPage) : m_caches(caches), m_accountPage(accountPage) {}
-    int RefreshDeviceTree(Receiver* listener) override;
+    int RefreshDeviceTree(Receiver* waiter) override;
     int RefreshTalkInfo() override;
     void DetachFromAppReceivers(Receiver* receiver) override;
     bool ShowsAccountPage() override { return m_accountPage; }

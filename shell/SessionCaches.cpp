@@ -78,7 +78,7 @@ void AddCopies(Receiver& into, const std::vector<T>& records) {
 }  // namespace
 
 SessionCaches::SessionCaches(const SessionState& state, AppWorker& worker)
-    : m_deviceTree(std::make_shared<AppReceiver_Device>()),
+    : m_deviceTree(std::make_shared<AppReceiver_DeviceTree>()),
       m_talkInfo(std::make_shared<AppReceiver_Device>()),
       m_todayClass(std::make_shared<AppReceiver_GetTodayClass>()),
       m_groups(std::make_shared<AppReceiver>()),
@@ -158,11 +158,12 @@ void SessionCaches::StartQueuedLoad(const std::shared_ptr<AppReceiver>& holder,
     }
 }
 
-int SessionCaches::RefreshDeviceTree(Receiver* listener) {
+int SessionCaches::RefreshDeviceTree(Receiver* waiter) {
     if (!m_deviceTree || m_deviceTree->IsLoading())
         return 0;
-    if (listener)
-        m_deviceTree->AddListener(listener);
+    // A waiter, not a listener: a panel's refresh hears of its own load, never of a later one.
+    if (waiter)
+        m_deviceTree->AddWaiter(waiter);
     m_deviceTree->Prepare(0);
     auto* request = static_cast<httpRequest_GetDeviceTreeList*>(CreateRequest(kDeviceTreeCode));
     if (request)
@@ -359,7 +360,7 @@ DeviceTreeState SessionCaches::LockDeviceTree(std::vector<DistrictInfo>& out) {
     AppReceiver::DataLock lock(*m_deviceTree);
     if (m_deviceTree->IsLoading())
         return DeviceTreeState::Loading;
-    if (!m_deviceTree->IsSuccess())
+    if (!m_deviceTree->HoldsTree())
         return DeviceTreeState::Failed;
     for (DistrictInfo* district : m_deviceTree->ItemsOf<DistrictInfo>())
         out.push_back(*district);
@@ -390,6 +391,8 @@ int SessionCaches::CompareDeviceTree(const std::vector<DistrictInfo>& polled, Po
     AppReceiver::DataLock lock(*m_deviceTree);
     if (m_deviceTree->IsLoading())
         return 1;                                 // nothing to compare with until it arrives
+    if (!m_deviceTree->HoldsTree())
+        return -1;                                // every load failed: the platform answers now
     std::vector<DistrictInfo*> tree = m_deviceTree->ItemsOf<DistrictInfo>();
     return ::CompareDeviceTree(tree, polled, m_nameTicks, ::GetTickCount(), changes);
 }

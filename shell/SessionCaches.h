@@ -48,7 +48,9 @@ public:
     void End();
     bool Ended() const { return !m_deviceTree; }
 
-    int RefreshDeviceTree(Receiver* listener);
+    // Reloads the device tree; waiter (may be null) hears how this load ended, once. 1 started,
+    // 0 a load runs already (waiter not told).
+    int RefreshDeviceTree(Receiver* waiter);
     int RefreshTalkInfo();
     int RefreshGroupList(Receiver* listener);
     int QueryTodayClass();
@@ -78,12 +80,14 @@ public:
     int GetDeviceTree(Receiver* receiver, bool subscribe);
     // -1 also when receiver already holds the latest result.
     int GetTalkInfo(Receiver* receiver);
-    // A copy of the cached district tree (out empty unless Ready).
+    // A copy of the cached district tree (out empty unless Ready). A reload that failed keeps
+    // the tree before it: Ready, with that tree.
     DeviceTreeState LockDeviceTree(std::vector<DistrictInfo>& out);
     bool FindDevice(const std::string& number, DeviceInfo& out);
     // A device by number, or a phone user by number made into a device record.
     bool FindDeviceOrUser(const std::string& number, DeviceInfo& out);
-    // Compares polled districts with the cache (see CompareDeviceTree).
+    // Compares polled districts with the cache (see CompareDeviceTree); -1 (reload) also when
+    // the cache holds no tree, its loads having failed.
     int CompareDeviceTree(const std::vector<DistrictInfo>& polled, PolledChanges& changes);
     // Asks the platform for the whole tree again without touching the cache; window gets
     // message with wParam an AnsyncReceiver (freed by the window). False when not sent.
@@ -124,7 +128,7 @@ public:
 
     // The holders, for listeners to register with. Shared: a platform call under way keeps
     // its holder alive. Null once the session ended.
-    std::shared_ptr<AppReceiver_Device> m_deviceTree;
+    std::shared_ptr<AppReceiver_DeviceTree> m_deviceTree;
     std::shared_ptr<AppReceiver_Device> m_talkInfo;
     std::shared_ptr<AppReceiver_GetTodayClass> m_todayClass;
     std::shared_ptr<AppReceiver> m_groups;

@@ -12,6 +12,8 @@
 #include "api/ApiGlobals.h"
 #include "api/HttpEngine.h"
 #include "api/Receiver.h"
+#include "api/RequestCatalogue.h"
+#include "api/httpRequest_Device.h"
 #include "api/httpRequest_Session.h"
 #include "common/RunLog.h"
 #include "common/TimeHelpers.h"
@@ -163,6 +165,81 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
     CHECK(DeviceCount(tree) > 0);
 }
 
+// A reload the platform refused used to leave the session without a tree: every page opened
+// afterwards showed the failure text until a reload succeeded. And a refresh's receiver stayed a
+// listener: each later failure, whoever had asked, opened its panel's box again.
+TEST_CASE("a reload that fails keeps the tree loaded before, and only the refresh that asked hears of it") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.GetSession().StartWorker());
+    SessionCaches& caches = app.Caches();
+    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
+    std::vector<DistrictInfo> loaded;
+    REQUIRE(caches.LockDeviceTree(loaded) == DeviceTreeState::Ready);
+    DeviceInfo known;
+    for (const DistrictInfo& d : loaded)
+        if (known.value.empty())
+            FirstDevice(d, known);
+    REQUIRE_FALSE(known.value.empty());
+
+    Counter first, second;   // the refreshes of two panels, one after the other
+    for (Counter* asking : {&first, &second}) {
+        Json::Value refused;
+        refused["kind"] = "close";
+        refused["path"] = kTreePath;
+        refused["count"] = 1;
+        REQUIRE(server.Fault(refused));
+        REQUIRE(caches.RefreshDeviceTree(asking) == 1);
+        // Waiters hear of a load after its listeners: once this one knows, everyone does.
+        REQUIRE(frametest::WaitUntil([&] { return asking->notified == 1; }));
+        CHECK_FALSE(asking->IsSuccess());
+        std::vector<DistrictInfo> after;
+        CHECK(caches.LockDeviceTree(after) == DeviceTreeState::Ready);
+        CHECK(DeviceCount(after) == DeviceCount(loaded));
+        DeviceInfo found;
+        CHECK(caches.FindDevice(known.value, found));
+    }
+    CHECK(first.notified == 1);       // the second panel's failure is not the first one's
+    CHECK(server.CountRequests(kTreePath) == 3);
+    app.EndSession();
+}
+
+// Polls of a session whose tree never loaded found nothing to compare with and changed nothing:
+// the pages kept their failure text for as long as the client ran.
+TEST_CASE("with no tree loaded, a poll the platform answers loads the tree") {
+    testsupport::StandIn server;
+    REQUIRE(server.Running());
+    REQUIRE(LogIn(server) != 0);
+    CLumarisApp app;
+    REQUIRE(app.GetSession().StartWorker());
+    SessionCaches& caches = app.Caches();
+    Json::Value refused;
+    refused["kind"] = "code0";
+    refused["path"] = kTreePath;
+    refused["count"] = 1;
+    REQUIRE(server.Fault(refused));
+    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
+    std::vector<DistrictInfo> tree;
+    REQUIRE(caches.LockDeviceTree(tree) == DeviceTreeState::Failed);
+
+    // The main frame's poll, answered.
+    auto* request = static_cast<httpRequest_GetDeviceTreeList*>(CreateRequest(5));
+    REQUIRE(request);
+    request->districtId = -1;
+    Receiver polled;
+    REQUIRE(SendRequest(2, request, &polled, 60) == 1);
+    CHECK(caches.ApplyPolledTree(polled) == -1);
+    polled.ReleaseAll();
+    CHECK(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
+    CHECK(caches.LockDeviceTree(tree) == DeviceTreeState::Ready);
+    CHECK(DeviceCount(tree) > 0);
+    app.EndSession();
+}
+
 TEST_CASE("a change the cache does not know reloads the tree once and tells no change listener") {
     testsupport::StandIn server;
     REQUIRE(server.Running());
@@ -249,7 +326,8 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     };
 
     HoldReplies(server, kTreePath);
-    REQUIRE(app.Caches().RefreshDeviceTree(&listener) == 1);
+    app.Caches().m_deviceTree->AddListener(&listener);
+    REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
     REQUIRE(frametest::WaitUntil([&] { return server.CountRequests(kTreePath) == 1; }));
 
     // The reply is held: readers hear "a load runs" at once and see no part of a tree.
