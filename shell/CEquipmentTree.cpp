@@ -28,6 +28,7 @@ int64_t DeviceKey(int deviceId) { return static_cast<int64_t>(deviceId); }
 
 BEGIN_MESSAGE_MAP(CEquipmentTree, plixTreeCtrl)
     ON_NOTIFY_REFLECT_EX(TVN_GETINFOTIPW, &CEquipmentTree::OnGetInfoTip)
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CEquipmentTree::CEquipmentTree(int treeKind) : m_treeKind(treeKind) {
@@ -114,6 +115,15 @@ void CEquipmentTree::SetStateText(const std::string& number, const CString& text
     else
         m_stateTexts[number] = text;
     if (m_hWnd) Invalidate(FALSE);
+}
+
+void CEquipmentTree::OnLButtonDblClk(UINT flags, CPoint pt) {
+    HTREEITEM hit = HitTest(pt);
+    if (hit && onDoubleClick && onDoubleClick(hit)) {
+        SelectItem(hit);
+        return;
+    }
+    plixTreeCtrl::OnLButtonDblClk(flags, pt);
 }
 
 CString CEquipmentTree::StateText(const std::string& number) const {

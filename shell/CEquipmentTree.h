@@ -59,6 +59,10 @@ public:
     // Null when none matches (the selection stays).
     HTREEITEM FindAndSelect(const CString& text);
 
+    // Offered a double click on an item first (a page's own reading of it, such as the failure
+    // text that loads the tree again); true: taken, the parent hears nothing of it.
+    std::function<bool(HTREEITEM)> onDoubleClick;
+
     // key: a device id (sign-extended); the decoder tree keys by the full 64 bits.
     virtual void SetDeviceMark(int64_t key, int action, const CString& text);
     void ClearDeviceMark(int64_t key);
@@ -84,6 +88,7 @@ public:
 
 protected:
     afx_msg BOOL OnGetInfoTip(NMHDR* nm, LRESULT* result);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint pt);
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     DECLARE_MESSAGE_MAP()
 

@@ -31,7 +31,11 @@ std::function<CString(DeviceTreeItems&, TreeItem)> PageTreeSetup::TitleRoot(cons
 PageDeviceTree::PageDeviceTree(CEquipmentTree& tree, PageTreeSetup setup)
     : m_tree(tree), m_setup(std::move(setup)), m_follower(tree, m_setup.options) {}
 
+PageDeviceTree::~PageDeviceTree() { m_tree.onDoubleClick = nullptr; }
+
 void PageDeviceTree::Start(HWND owner) {
+    // Every page alike: the failure text is where the operator asks again.
+    m_tree.onDoubleClick = [this](HTREEITEM item) { return RetryIfFailed(item); };
     SessionCaches* caches = CurrentCaches();
     if (caches && !caches->Ended()) {
         DeviceTreeFollower::ChangeHandler onChange;
@@ -95,11 +99,9 @@ void PageDeviceTree::ShowSession() {
         if (m_state != DeviceTreeState::Ready) ShowOnly(kTreeLoadingText, DeviceTreeState::Loading);
         break;
     case DeviceTreeState::Failed:
-        // A reload that failed leaves the last tree shown: it is followed again with the next one.
-        if (m_state != DeviceTreeState::Ready)
-            ShowOnly(m_setup.failureText, DeviceTreeState::Failed);
-        else
-            WriteRunLog("device tree: a reload failed; the tree shown stays");
+        // No tree at all (a reload that failed keeps the one before, which reads Ready). A tree
+        // shown stays: it is followed again with the next one.
+        if (m_state != DeviceTreeState::Ready) ShowOnly(m_setup.failureText, DeviceTreeState::Failed);
         break;
     }
 }

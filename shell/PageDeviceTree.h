@@ -40,12 +40,13 @@ struct PageTreeSetup {
 class PageDeviceTree {
 public:
     PageDeviceTree(CEquipmentTree& tree, PageTreeSetup setup);
+    ~PageDeviceTree();
     PageDeviceTree(const PageDeviceTree&) = delete;
     PageDeviceTree& operator=(const PageDeviceTree&) = delete;
 
     // Shows the session's tree (or what keeps it from showing) and follows it from now on;
     // owner, the page, receives MSG_RECEIVER_RESULT and hands it to Handle. The tree control
-    // must exist.
+    // must exist. From then on a double click on the failure text loads the tree again.
     void Start(HWND owner);
     // The page was selected: a session tree newer than the one shown is applied in place.
     void Refresh();

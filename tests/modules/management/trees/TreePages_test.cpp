@@ -21,11 +21,14 @@
 #include "modules/playback/PlaybackPanes.h"
 #include "modules/preview/CSPYLDlgLeft_Equipment.h"
 #include "modules/preview/SpylLeftPages.h"
+#include "resources/widgets_res.h"
 #include "resources/tvwall_res.h"
 #include "shell/AppMessages.h"
 #include "shell/CLumarisApp.h"
 #include "shell/DeviceTreeRoot.h"
+#include "shell/LeftPanelHostCaches.h"
 #include "shell/LeftPanelPages.h"
+#include "shell/LeftTabPanel.h"
 #include "shell/SessionCaches.h"
 #include "tests/modules/playback/PlaybackStage.h"
 #include "tests/modules/playback/StandInSession.h"
@@ -48,6 +51,7 @@ const std::string kSouthLane = "34020000001320000004";  // 南后街口, online,
 const std::string kEastStreet = "35010201";             // 东街街道
 const std::string kSouthStreet = "35010202";            // 南街街道
 const std::string kNewPhone = "34020000001370000204";
+constexpr const char* kTreePath = "/api/mobrix/cameraTree";
 
 // Whatever a page sends its panel is taken and forgotten.
 class QuietView : public CPanelView {
@@ -105,6 +109,13 @@ HTREEITEM FindText(CEquipmentTree& tree, const CString& text) {
 }
 
 HTREEITEM FindNumber(CEquipmentTree& tree, const std::string& number) { return tree.FindDeviceItem(number); }
+
+// The mouse's double click on the middle of an item's text.
+void DoubleClickItem(CEquipmentTree& tree, HTREEITEM item) {
+    CRect text;
+    REQUIRE(tree.GetItemRect(item, &text, TRUE));
+    tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(text.CenterPoint().x, text.CenterPoint().y));
+}
 
 // What the table knows of a page: where its tree is, what it shows and how it marks a camera.
 struct TreePage {
@@ -254,12 +265,16 @@ DeviceInfo Camera(SessionCaches& caches, const std::string& number) {
     return device;
 }
 
-// Waits until every page of the table passes check; a failure names the page.
+// Waits until every page of the table passes check; a failure names the page. The pages follow
+// the same session: they share one deadline, and a page that fails costs the rest no wait.
+// waitMs 0: the pages must pass now (what a page does at once).
 void EveryPage(const std::vector<TreePage>& table, const char* what,
-               const std::function<bool(const TreePage&, CEquipmentTree&)>& check) {
+               const std::function<bool(const TreePage&, CEquipmentTree&)>& check, DWORD waitMs = kFollowMs) {
+    const DWORD start = ::GetTickCount();
     for (const TreePage& page : table) {
         CEquipmentTree& tree = *page.tree();
-        if (PumpUntil([&] { return check(page, tree); }, kFollowMs)) continue;
+        const DWORD spent = ::GetTickCount() - start;
+        if (PumpUntil([&] { return check(page, tree); }, spent < waitMs ? waitMs - spent : 0)) continue;
         std::string texts;
         FindItem(tree, [&](HTREEITEM i) {
             CString side;
@@ -371,23 +386,25 @@ TEST_CASE("every tree page follows renames, states and new phone users, and keep
     app.reset();
 }
 
-TEST_CASE("every tree page shows its text when the tree cannot be loaded; playback's double click "
-          "tries again") {
+TEST_CASE("every tree page shows its text when the tree cannot be loaded, loads again on a double "
+          "click on it, and fills from the next poll the platform answers") {
     testsupport::StandIn server;
     playbacktest::LogInThrough(server);
     Json::Value fault;
     fault["kind"] = "code0";
-    fault["path"] = "/api/mobrix/cameraTree";
+    fault["path"] = kTreePath;
     fault["count"] = -1;
     REQUIRE(server.Fault(fault));
     auto app = playbacktest::StartAppWithTree();
+    SessionCaches& caches = app->Caches();
     std::vector<DistrictInfo> none;
-    REQUIRE(app->Caches().LockDeviceTree(none) == DeviceTreeState::Failed);
+    REQUIRE(caches.LockDeviceTree(none) == DeviceTreeState::Failed);
     {
         Pages pages;
         for (const TreePage& page : pages.table) {
             if (!page.devices) continue;   // the phone users come from their own list
-            CAPTURE(page.name);
+            std::string name = page.name;
+            CAPTURE(name);
             CEquipmentTree& tree = *page.tree();
             HTREEITEM only = tree.GetRootItem();
             REQUIRE(only);
@@ -395,20 +412,109 @@ TEST_CASE("every tree page shows its text when the tree cannot be loaded; playba
             CHECK_FALSE(tree.GetNextSiblingItem(only));
             CHECK_FALSE(tree.GetChildItem(only));
         }
-        PlaybackTreePage* lxhf = playbacktest::TreePageOf(*pages.playback->panel);
         Screenshot("lxhf_tree_failed");
 
-        // The platform answers again: a double click on the text asks for the tree, and every
-        // page follows the load it started.
+        // A double click on the text asks for the tree again, on every page (only playback's and
+        // video browsing's did; business management's answered with a box), and the text comes
+        // back when the platform still refuses.
+        std::string boxes;
+        ModalDriver answer([&](HWND dialog) {
+            if (dialog && ::GetDlgItem(dialog, IDC_MSG_TEXT) && ::IsWindowEnabled(dialog)) {
+                boxes += std::string(WideToUtf8(WindowText(::GetDlgItem(dialog, IDC_MSG_TEXT)))) + "; ";
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                ::EnableWindow(dialog, FALSE);
+            }
+            return true;
+        });
+        for (const TreePage& page : pages.table) {
+            if (!page.devices) continue;
+            std::string name = page.name;
+            CAPTURE(name);
+            CEquipmentTree& tree = *page.tree();
+            const int asked = server.CountRequests(kTreePath);
+            DoubleClickItem(tree, tree.GetRootItem());
+            const bool loading = tree.GetItemText(tree.GetRootItem()) == L"正在准备数据";
+            CHECK(loading);
+            if (!loading) continue;
+            CHECK(PumpUntil([&] { return server.CountRequests(kTreePath) == asked + 1; }, kFollowMs));
+            // Every page hears how that load ended before the next double click: one told later
+            // shows "正在准备数据" meanwhile, which is not the failure text.
+            REQUIRE(PumpUntil([&] { return !caches.m_deviceTree->IsLoading(); }, kFollowMs));
+            EveryPage(pages.table, "after a refused retry", [](const TreePage& each, CEquipmentTree& other) {
+                return !each.devices || other.GetItemText(other.GetRootItem()) == each.failureText;
+            });
+        }
+        CHECK(boxes == "");
+
+        // The platform answers again: the main frame's next poll loads the tree into every page.
         REQUIRE(server.Reset());
-        CEquipmentTree& tree = lxhf->Tree();
-        tree.SelectItem(tree.GetRootItem());
-        NMHDR header{tree.m_hWnd, 1055, static_cast<UINT>(NM_DBLCLK)};
-        lxhf->SendMessage(WM_NOTIFY, 1055, reinterpret_cast<LPARAM>(&header));
-        CHECK((tree.GetItemText(tree.GetRootItem()) == L"正在准备数据" || FindNumber(tree, kGate)));
-        EveryPage(pages.table, "after the retry", [](const TreePage& page, CEquipmentTree& each) {
+        PollWindow poll(caches);
+        poll.PollOnce();
+        EveryPage(pages.table, "after the poll", [](const TreePage& page, CEquipmentTree& each) {
             return !page.devices || page.alarmsOnly ? true : FindNumber(each, kGate) != nullptr;
         });
     }
+    app.reset();
+}
+
+// A refused refresh in playback used to show two identical boxes and leave the session without a
+// tree: business management, opened afterwards, showed only "获取设备树失败" for good.
+TEST_CASE("a refresh the platform refuses says so once, and every page, also one opened afterwards, "
+          "shows the devices") {
+    testsupport::StandIn server;
+    playbacktest::LogInThrough(server);
+    auto app = playbacktest::StartAppWithTree();
+    SessionCaches& caches = app->Caches();
+    REQUIRE(caches.RefreshTalkInfo() == 1);
+    REQUIRE(PumpUntil([&] { return !caches.m_talkInfo->IsLoading(); }, kFollowMs));
+    LeftPanelHostCaches host(caches, false);
+    SetLeftPanelHost(&host);
+    std::vector<CString> boxes;
+    std::set<HWND> answered;
+    ModalDriver answer([&](HWND dialog) {
+        if (dialog && ::GetDlgItem(dialog, IDC_MSG_TEXT) && answered.insert(dialog).second) {
+            boxes.push_back(WindowText(::GetDlgItem(dialog, IDC_MSG_TEXT)));
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    });
+    {
+        playbacktest::Stage<CMTGLPanel> media;
+        playbacktest::Stage<CLXHFPanel> playback;
+        auto leftOf = [](PlaybackPanel& panel) {
+            auto* left = dynamic_cast<LeftTabPanel*>(panel.LeftView()->GetWnd());
+            REQUIRE(left);
+            return left;
+        };
+        // Media management's tree was refreshed before, with success.
+        leftOf(*media.panel)->Refresh();
+        REQUIRE(PumpUntil([&] { return server.CountRequests(kTreePath) == 2; }, kFollowMs));
+        REQUIRE(PumpUntil([&] { return !caches.m_deviceTree->IsLoading(); }, kFollowMs));
+        CEquipmentTree& played = playbacktest::TreePageOf(*playback.panel)->Tree();
+        REQUIRE(PumpUntil([&] { return FindNumber(played, kGate) != nullptr; }, kFollowMs));
+
+        Json::Value refused;
+        refused["kind"] = "close";
+        refused["path"] = kTreePath;
+        refused["count"] = 1;
+        REQUIRE(server.Fault(refused));
+        leftOf(*playback.panel)->Refresh();
+        REQUIRE(PumpUntil([&] { return !boxes.empty() && !ActiveDialog(); }, kFollowMs));
+        CHECK_FALSE(caches.m_deviceTree->IsLoading());
+        Pump();   // a second box would have been posted with the first
+        std::string told;
+        for (const CString& box : boxes) told += std::string(WideToUtf8(box)) + "; ";
+        CAPTURE(told);
+        CHECK(boxes == std::vector<CString>{L"设备树数据获取失败"});
+        CHECK(FindNumber(played, kGate) != nullptr);
+
+        Pages later;
+        EveryPage(later.table, "opened after the refused refresh", [](const TreePage& page, CEquipmentTree& tree) {
+            if (page.alarmsOnly) return FindText(tree, L"衣锦坊") != nullptr;
+            return page.devices ? FindNumber(tree, kGate) != nullptr : FindText(tree, L"巡逻员王强") != nullptr;
+        });
+        Screenshot("tree_pages_after_refused_refresh");
+    }
+    SetLeftPanelHost(nullptr);
     app.reset();
 }
