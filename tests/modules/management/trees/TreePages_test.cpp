@@ -126,11 +126,20 @@ struct TreePage {
     bool users = false;      // shows the phone users
     bool alarmsOnly = false; // shows only the devices in alarm
     bool counts = false;     // its root counts the devices
-    // Marks the camera as a playing window does through the page's reflector; null: no marks.
-    std::function<void(const DeviceInfo& camera)> mark;
-    CString markText;
+    // Marks the camera as a playing window does through the page's reflector, with the state
+    // of the command; null: no marks.
+    std::function<void(const DeviceInfo& camera, int state)> mark;
+    CString markText;        // what state 3 (playing) shows
     CString failureText = L"获取设备树失败";
+    // What the page shows for the states of a window that pauses and stops (the last mark
+    // stays on the camera): (state, side text).
+    std::vector<std::pair<int, CString>> markSteps;
 };
+
+// The steps of a playing window, as the pages' reflectors show them.
+std::vector<std::pair<int, CString>> MarkSteps(const wchar_t* playing, const wchar_t* paused, int stopped) {
+    return {{4, paused}, {stopped, L""}, {3, playing}};
+}
 
 // Every tree page, made under one window as their panels make them.
 struct Pages {
@@ -180,32 +189,35 @@ struct Pages {
         REQUIRE(lxhf);
         REQUIRE(mtgl);
         auto reflect = [](PlaybackTreePage* page) {
-            return [page](const DeviceInfo& camera) {
+            return [page](const DeviceInfo& camera, int state) {
                 RecordBinding binding;
                 binding.device = camera;
                 binding.hasDevice = true;
-                page->OnCommandResult(0, &binding, 3);
+                page->OnCommandResult(0, &binding, state);
             };
         };
+        const auto playbackSteps = MarkSteps(L"回放中", L"回放暂停中", 6);
+        const auto previewSteps = MarkSteps(L"预览中", L"预览暂停中", 5);
+        const auto tvwallSteps = MarkSteps(L"预览中", L"预览暂停中", 6);
         table = {
             {"video browsing's devices", [=] { return &preview->Tree(); }, true, true, true, false, true,
-             [=](const DeviceInfo& camera) { preview->ShowState(3, camera, 0); }, L"预览中",
-             L"获取设备树失败,双击重新获取"},
+             [=](const DeviceInfo& camera, int state) { preview->ShowState(state, camera, 0); }, L"预览中",
+             L"获取设备树失败,双击重新获取", previewSteps},
             {"video browsing's phone users", [=] { return &phones->Tree(); }, false, false, true},
             {"recording playback", [=] { return &lxhf->Tree(); }, true, true, true, false, true,
-             reflect(lxhf), L"回放中"},
+             reflect(lxhf), L"回放中", L"获取设备树失败", playbackSteps},
             {"media management", [=] { return &mtgl->Tree(); }, true, true, true, false, true, reflect(mtgl),
-             L"回放中"},
+             L"回放中", L"获取设备树失败", playbackSteps},
             {"business management", [=] { return &business->Tree(); }, true, true, true, false, true},
             {"alarms", [=] { return &alarms->Tree(); }},
             {"the map's devices", [=] { return &mapDevices->Tree(); }, true, true, true, false, true},
             {"the map's alarms", [=] { return &mapAlarms->Tree(); }, true, true, false, true},
             {"the TV wall", [=] { return &tvwall->Tree(); }, true, true, false, false, false,
-             [=](const DeviceInfo& camera) {
+             [=](const DeviceInfo& camera, int state) {
                  DeviceInfo copy = camera;
-                 tvwall->Reflector().OnCommandResult(0, &copy, 3);
+                 tvwall->Reflector().OnCommandResult(0, &copy, state);
              },
-             L"预览中"},
+             L"预览中", L"获取设备树失败", tvwallSteps},
             {"the TV wall's draft", [=] { return &draft->Tree(); }, true, true, false, false, false, nullptr,
              L"", L"获取用户节点失败"},
         };
@@ -288,11 +300,15 @@ void EveryPage(const std::vector<TreePage>& table, const char* what,
     }
 }
 
-bool MarkShown(const TreePage& page, CEquipmentTree& tree) {
-    if (!page.mark) return true;
+bool SideTextIs(CEquipmentTree& tree, const CString& text) {
     HTREEITEM item = FindNumber(tree, kGate);
     CString side;
-    return item && tree.GetItemSideText(item, side) && side == page.markText;
+    tree.GetItemSideText(item, side);
+    return item && side == text;
+}
+
+bool MarkShown(const TreePage& page, CEquipmentTree& tree) {
+    return !page.mark || SideTextIs(tree, page.markText);
 }
 
 }  // namespace
@@ -312,7 +328,17 @@ TEST_CASE("every tree page follows renames, states and new phone users, and keep
         });
         DeviceInfo gate = Camera(caches, kGate);
         for (const TreePage& page : pages.table)
-            if (page.mark) page.mark(gate);
+            if (page.mark) page.mark(gate, 3);
+        EveryPage(pages.table, "marked", MarkShown, 0);
+        // A window pauses, stops and plays again: each state replaces the mark before it.
+        for (size_t step = 0; step < 3; ++step) {
+            CAPTURE(step);
+            for (const TreePage& page : pages.table)
+                if (page.mark) page.mark(gate, page.markSteps.at(step).first);
+            EveryPage(pages.table, "the mark changed", [&](const TreePage& page, CEquipmentTree& tree) {
+                return !page.mark || SideTextIs(tree, page.markSteps.at(step).second);
+            }, 0);
+        }
 
         // The platform renames a device and a district, and a camera goes offline into alarm;
         // the next poll merges them and every page shows them.
