@@ -274,6 +274,11 @@ std::string DownloadJob::FailReason() const {
     return m_failReason;
 }
 
+void DownloadJob::RestoreFailReason(const std::string& reason) {
+    std::lock_guard<std::mutex> hold(m_reasonLock);
+    m_failReason = reason;
+}
+
 DownloadJob::Outcome DownloadJob::Fail(const char* reason) {
     {
         std::lock_guard<std::mutex> hold(m_reasonLock);

@@ -56,6 +56,8 @@ public:
     std::string PartialPath() const { return targetPath + ".downloading"; }
     // Why the last run failed (code page 936, as logged); empty after a success or before any run.
     std::string FailReason() const;
+    // A stored task that failed in an earlier run: its reason, before any run of this one.
+    void RestoreFailReason(const std::string& reason);
     // Local time as "YYYY-MM-DD hh:mm:ss\n" (the line feed is part of the stored texts).
     static std::string TimeText();
 

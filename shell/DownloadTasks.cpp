@@ -87,7 +87,29 @@ bool DownloadTaskStore::SetStatus(const DownloadJob& job, int status) {
     update->BindText(1, AnsiToCString(job.url));
     update->BindText(2, AnsiToCString(job.createTime));
     update->BindText(3, m_user);
-    return Run(*update, TableName(), "update");
+    bool ok = Run(*update, TableName(), "update");
+    return (status == DownloadJob::kFailed || ForgetFailure(job)) && ok;
+}
+
+bool DownloadTaskStore::MarkFailed(const DownloadJob& job) {
+    if (!SetStatus(job, DownloadJob::kFailed)) return false;
+    Statement keep(m_db.Statement(L"INSERT OR REPLACE INTO downloadFailure VALUES (?,?,?,?,?)"));
+    keep->BindText(0, TableName());
+    keep->BindText(1, m_user);
+    keep->BindText(2, AnsiToCString(job.url));
+    keep->BindText(3, AnsiToCString(job.createTime));
+    keep->BindText(4, AnsiToCString(job.FailReason()));
+    return Run(*keep, L"downloadFailure", "insert");
+}
+
+bool DownloadTaskStore::ForgetFailure(const DownloadJob& job) {
+    Statement forget(m_db.Statement(
+        L"DELETE FROM downloadFailure WHERE listName=? AND userName=? AND downloadUrl=? AND startDate=?"));
+    forget->BindText(0, TableName());
+    forget->BindText(1, m_user);
+    forget->BindText(2, AnsiToCString(job.url));
+    forget->BindText(3, AnsiToCString(job.createTime));
+    return Run(*forget, L"downloadFailure", "delete");
 }
 
 bool DownloadTaskStore::Remove(const DownloadJob& job) {
@@ -97,18 +119,21 @@ bool DownloadTaskStore::Remove(const DownloadJob& job) {
     remove->BindText(0, AnsiToCString(job.url));
     remove->BindText(1, m_user);
     remove->BindText(2, AnsiToCString(job.createTime));
-    return Run(*remove, TableName(), "delete");
+    bool ok = Run(*remove, TableName(), "delete");
+    return ForgetFailure(job) && ok;
 }
 
 std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
     bool files = m_table == DownloadTable::UploadedFiles;
     CString sql;
-    sql.Format(L"SELECT downloadUrl, localPath, status, totalFileSize, ratio, endDate, startDate, %s "
-               L"FROM %s WHERE userName=?",
-               files ? L"uploadTime, uploadName, fileType" : L"playStartTime, playEndTime, deviceNum",
+    sql.Format(L"SELECT t.downloadUrl, t.localPath, t.status, t.totalFileSize, t.ratio, t.endDate, t.startDate, %s, "
+               L"f.reason FROM %s t LEFT JOIN downloadFailure f ON f.listName=? AND f.userName=t.userName "
+               L"AND f.downloadUrl=t.downloadUrl AND f.startDate=t.startDate WHERE t.userName=?",
+               files ? L"t.uploadTime, t.uploadName, t.fileType" : L"t.playStartTime, t.playEndTime, t.deviceNum",
                TableName());
     Statement select(m_db.Statement(sql));
-    select->BindText(0, m_user);
+    select->BindText(0, TableName());
+    select->BindText(1, m_user);
     std::vector<std::unique_ptr<DownloadJob>> jobs;
     while (select->NextRow()) {
         auto job = std::make_unique<DownloadJob>();
@@ -125,6 +150,7 @@ std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
         size_t slash = job->targetPath.find_last_of('\\');
         job->fileName = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
         if (job->status.load() == DownloadJob::kDone) job->finalPath = job->targetPath;
+        if (job->status.load() == DownloadJob::kFailed) job->RestoreFailReason(Ansi(select->ColumnText(10)));
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -137,6 +163,7 @@ std::string DownloadTargetPath(const CString& folder, const std::string& name) {
 }
 
 DownloadTasks::~DownloadTasks() {
+    StoreFailures();
     // Every transfer is told to stop, then the list waits for them: a closed list holds no
     // partial file open, so the next list (the next login) can resume it. The partial files
     // stay for the next start. A job whose thread does not end in time deletes itself.
@@ -208,8 +235,11 @@ int DownloadTasks::LoadStored(bool restart) {
             continue;
         }
         if (restart) {
+            if (job->status.load() == DownloadJob::kFailed) m_store.SetStatus(*job, DownloadJob::kRunning);
             job->status = DownloadJob::kRunning;
             job->Start();
+        } else if (job->status.load() == DownloadJob::kFailed) {
+            m_storedFailed.insert(job.get());    // it shows why, until it is started again
         } else if (job->status.load() != DownloadJob::kWaiting) {
             job->status = DownloadJob::kWaiting;
             m_store.SetStatus(*job, DownloadJob::kWaiting);
@@ -219,7 +249,16 @@ int DownloadTasks::LoadStored(bool restart) {
     return count;
 }
 
+void DownloadTasks::StoreFailures() {
+    for (const auto& job : m_running) {
+        if (job->status.load() != DownloadJob::kFailed || job->IsRunning() || m_storedFailed.count(job.get()))
+            continue;
+        if (m_store.MarkFailed(*job)) m_storedFailed.insert(job.get());
+    }
+}
+
 std::vector<DownloadJob*> DownloadTasks::MoveFinished() {
+    StoreFailures();
     std::vector<DownloadJob*> moved;
     for (size_t i = 0; i < m_running.size();) {
         DownloadJob* job = m_running[i].get();
@@ -239,6 +278,7 @@ std::vector<DownloadJob*> DownloadTasks::MoveFinished() {
 
 bool DownloadTasks::Start(DownloadJob* job) {
     if (!job || job->status.load() == DownloadJob::kDone || !FindRunning(job->url)) return false;
+    if (m_storedFailed.erase(job)) m_store.SetStatus(*job, DownloadJob::kRunning);
     job->status = DownloadJob::kRunning;
     return job->Start();
 }
@@ -292,6 +332,7 @@ bool DownloadTasks::Remove(DownloadJob* job, bool deleteFile, bool* fileInUse) {
     }
     std::unique_ptr<DownloadJob> owned = Take(job);
     if (!owned) return false;
+    m_storedFailed.erase(owned.get());
     m_store.Remove(*owned);
     // One owner at a time: while the transfer runs the job's thread takes it over.
     if (owned->Cancel(deleteFile)) owned.release();

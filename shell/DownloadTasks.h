@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,17 @@ public:
     bool MarkFinished(const DownloadJob& job);
     // status, ratio 0, no endDate, size and local path, keyed by address and user.
     bool MarkRestarted(const DownloadJob& job);
+    // Any status but failed also lets go of the reason a failure kept.
     bool SetStatus(const DownloadJob& job, int status);
+    // Status failed, with the job's reason kept for the next start (table downloadFailure).
+    bool MarkFailed(const DownloadJob& job);
     bool Remove(const DownloadJob& job);
-    // The user's rows as idle jobs, in stored order.
+    // The user's rows as idle jobs, in stored order; a failed one with its reason.
     std::vector<std::unique_ptr<DownloadJob>> Load();
 
 private:
     const wchar_t* TableName() const;
+    bool ForgetFailure(const DownloadJob& job);
 
     CDbSQLite& m_db;
     DownloadTable m_table;
@@ -75,11 +80,12 @@ public:
     // A batch (non-zero id) asks for its folder once; kCancelled when the choice is cancelled.
     int Add(const NewDownload& task, uint32_t batchId, const FolderChoice& choose, Found* found = nullptr);
     // Reads the stored tasks: finished ones to the finished list, the others to the running
-    // list. Unfinished ones were cut off by the last exit: with restart they start again (the
-    // job resumes from its partial file when the server answers the range), else they wait
-    // for "开始下载" with status 0, stored as such.
+    // list. With restart every unfinished one starts again (the job resumes from its partial
+    // file when the server answers the range). Without, one that failed stays failed with its
+    // reason, and one cut off by the last exit waits for "开始下载" with status 0, stored as such.
     int LoadStored(bool restart);
     // Finished jobs move to the finished list and their rows are updated; the jobs moved.
+    // Failed ones are stored as failed, with their reasons.
     std::vector<DownloadJob*> MoveFinished();
     bool Start(DownloadJob* job);
     bool Stop(DownloadJob* job);
@@ -99,12 +105,15 @@ public:
 
 private:
     std::unique_ptr<DownloadJob> Take(DownloadJob* job);
+    // Stores the failures not stored yet.
+    void StoreFailures();
 
     DownloadTaskStore& m_store;
     std::vector<std::unique_ptr<DownloadJob>> m_running;
     std::vector<std::unique_ptr<DownloadJob>> m_finished;
     uint32_t m_batchId = 0;
     CString m_batchFolder;
+    std::set<const DownloadJob*> m_storedFailed;   // rows that read failed now
 };
 
 // folder + the safe form of name, made unique on disk, in the ANSI code page; empty when the

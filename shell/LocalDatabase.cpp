@@ -38,6 +38,10 @@ const wchar_t* const kCreateTables[] = {
     L"startDate varchar(32), uploadTime varchar(32), uploadName varchar(128), fileType varchar(32))",
     L"CREATE TABLE IF NOT EXISTS gifList(userName varchar(32), devNum varchar(64), filePath varchar(260), "
     L"endDate varchar(32), startDate varchar(32), memo varchar(128))",
+    // Ours, beside the two download tables: why a task of theirs failed, for the next start.
+    L"CREATE TABLE IF NOT EXISTS downloadFailure(listName varchar(32), userName varchar(32), "
+    L"downloadUrl varchar(256), startDate varchar(32), reason varchar(256), "
+    L"primary key (listName,userName,downloadUrl,startDate))",
 };
 
 struct DefaultKey {

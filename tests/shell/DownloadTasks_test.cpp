@@ -176,6 +176,66 @@ TEST_CASE("tasks cut off by an exit come back waiting, or restart and resume") {
     CHECK(MatchesSource(job->finalPath, size));
 }
 
+// A failed task came back after a restart reading "等待下载中", its reason gone, and nothing
+// started it: it showed a state it was not in.
+TEST_CASE("a task that failed comes back failed with its reason, or starts again in a restarting list") {
+    Fixture f;
+    const std::string refused = f.File(5000, "refused.mp4", "?status=500");
+    const CString reason = L"服务器出错：HTTP 500";
+    for (bool timerRan : {true, false}) {   // stored by the list's timer, or when the list ends
+        CAPTURE(timerRan);
+        {
+            DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+            DownloadTasks tasks(store);
+            int asked = 0;
+            REQUIRE(tasks.Add(Task(refused, "refused.mp4"), 0, f.Folder(&asked)) == 0);
+            DownloadJob* job = tasks.Running().front().get();
+            REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kFailed && !job->IsRunning(); }));
+            if (timerRan) {
+                tasks.MoveFinished();
+                CHECK(f.Rows(L"WHERE status=-1") == 1);
+            }
+        }
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        CHECK(tasks.LoadStored(false) == 1);
+        REQUIRE(tasks.Running().size() == 1);
+        DownloadJob* job = tasks.Running().front().get();
+        CHECK(job->status.load() == DownloadJob::kFailed);
+        CHECK(AnsiToCString(job->FailReason()) == reason);
+        CHECK_FALSE(job->IsRunning());
+        CHECK(f.Rows(L"WHERE status=-1") == 1);
+        REQUIRE(tasks.Remove(job, true));
+        CHECK(f.Rows(L"") == 0);
+    }
+    {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        int asked = 0;
+        REQUIRE(tasks.Add(Task(refused, "refused.mp4"), 0, f.Folder(&asked)) == 0);
+        DownloadJob* job = tasks.Running().front().get();
+        REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kFailed && !job->IsRunning(); }));
+    }
+    // A list that restarts its tasks starts it: it reads running, its old reason let go.
+    f.standin.Reset();
+    Json::Value hold;
+    hold["kind"] = "hang";
+    hold["path"] = "*";
+    hold["count"] = -1;
+    REQUIRE(f.standin.Fault(hold));
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    CHECK(tasks.LoadStored(true) == 1);
+    DownloadJob* job = tasks.Running().front().get();
+    CHECK(job->status.load() == DownloadJob::kRunning);
+    CHECK(f.Rows(L"WHERE status=1") == 1);
+    std::unique_ptr<CSqlStatement> reasons(f.db.Statement(L"SELECT count(*) FROM downloadFailure"));
+    REQUIRE(reasons->NextRow());
+    CHECK(reasons->ColumnInt(0) == 0);
+    REQUIRE(tasks.Remove(job, true));
+    f.standin.Release();
+}
+
 TEST_CASE("a closed download list lets go of its partial files before it ends") {
     Fixture f;
     std::string partial;

@@ -65,6 +65,8 @@ TEST_CASE("the local tables have the columns older clients' files have") {
                             "uploadTime varchar(32), uploadName varchar(128), fileType varchar(32)"},
         {L"gifList", "userName varchar(32), devNum varchar(64), filePath varchar(260), endDate varchar(32), "
                      "startDate varchar(32), memo varchar(128)"},
+        {L"downloadFailure", "listName varchar(32), userName varchar(32), downloadUrl varchar(256), "
+                             "startDate varchar(32), reason varchar(256)"},
     };
     for (const Row& row : rows) {
         std::string table = WideToUtf8(row.table);

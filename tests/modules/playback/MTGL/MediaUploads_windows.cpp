@@ -238,25 +238,27 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
     app.reset();
 }
 
-TEST_CASE("downloads that stall or fail are listed running with their state and reason, and start again") {
+namespace {
+
+// Media management listing account 201's uploads of a fixture, every message box noted and
+// closed and every folder question answered with dir\uploads\.
+struct UploadsStage {
     testsupport::StandIn server;
-    playbacktest::LogInThrough(server);
-    ServeUploads(server, "failing_uploads.json");   // a 2 MB file, one that stalls, one answered 500
     TempDir dir;
-    GetSaveFolderSettings() = SaveFolderSettings{};
-    auto app = playbacktest::StartAppWithTree();
-    {
-        playbacktest::Stage<CMTGLPanel> stage;
-        PlaybackTreePage* page = playbacktest::TreePageOf(*stage.panel);
-        REQUIRE(page);
-        MediaFileList* files = stage.panel->FileList();
-        PlaybackDownloadPage* downloads = playbacktest::DownloadPageOf(*stage.panel);
-        REQUIRE(files);
-        REQUIRE(downloads);
-        playbacktest::ForgetDownloads(*downloads);
-        std::vector<CString> told;
+    std::unique_ptr<CLumarisApp> app;
+    std::vector<CString> told;
+    std::unique_ptr<ModalDriver> dialogs;
+    std::unique_ptr<playbacktest::Stage<CMTGLPanel>> stage;
+    MediaFileList* files = nullptr;
+    PlaybackDownloadPage* downloads = nullptr;
+
+    UploadsStage(const char* fixture, int rows) {
+        playbacktest::LogInThrough(server);
+        ServeUploads(server, fixture);
+        GetSaveFolderSettings() = SaveFolderSettings{};
+        app = playbacktest::StartAppWithTree();
         CString folder = dir.File(L"uploads\\");
-        ModalDriver dialogs([&](HWND dlg) {
+        dialogs = std::make_unique<ModalDriver>([this, folder](HWND dlg) {
             if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT) && ::IsWindowEnabled(dlg)) {
                 told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
                 ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
@@ -269,76 +271,120 @@ TEST_CASE("downloads that stall or fail are listed running with their state and 
             }
             return true;
         });
+        Open();
+        playbacktest::ForgetDownloads(*downloads);
+        PlaybackTreePage* page = playbacktest::TreePageOf(*stage->panel);
+        REQUIRE(page);
         HTREEITEM account = FindAccount(page->Tree(), page->Tree().GetRootItem(), 201);
         REQUIRE(account);
         page->Tree().SelectItem(account);
         page->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED), 0);
-        REQUIRE(PumpUntil([&] { return files->RowCount() == 3; }, playbacktest::kPlayMs));
-        for (int row = 0; row < 3; ++row) {
-            files->SelectRows({row});
-            CHECK(files->DownloadSelectedFiles() == 1);   // one at a time, as double clicks add them
-        }
-        DownloadTasks* tasks = downloads->Tasks();
-        REQUIRE(tasks);
-        const std::string whole = files->FileAt(0)->webDownloadUrl;
-        const std::string stalling = files->FileAt(1)->webDownloadUrl;
-        const std::string failing = files->FileAt(2)->webDownloadUrl;
-        // The finished file moves to 已完成; the other two stay in 正在下载 and show there.
-        REQUIRE(PumpUntil([&] { return tasks->FindFinished(whole) != nullptr; }, playbacktest::kPlayMs));
-        REQUIRE(PumpUntil([&] { return tasks->FindRunning(failing) &&
-                                       tasks->FindRunning(failing)->status == DownloadJob::kFailed; },
-                          playbacktest::kPlayMs));
-        // The download list's tab, as the operator's click shows it.
-        auto* tabs = dynamic_cast<plixTabPanel*>(downloads->GetParent());
-        REQUIRE(tabs);
-        tabs->SetActivePage(1);
-        downloads->ShowFinished(false);
-        // Shown with two rows, the list settles: every notice it sent made the page invalidate
-        // it, and it painted without end.
-        CHECK(QueueEmptiesWithin(2000));
-        auto rowOf = [&](const std::string& url) {
-            for (int row = 0; row < downloads->RowCount(); ++row) {
-                DownloadJob* job = downloads->JobAt(row);
-                if (job && job->url == url) return row;
-            }
-            return -1;
-        };
-        // They were in neither list: the running page stayed empty.
-        CHECK(rowOf(whole) < 0);
-        int failedRow = rowOf(failing);
-        REQUIRE(failedRow >= 0);
-        REQUIRE(rowOf(stalling) >= 0);
-        DownloadJob* failed = downloads->JobAt(failedRow);
-        CHECK(downloads->GetState(failedRow, reinterpret_cast<DWORD_PTR>(failed)) == DownloadJob::kFailed);
-        CString info;
-        REQUIRE(downloads->GetInfoText(failedRow, reinterpret_cast<DWORD_PTR>(failed), info));
-        CHECK(info.Find(L"服务器出错：HTTP 500") >= 0);
-        Screenshot("mtgl_download_failed_row");
-
-        // A second double click on the stalling file says where it is, and it is there.
-        size_t before = told.size();
-        files->SelectRows({1});
-        files->DownloadSelectedFiles();
-        REQUIRE(told.size() == before + 1);
-        CHECK(told.back() == L"该任务已在正在下载列表中");
-        CHECK(rowOf(stalling) >= 0);
-
-        // 开始下载 on the failed row asks the server again.
-        int asked = server.CountRequests("/files/5000/" "\xe5\x9d\x8f\xe6\x96\x87\xe4\xbb\xb6500.mp4");
-        (void)asked;
-        int gets = 0;
-        for (const auto& r : server.Requests())
-            if (r["path"].asString().find("500.mp4") != std::string::npos) ++gets;
-        downloads->SelectRows({failedRow});
-        downloads->RunRowCommand(ID_DOWNLOAD_START);
-        REQUIRE(PumpUntil([&] {
-            int now = 0;
-            for (const auto& r : server.Requests())
-                if (r["path"].asString().find("500.mp4") != std::string::npos) ++now;
-            return now > gets && failed->status == DownloadJob::kFailed && !failed->IsRunning();
-        }, playbacktest::kPlayMs));
-        CHECK(rowOf(failing) >= 0);
-        playbacktest::ForgetDownloads(*downloads);
+        REQUIRE(PumpUntil([&] { return files->RowCount() == rows; }, playbacktest::kPlayMs));
     }
-    app.reset();
+    ~UploadsStage() {
+        if (downloads) playbacktest::ForgetDownloads(*downloads);
+        stage.reset();
+        app.reset();
+    }
+    // The module opened (again, as after a restart of the client): its list reads the stored tasks.
+    void Open() {
+        stage.reset();
+        stage = std::make_unique<playbacktest::Stage<CMTGLPanel>>();
+        files = stage->panel->FileList();
+        downloads = playbacktest::DownloadPageOf(*stage->panel);
+        REQUIRE(files);
+        REQUIRE(downloads);
+        REQUIRE(downloads->Tasks());
+    }
+    int RowOf(const std::string& url) const {
+        for (int row = 0; row < downloads->RowCount(); ++row) {
+            DownloadJob* job = downloads->JobAt(row);
+            if (job && job->url == url) return row;
+        }
+        return -1;
+    }
+    // The list's info text of a job: its size, then its reason when it failed.
+    CString InfoOf(DownloadJob* job) {
+        CString info;
+        REQUIRE(downloads->GetInfoText(0, reinterpret_cast<DWORD_PTR>(job), info));
+        return info;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("downloads that stall or fail are listed running with their state and reason, and start again") {
+    UploadsStage s("failing_uploads.json", 3);   // a 2 MB file, one that stalls, one answered 500
+    for (int row = 0; row < 3; ++row) {
+        s.files->SelectRows({row});
+        CHECK(s.files->DownloadSelectedFiles() == 1);   // one at a time, as double clicks add them
+    }
+    DownloadTasks* tasks = s.downloads->Tasks();
+    const std::string whole = s.files->FileAt(0)->webDownloadUrl;
+    const std::string stalling = s.files->FileAt(1)->webDownloadUrl;
+    const std::string failing = s.files->FileAt(2)->webDownloadUrl;
+    // The finished file moves to 已完成; the other two stay in 正在下载 and show there.
+    REQUIRE(PumpUntil([&] { return tasks->FindFinished(whole) != nullptr; }, playbacktest::kPlayMs));
+    REQUIRE(PumpUntil([&] { return tasks->FindRunning(failing) &&
+                                   tasks->FindRunning(failing)->status == DownloadJob::kFailed; },
+                      playbacktest::kPlayMs));
+    // The download list's tab, as the operator's click shows it.
+    auto* tabs = dynamic_cast<plixTabPanel*>(s.downloads->GetParent());
+    REQUIRE(tabs);
+    tabs->SetActivePage(1);
+    s.downloads->ShowFinished(false);
+    // Shown with two rows, the list settles: every notice it sent made the page invalidate
+    // it, and it painted without end.
+    CHECK(QueueEmptiesWithin(2000));
+    // They were in neither list: the running page stayed empty.
+    CHECK(s.RowOf(whole) < 0);
+    int failedRow = s.RowOf(failing);
+    REQUIRE(failedRow >= 0);
+    REQUIRE(s.RowOf(stalling) >= 0);
+    DownloadJob* failed = s.downloads->JobAt(failedRow);
+    CHECK(s.downloads->GetState(failedRow, reinterpret_cast<DWORD_PTR>(failed)) == DownloadJob::kFailed);
+    CHECK(s.InfoOf(failed).Find(L"服务器出错：HTTP 500") >= 0);
+    Screenshot("mtgl_download_failed_row");
+
+    // A second double click on the stalling file says where it is, and it is there.
+    size_t before = s.told.size();
+    s.files->SelectRows({1});
+    s.files->DownloadSelectedFiles();
+    REQUIRE(s.told.size() == before + 1);
+    CHECK(s.told.back() == L"该任务已在正在下载列表中");
+    CHECK(s.RowOf(stalling) >= 0);
+
+    // 开始下载 on the failed row asks the server again.
+    auto refusedAsked = [&] {
+        int now = 0;
+        for (const auto& r : s.server.Requests())
+            if (r["path"].asString().find("500.mp4") != std::string::npos) ++now;
+        return now;
+    };
+    const int gets = refusedAsked();
+    s.downloads->SelectRows({failedRow});
+    s.downloads->RunRowCommand(ID_DOWNLOAD_START);
+    REQUIRE(PumpUntil([&] {
+        return refusedAsked() > gets && failed->status == DownloadJob::kFailed && !failed->IsRunning();
+    }, playbacktest::kPlayMs));
+    CHECK(s.RowOf(failing) >= 0);
+
+    // The module opens again, as after a restart: the failed task is failed and says why (it
+    // read "等待下载中", its reason gone), the one cut off by the close waits for 开始下载.
+    s.Open();
+    tasks = s.downloads->Tasks();
+    failed = tasks->FindRunning(failing);
+    DownloadJob* cut = tasks->FindRunning(stalling);
+    REQUIRE(failed);
+    REQUIRE(cut);
+    CHECK(failed->status == DownloadJob::kFailed);
+    CHECK(s.InfoOf(failed).Find(L"服务器出错：HTTP 500") >= 0);
+    CHECK_FALSE(failed->IsRunning());
+    CHECK(cut->status == DownloadJob::kWaiting);
+    CHECK(tasks->FindFinished(whole) != nullptr);
+    tabs = dynamic_cast<plixTabPanel*>(s.downloads->GetParent());
+    REQUIRE(tabs);
+    tabs->SetActivePage(1);
+    s.downloads->ShowFinished(false);
+    Screenshot("mtgl_download_failed_after_restart");
 }
