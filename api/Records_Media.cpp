@@ -119,4 +119,5 @@ void FtpFileInfo::Parse(const Json::Value& o) {
     ReadText(o, "telImei", telImei);
     ReadText(o, "telModel", telModel);
     ReadText(o, "webDownloadUrl", webDownloadUrl);
+    ReadUtf8(o, "webDownloadUrl", webDownloadAddress);
 }

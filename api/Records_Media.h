@@ -91,7 +91,10 @@ struct FtpFileInfo {
     std::string telMeid;
     std::string telImei;
     std::string telModel;
-    std::string webDownloadUrl;
+    std::string webDownloadUrl;   // ANSI: what the lists show, compare and store
+    // "webDownloadUrl" as the reply gave it (UTF-8): its ANSI form loses every character code
+    // page 936 lacks ("?"), which names another file.
+    std::string webDownloadAddress;
 
     void Parse(const Json::Value& object);
 };

@@ -48,6 +48,7 @@ NewDownload DownloadOfUploadedFile(const FtpFileInfo& file) {
     // The platform's download address; fileUrl names the file in its store, and a task is known
     // (found again, stopped) by the address it downloads from.
     task.url = file.webDownloadUrl;
+    if (!file.webDownloadAddress.empty()) task.address = EscapeAddress(file.webDownloadAddress);
     task.name = file.fileName.empty() ? "unnamed_" + file.uploadTimeString : file.fileName;
     task.fileType = file.fileType;
     task.accountName = file.accountName;

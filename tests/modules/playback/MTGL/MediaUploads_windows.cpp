@@ -388,3 +388,22 @@ TEST_CASE("downloads that stall or fail are listed running with their state and 
     s.downloads->ShowFinished(false);
     Screenshot("mtgl_download_failed_after_restart");
 }
+
+// The address was sent in code page 936: a character it lacks went as "?", which cut the address
+// there and asked for another file.
+TEST_CASE("an uploaded file whose name code page 936 cannot write downloads under the name the platform gave") {
+    UploadsStage s("unusual_upload.json", 1);
+    s.files->SelectRows({0});
+    REQUIRE(s.files->DownloadSelectedFiles() == 1);
+    const std::string url = s.files->FileAt(0)->webDownloadUrl;
+    DownloadTasks* tasks = s.downloads->Tasks();
+    REQUIRE(PumpUntil([&] { return tasks->FindFinished(url) != nullptr; }, playbacktest::kPlayMs));
+    std::vector<std::string> asked;
+    for (const auto& r : s.server.Requests())
+        if (r["path"].asString().rfind("/files/", 0) == 0) asked.push_back(r["target"].asString());
+    REQUIRE_FALSE(asked.empty());
+    for (const std::string& target : asked) {
+        CAPTURE(target);
+        CHECK(target == "/files/4096/%E5%90%89%F0%A0%AE%B7.mp4");
+    }
+}
