@@ -30,6 +30,12 @@ bool EnsureCurl() {
 
 bool Is2xx(long code) { return code >= 200 && code < 300; }
 
+// Looked at once the connection stands, just before the request goes out: a job stopped, or a
+// session the platform ended, between the job's own checks and the send sends nothing.
+int BeforeRequest(void* job, char*, char*, int, int) {
+    return static_cast<const DownloadJob*>(job)->ShouldAbort() ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
+
 }  // namespace
 
 DownloadJob::DownloadJob() : createTime(TimeText()) {}
@@ -139,6 +145,8 @@ int64_t DownloadJob::GetRemoteFileSize(long* httpCode) const {
     RedirectGuard guard;
     FollowSameOrigin(curl.Get(), target, guard);
     curl_easy_setopt(curl.Get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.Get(), CURLOPT_PREREQFUNCTION, &BeforeRequest);
+    curl_easy_setopt(curl.Get(), CURLOPT_PREREQDATA, this);
     curl_easy_setopt(curl.Get(), CURLOPT_CONNECTTIMEOUT, kSizeConnectSec);
     curl_easy_setopt(curl.Get(), CURLOPT_TIMEOUT, (long)stallTimeoutSec);
     if (curl_easy_perform(curl.Get()) != CURLE_OK) return 0;
@@ -225,6 +233,8 @@ DownloadJob::Outcome DownloadJob::Transfer(bool& rangeRefused) {
     RedirectGuard guard;
     FollowSameOrigin(c, target, guard);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &BeforeRequest);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     if (useCredential == 1) curl_easy_setopt(c, CURLOPT_USERPWD, kCredential);
     CURLcode rc = curl_easy_perform(c);

@@ -46,6 +46,8 @@ public:
     // Non-zero while a thread works on the job.
     bool IsRunning() const { return (m_state.load() & kStateRunning) != 0; }
     bool IsCancelled() const { return cancelled.load(); }
+    // Stopped, cancelled, or the session's platform traffic ended: no request may go out.
+    bool ShouldAbort() const { return stopped.load() || cancelled.load() || PlatformTrafficEnded(); }
 
     // Size the server announces for the job's address: -1 when it has none or no length is
     // given, 0 when the query failed or the server refused it (httpCode: its answer's status,
@@ -102,7 +104,6 @@ private:
     Outcome Finish();
     Outcome Fail(const char* reason);       // reason in the ANSI code page, as the run log is
     void DeleteFiles() const;
-    bool ShouldAbort() const { return stopped.load() || cancelled.load() || PlatformTrafficEnded(); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* job);
     static int OnProgress(void* job, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);

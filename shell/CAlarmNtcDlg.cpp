@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include "api/ApiGlobals.h"
 #include "api/Receiver.h"
 #include "api/httpRequest_Alarm.h"
 #include "common/RunLog.h"
@@ -29,6 +30,26 @@ struct PollFree {
     }
 };
 using PollPtr = std::unique_ptr<Receiver, PollFree>;
+
+// A poll's answer for the pop-up. A forced logout ends the platform traffic where the answer is
+// read, on the engine's thread: a download or a call starting before the UI thread gets to the
+// answer sends nothing either.
+class PollReceiver : public AnsyncReceiver {
+public:
+    PollReceiver(HWND popup, unsigned generation, unsigned long long graceStartMs, unsigned long long graceMs)
+        : AnsyncReceiver(popup, MSG_ALARM_POLL_RESULT, static_cast<LPARAM>(generation)),
+          m_graceStartMs(graceStartMs), m_graceMs(graceMs) {}
+
+    void Notify(int param) override {
+        if (!IsSuccess() && ForcedLogoutNotice(Result().subCode, ::GetTickCount64(), m_graceStartMs, m_graceMs))
+            EndPlatformTraffic();
+        AnsyncReceiver::Notify(param);            // may free this receiver
+    }
+
+private:
+    const unsigned long long m_graceStartMs;
+    const unsigned long long m_graceMs;
+};
 
 std::string NowText() {
     SYSTEMTIME now;
@@ -153,7 +174,7 @@ void CAlarmNtcDlg::Poll() {
     if (m_noticeShown || !caches || caches->Ended() || !m_gate.MayPoll(now))
         return;
     unsigned generation = m_gate.Sent(now);
-    auto* poll = new AnsyncReceiver(m_hWnd, MSG_ALARM_POLL_RESULT, (LPARAM)generation);
+    auto* poll = new PollReceiver(m_hWnd, generation, CurrentSession().loginTickMs, m_timing.graceMs);
     const std::string& start = m_since.RequestStart(NowText());
     // With resultType 1 the body carries no page fields; the receiver is the engine's now.
     if (ApiGetAlarm(kSecondQueue, "", start, "", 0, -1, 1, 50, 1, "", "", poll, kPollTimeoutSec) != 1)
@@ -162,17 +183,22 @@ void CAlarmNtcDlg::Poll() {
 
 LRESULT CAlarmNtcDlg::OnPollResult(WPARAM wParam, LPARAM lParam) {
     PollPtr poll(reinterpret_cast<Receiver*>(wParam));
-    if (!poll || !m_gate.Completed((unsigned)lParam))
+    if (!poll)
+        return 0;
+    const ResultInfo& result = poll->Result();
+    // A forced logout counts whenever it comes: its receiver has ended the traffic already.
+    const wchar_t* notice = poll->IsSuccess() ? nullptr
+                                              : ForcedLogoutNotice(result.subCode, ::GetTickCount64(),
+                                                                   CurrentSession().loginTickMs, m_timing.graceMs);
+    if (notice) {
+        m_gate.Completed((unsigned)lParam);
+        EndSession(notice);
+        return 0;
+    }
+    if (!m_gate.Completed((unsigned)lParam))
         return 0;                                 // the answer of a poll given up on
     if (poll->IsSuccess()) {
         TakeAlarms(*poll);
-        return 0;
-    }
-    const ResultInfo& result = poll->Result();
-    const wchar_t* notice = ForcedLogoutNotice(result.subCode, ::GetTickCount64(),
-                                               CurrentSession().loginTickMs, m_timing.graceMs);
-    if (notice) {
-        EndSession(notice);
         return 0;
     }
     WriteRunLog("alarm poll failed: code %s subCode %s", result.code.c_str(), result.subCode.c_str());

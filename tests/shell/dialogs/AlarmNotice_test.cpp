@@ -95,6 +95,7 @@ struct NoticeFixture {
     ~NoticeFixture() {
         if (::IsWindow(notice.m_hWnd)) notice.DestroyWindow();
         if (::IsWindow(owner.m_hWnd)) owner.DestroyWindow();
+        ResumePlatformTraffic();   // a forced logout ended it for the process
     }
     void Grow(const char* step) { ::Grow(server, fed, feed["steps"][step]); }
     int Polls() const { return server.CountRequests(kPollPath); }
@@ -222,6 +223,7 @@ TEST_CASE("alarm pop-up: forced logouts end the session, a login elsewhere withi
             REQUIRE(f.PollsPass(3));
             CHECK_FALSE(f.notice.PollingStopped());
             CHECK_FALSE(f.FrameToldOfLogout());
+            CHECK_FALSE(PlatformTrafficEnded());
             continue;
         }
         CString seen;
@@ -235,6 +237,10 @@ TEST_CASE("alarm pop-up: forced logouts end the session, a login elsewhere withi
         REQUIRE(apitest::WaitUntil([&] { return f.FrameToldOfLogout(); }));
         CHECK(seen == row.notice);
         CHECK(f.notice.PollingStopped());
+        // Ended where the answer was read, before the UI thread got to it (a download starting
+        // meanwhile sent its first request after the platform's answer). This frame is a sink:
+        // the frame's own ending of the traffic never comes.
+        CHECK(PlatformTrafficEnded());
     }
 }
 
