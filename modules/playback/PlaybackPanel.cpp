@@ -527,7 +527,8 @@ void PlaybackPanel::UpdateRuler(Slot& slot, bool fullUpdate) {
     }
     if (fullUpdate) {
         m_ruler->Show(binding->context.get());
-        if (m_records) m_records->ShowPieces(slot.binding);
+        // The record list keeps the search it shows: a downloaded file is no search's result.
+        if (m_records && slot.openCommand != kCmdPlayLocal) m_records->ShowPieces(slot.binding);
     }
     int piece = binding->context->CurrentPiece();
     if (piece < 0 || !slot.player) return;

@@ -10,6 +10,9 @@
 
 #include "common/TextConvert.h"
 #include "modules/playback/PlaybackPanel.h"
+#include "modules/playback/PlaybackRecordList.h"
+#include "video/plixGridWnd.h"
+#include "video/plixVideoView.h"
 #include "platform/Handles.h"
 #include "resources/playback_res.h"
 #include "resources/widgets_res.h"
@@ -236,15 +239,40 @@ TEST_CASE("three finished downloads are listed in 已完成 in the session and t
         CHECK(page->Tasks()->Running().empty());
         page->ShowFinished(true);
         REQUIRE(page->RowCount() == 3);
+        // The record list shows a span search's two recordings.
+        PlaybackRecordList* records = stage.panel->RecordList();
+        REQUIRE(records);
+        {
+            Receiver found;
+            found.Result().SetCode("1");
+            for (const char* file : {"found1.mp4", "found2.mp4"}) {
+                auto* record = new VideoFileInfo;
+                record->httpUri = recordings.server.BaseUrl() + "/recordings/" + file;
+                record->playStartTime = "2026-12-13 09:00:00";
+                record->playEndTime = "2026-12-13 09:00:06";
+                found.AddItem(record);
+            }
+            RecordQuery query;
+            query.key = "found";
+            query.mode = 1;
+            records->ShowQueryResult(found, query);
+            found.ReleaseAll();
+        }
+        REQUIRE(records->RowCount() == 2);
         SelectRows(*page, {1});
         NMHDR open{page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd, IDC_PLAYBACK_DOWN_LIST,
                    static_cast<UINT>(NM_DBLCLK)};
         page->SendMessage(WM_NOTIFY, IDC_PLAYBACK_DOWN_LIST, reinterpret_cast<LPARAM>(&open));
         CHECK(PumpUntil([&] {
-            for (int w = 0; w < 4; ++w)
-                if (stage.panel->WindowPlays(w)) return true;
-            return false;
+            // Playing told on the UI thread: then a rate every 2 s.
+            int w = stage.panel->FocusedWindow();
+            const CString& name = stage.panel->Grid()->GetViewByIndex(w)->SecondName();
+            return stage.panel->WindowPlays(w) && (name == L"视频播放中..." || name.Find(L"(kB/s)") > 0);
         }, playbacktest::kPlayMs));
+        // The finished file plays on the ruler; the search's rows stay (they were replaced by
+        // the file's one row, and the operator had to search again).
+        CHECK(records->RowCount() == 2);
+        CHECK(records->RowText(0, 0) == L"found1.mp4");
         CString third = folder + L"record3.mp4";
         REQUIRE(::GetFileAttributesW(third) != INVALID_FILE_ATTRIBUTES);
         SelectRows(*page, {2});
