@@ -277,10 +277,11 @@ bool PlaybackPanel::EnsurePlayer(Slot& slot) {
 }
 
 void PlaybackPanel::OnPlayerCallback(CAVPlayer* player, bool, void*) {
-    // A library thread: only a small item goes into the queue.
+    // A library thread: only a small item goes into the queue, tagged with the player's open: the
+    // stop of a stream that a reopen replaces may be reported after the panel began the new one.
     auto* slot = static_cast<Slot*>(player->GetContext());
     if (!slot) return;
-    slot->panel->m_events.Push({static_cast<uint64_t>(slot->index), slot->generation.load(), player->GetState()});
+    slot->panel->m_events.Push({static_cast<uint64_t>(slot->index), player->Generation(), player->GetState()});
 }
 
 INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
@@ -305,7 +306,6 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     if (!EnsurePlayer(slot)) return -1;
     plixVideoView* view = ViewAt(window);
     const bool switching = code == kCmdOpenAt && slot.active;
-    slot.generation++;                       // events of the previous open are dropped
     slot.binding = binding;
     slot.reflector = record->reflector;
     slot.openCommand = code;
@@ -328,6 +328,7 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
         Report(slot, 11);
         return -1;
     }
+    slot.generation = slot.player->Generation();   // events of the previous open are dropped
     if (!slot.held) slot.continuous = (record->param & kPlayNoContinuous) == 0;
     if (record->param & kPlayHold) slot.held = true;
     ApplyLockBits(slot, record->param);
@@ -433,7 +434,7 @@ void PlaybackPanel::OnPlayerEvents() {
     for (const video::PlayerEvent& event : m_events.Drain()) {
         if (event.source >= m_slots.size()) continue;
         Slot& slot = *m_slots[event.source];
-        if (event.generation != slot.generation.load() || !slot.active) continue;   // an older open
+        if (event.generation != slot.generation || !slot.active) continue;   // an older open
         ApplyEvent(slot, event.state);
     }
 }

@@ -116,7 +116,7 @@ private:
         PlaybackPanel* panel = nullptr;
         int index = 0;
         CAVPlayerVLC* player = nullptr;             // from the pool; stopped before it goes back
-        std::atomic<uint32_t> generation{0};
+        uint32_t generation = 0;                    // the player's open whose events count
         RecordBindingRef binding;
         viewMsgCB* reflector = nullptr;             // borrowed from the pane that asked
         int openCommand = 0;

@@ -18,6 +18,8 @@
 #include "tests/modules/playback/PlaybackStage.h"
 #include "tests/widgets/WidgetTestEnv.h"
 #include "video/CAVPlayerVLC.h"
+#include "video/plixGridWnd.h"
+#include "video/plixVideoView.h"
 
 using namespace widgettest;
 
@@ -67,6 +69,32 @@ TEST_CASE("recordings go to the first idle window; hiding pauses only the playin
         CHECK(watch.expired() == false);      // window 1's slot keeps it until its next open
     }
     CHECK(PanelMessagePool::InUse() == inUse);
+}
+
+// The stop of the stream a reopen replaced came to the panel as the new open's own: the window
+// took it for a stop and closed the recording it had just opened.
+TEST_CASE("a recording opened over the one the only window plays goes on playing there") {
+    TempDir dir;
+    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
+    std::string second = MakeClip(dir, "clip2.mp4", "smptebars", 180);
+    Stage stage;
+    PlaybackPanel& panel = *stage.panel;
+    REQUIRE(panel.Command(kCmdLayoutFirst + 2, 0, 0) == 0);     // one window
+    RecordBindingRef one = LocalBinding(first, "clip1");
+    RecordBindingRef two = LocalBinding(second, "clip2");
+    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
+    REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
+    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
+    std::string text;
+    int state = 0;
+    CAPTURE(text);
+    CAPTURE(state);
+    CHECK(PumpUntil([&] {
+        text = WideToUtf8(panel.Grid()->GetViewByIndex(0)->SecondName());
+        state = stage.State(0);
+        return panel.WindowPlays(0) && panel.WindowBinding(0) == two.get();
+    }, kPlayMs));
+    panel.Command(kCmdStopAll, 0, 0);
 }
 
 TEST_CASE("a full player pool refuses with a message and builds nothing") {
