@@ -37,8 +37,6 @@ constexpr UINT kGridId = 4201;
 constexpr UINT kBarFourWindows = 1038;     // the command bar's "4 分格"
 constexpr UINT_PTR kRulerTimer = 54002;       // the focused window's play cursor, every second
 constexpr UINT_PTR kRateTimer = 54001;        // the playing windows' bit rates, every 2 s
-// A stream lost this close to the recording's end has played it to the end.
-constexpr int64_t kEndSlackMs = 2500;
 
 // The command bar's buttons go to the panel as the TOP view's commands; non-zero refuses.
 int CommandBarHost(void* userData, int code) {
@@ -321,7 +319,9 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
         bool reset = (record->param & kPlayKeepPlayer) == 0;
         // The address the platform gave, not the stored 936 text: that names another file.
         const std::string address = RecordAddress(file);
-        ok = slot.player->OpenLive(file.name.c_str(), address.c_str(), view->m_hWnd, &slot, reset, 0, 0, 0);
+        // Opened as a recording: the player reports its end as an end, and a stream lost on the
+        // way as lost, wherever that happens.
+        ok = slot.player->OpenLive(file.name.c_str(), address.c_str(), view->m_hWnd, &slot, reset, 1, 1, 0);
     }
     if (!ok) {
         slot.active = false;
@@ -332,7 +332,6 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
     if (!slot.held) slot.continuous = (record->param & kPlayNoContinuous) == 0;
     if (record->param & kPlayHold) slot.held = true;
     ApplyLockBits(slot, record->param);
-    slot.playedMs = 0;
     slot.pendingSeek = code == kCmdOpenAt ? static_cast<int>(record->param & 0xFFFFF) : 0;
     // A window moved to another piece says so until the new one connects.
     SetNames(slot, code == kCmdPlayLocal ? L"视频打开中..." : switching ? L"视频切换中" : L"视频连接中...", 3);
@@ -467,17 +466,12 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         Report(slot, 4);
         return;
     case E_AV_State_Position:
-        if (slot.player) slot.playedMs = slot.player->GetTime();
         UpdateRuler(slot, false);
         return;
     case E_AV_State_Lost:
-        // A recording served over HTTP ends as a lost stream: at its end it is an end,
-        // anywhere else it just stops (no reopen).
-        if (!ReachedEnd(slot)) {
-            Stop(slot, false);
-            return;
-        }
-        [[fallthrough]];
+        // A stream lost is closed, however near its end it was (no reopen).
+        Stop(slot, false);
+        return;
     case E_AV_State_End: {
         RecordBinding* binding = slot.binding.get();
         if (slot.continuous && binding && binding->context && binding->context->StepRecord(true)) {
@@ -506,17 +500,6 @@ void PlaybackPanel::ApplyEvent(Slot& slot, int state) {
         Report(slot, 11);
         return;
     }
-}
-
-bool PlaybackPanel::ReachedEnd(const Slot& slot) const {
-    const RecordBinding* binding = slot.binding.get();
-    if (!binding || !binding->context) return false;
-    int piece = binding->context->CurrentPiece();
-    if (piece < 0) return false;
-    const RecordPiece& p = binding->context->Pieces()[piece];
-    int64_t lengthMs = (p.end - p.start) * 1000;
-    int64_t played = slot.player ? std::max<int64_t>(slot.playedMs, slot.player->GetTime()) : slot.playedMs;
-    return lengthMs > 0 && played >= lengthMs - kEndSlackMs;
 }
 
 void PlaybackPanel::UpdateRuler(Slot& slot, bool fullUpdate) {
@@ -575,9 +558,6 @@ void PlaybackPanel::OnTimer(UINT_PTR id) {
     if (id != kRulerTimer) {
         plixMiniFrameWnd::OnTimer(id);
         return;
-    }
-    for (auto& slot : m_slots) {
-        if (slot->active && slot->player && slot->player->IsPlayingNow(true)) slot->playedMs = slot->player->GetTime();
     }
     Slot& slot = SlotAt(FocusedWindow());
     if (slot.active && slot.player && slot.player->IsPlayingNow(true)) UpdateRuler(slot, false);

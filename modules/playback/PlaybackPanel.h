@@ -126,7 +126,6 @@ private:
         bool wasPlaying = false;                    // hidden while playing: resumed on show
         bool locked = false;                        // plays only what names it on purpose
         int pendingSeek = 0;                        // seconds into the record once it plays
-        int64_t playedMs = 0;                       // the last position the player reported
     };
 
     bool CreateViews();
@@ -162,7 +161,6 @@ private:
     void UpdateRuler(Slot& slot, bool fullUpdate);
     // The bit-rate text of every window whose player reads a stream.
     void ShowRates();
-    bool ReachedEnd(const Slot& slot) const;
     void SetNames(Slot& slot, const wchar_t* second, int mask);
     void Report(Slot& slot, int state);
     void Log(Slot& slot, const char* what);

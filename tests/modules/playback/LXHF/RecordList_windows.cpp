@@ -406,6 +406,34 @@ TEST_CASE("a recording whose name 936 cannot write plays and downloads whole und
     app.reset();
 }
 
+TEST_CASE("a recording whose file ends before its listed end is told ended, not closed") {
+    // Opened as a live stream, its end came as a lost stream and was taken for an end only
+    // within 2.5 s of the listed end: here it read "视频已关闭" (and a stream lost near its
+    // end would have been taken for finished).
+    playbacktest::RecordingServer recordings("testsrc");
+    playbacktest::MakeClip(recordings.dir, "rec\\short.mp4", "testsrc", 5);
+    std::string recent = UnixFileBytes(testsupport::SourceDir() +
+                                       "/tests/modules/playback/LXHF/data/records_shorter_than_listed.json");
+    REQUIRE(!recent.empty());
+    bool stateSet = false;
+    recordings.server.Exchange("/__standin/state", &recent, &stateSet);
+    REQUIRE(stateSet);
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    {
+        playbacktest::Stage<CLXHFPanel> stage;
+        PlaybackPanel& panel = *stage.panel;
+        SearchCamera(panel);
+        plixVideoView* view = panel.Grid()->GetViewByIndex(0);
+        REQUIRE(view);
+        REQUIRE(PumpUntil([&] {
+            return view->SecondName() == L"视频已结束" || view->SecondName() == L"视频已关闭";
+        }, playbacktest::kPlayMs));
+        CHECK(std::string(WideToUtf8(view->SecondName())) == "视频已结束");
+    }
+    app.reset();
+}
+
 TEST_CASE("a quick search the platform refuses says that the query failed and why") {
     playbacktest::RecordingServer recordings("testsrc");
     auto app = playbacktest::StartAppWithTree();
