@@ -113,9 +113,10 @@ int LayoutChangeBlocker(const std::vector<bool>& playing, int newCount) {
     return 0;
 }
 
-int ChooseWindow(const std::vector<bool>& playing, int focused, bool forceFocused) {
+int ChooseWindow(const std::vector<bool>& playing, int focused, bool forceFocused, int shown) {
     int count = static_cast<int>(playing.size());
     if (focused < 0 || focused >= count) return count > 0 ? 0 : -1;
+    if (!playing[focused] && shown >= 0 && shown < count) return shown;
     if (forceFocused || !playing[focused]) return focused;
     for (int i = 0; i < count; ++i) {
         if (i != focused && !playing[i]) return i;

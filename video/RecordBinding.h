@@ -89,7 +89,9 @@ int WindowCountForLayoutIndex(int index);
 
 // The window a play command goes to: with the focused one playing (and the command not
 // asking for the focused one), the first other window that is idle, else the focused one.
-int ChooseWindow(const std::vector<bool>& playing, int focused, bool forceFocused);
+// With the focused one idle, the window that already shows the recording (shown, -1 none)
+// takes it rather than opening it a second time.
+int ChooseWindow(const std::vector<bool>& playing, int focused, bool forceFocused, int shown = -1);
 
 // A snapshot or local recording path: folder + the safe form of name +
 // "_YYYYMMDD-hhmmss-mmm" (the last part the tick count modulo 1000); empty when it would not

@@ -294,7 +294,9 @@ INT_PTR PlaybackPanel::Play(int code, PanelMessage* record) {
         std::vector<bool> busy;
         int count = WindowCountOfLayout(m_grid->Layout());
         for (int i = 0; i < count; ++i) busy.push_back(SlotAt(i).active && SlotAt(i).player);
-        window = ChooseWindow(busy, window, (record->param & kPlayIntoFocused) != 0);
+        const Slot* shown = SlotOfBinding(raw);
+        window = ChooseWindow(busy, window, (record->param & kPlayIntoFocused) != 0,
+                              shown && shown->active ? shown->index : -1);
     }
     if (window < 0) return -1;
     Slot& slot = SlotAt(window);

@@ -102,10 +102,11 @@ TEST_CASE("a layout change is refused by the first window beyond it that plays")
     CHECK(WindowCountForLayoutIndex(9) == -1);
 }
 
-TEST_CASE("the next play goes to the first idle window, else the focused one") {
+TEST_CASE("the next play goes to the window showing it, the first idle window, else the focused one") {
     for (const auto& row : testsupport::ReadTable("tests/data/video/window_choice.tsv")) {
         CAPTURE(row[0]);
-        CHECK(ChooseWindow(Playing(row[0]), std::stoi(row[1]), row[2] == "1") == std::stoi(row[3]));
+        CAPTURE(row[4]);
+        CHECK(ChooseWindow(Playing(row[0]), std::stoi(row[1]), row[2] == "1", std::stoi(row[4])) == std::stoi(row[3]));
     }
 }
 

@@ -97,6 +97,34 @@ TEST_CASE("a recording opened over the one the only window plays goes on playing
     panel.Command(kCmdStopAll, 0, 0);
 }
 
+// With the focused window idle, a recording already on screen opened a second time there.
+TEST_CASE("a recording already shown elsewhere is played in its window, not again in the idle focused one") {
+    TempDir dir;
+    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
+    std::string second = MakeClip(dir, "clip2.mp4", "smptebars", 180);
+    Stage stage;
+    PlaybackPanel& panel = *stage.panel;
+    RecordBindingRef one = LocalBinding(first, "clip1");
+    RecordBindingRef two = LocalBinding(second, "clip2");
+    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
+    REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
+    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
+    REQUIRE(PumpUntil([&] { return panel.WindowPlays(1); }, kPlayMs));
+    panel.Grid()->SetFocusCell(1, 0);                           // window 3, idle
+    REQUIRE(panel.FocusedWindow() == 2);
+    struct Case { RecordBinding* binding; int window; };
+    for (const Case& c : {Case{one.get(), 0}, Case{two.get(), 1}}) {
+        CAPTURE(c.window);
+        panel.Grid()->SetFocusCell(1, 0);
+        REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(c.binding), kPlayNoContinuous) == 0);
+        CHECK(panel.WindowBinding(c.window) == c.binding);
+        CHECK(panel.WindowBinding(2) == nullptr);
+        CHECK(PumpUntil([&] { return panel.WindowPlays(c.window); }, kPlayMs));
+    }
+    CHECK_FALSE(panel.WindowPlays(2));
+    panel.Command(kCmdStopAll, 0, 0);
+}
+
 TEST_CASE("a full player pool refuses with a message and builds nothing") {
     TempDir dir;
     std::string clip = MakeClip(dir, "clip3.mp4", "testsrc2");
