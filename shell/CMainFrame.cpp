@@ -173,8 +173,12 @@ ModuleEntry* CMainFrame::EntryOf(LPARAM data) {
 
 int CMainFrame::OpenModule(int index, int* result) {
     int rc = -1;
+    const DWORD start = ::GetTickCount();
+    const bool built = FindModule(index) && !m_modules[index].panel;
     if (FindModule(index) && m_view.m_hWnd) m_view.SwitchWhole([&] { rc = ShowModule(m_modules[index]); });
     if (rc != 0) WriteRunLog(L"打开模块 %d 失败", index);
+    // What an opening costs on the machine at hand, the cover's time included.
+    else WriteRunLog("module %d opened in %lu ms%s", index, ::GetTickCount() - start, built ? ", built now" : "");
     if (result) *result = rc;
     return rc;
 }
