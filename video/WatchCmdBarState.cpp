@@ -10,24 +10,25 @@ namespace {
 constexpr int kGapPx = 2;
 }
 
+// A tip names a key only where the key presses that button: Ctrl+D and Ctrl+T open modules
+// (the TV wall, the map) wherever the keyboard is, and the bar takes no Ctrl+0, A, B, 7, 8 or 9.
 std::vector<CmdBarButton> CmdBarButtons(int mode) {
     const bool tvWall = mode == kCmdBarModeTvWall;
     return {
         {IDC_CMDBAR_FULL, L"grid-full", L"全屏(Ctrl+F)", 12},
-        {IDC_CMDBAR_SPLIT, L"grid-double", L"分屏(Ctrl+D)", 11},
-        {IDC_CMDBAR_GRID16, L"grid-16", L"16 分格(Ctrl+0)", 10},
-        {IDC_CMDBAR_GRID13, L"grid-13", L"13 分格(Ctrl+B)", 9},
-        {IDC_CMDBAR_GRID10, L"grid-10", L"10 分格(Ctrl+A)", 8},
-        {IDC_CMDBAR_GRID9, L"grid-9", L"9 分格(Ctrl+9)", 7},
-        {IDC_CMDBAR_GRID8, L"grid-8", L"8 分格(CTL+8)", 6},
-        {IDC_CMDBAR_GRID7, L"grid-7", L"7 分格(Ctrl+7)", 5},
+        {IDC_CMDBAR_SPLIT, L"grid-double", L"分屏", 11},
+        {IDC_CMDBAR_GRID16, L"grid-16", L"16 分格", 10},
+        {IDC_CMDBAR_GRID13, L"grid-13", L"13 分格", 9},
+        {IDC_CMDBAR_GRID10, L"grid-10", L"10 分格", 8},
+        {IDC_CMDBAR_GRID9, L"grid-9", L"9 分格", 7},
+        {IDC_CMDBAR_GRID8, L"grid-8", L"8 分格", 6},
+        {IDC_CMDBAR_GRID7, L"grid-7", L"7 分格", 5},
         {IDC_CMDBAR_GRID6, L"grid-6", L"6 分格(Ctrl+6)", 4},
         {IDC_CMDBAR_GRID4, L"grid-4", L"4 分格(Ctrl+4)", 3},
         {IDC_CMDBAR_GRID1, L"grid-1", L"1 分格(Ctrl+1)", 2},
-        {IDC_CMDBAR_CLOSE_ALL, tvWall ? L"tvwall" : L"grid-closeall",
-         tvWall ? L"电视墙模式切换" : L"关闭所有视频(Ctrl+T)", tvWall ? 50 : 35},
-        {IDC_CMDBAR_CLOSE, tvWall ? L"grid-closeall" : L"grid-close",
-         tvWall ? L"关闭所有视频(Ctrl+T)" : L"关闭视频(Ctrl+Q)", 24},
+        {IDC_CMDBAR_CLOSE_ALL, tvWall ? L"tvwall" : L"grid-closeall", tvWall ? L"电视墙模式切换" : L"关闭所有视频",
+         tvWall ? 50 : 35},
+        {IDC_CMDBAR_CLOSE, tvWall ? L"grid-closeall" : L"grid-close", tvWall ? L"关闭所有视频" : L"关闭视频(Ctrl+Q)", 24},
     };
 }
 

@@ -2,6 +2,11 @@
 
 #include "shell/ModuleTable.h"
 
+#include <string>
+
+#include "common/TextConvert.h"
+#include "video/WatchCmdBarState.h"
+
 TEST_CASE("module indexes outside the table find nothing") {
     // A negative index used to read before the table.
     struct Row {
@@ -33,5 +38,23 @@ TEST_CASE("Ctrl with a module's letter presses its bar position") {
         CAPTURE(row.key);
         CAPTURE(row.ctrl);
         CHECK(ShortcutBarPosition(row.key, row.ctrl) == row.position);
+    }
+}
+
+// "分屏(Ctrl+D)" named the TV wall's key, and other tips keys the bar never takes.
+TEST_CASE("a command bar tip names a key only where the key presses that button") {
+    for (int mode : {video::kCmdBarModePreview, video::kCmdBarModePlayback, video::kCmdBarModeTvWall}) {
+        for (const video::CmdBarButton& button : video::CmdBarButtons(mode)) {
+            CAPTURE(mode);
+            CAPTURE(std::string(WideToUtf8(button.tip)));
+            const std::u16string tip(reinterpret_cast<const char16_t*>(button.tip));
+            size_t plus = tip.find(u'+');
+            if (plus == std::u16string::npos)
+                continue;
+            REQUIRE(plus + 1 < tip.size());
+            UINT key = tip[plus + 1];
+            CHECK(video::CmdBarCtrlKeyCommand(key) == button.id);
+            CHECK(ShortcutBarPosition(key, true) < 0);
+        }
     }
 }
