@@ -131,6 +131,9 @@ private:
     void OnStreamShows(PlayerBinding& binding, const CString& name);
     void OnStreamStop(PlayerBinding& binding, const CString& name, bool talk);
     void OnStreamEnded(PlayerBinding& binding, const CString& name, int state, bool talk);
+    // The talk stream ended (6, 11), was lost (13) or refused (14).
+    void OnTalkEnded(PlayerBinding& binding, int state);
+    void EndCallOfPhone(PlayerBinding& binding);
     void SetNames(plixVideoView* pane, const CString& first, LPCWSTR second, int mask);
     void TearDown(const std::string& deviceId, const std::string& url);
     void LogEvent(const PlayerBinding& binding, const char* text);

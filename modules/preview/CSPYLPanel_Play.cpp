@@ -23,14 +23,6 @@
 #include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
 
-namespace spyl {
-
-// Marks on a queued report's state: the talk stream's report, the phone's text.
-constexpr int kTalkStream = 0x40000000;
-constexpr int kTalkText = 0x20000000;
-
-}  // namespace spyl
-
 namespace {
 
 constexpr int kAsyncUrlTimeoutSec = 35;
@@ -467,6 +459,7 @@ void CSPYLPanel::OnStreamStop(PlayerBinding& b, const CString& name, bool talk) 
         return;
     }
     WriteRunLog("(vmsg->result) == E_AV_State_Stop\n");
+    EndCallOfPhone(b);
     if (LeaveToWatchdog(b, name, stopText))
         return;
     SetNames(b.pane, name, stopText, 3);
@@ -484,11 +477,7 @@ void CSPYLPanel::OnStreamStop(PlayerBinding& b, const CString& name, bool talk) 
 
 void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state, bool talk) {
     if (talk) {
-        // A talk stream that ended keeps the video; one lost or refused hangs the call up.
-        if (m_talkCalls && (state == E_AV_State_Lost || state == E_AV_State_PlayErr))
-            m_talkCalls->TalkFailed(b.player);
-        else if (m_talkCalls)
-            m_talkCalls->TalkEnded(b.player);
+        OnTalkEnded(b, state);
         return;
     }
     if (state == E_AV_State_Lost || state == E_AV_State_PlayErr) {
@@ -496,6 +485,7 @@ void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state,
             return;
     } else {
         WriteRunLog("(vmsg->result) == E_AV_State_End\n");
+        EndCallOfPhone(b);
         if (LeaveToWatchdog(b, name))
             return;
     }
@@ -506,6 +496,28 @@ void CSPYLPanel::OnStreamEnded(PlayerBinding& b, const CString& name, int state,
     b.pane->SetAVPlayer(nullptr, L"");
     TearDown(b.device->value, b.url);
     b.EndPlay();
+}
+
+void CSPYLPanel::OnTalkEnded(PlayerBinding& b, int state) {
+    if (state == E_AV_State_Lost || state == E_AV_State_PlayErr) {
+        // Lost or refused: the call is hung up and the platform told, as the phone cannot say it.
+        if (m_talkCalls)
+            m_talkCalls->TalkFailed(b.player);
+        return;
+    }
+    // The phone ended the talk: the call is over and its window closes, unless the operator's
+    // own hang-up is what ended it.
+    const bool hangingUp = m_talkCalls && m_talkCalls->HangingUp();
+    if (m_talkCalls)
+        m_talkCalls->TalkEnded(b.player);
+    if (!hangingUp)
+        StopBinding(b, 0, true);
+}
+
+void CSPYLPanel::EndCallOfPhone(PlayerBinding& b) {
+    // The phone's picture stopped or ended: the call shown for it is over too.
+    if (m_talkCalls && b.deviceType == DeviceInfo::kPhoneType)
+        m_talkCalls->PhoneVideoEnded(b.player);
 }
 
 int CSPYLPanel::CmdStop(int, PanelRecord& record) {

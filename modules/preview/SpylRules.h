@@ -58,6 +58,10 @@ struct LayoutDecision {
 LayoutDecision DecideLayoutSwitch(int code, int urlWaiting, bool maximised, int currentLayout,
                                   const std::vector<bool>& playing);
 
+// Marks on a queued player report's state: the talk stream's report, the phone's text.
+constexpr int kTalkStream = 0x40000000;
+constexpr int kTalkText = 0x20000000;
+
 // Name of a player report (result & 0xF) in the event log.
 const char* EventName(int result);
 

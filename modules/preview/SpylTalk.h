@@ -34,11 +34,15 @@ public:
     virtual int PhoneCommand(int command, const PhonePane& pane) = 0;
     // The panel stops every play (35) or goes away: a running call ends.
     virtual void EndCall() = 0;
-    // The talk stream of player stopped or ended (the phone hung up).
+    // The talk stream of player stopped or ended (the phone hung up): a call on it is over.
     virtual void TalkEnded(CAVPlayer* /*player*/) {}
     // The talk stream of player was lost or refused: a call on it is hung up and the platform
     // told, as the phone cannot say it any more.
     virtual void TalkFailed(CAVPlayer* player) { TalkEnded(player); }
+    // The video of the phone player shows stopped or ended by itself: a call on it is over.
+    virtual void PhoneVideoEnded(CAVPlayer* player) { TalkEnded(player); }
+    // The operator's hang-up is under way (its own end of the talk is no news).
+    virtual bool HangingUp() const { return false; }
     // A phone's video started playing: a call whose talk is live on none of players is over.
     virtual void PhoneShows(const std::vector<CAVPlayer*>& /*players*/) {}
     // The operator's action takes player away (another device in its window, a smaller layout):

@@ -90,15 +90,12 @@ public:
             player->HangCall();
     }
 
-    void TalkEnded(CAVPlayer* player) override {
-        const VoiceStateBlock& block = m_line.Block();
-        if (player && block.player == player && block.voiceState != kVoiceIdle) {
-            WriteRunLog("[SPYL] the talk of %s ended\n", block.phoneId);
-            m_line.Reset();
-        }
-    }
+    void TalkEnded(CAVPlayer* player) override { CallOverOn(player, "talk"); }
+    void PhoneVideoEnded(CAVPlayer* player) override { CallOverOn(player, "video"); }
 
     void TalkFailed(CAVPlayer* player) override { m_line.TalkFailed(player); }
+
+    bool HangingUp() const override { return m_line.HangingUp(); }
 
     void PhoneShows(const std::vector<CAVPlayer*>& players) override { m_line.ResetIfNoTalk(players); }
 
@@ -140,6 +137,15 @@ public:
     }
 
 private:
+    // A stream of the call's player ended by itself (what: "talk", "video"): the call is over.
+    void CallOverOn(CAVPlayer* player, const char* what) {
+        const VoiceStateBlock& block = m_line.Block();
+        if (player && block.player == player && block.voiceState != kVoiceIdle) {
+            WriteRunLog("[SPYL] the %s of %s ended: the call is over\n", what, block.phoneId);
+            m_line.Reset();
+        }
+    }
+
     // The bottom view's bar is open (folded, the chat has no height).
     bool ChatShown() const {
         CRect client;

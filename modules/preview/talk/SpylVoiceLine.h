@@ -78,6 +78,8 @@ public:
     int Upload();
 
     const VoiceStateBlock& Block() const { return m_block; }
+    // A hang-up of the operator's is running (its wait lets the talk's own end come in).
+    bool HangingUp() const { return m_hangingUp; }
     const CString& StorageFolder() const { return m_folder; }
     const CString& StorageName() const { return m_name; }
 

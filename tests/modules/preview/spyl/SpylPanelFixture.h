@@ -49,6 +49,15 @@ public:
     CWnd* Bottom() { return p.m_bottom.GetWnd(); }
     // The window's menu, as a right click over it opens it (blocks while it is tracked).
     void PaneMenu(int window) { p.ShowPaneMenu(Pane(window), CPoint()); }
+    // A report of the window's player as its event thread queues it (talk: its talk stream's),
+    // handled as the panel's wake-up handles it.
+    void Report(int window, int state, bool talk) {
+        PlayerBinding* b = Binding(window);
+        REQUIRE(b);
+        REQUIRE(b->player);
+        p.m_events.Push({reinterpret_cast<uint64_t>(b->player), b->generation, talk ? state | spyl::kTalkStream : state});
+        p.OnPlayerEvents();
+    }
     // The players hiding paused, as the panel remembers them for the next show.
     const std::vector<std::pair<CAVPlayer*, uint32_t>>& PausedWhileHidden() const { return p.m_pausedWhileHidden; }
     CSPYLPanel& p;

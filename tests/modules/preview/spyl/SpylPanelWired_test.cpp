@@ -490,6 +490,92 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
 
 namespace {
 
+// The call path as the panel tells it of a phone's streams ending; a call it is told is over
+// leaves the panel idle, as the real path's reset does.
+struct EndingCalls : RecordingCalls {
+    using RecordingCalls::RecordingCalls;
+    void TalkEnded(CAVPlayer* player) override { Over(player, "talk ended"); }
+    void TalkFailed(CAVPlayer* player) override { Over(player, "talk failed"); }
+    void PhoneVideoEnded(CAVPlayer* player) override { Over(player, "video ended"); }
+    void PlayerReleased(CAVPlayer* player) override { Over(player, "released"); }
+    bool HangingUp() const override { return hangingUp; }
+    void Over(CAVPlayer* player, const char* what) {
+        if (player != callPlayer)
+            return;
+        seen->push_back(what);
+        callPlayer = nullptr;
+        state = spyl::TalkState{};
+        changed();
+    }
+    static inline bool hangingUp = false;
+};
+
+std::unique_ptr<spyl::TalkCalls> MakeEndingCalls(const spyl::TalkHost& host) {
+    return std::make_unique<EndingCalls>(host.state, host.changed);
+}
+
+}  // namespace
+
+// The voice line has its own tests of what a lost talk or a phone's hang-up does; these reports
+// reach it only through the panel, which sends each end of a phone's stream to the call path.
+TEST_CASE("a phone's streams ending reach its call through the panel; the phone's hang-up closes its window") {
+    std::vector<std::string> seen;
+    RecordingCalls::seen = &seen;
+    spyl::SetTalkCallsFactory(MakeEndingCalls);
+    {
+        Fixture f;
+        SpylPanelTest t(*f.panel);
+        PlayPhone(f, t);
+        const std::string url = t.Binding(1)->url;
+        struct Row {
+            int state;
+            bool talk;
+            bool hangingUp;     // the operator's own hang-up is under way
+            const char* told;   // what the call path hears
+            bool closes;        // the window stops with "视频已关闭"
+        };
+        const Row rows[] = {
+            {E_AV_State_Lost, true, false, "talk failed", false},
+            {E_AV_State_PlayErr, true, false, "talk failed", false},
+            {E_AV_State_End, true, false, "talk ended", true},
+            {11, true, false, "talk ended", true},
+            {E_AV_State_End, true, true, "talk ended", false},
+            {E_AV_State_Stop, false, false, "video ended", false},
+            {E_AV_State_End, false, false, "video ended", false},
+        };
+        for (const Row& row : rows) {
+            CAPTURE(row.state);
+            CAPTURE(row.talk);
+            CAPTURE(row.hangingUp);
+            // The phone plays afresh in window 2, in a call.
+            t.Select(1);
+            if (t.Binding(1) && t.Binding(1)->playing)
+                REQUIRE(f.panel->MainView().SendCommand(CMD_WATCH_STOP, 0, 0, nullptr) == 0);
+            DeviceInfo phone = Camera(kPhone, L"巡逻员王强");
+            phone.deviceType = DeviceInfo::kPhoneType;
+            SetCarriedAddress(phone, url);
+            REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
+            REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, kPlayMs));
+            REQUIRE(f.panel->MainView().SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr) == 0);
+            seen.clear();
+            EndingCalls::hangingUp = row.hangingUp;
+            t.Report(1, row.state, row.talk);
+            EndingCalls::hangingUp = false;
+            CHECK(seen == std::vector<std::string>{row.told});
+            REQUIRE(t.Binding(1));
+            CHECK(t.Binding(1)->playing != row.closes);
+            if (row.closes)
+                CHECK(PaneSays(t, 1, L"视频已关闭"));
+        }
+        CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr) == 0);
+        CHECK(PanelMessagePool::InUse() == f.recordsBefore);
+    }
+    spyl::SetTalkCallsFactory(nullptr);
+    RecordingCalls::seen = nullptr;
+}
+
+namespace {
+
 int ClientHeight(CWnd* window) {
     CRect r;
     window->GetClientRect(&r);
