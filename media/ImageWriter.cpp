@@ -1,6 +1,8 @@
 #include "media/ImageWriter.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 extern "C" {
@@ -98,13 +100,13 @@ bool WriteImageFile(const std::string& unixPath, const FramePixels& picture, int
     }
     FILE* file = fopen(unixPath.c_str(), "wb");
     if (!file) {
-        *error = "cannot create " + unixPath;
+        *error = std::string("cannot create the picture file (") + strerror(errno) + ")";
         return false;
     }
     bool ok = fwrite(packet.p->data, 1, size_t(packet.p->size), file) == size_t(packet.p->size);
     ok = fclose(file) == 0 && ok;
     if (!ok)
-        *error = "cannot write " + unixPath;
+        *error = std::string("cannot write the picture file (") + strerror(errno) + ")";
     return ok;
 }
 

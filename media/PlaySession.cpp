@@ -246,11 +246,11 @@ void PlaySession::MediaClose(void*) {}
 
 bool PlaySession::StartRecording(const std::string& unixPath, std::string* error) {
     if (IsIngest()) {
-        if (!m_ingest || !m_ingest->StartRecording(unixPath)) {
-            *error = m_ingest ? m_ingest->Error() : "the camera stream is not open";
+        if (!m_ingest) {
+            *error = "the camera stream is not open";
             return false;
         }
-        return true;
+        return m_ingest->StartRecording(unixPath, error);
     }
     if (IsRecording()) {
         *error = "already recording";
@@ -260,8 +260,11 @@ bool PlaySession::StartRecording(const std::string& unixPath, std::string* error
     IngestOptions options = m_recorderOptions;
     options.startMs = std::max<int64_t>(0, libvlc_media_player_get_time(m_player));
     m_recorder = RtspIngest::Start(options, nullptr);
-    if (!m_recorder || !m_recorder->StartRecording(unixPath)) {
-        *error = m_recorder ? m_recorder->Error() : "the recorder thread did not start";
+    if (!m_recorder) {
+        *error = "the recorder thread did not start";
+        return false;
+    }
+    if (!m_recorder->StartRecording(unixPath, error)) {
         StopRecorder();
         return false;
     }

@@ -275,18 +275,26 @@ void RtspIngest::LearnPictureSize(const AVStream* stream, const AVPacket* pkt) {
     avcodec_free_context(&codec);
 }
 
-bool RtspIngest::StartRecording(const std::string& unixPath) {
+bool RtspIngest::StartRecording(const std::string& unixPath, std::string* why) {
     platform::MutexLock lock(m_lock);
     // A camera stream must be connected; a recorder opens its stream after this call.
-    if (m_record || (m_ring && !m_inputVideo))
+    if (m_record) {
+        *why = "already recording";
         return false;
+    }
+    if (m_ring && !m_inputVideo) {
+        *why = "no video from the camera yet";
+        return false;
+    }
     AVFormatContext* mp4 = nullptr;
-    if (avformat_alloc_output_context2(&mp4, nullptr, "mp4", unixPath.c_str()) < 0 || !mp4)
+    if (avformat_alloc_output_context2(&mp4, nullptr, "mp4", unixPath.c_str()) < 0 || !mp4) {
+        *why = "no MP4 writer";
         return false;
+    }
     AVStream* out = avformat_new_stream(mp4, nullptr);
     int rc = out ? avio_open(&mp4->pb, unixPath.c_str(), AVIO_FLAG_WRITE) : AVERROR(ENOMEM);
     if (rc < 0) {
-        m_error = "recording " + unixPath + ": " + AvError(rc);
+        *why = "cannot create the recording file (" + AvError(rc) + ")";
         avformat_free_context(mp4);
         return false;
     }

@@ -53,8 +53,8 @@ public:
     bool Join(DWORD timeoutMs);
 
     // Opens the file now (so the answer is honest); packets go in from the next key frame once
-    // the stream is open.
-    bool StartRecording(const std::string& unixPath);
+    // the stream is open. False with why it could not start in *why.
+    bool StartRecording(const std::string& unixPath, std::string* why);
     // Writes the MP4 trailer and closes the file. False when nothing was recording.
     bool StopRecording();
     bool IsRecording() const;

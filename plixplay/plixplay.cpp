@@ -71,6 +71,15 @@ std::shared_ptr<Handle> Find(int handle) {
     return it == g_handles.end() ? nullptr : it->second;
 }
 
+// What the calling thread's last failed call said: what failed and why (the library's error
+// record, read through plixplay_errmsg).
+thread_local std::string t_error;
+
+int Fail(const char* what, const std::string& why) {
+    t_error = std::string(what) + ": " + why;
+    return -1;
+}
+
 libvlc_media_player_t* PlayerOf(int handle) {
     std::shared_ptr<Handle> h = Find(handle);
     return h && h->session ? h->session->Player() : nullptr;
@@ -428,16 +437,24 @@ int plixplay_media_player_back(int, int) {
 }
 
 int plixplay_media_player_recorder_start(int handle, const char* path) {
+    constexpr const char* kWhat = "recording";
     std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return Fail(kWhat, "no such player");
+    if (!h->session)
+        return Fail(kWhat, "the player plays nothing");
+    if (!path)
+        return Fail(kWhat, "no file named");
     std::string error;
-    if (!h || !h->session || !path || !h->session->StartRecording(path, &error))
-        return -1;
-    return 0;
+    return h->session->StartRecording(path, &error) ? 0 : Fail(kWhat, error);
 }
 
 int plixplay_media_player_recorder_stop(int handle) {
+    constexpr const char* kWhat = "recording stop";
     std::shared_ptr<Handle> h = Find(handle);
-    return h && h->session && h->session->StopRecording() ? 0 : -1;
+    if (!h || !h->session)
+        return Fail(kWhat, "the player plays nothing");
+    return h->session->StopRecording() ? 0 : Fail(kWhat, "nothing was recording");
 }
 
 namespace {
@@ -458,12 +475,12 @@ int plixplay_media_player_local_audio_record(const char* path) {
     // The talk's sound, ours and the peer's mixed, as 8 kHz 16-bit WAV; null ends it.
     std::shared_ptr<Handle> h = LastTalk();
     if (!h)
-        return -1;
+        return Fail("talk recording", "no talk is running");
     if (!path) {
         h->talk->StopRecord();
         return 0;
     }
-    return h->talk->StartRecord(path) ? 0 : -1;
+    return h->talk->StartRecord(path) ? 0 : Fail("talk recording", "cannot create the talk's file");
 }
 
 int plixplay_media_player_local_audio_is_record(void) {
@@ -480,11 +497,21 @@ int plixplay_media_player_demuxer_stop(int) {
 }
 
 int plixplay_media_player_take_snapshot(int handle, int, const char* path, int width, int height) {
+    constexpr const char* kWhat = "snapshot";
     std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        return Fail(kWhat, "no such player");
+    if (!h->session)
+        return Fail(kWhat, "the player plays nothing");
+    if (!path)
+        return Fail(kWhat, "no file named");
     std::string error;
-    if (!h || !h->session || !path)
-        return -1;
-    return h->session->Snapshot(path, width > 0 ? width : 800, height > 0 ? height : 600, &error) ? 0 : -1;
+    return h->session->Snapshot(path, width > 0 ? width : 800, height > 0 ? height : 600, &error) ? 0
+                                                                                               : Fail(kWhat, error);
+}
+
+const char* plixplay_errmsg(void) {
+    return t_error.c_str();
 }
 
 int plixplay_media_player_set_time(int handle, int64_t ms) {

@@ -108,6 +108,10 @@ int plixplay_media_player_local_audio_is_record(void);
 int plixplay_media_player_demuxer_start(int handle, int value1, int value2);
 int plixplay_media_player_demuxer_stop(int handle);
 int plixplay_media_player_take_snapshot(int handle, int number, const char* path, int width, int height);
+// The error record of the calling thread's last failed snapshot or recording call: what failed
+// and why ("snapshot: cannot create the picture file (Permission denied)"); empty before any
+// failed. Valid until the thread's next failed call.
+const char* plixplay_errmsg(void);
 int plixplay_media_player_set_time(int handle, int64_t ms);
 // A UDP port free right now, for the answer of a call whose talk starts later.
 int plixplay_talk_free_port(void);

@@ -65,9 +65,15 @@ int CAVPlayer::StopEx(bool, bool) { return -1; }
 int CAVPlayer::SleepStop(bool, bool) { return -1; }
 int CAVPlayer::HangCall() { return -1; }
 void CAVPlayer::Release() { m_released = true; }
-int CAVPlayer::Record(const char*, bool) { return -1; }
+int CAVPlayer::Record(const char*, bool) {
+    m_lastError = "recording: this player records nothing";
+    return -1;
+}
 int CAVPlayer::Demux(bool, int, int) { return -1; }
-int CAVPlayer::Snapshot(const char*, int, int) { return -1; }
+int CAVPlayer::Snapshot(const char*, int, int) {
+    m_lastError = "snapshot: this player shows nothing";
+    return -1;
+}
 int CAVPlayer::AudioBypass(bool, bool) { return -1; }
 bool CAVPlayer::IsBusy() { return false; }
 void CAVPlayer::SetVolume(int) {}

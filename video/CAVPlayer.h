@@ -130,6 +130,9 @@ public:
     virtual void NotifyOwner() {}
 
     int GetState() const { return m_state; }
+    // What the last failed snapshot or recording said: what failed and why (the player
+    // library's record; empty while none failed). UI thread.
+    const std::string& LastError() const { return m_lastError; }
     // The current open's generation; a callback reads it to tag its event with the open.
     uint32_t Generation() const { return m_generation.load(); }
     const std::string& Name() const { return m_name; }   // the open's display name
@@ -213,4 +216,5 @@ protected:
     int64_t m_statsTime = 0;
     std::atomic<uint32_t> m_generation{0};               // of the current open; events carry it
     CRITICAL_SECTION* m_deliveryLock = nullptr;
+    std::string m_lastError;
 };

@@ -295,21 +295,29 @@ void CAVPlayerPLIX::Release() {
 }
 
 int CAVPlayerPLIX::Record(const char* path, bool videoStream) {
+    int rc = -1;
     if (videoStream) {
-        if (!m_video)
+        if (!m_video) {
+            m_lastError = "recording: the player plays nothing";
             return -1;
+        }
         if (!path) {
             m_videoRecord = false;
-            return plixplay_media_player_recorder_stop(m_video);
+            rc = plixplay_media_player_recorder_stop(m_video);
+        } else {
+            rc = plixplay_media_player_recorder_start(m_video, NativePath(path).c_str());
+            m_videoRecord = rc == 0;
         }
-        int rc = plixplay_media_player_recorder_start(m_video, NativePath(path).c_str());
-        m_videoRecord = rc == 0;
-        return rc;
+    } else {
+        if (!m_talk) {
+            m_lastError = "talk recording: no talk is running";
+            return -1;
+        }
+        rc = plixplay_media_player_local_audio_record(path ? NativePath(path).c_str() : nullptr);
+        m_talkRecord = path && rc == 0;
     }
-    if (!m_talk)
-        return -1;
-    int rc = plixplay_media_player_local_audio_record(path ? NativePath(path).c_str() : nullptr);
-    m_talkRecord = path && rc == 0;
+    if (rc != 0)
+        m_lastError = plixplay_errmsg();
     return rc;
 }
 
@@ -326,8 +334,10 @@ int CAVPlayerPLIX::Demux(bool videoStream, int value1, int value2) {
 }
 
 int CAVPlayerPLIX::Snapshot(const char* path, int width, int height) {
-    if (!m_video || !path)
+    if (!m_video || !path) {
+        m_lastError = "snapshot: the player plays nothing";
         return -1;
+    }
     if (m_videoWidth == 0 || m_videoHeight == 0) {
         m_videoWidth = plixplay_video_get_width(m_video);
         m_videoHeight = plixplay_video_get_height(m_video);
@@ -336,7 +346,10 @@ int CAVPlayerPLIX::Snapshot(const char* path, int width, int height) {
         width = m_videoWidth;
         height = m_videoHeight;
     }
-    return plixplay_media_player_take_snapshot(m_video, 0, NativePath(path).c_str(), width, height);
+    int rc = plixplay_media_player_take_snapshot(m_video, 0, NativePath(path).c_str(), width, height);
+    if (rc != 0)
+        m_lastError = plixplay_errmsg();
+    return rc;
 }
 
 int CAVPlayerPLIX::AudioBypass(bool apply, bool on) {

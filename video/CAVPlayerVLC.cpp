@@ -331,8 +331,10 @@ void CAVPlayerVLC::Release() {
 }
 
 int CAVPlayerVLC::Record(const char* path, bool videoStream) {
-    if (!videoStream || !m_session)
+    if (!videoStream || !m_session) {
+        m_lastError = videoStream ? "recording: the player plays nothing" : "recording: this player has no talk";
         return -1;
+    }
     if (!path) {
         m_videoRecord = false;
         m_session->StopRecording();
@@ -341,6 +343,7 @@ int CAVPlayerVLC::Record(const char* path, bool videoStream) {
     std::string error;
     if (!m_session->StartRecording(NativePath(path), &error)) {
         Vlc().log.Write("ID#%d[%s] record %s failed: %s", m_playerNumber, m_peerName, path, error.c_str());
+        m_lastError = "recording: " + error;
         return -1;
     }
     m_videoRecord = true;
@@ -348,8 +351,10 @@ int CAVPlayerVLC::Record(const char* path, bool videoStream) {
 }
 
 int CAVPlayerVLC::Snapshot(const char* path, int width, int height) {
-    if (!m_session || !path)
+    if (!m_session || !path) {
+        m_lastError = "snapshot: the player plays nothing";
         return -1;
+    }
     if (m_videoWidth == 0 || m_videoHeight == 0) {
         m_videoWidth = m_session->SourceWidth();
         m_videoHeight = m_session->SourceHeight();
@@ -362,6 +367,7 @@ int CAVPlayerVLC::Snapshot(const char* path, int width, int height) {
     std::string error;
     if (!m_session->Snapshot(NativePath(path), width, height, &error)) {
         Vlc().log.Write("ID#%d[%s] snapshot %s failed: %s", m_playerNumber, m_peerName, path, error.c_str());
+        m_lastError = "snapshot: " + error;
         return -1;
     }
     return 0;

@@ -30,6 +30,12 @@ namespace {
 constexpr int kSnapshotKind = 0;
 constexpr int kRecordKind = 1;
 
+// What a failure box says of the player's failure: its error record, what failed and why.
+CString PlayerErrorText(const CAVPlayer& player) {
+    CString text;
+    return player.LastError().empty() ? CString(L"未知错误") : Utf8ToCString(text, player.LastError().c_str());
+}
+
 // A heap copy of a path that travels with a queued record (in its spare field).
 void AttachPath(PanelMessage* msg, const CString& path) { msg->spare = reinterpret_cast<UINT_PTR>(new CString(path)); }
 std::unique_ptr<CString> DetachPath(PanelMessage* msg) {
@@ -198,7 +204,7 @@ int CSPYLPanel::Snapshot(int code, PanelRecord& record) {
         return -1;
     std::string utf8 = WideToUtf8(path);
     if (b->player->Snapshot(utf8.c_str(), freeze ? 800 : 0, freeze ? 600 : 0) != 0) {
-        ShowErrorDlg(freeze ? L"画面定格失败" : L"抓图失败", L"");
+        ShowErrorDlg(freeze ? L"画面定格失败" : L"抓图失败", PlayerErrorText(*b->player));
         return -1;
     }
     WriteRunLog(L"[SPYL] 抓图 %s", static_cast<LPCWSTR>(path));
@@ -233,7 +239,7 @@ int CSPYLPanel::Record(int code, PanelRecord& record) {
     }
     if (!on) {
         if (b->player->Record(nullptr, true) != 0) {
-            ShowErrorDlg(L"提示", L"前端录像停止失败");
+            ShowErrorDlg(L"前端录像停止失败", PlayerErrorText(*b->player));
             return -1;
         }
         Reflect(*b, 3);
@@ -249,8 +255,12 @@ int CSPYLPanel::Record(int code, PanelRecord& record) {
     ::GetLocalTime(&now);
     CString path = spyl::SaveFileName(folder, AnsiToCString(b->device->name), now, ::GetTickCount(), L"mp4");
     std::string utf8 = WideToUtf8(path);
-    if (path.IsEmpty() || b->player->Record(utf8.c_str(), true) != 0) {
-        ShowErrorDlg(L"提示", L"前端录像启动失败");
+    if (path.IsEmpty()) {
+        ShowErrorDlg(L"提示", L"前端录像启动失败");   // no file to ask the player for
+        return -1;
+    }
+    if (b->player->Record(utf8.c_str(), true) != 0) {
+        ShowErrorDlg(L"前端录像启动失败", PlayerErrorText(*b->player));
         return -1;
     }
     WriteRunLog(L"[SPYL] 录像 %s", static_cast<LPCWSTR>(path));

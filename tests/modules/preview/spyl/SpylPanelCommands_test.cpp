@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FileHelpers.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
 #include "modules/preview/PlayerBinding.h"
@@ -156,6 +157,44 @@ TEST_CASE("snapshot name without a picture; the still picture's viewer comes and
     f.panel->ShowWindow(SW_SHOW);
     CHECK(::IsWindowVisible(viewer));
     ::DestroyWindow(viewer);
+}
+
+// The boxes said only "抓图失败" and the like: why it failed was lost on the way.
+TEST_CASE("a snapshot, still picture or recording that fails says why, as the player's error record gives it") {
+    TempDir dir;
+    SaveFoldersIn folders(dir.Path() + L"\\gone");   // no such folder: nothing can be made in it
+    Fixture f;
+    SpylPanelTest t(*f.panel);
+    REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
+    t.Select(0);
+    // The still picture's file is where a folder of that name stands.
+    REQUIRE(CreateDirectoryPath(".\\cache\\tmp"));
+    const CString still = CString(L".\\cache\\tmp\\") + Utf8ToWide(kCam1) + L".jpg";
+    ::DeleteFileW(still);   // an earlier still picture of the camera, which would be written over
+    REQUIRE((::CreateDirectoryW(still, nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS));
+    struct Row {
+        int command;
+        const wchar_t* caption;
+        const wchar_t* text;   // how the text starts
+    };
+    const Row rows[] = {
+        {CMD_SPYL_SNAPSHOT, L"抓图失败", L"snapshot: cannot create the picture file ("},
+        {CMD_SPYL_FREEZE, L"画面定格失败", L"snapshot: cannot create the picture file ("},
+        {CMD_SPYL_RECORD, L"前端录像启动失败", L"recording: cannot create the recording file ("},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.command);
+        BoxCloser closer;
+        closer.emptyToo = true;   // a box without the reason must fail here, not wait for ever
+        CHECK(f.panel->MainView().SendCommand(row.command, 0, 0, nullptr) == -1);
+        REQUIRE(closer.seen.size() == 1);
+        CAPTURE(std::string(WideToUtf8(closer.seen[0])));
+        CHECK(closer.captions[0] == row.caption);
+        CHECK(closer.seen[0].Find(row.text) == 0);
+    }
+    ::RemoveDirectoryW(still);
+    CHECK(FilesIn(dir.Path(), L"*") == 0);
 }
 
 namespace {

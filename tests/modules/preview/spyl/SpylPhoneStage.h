@@ -17,14 +17,16 @@ inline constexpr const char* kVoiceAccount = "34020000001320000042";
 struct BoxCloser {
     explicit BoxCloser(int button = IDOK) : button(button) {}
     int button;
+    bool emptyToo = false;        // boxes without a text are closed (and kept) too
     const char* shot = nullptr;   // a screenshot of the first box under this name
     std::vector<CString> seen, captions, buttons;   // buttons: "OK text/Cancel text" of each box
     bool shooting = false;        // the screenshot pumps messages: the driver's timer comes back
     widgettest::ModalDriver driver{[this](HWND dlg) {
         if (!dlg || shooting)
             return true;
-        CString text = widgettest::WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT));
-        if (text.IsEmpty())
+        HWND textControl = ::GetDlgItem(dlg, IDC_MSG_TEXT);
+        CString text = widgettest::WindowText(textControl);
+        if (text.IsEmpty() && !(emptyToo && textControl))
             return true;
         seen.push_back(text);
         captions.push_back(widgettest::WindowText(dlg));
