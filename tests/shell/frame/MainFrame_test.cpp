@@ -570,6 +570,15 @@ TEST_CASE("opening a module: the screen shows the module before whole, then the 
         CHECK((before || after));
     }
     widgettest::Screenshot("module_opened_whole");
+    // The cover shows a fresh picture of the module as it goes: the screen alone cannot tell a
+    // cover that stayed, over the module and taking every click meant for it.
+    HWND newPanel = frame->Entry(6)->panel->m_hWnd;
+    for (CPoint p : {page.CenterPoint(), CPoint(page.left + 5, page.top + 5), CPoint(page.right - 5, page.bottom - 5)}) {
+        CAPTURE(p.x);
+        CAPTURE(p.y);
+        HWND hit = ::WindowFromPoint(p);
+        CHECK((hit == newPanel || ::IsChild(newPanel, hit)));
+    }
 
     HWND hwnd = frame->m_hWnd;
     CString caption;
