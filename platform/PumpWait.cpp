@@ -13,6 +13,8 @@ constexpr DWORD kPollMs = 20;
 // its condition and its deadline.
 constexpr int kMessagesPerTurn = 100;
 
+bool (*g_keyFilter)(const MSG&) = nullptr;
+
 // Waits for handle (when given) or a message; dispatches what came. Returns true when the
 // handle was signalled or a WM_QUIT ended the wait (*quit then set).
 bool WaitTurn(HANDLE handle, DWORD waitMs, bool* quit, bool* failed) {
@@ -32,6 +34,8 @@ bool WaitTurn(HANDLE handle, DWORD waitMs, bool* quit, bool* failed) {
             *quit = true;
             return true;
         }
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && g_keyFilter && g_keyFilter(msg))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -39,6 +43,8 @@ bool WaitTurn(HANDLE handle, DWORD waitMs, bool* quit, bool* failed) {
 }
 
 }  // namespace
+
+void SetWaitKeyFilter(bool (*filter)(const MSG& msg)) { g_keyFilter = filter; }
 
 bool TakeDueTimer(MSG* msg) {
     static thread_local DWORD lastLook = 0;

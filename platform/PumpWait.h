@@ -15,6 +15,11 @@ bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs);
 // has not returned by then counts as timeoutResult (it finishes later on its own).
 int CallWithDeadline(std::function<int()> call, DWORD timeoutMs, int timeoutResult);
 
+// The application's own keys wherever the UI thread waits pumping, as its message loop takes
+// them before any window: each key-down a pumping wait takes from the queue goes to filter
+// first, and is not dispatched when the filter takes it (true). Null: none.
+void SetWaitKeyFilter(bool (*filter)(const MSG& msg));
+
 // WM_TIMER comes only when nothing else waits, WM_PAINT included: a window that kept itself
 // invalid, or a steady stream of posted messages, held back every timer of the thread (the
 // alarm poll, the device tree's reloads) for as long as it lasted, while input still went

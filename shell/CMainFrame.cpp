@@ -8,6 +8,7 @@
 #include "api/httpRequest_Log.h"
 #include "common/RunLog.h"
 #include "common/TextConvert.h"
+#include "platform/PumpWait.h"
 #include "platform/Thread.h"
 #include "resources/frame_res.h"
 #include "shell/CMainDlgOpt.h"
@@ -49,6 +50,14 @@ constexpr DWORD kMainViewStyle = 0x5000010A;   // visible child, fixed tabs with
 constexpr int kTabStripHeight = 32;
 constexpr int kReportModule = 12;
 constexpr int kExitNoticeSeconds = 5;
+// Module keys kept while a module opens: more than an operator types in a few seconds.
+constexpr size_t kMaxPendingModuleKeys = 8;
+
+// A module key taken in a pumping wait, as the message loop takes it (the frame is the main window).
+bool TakeWaitKey(const MSG& msg) {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame && frame->TakeModuleKey(msg);
+}
 
 // What one scan found: files with their upload addresses, for the UI thread to hand over.
 struct TalkUploadsFound {
@@ -123,6 +132,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     m_bar.ShowWindow(SW_SHOW);
     RecalcLayout();
 
+    // Opening a module waits pumping at times (a web view's browser): a module key typed
+    // meanwhile must reach the frame, not the window that has the focus.
+    platform::SetWaitKeyFilter(&TakeWaitKey);
     m_sessionTimerMs = SessionTimerPeriodMs(TheMainFrameHost().sessionIntervalSec);
     if (m_sessionTimerMs) SetTimer(kTimerSession, m_sessionTimerMs);
     SetTimer(kTimerRestoreLayout, 1000);
@@ -175,11 +187,18 @@ int CMainFrame::OpenModule(int index, int* result) {
     int rc = -1;
     const DWORD start = ::GetTickCount();
     const bool built = FindModule(index) && !m_modules[index].panel;
+    ++m_opening;
     if (FindModule(index) && m_view.m_hWnd) m_view.SwitchWhole([&] { rc = ShowModule(m_modules[index]); });
+    --m_opening;
     if (rc != 0) WriteRunLog(L"打开模块 %d 失败", index);
     // What an opening costs on the machine at hand, the cover's time included.
     else WriteRunLog("module %d opened in %lu ms%s", index, ::GetTickCount() - start, built ? ", built now" : "");
     if (result) *result = rc;
+    // Keys typed meanwhile, in their order: each presses its button once the one before opened.
+    if (m_opening == 0 && !m_pendingModuleKeys.empty() && m_bar.m_hWnd) {
+        m_bar.SelectPosition(m_pendingModuleKeys.front());
+        m_pendingModuleKeys.pop_front();
+    }
     return rc;
 }
 
@@ -262,6 +281,11 @@ bool CMainFrame::TakeModuleKey(const MSG& msg) {
     if (!key || !m_bar.m_hWnd || !IsWindowEnabled()) return false;
     int position = ShortcutBarPosition((UINT)msg.wParam, ::GetKeyState(VK_CONTROL) < 0);
     if (position < 0) return false;
+    if (m_opening > 0) {
+        // Taken now (the window with the focus would lose it), acted on after the opening.
+        if (m_pendingModuleKeys.size() < kMaxPendingModuleKeys) m_pendingModuleKeys.push_back(position);
+        return true;
+    }
     m_bar.SelectPosition(position);
     // From a pop-out the module opens behind it: the frame comes to the front.
     if (msg.hwnd && ::GetAncestor(msg.hwnd, GA_ROOT) != m_hWnd) ::SetForegroundWindow(m_hWnd);
@@ -408,6 +432,7 @@ LRESULT CMainFrame::OnDeviceTreePolled(WPARAM wParam, LPARAM) {
 }
 
 void CMainFrame::OnDestroy() {
+    platform::SetWaitKeyFilter(nullptr);
     // From here on the process ends through the exit steps, or the watchdog ends it.
     if (DWORD watchdog = TheMainFrameHost().exitWatchdogMs) ArmExitWatchdog(watchdog);
     KillTimer(kTimerSession);

@@ -3,6 +3,7 @@
 // the module panels as tabs of the main view below it, the module table, the alarm pop-up
 // and the exit. Heap-allocated like every frame; deletes itself with its window, and ends
 // the message loop when it was the main window. UI thread only.
+#include <deque>
 #include <memory>
 
 #include "shell/CAlarmNtcDlg.h"
@@ -74,7 +75,8 @@ public:
     // Ctrl with a module's letter opens that module wherever the keyboard is, before any
     // window under it sees the key: a module's own keys (the command bars') must not take these
     // letters, and a grid popped out into a window of its own is no child of the frame. Not
-    // while a modal dialog holds the frame. True when the key was taken.
+    // while a modal dialog holds the frame. A key typed while a module opens is kept and acted
+    // on after it, in order. True when the key was taken.
     bool TakeModuleKey(const MSG& msg);
     void RecalcLayout(BOOL notify = TRUE) override;
 
@@ -123,5 +125,7 @@ private:
     bool m_talkScanRunning = false;
     bool m_devicePollRunning = false;
     int m_panelRecordsAtOpen = 0;
+    int m_opening = 0;                      // OpenModule calls under way
+    std::deque<int> m_pendingModuleKeys;    // bar positions of keys typed meanwhile
     TalkHandOffMemory m_talkHandOffs;
 };

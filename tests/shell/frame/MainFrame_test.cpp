@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/PumpWait.h"
 #include "resources/frame_res.h"
 #include "resources/widgets_res.h"
 #include "shell/CMainDlgBar.h"
@@ -585,4 +586,66 @@ TEST_CASE("opening a module: the screen shows the module before whole, then the 
     AnswerExitQuestion(frame, IDOK, &caption);
     REQUIRE(widgettest::PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
     ResetHost();
+}
+
+namespace {
+
+// A module whose building waits pumping, as a web view's browser start does; a Ctrl+L comes
+// while it waits.
+class SlowPanel : public CWnd {
+public:
+    BOOL Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        if (!CWnd::Create(AfxRegisterWndClass(0), L"slow", style, rect, parent, id)) return FALSE;
+        BYTE state[256] = {};
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(state);
+        ::PostMessageW(m_hWnd, WM_KEYDOWN, 'L', 1);
+        MSG key;
+        platform::PumpUntil([&] { return !::PeekMessageW(&key, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE); },
+                            10000);
+        state[VK_CONTROL] = 0;
+        ::SetKeyboardState(state);
+        return TRUE;
+    }
+};
+
+CMainFrame* OpenFrame() {
+    auto* frame = new CMainFrame;   // deletes itself with its window
+    REQUIRE(frame->LoadFrame(IDR_MAIN_FRAME));
+    g_app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    return frame;
+}
+
+void CloseFrame(CMainFrame* frame) {
+    HWND hwnd = frame->m_hWnd;
+    CString caption;
+    AnswerExitQuestion(frame, IDOK, &caption);
+    REQUIRE(widgettest::PumpUntil([&] { return !::IsWindow(hwnd); }, 10000));
+    ResetHost();
+}
+
+}  // namespace
+
+// Ctrl+D typed while the map opened was lost: the map's building waited pumping, and the key
+// went to the window with the focus.
+TEST_CASE("a module key typed while a module opens is acted on once it has opened") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    SetModulePanelFactory(1, CreateModulePanel<FakePanel>);
+    SetModulePanelFactory(2, CreateModulePanel<FakePanel>);
+    SetModulePanelFactory(6, CreateModulePanel<SlowPanel>);
+    REQUIRE(ResetSessionContext(false));
+    CMainFrame* frame = OpenFrame();
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+    int result = -1;
+    CHECK(frame->OpenModule(6, &result) == 0);
+    CHECK(frame->Bar().SelectedModule() != 2);   // not in the middle of the opening
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Bar().SelectedModule() == 2; }, 10000));
+    REQUIRE(frame->Entry(2)->panel);
+    CHECK(frame->View().GetCurrentPage() == frame->View().GetPageIndex(frame->Entry(2)->panel.get()));
+    CHECK(frame->Entry(6)->panel);
+    CloseFrame(frame);
 }
