@@ -21,6 +21,7 @@
 #include "shell/SessionContext.h"
 #include "shell/SessionTimer.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/PopOuts.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, plixSkinFrame)
 
@@ -287,8 +288,13 @@ bool CMainFrame::TakeModuleKey(const MSG& msg) {
         return true;
     }
     m_bar.SelectPosition(position);
-    // From a pop-out the module opens behind it: the frame comes to the front.
-    if (msg.hwnd && ::GetAncestor(msg.hwnd, GA_ROOT) != m_hWnd) ::SetForegroundWindow(m_hWnd);
+    // From a pop-out the module would open behind it: the pop-out gives its content back (its
+    // own module's key too, which would leave that module's grid behind the frame), and the
+    // frame comes to the front.
+    if (msg.hwnd && ::GetAncestor(msg.hwnd, GA_ROOT) != m_hWnd) {
+        if (HWND popOut = popouts::PopOutOf(msg.hwnd)) ::DestroyWindow(popOut);
+        ::SetForegroundWindow(m_hWnd);
+    }
     return true;
 }
 

@@ -74,9 +74,9 @@ public:
 
     // Ctrl with a module's letter opens that module wherever the keyboard is, before any
     // window under it sees the key: a module's own keys (the command bars') must not take these
-    // letters, and a grid popped out into a window of its own is no child of the frame. Not
-    // while a modal dialog holds the frame. A key typed while a module opens is kept and acted
-    // on after it, in order. True when the key was taken.
+    // letters, and a grid popped out into a window of its own is no child of the frame (the
+    // pop-out closes). Not while a modal dialog holds the frame. A key typed while a module
+    // opens is kept and acted on after it, in order. True when the key was taken.
     bool TakeModuleKey(const MSG& msg);
     void RecalcLayout(BOOL notify = TRUE) override;
 

@@ -8,6 +8,7 @@
 #include "video/PaneRecord.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
+#include "widgets/PopOuts.h"
 
 using namespace video;
 
@@ -53,6 +54,8 @@ BOOL CDlgForGridWnd::OnInitDialog() {
         WriteRunLog("grid pop-out: the grid's window failed");
     }
     m_grid->SetNotifyOwner(nullptr);   // to us; OnNotify passes it on
+    if (m_owner && m_owner->m_hWnd)
+        popouts::Register(m_hWnd, m_owner->m_hWnd);
     SetTimer(TIMER_POPUP_CURSOR, 1000, nullptr);
     return TRUE;
 }
@@ -157,6 +160,7 @@ void CDlgForGridWnd::Close() {
 
 // However the window goes (Esc, the owner, the system), the cursor comes back and the owner hears.
 void CDlgForGridWnd::OnDestroy() {
+    popouts::Forget(m_hWnd);
     KillTimer(TIMER_POPUP_CURSOR);
     KillTimer(TIMER_POPUP_WHEEL);
     if (m_cursor.Release() == CursorHider::Action::Show)

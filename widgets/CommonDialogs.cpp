@@ -9,6 +9,7 @@
 #include "common/TextConvert.h"
 #include "resources/widgets_res.h"
 #include "widgets/MessageDlg.h"
+#include "widgets/PopOuts.h"
 #include "widgets/SkinTheme.h"
 #include "widgets/WidgetIds.h"
 
@@ -198,6 +199,7 @@ BOOL CDlgForPopup::Open() {
         return FALSE;
     }
     SetWindowText(L"弹出窗口");
+    if (m_owner && m_owner->m_hWnd) popouts::Register(m_hWnd, m_owner->m_hWnd);
     if (m_hosted) {
         m_hosted->ModifyStyle(WS_POPUP, WS_CHILD);
         m_hosted->SetParent(this);
@@ -248,6 +250,7 @@ void CDlgForPopup::OnClose() {
 }
 
 void CDlgForPopup::OnDestroy() {
+    popouts::Forget(m_hWnd);
     plixDialog::OnDestroy();
     GiveBack();
 }

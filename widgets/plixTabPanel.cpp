@@ -1,5 +1,6 @@
 #include "widgets/plixTabPanel.h"
 
+#include "widgets/PopOuts.h"
 #include "widgets/SkinTheme.h"
 
 #include <cstdlib>
@@ -89,6 +90,8 @@ int plixTabPanel::GetPageIndex(CWnd* page) {
 void plixTabPanel::HidePage(int index) {
     TabPageRecord* rec = Record(index);
     if (!rec || !rec->page || !::IsWindow(rec->page->m_hWnd)) return;
+    // A page's pop-outs give their content back before it hides: none floats over the next one.
+    popouts::CloseInside(rec->page->m_hWnd);
     rec->page->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     rec->page->ShowWindow(SW_HIDE);
 }
@@ -140,7 +143,10 @@ void plixTabPanel::ClosePage(int index) {
     TabPageRecord* rec = Record(index);
     if (index < 0 || index >= m_strip.GetItemCount()) return;
     CWnd* page = rec ? rec->page : nullptr;
-    if (page && ::IsWindow(page->m_hWnd)) page->DestroyWindow();
+    if (page && ::IsWindow(page->m_hWnd)) {
+        popouts::CloseInside(page->m_hWnd);   // while what they give back still exists
+        page->DestroyWindow();
+    }
     // The page is gone: receivers may only compare this pointer with pages they know.
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(MSG_TAB_CLOSED, reinterpret_cast<WPARAM>(page), 0);
     m_strip.DeleteItem(index);

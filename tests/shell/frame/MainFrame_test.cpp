@@ -13,7 +13,10 @@
 #include "shell/SessionContext.h"
 #include "tests/support/Doctest.h"
 #include "tests/widgets/WindowTestKit.h"
+#include "video/CDlgForGridWnd.h"
+#include "video/plixGridWnd.h"
 #include "widgets/SkinTheme.h"
+#include "widgets/WidgetIds.h"
 #include "widgets/plixLabel.h"
 
 namespace {
@@ -610,6 +613,29 @@ public:
     }
 };
 
+// A module with a grid that pops out into a window of its own, as playback's does.
+class GridPanel : public CWnd {
+public:
+    BOOL Create(LPCWSTR, LPCWSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        if (!CWnd::Create(AfxRegisterWndClass(0), L"grid", style, rect, parent, id)) return FALSE;
+        return m_grid.Create(CRect(0, 0, 200, 150), this, 4201, 0, FALSE);
+    }
+    plixGridWnd& Grid() { return m_grid; }
+    HWND m_popOut = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == MSG_POPUP_CLOSED && reinterpret_cast<plixGridWnd*>(wParam) == &m_grid) {
+            m_grid.SetParent(this);   // the grid comes home
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    plixGridWnd m_grid;
+};
+
 CMainFrame* OpenFrame() {
     auto* frame = new CMainFrame;   // deletes itself with its window
     REQUIRE(frame->LoadFrame(IDR_MAIN_FRAME));
@@ -647,5 +673,42 @@ TEST_CASE("a module key typed while a module opens is acted on once it has opene
     REQUIRE(frame->Entry(2)->panel);
     CHECK(frame->View().GetCurrentPage() == frame->View().GetPageIndex(frame->Entry(2)->panel.get()));
     CHECK(frame->Entry(6)->panel);
+    CloseFrame(frame);
+}
+
+// The playback grid's pop-out stayed over the next module, and Ctrl+R from the full-screen one
+// switched the module hidden behind it.
+TEST_CASE("a module's pop-out closes when another module shows, and at a module key typed in it") {
+    widgettest::EnsureSkin();
+    ResetHost();
+    SetModulePanelFactory(1, CreateModulePanel<FakePanel>);
+    SetModulePanelFactory(2, CreateModulePanel<GridPanel>);
+    SetModulePanelFactory(4, CreateModulePanel<FakePanel>);
+    REQUIRE(ResetSessionContext(false));
+    CMainFrame* frame = OpenFrame();
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+    int result = -1;
+    REQUIRE(frame->OpenModule(2, &result) == 0);
+    auto* playback = static_cast<GridPanel*>(frame->Entry(2)->panel.get());
+    struct Row {
+        const char* how;
+        bool key;   // a module key typed in the pop-out, else another module opened
+        int module;
+    };
+    for (Row row : {Row{"logs opened", false, 4}, Row{"Ctrl+R in it", true, 4}, Row{"Ctrl+L in it", true, 2}}) {
+        CAPTURE(std::string(row.how));
+        REQUIRE(frame->OpenModule(2, &result) == 0);
+        HWND popOut = nullptr;
+        REQUIRE(CDlgForGridWnd::Toggle(&playback->Grid(), popOut, L"录像回放显示弹出窗口", CRect(100, 100, 500, 400),
+                                       row.key, false));
+        REQUIRE(playback->Grid().GetParent() != playback);
+        if (row.key)
+            CHECK(PressCtrl(frame, row.module == 4 ? 'R' : 'L', true, popOut));
+        else
+            REQUIRE(frame->OpenModule(row.module, &result) == 0);
+        REQUIRE(widgettest::PumpUntil([&] { return frame->Bar().SelectedModule() == row.module; }, 10000));
+        CHECK_FALSE(::IsWindow(popOut));
+        CHECK(playback->Grid().GetParent() == playback);
+    }
     CloseFrame(frame);
 }
