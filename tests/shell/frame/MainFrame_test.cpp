@@ -710,5 +710,13 @@ TEST_CASE("a module's pop-out closes when another module shows, and at a module 
         CHECK_FALSE(::IsWindow(popOut));
         CHECK(playback->Grid().GetParent() == playback);
     }
+    // Its tab closed: the pop-out goes before the module (and the grid it hosts) does.
+    REQUIRE(frame->OpenModule(2, &result) == 0);
+    HWND popOut = nullptr;
+    REQUIRE(CDlgForGridWnd::Toggle(&playback->Grid(), popOut, L"录像回放显示弹出窗口", CRect(100, 100, 500, 400), false,
+                                   false));
+    frame->View().ClosePage(frame->View().GetPageIndex(playback));
+    CHECK_FALSE(::IsWindow(popOut));
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(2)->panel == nullptr; }, 10000));
     CloseFrame(frame);
 }
