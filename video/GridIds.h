@@ -2,10 +2,11 @@
 // Messages, timers and notification codes of the video grid, its panes and its pop-out.
 #include <windows.h>
 
+#include "widgets/WidgetIds.h"   // MSG_POPUP_CLOSED: the pop-out hands the grid back as every pop-up does
+
 class plixVideoView;
 
 constexpr UINT MSG_PLAYER_NOTIFY = 1124;     // player -> pane; lParam 0 after a stop, 1 from NotifyOwner
-constexpr UINT MSG_POPUP_CLOSED = 1125;      // pop-out -> owner; wParam the grid
 constexpr UINT MSG_GRIDDLG_SELF = 1543;      // pop-out -> itself: the wheel's zoom ends
 constexpr UINT MSG_VIEW_SELECT = WM_USER + 1;  // pane -> grid; wParam the pane
 

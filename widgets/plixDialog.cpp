@@ -1,5 +1,7 @@
 #include "widgets/plixDialog.h"
 
+#include <iterator>
+
 #include "platform/mfc/ImageList.h"
 #include "resources/widgets_res.h"
 #include "widgets/SkinTheme.h"
@@ -90,6 +92,17 @@ LRESULT plixDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT hit = CDialogEx::WindowProc(message, wParam, lParam);
         return hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE ? HTCAPTION : hit;
     }
+    case WM_SETTEXT: {
+        // Wine's default paints its own caption and frame over ours at once: the text is set
+        // while the window has no caption style, and our band shows it.
+        const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+        if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_VISIBLE)) break;
+        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, style & ~WS_CAPTION);
+        LRESULT done = CDialogEx::WindowProc(message, wParam, lParam);
+        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
+        PaintFrame();
+        return done;
+    }
     default:
         break;
     }
@@ -98,17 +111,36 @@ LRESULT plixDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL plixDialog::OnNcCreate(LPCREATESTRUCT cs) {
     if (!CDialogEx::OnNcCreate(cs)) return FALSE;
-    for (CaptionButton& b : m_buttons) b = CaptionButton();
-    const CaptionIcons& icons = SharedCaptionIcons();
-    CaptionButton& close = m_buttons[0];
-    close.id = kCaptionClose;
-    close.width = kButtonWidth;
-    close.height = kButtonHeight;
-    close.normal = icons.normal[3];
-    close.hotIcon = icons.hot[3];
-    close.x = cs->cx - kButtonWidth - kButtonRightGap;
-    close.y = 2;
+    PlaceButtons(cs->cx, cs->style);
     return TRUE;
+}
+
+// The close glyph at the right end of the band, and left of it the maximise glyph of a window
+// that has the maximise box.
+void plixDialog::PlaceButtons(int windowWidth, LONG_PTR style) {
+    const CaptionIcons& icons = SharedCaptionIcons();
+    struct Slot {
+        int id;
+        int icon;
+        bool used;
+    };
+    const Slot slots[] = {{kCaptionClose, 3, true}, {kCaptionMaximize, 2, (style & WS_MAXIMIZEBOX) != 0}};
+    int right = windowWidth - kButtonRightGap;
+    for (int i = 0; i < 4; ++i) {
+        CaptionButton& b = m_buttons[i];
+        const int hot = b.hot;
+        b = CaptionButton();
+        if (i >= (int)std::size(slots) || !slots[i].used) continue;
+        b.id = slots[i].id;
+        b.width = kButtonWidth;
+        b.height = kButtonHeight;
+        b.normal = icons.normal[slots[i].icon];
+        b.hotIcon = icons.hot[slots[i].icon];
+        b.x = right - kButtonWidth;
+        b.y = 2;
+        b.hot = hot;
+        right = b.x;
+    }
 }
 
 int plixDialog::OnCreate(LPCREATESTRUCT cs) {
@@ -262,8 +294,7 @@ void plixDialog::OnSize(UINT type, int cx, int cy) {
     CDialogEx::OnSize(type, cx, cy);
     CRect window;
     GetWindowRect(&window);
-    m_buttons[0].x = window.Width() - m_buttons[0].width - kButtonRightGap;
-    m_buttons[0].y = 2;
+    PlaceButtons(window.Width(), ::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
     if (type == SIZE_RESTORED || type == SIZE_MAXIMIZED) PaintFrame();
 }
 

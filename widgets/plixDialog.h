@@ -1,7 +1,8 @@
 #pragma once
 // Base of every skinned dialog: its own flat frame (2-pixel border, 28-pixel caption band in
 // the frame colour, the caption in the title font, a close button drawn from the shared
-// caption strips) in place of the system's, and a common colouring of its controls.
+// caption strips, and a maximise button left of it when the window has the maximise box) in
+// place of the system's, and a common colouring of its controls.
 #include "platform/mfc/afxwin.h"
 
 class plixDialog : public CDialogEx {
@@ -57,6 +58,7 @@ protected:
     // Command id of the used slot under a window point, or -1.
     int CommandSearch(CPoint windowPoint) const;
     CPoint ToWindow(CPoint screenPoint) const;
+    void PlaceButtons(int windowWidth, LONG_PTR style);
 
     CaptionButton m_buttons[4];
     CBrush m_lightBrush;

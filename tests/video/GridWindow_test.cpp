@@ -10,6 +10,7 @@
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/SkinTheme.h"
+#include "widgets/WidgetIds.h"
 #include "widgets/plixTreeCtrl.h"
 
 #include <cstdlib>
@@ -337,6 +338,66 @@ TEST_CASE("pop-out: keys 1-6 maximise, Esc closes, the owner hears and the curso
     REQUIRE(owner.popupsClosed.size() == 1);
     CHECK(owner.popupsClosed[0] == reinterpret_cast<WPARAM>(&grid));
     CHECK(CursorCount() == cursorBefore);
+    owner.DestroyWindow();
+}
+
+namespace {
+
+// What the window's surface holds now, with no repaint first (a repaint would draw our frame
+// over whatever the system painted).
+COLORREF SurfacePixel(HWND wnd, int x, int y) {
+    HDC dc = ::GetWindowDC(wnd);
+    COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(wnd, dc);
+    return c;
+}
+
+}  // namespace
+
+// Wine drew its own caption and frame over the pop-out: the caption set after the window showed
+// was painted by the system's default handling.
+TEST_CASE("pop-out: the skinned frame, caption band and glyphs, with the maximise box and sizing border") {
+    widgettest::EnsureSkin();
+    GridHost owner;
+    REQUIRE(owner.CreateHost(700, 0, 300, 200));
+    plixGridWnd grid;
+    REQUIRE(grid.Create(CRect(0, 0, 200, 150), &owner, 4201, 0, FALSE));
+    HWND popOutWnd = nullptr;
+    CDlgForGridWnd* popout = CDlgForGridWnd::Toggle(&grid, popOutWnd, L"录像回放显示弹出窗口", CRect(100, 100, 740, 580),
+                                                    false, false);
+    REQUIRE(popout);
+    CHECK((popout->GetStyle() & (WS_MAXIMIZEBOX | WS_THICKFRAME)) == (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    CRect w;
+    popout->GetWindowRect(&w);
+    CPoint origin(0, 0);
+    popout->ClientToScreen(&origin);
+    CHECK(origin.x - w.left == plixDialog::kBorder);
+    CHECK(origin.y - w.top == plixDialog::kCaptionHeight);
+    CHECK(popout->Button(0).id == kCaptionClose);
+    CHECK(popout->Button(1).id == kCaptionMaximize);
+    CHECK(popout->Button(1).x + popout->Button(1).width == popout->Button(0).x);
+    const COLORREF frame = SkinTheme.clrBorderLight;
+    struct Point {
+        const char* where;
+        int x, y;
+    };
+    // As the pop-out stands once opened (the system painted its own over it then), and after
+    // whatever repaints come later.
+    for (const char* when : {"opened", "later"}) {
+        if (std::string(when) == "later")
+            widgettest::Pump();
+        for (Point p : {Point{"caption band", w.Width() - 80, 6}, Point{"caption band", w.Width() - 80, 24},
+                        Point{"left border", 0, w.Height() / 2}, Point{"bottom border", w.Width() / 2, w.Height() - 1},
+                        Point{"right border", w.Width() - 1, w.Height() / 2}}) {
+            CAPTURE(std::string(when));
+            CAPTURE(std::string(p.where));
+            CAPTURE(p.x);
+            CAPTURE(p.y);
+            CHECK(SurfacePixel(popOutWnd, p.x, p.y) == frame);
+        }
+    }
+    widgettest::Screenshot("video_grid_popout_skinned");
+    ::DestroyWindow(popOutWnd);
     owner.DestroyWindow();
 }
 
