@@ -6,6 +6,7 @@
 #include "modules/preview/CSPYLDlgLeft_Equipment.h"
 #include "modules/preview/SPYLWndMain.h"
 #include "modules/preview/SpylIds.h"
+#include "shell/AppMessages.h"
 #include "shell/GridPanelAdapter.h"
 #include "shell/LeftPanelHostCaches.h"
 #include "shell/PanelIds.h"
@@ -69,6 +70,10 @@ void CSPYLPanel::SetRightPaneFactory(SidePaneFactory factory) { g_rightPane = fa
 CSPYLPanel::CSPYLPanel() = default;
 
 CSPYLPanel::~CSPYLPanel() {
+    for (PanelReceiver* r : {&m_nameChanges, &m_treeReloads}) {
+        r->SetOwner(nullptr);
+        DetachFromAppReceivers(r);
+    }
     m_bindings.RemoveAll();
     m_dispatcher.Stop();
 }
@@ -90,6 +95,7 @@ int CSPYLPanel::OnCreate(LPCREATESTRUCT cs) {
     if (!CreateViews())
         return -1;
     m_main.RefreshFromApp();
+    FollowDeviceNames();
     m_recordsAtOpen = PanelMessagePool::InUse();
     WriteRunLog("[SPYL] opened, panel records in use %d\n", m_recordsAtOpen);
     StartWatch();
@@ -168,6 +174,10 @@ LRESULT CSPYLPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case MSG_SPYL_GET_DEVICE_URL:
         OnDeviceUrl(reinterpret_cast<Receiver*>(wParam), static_cast<uint64_t>(lParam));
+        return 0;
+    case MSG_RECEIVER_RESULT:
+        if (reinterpret_cast<Receiver*>(wParam) == &m_nameChanges || reinterpret_cast<Receiver*>(wParam) == &m_treeReloads)
+            ShowDeviceNames();
         return 0;
     case MSG_POOL_CALLBACK_WND: {
         auto* msg = reinterpret_cast<PanelMessage*>(wParam);

@@ -16,6 +16,7 @@
 #include "modules/preview/SpylTalk.h"
 #include "shell/CPanelView.h"
 #include "shell/CPanelView_Left.h"
+#include "shell/PanelReceivers.h"
 #include "video/PlayerEventQueue.h"
 #include "widgets/plixMiniFrameWnd.h"
 
@@ -175,6 +176,9 @@ private:
     PlayerBinding* RecordTarget(LPARAM deviceKey);
     // The session's active device node: the window's device (or an empty record) and its number.
     void PostActiveNode(const PlayerBinding* binding, plixVideoView* pane);
+    // The session's device names, followed: a window shows its device as the tree now names it.
+    void FollowDeviceNames();
+    void ShowDeviceNames();
 
     CPanelView_SPYL_MAIN m_main;
     CPanelView_SPYL_LEFT m_left;
@@ -201,4 +205,6 @@ private:
     spyl::ReplayTicker m_replay;
     spyl::TalkState m_talk;                          // what the right pane shows (command 62)
     std::unique_ptr<spyl::TalkCalls> m_talkCalls;    // the call path; null: phone buttons refused
+    PanelReceiver m_nameChanges;   // the session's merged device changes
+    PanelReceiver m_treeReloads;   // the session's device tree, loaded again
 };

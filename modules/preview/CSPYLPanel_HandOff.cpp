@@ -12,6 +12,7 @@
 #include "shell/CMainDlgBar.h"
 #include "shell/PanelIds.h"
 #include "shell/SessionAccess.h"
+#include "shell/DistrictWalk.h"
 #include "shell/SessionCaches.h"
 #include "video/plixVideoView.h"
 #include "widgets/MessageDlg.h"
@@ -43,6 +44,33 @@ int CSPYLPanel::CmdDeviceName(int, PanelRecord& record) {
             SetCarriedAddress(*b->device, address);
     }
     return 0;
+}
+
+void CSPYLPanel::FollowDeviceNames() {
+    m_nameChanges.SetOwner(m_hWnd);
+    m_treeReloads.SetOwner(m_hWnd);
+    if (SessionCaches* caches = CurrentCaches(); caches && !caches->Ended()) {
+        ListenTo(caches->m_deviceChanges, m_nameChanges);
+        ListenTo(caches->m_deviceTree, m_treeReloads);
+    }
+}
+
+// A device renamed at the platform reaches the tree by a merged change or a reload: the windows
+// that show it take the name the session's tree gives it now (a phone user's too).
+void CSPYLPanel::ShowDeviceNames() {
+    SessionCaches* caches = CurrentCaches();
+    std::vector<DistrictInfo> tree;
+    if (!caches || caches->LockDeviceTree(tree) != DeviceTreeState::Ready)
+        return;
+    for (const auto& b : m_bindings.All()) {
+        DeviceInfo now;
+        if (!b->device || !FindDeviceOrUser(tree, b->device->value, now) || now.name == b->device->name)
+            continue;
+        WriteRunLog("[SPYL] window %d: %s is now named %s\n", m_grid ? m_grid->GetViewIndex(b->pane) + 1 : 0,
+                    b->device->value.c_str(), now.name.c_str());
+        b->device->name = now.name;
+        SetNames(b->pane, AnsiToCString(now.name), L"", 1);
+    }
 }
 
 int CSPYLPanel::CmdPlayback(int, PanelRecord& record) {

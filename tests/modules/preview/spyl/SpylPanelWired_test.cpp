@@ -834,3 +834,38 @@ TEST_CASE("the device tree with a very long name selected draws every row as a f
         Screenshot("spyl_panel_tree_long_name");
     }
 }
+
+// The tree showed a camera's new name within its refresh; the window playing it kept the old one.
+TEST_CASE("a camera renamed at the platform: its window takes the new name, from a merged change or a reload") {
+    TreeSession session;
+    Fixture f([&](Fixture& x) { session.Load(x); });
+    SpylPanelTest t(*f.panel);
+    REQUIRE(f.Play(Camera(kCam1, L"东街口大门"), nullptr) == 0);
+    REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
+    struct Row {
+        bool merged;   // else the session's whole tree loaded again
+        const wchar_t* name;
+    };
+    for (Row row : {Row{true, L"东街口大门北侧"}, Row{false, L"东街口南门"}}) {
+        CAPTURE(row.merged);
+        Json::Value rename;
+        rename["deviceNum"] = kCam1;
+        rename["newName"] = Utf8(CString(row.name));
+        REQUIRE(apitest::Server().OperatorCall("/district/renameDevice", rename)["code"].asInt() == 1);
+        if (row.merged) {
+            // As the change poll merges a rename it found.
+            DeviceInfo renamed;
+            REQUIRE(session.caches->FindDevice(kCam1, renamed));
+            renamed.name = WideToAnsi(row.name);
+            DeviceChanges changes;
+            changes.devices.push_back(renamed);
+            REQUIRE(session.caches->MergeDeviceChanges(changes) == 1);
+        } else {
+            session.caches->RefreshDeviceTree(nullptr);
+        }
+        REQUIRE(PumpUntil([&] { return t.Pane(0)->FirstName() == row.name; }, 20000));
+        CHECK(t.Binding(0)->device->name == std::string(WideToAnsi(row.name)));
+        CHECK(PanePlaying(t, 0));
+    }
+    Screenshot("spyl_panel_renamed_camera");
+}
