@@ -52,6 +52,7 @@ public:
 
     void SetMiniToolEnabled(bool on) override { m_miniToolEnabled = on; }
     CWnd* GetMiniTool() override { return m_miniToolEnabled && m_tool.m_hWnd ? &m_tool : nullptr; }
+    plixVideoView* MiniToolPane() const override { return m_tool.Pane(); }
     void PopOutFullScreen() override;
     void PopOutWindow() override;
     bool PoppedOut() const { return m_popOut && ::IsWindow(m_popOut); }

@@ -355,11 +355,20 @@ void plixGridWnd::ToggleMaximiseWindow(int window) {
     }
     PlaceViews();
     Invalidate();
-    CGridCell* cell = Cell(r, c);
+    ShowMiniToolOver(Cell(r, c));
+}
+
+// The tool bar shows over a clicked pane that plays, where the owner placed it; a click on any
+// other pane takes it away (it stood over the pane clicked before).
+void plixGridWnd::ShowMiniToolOver(CGridCell* cell) {
     CWnd* tool = GetMiniTool();
-    if (tool && cell->view && cell->view->GetAVPlayer()) {
+    if (!tool || !tool->m_hWnd)
+        return;
+    if (cell && cell->view && cell->view->GetAVPlayer() && MiniToolPane() == cell->view) {
         tool->ShowWindow(SW_SHOW);
         m_miniToolTicks = 0;
+    } else {
+        HideMiniTool();
     }
 }
 
@@ -393,8 +402,10 @@ void plixGridWnd::HideMiniTool() {
 void plixGridWnd::OnTimer(UINT_PTR id) {
     if (id != TIMER_GRID_MINITOOL)
         return;
+    // Its own style, not its visibility: with its module hidden the bar still counts, and does
+    // not come back with the module over a pane the pointer has long left.
     CWnd* tool = GetMiniTool();
-    if (!tool || !tool->m_hWnd || !tool->IsWindowVisible())
+    if (!tool || !tool->m_hWnd || !(tool->GetStyle() & WS_VISIBLE))
         return;
     if (++m_miniToolTicks >= kMiniToolTicks)
         HideMiniTool();
@@ -463,11 +474,7 @@ void plixGridWnd::ClickCell(int row, int column, UINT message) {
     CGridCell* cell = Cell(row, column);
     if (message == WM_LBUTTONDOWN && cell && cell->view)
         NotifyOwner(GRID_NM_PRESS, row, column, 0, cell->view, 0);
-    CWnd* tool = GetMiniTool();
-    if (tool && cell && cell->view && cell->view->GetAVPlayer()) {
-        tool->ShowWindow(SW_SHOW);
-        m_miniToolTicks = 0;
-    }
+    ShowMiniToolOver(cell);
 }
 
 void plixGridWnd::PaneMouse(plixVideoView* view, UINT message, UINT flags, CPoint panePt) {

@@ -54,6 +54,8 @@ public:
     virtual void ClearCellState(CGridCell* cell, int row, int column);
     virtual void SwapCells(int row1, int column1, int row2, int column2);
     virtual CWnd* GetMiniTool() { return nullptr; }
+    // The pane the tool bar stands over (placed there by the owner); null when none.
+    virtual plixVideoView* MiniToolPane() const { return nullptr; }
 
     void SetCaption(LPCWSTR text);
     CGridCell* FindCellByView(plixVideoView* view) const;
@@ -110,6 +112,7 @@ private:
     void DestroyView(plixVideoView* view);
     void PlaceViews();
     void ClickCell(int row, int column, UINT message);
+    void ShowMiniToolOver(CGridCell* cell);
     void BeginCellDrag(int row, int column);
     void EndSplitter(CPoint pt);
     void ShowSplitterLine(CPoint pt);

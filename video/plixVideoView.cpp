@@ -299,13 +299,14 @@ void plixVideoView::OnMouseMove(UINT flags, CPoint pt) {
 void plixVideoView::OnMouseLeave() {
     m_zone = kZoneNone;
     m_firstMove = true;
-    if (m_record) {
-        CPoint cursor;
-        ::GetCursorPos(&cursor);
-        m_grid->ScreenToClient(&cursor);
-        if (!m_grid->CellAtPoint(cursor, nullptr, nullptr))
-            m_grid->HideMiniTool();
-    }
+    // The tool bar goes with the pointer off the pane it stands over (onto the bar itself the
+    // pointer stays inside the pane).
+    CPoint cursor;
+    CRect mine;
+    ::GetCursorPos(&cursor);
+    GetWindowRect(&mine);
+    if (m_grid->MiniToolPane() == this && !mine.PtInRect(cursor))
+        m_grid->HideMiniTool();
 }
 
 void plixVideoView::OnLButtonDown(UINT flags, CPoint pt) {

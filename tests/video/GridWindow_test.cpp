@@ -7,6 +7,7 @@
 #include "video/CAVPlayerVLC.h"
 #include "video/CDlgForGridWnd.h"
 #include "video/GridIds.h"
+#include "video/GridToolWnd.h"
 #include "video/plixGridWnd.h"
 #include "video/plixVideoView.h"
 #include "widgets/SkinTheme.h"
@@ -474,4 +475,64 @@ TEST_CASE("grid: a dragged splitter shows its line above the panes, and the size
     CHECK(widgettest::PumpUntil(
         [&] { return ColumnPixels(Capture(f.host.m_hWnd), lineX, y0, y1, line) == 0; }, kDeadline));
     CHECK(::GetCapture() == nullptr);
+}
+
+// A pane's tool bar stayed drawn over window 1 while the pointer was on window 3 (right-clicked
+// there after the module came back).
+TEST_CASE("grid tool bar: it leaves a pane with the pointer, at a click on another pane, and in time while hidden") {
+    widgettest::EnsureSkin();
+    GridHost owner;
+    REQUIRE(owner.CreateHost(0, 0, 800, 600));
+    static const GridToolSetup setup = {nullptr, 0, 4990, L"test grid", L"pop-out", false, false, false, 0};
+    GridToolWnd grid(setup, nullptr);
+    REQUIRE(grid.Create(CRect(0, 0, 800, 600), &owner, 4201, 0, FALSE));
+    grid.SetLayout(1);   // four windows
+    widgettest::Pump();
+    TestRecord cam1("cam1"), cam3("cam3");
+    plixVideoView* first = grid.GetViewByIndex(0);
+    plixVideoView* third = grid.GetViewByIndex(2);
+    REQUIRE(first);
+    REQUIRE(third);
+    first->SetAVPlayer(&cam1, L"cam1");
+    third->SetAVPlayer(&cam3, L"cam3");
+    CWnd* tool = grid.GetMiniTool();
+    REQUIRE(tool);
+    auto shown = [&] { return (tool->GetStyle() & WS_VISIBLE) != 0; };
+    auto centre = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r.CenterPoint();
+    };
+    // A left click on window 1: its owner places the bar there, and the click shows it.
+    auto clickFirst = [&] {
+        grid.PlaceMiniTool(first);
+        grid.PaneMouse(first, WM_LBUTTONDOWN, MK_LBUTTON, CPoint(10, 10));
+        grid.PaneMouse(first, WM_LBUTTONUP, 0, CPoint(10, 10));
+        REQUIRE(shown());
+        REQUIRE(grid.MiniToolPane() == first);
+    };
+    struct Row {
+        const char* what;
+        bool stays;
+    };
+    for (Row row : {Row{"right click on window 3", false}, Row{"pointer on window 3", false},
+                    Row{"pointer onto the bar", true}, Row{"five seconds hidden", false}}) {
+        CAPTURE(std::string(row.what));
+        clickFirst();
+        const std::string what = row.what;
+        if (what == "right click on window 3") {
+            grid.PaneMouse(third, WM_RBUTTONDOWN, MK_RBUTTON, CPoint(10, 10));
+        } else if (what == "five seconds hidden") {
+            owner.ShowWindow(SW_HIDE);
+            for (int tick = 0; tick < 5; ++tick)
+                grid.SendMessage(WM_TIMER, TIMER_GRID_MINITOOL, 0);
+            owner.ShowWindow(SW_SHOW);
+        } else {
+            CPoint to = what == "pointer on window 3" ? centre(third) : centre(tool);
+            ::SetCursorPos(to.x, to.y);
+            first->SendMessage(WM_MOUSELEAVE, 0, 0);
+        }
+        CHECK(shown() == row.stays);
+    }
+    owner.DestroyWindow();
 }
