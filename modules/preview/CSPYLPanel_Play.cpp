@@ -539,11 +539,19 @@ int CSPYLPanel::StopMatching(int code, LPARAM param) {
             continue;
         targets.push_back(b.get());
     }
-    for (PlayerBinding* b : targets)
-        if (b->playing || b->requestId)
+    for (PlayerBinding* b : targets) {
+        if (b->playing || b->requestId) {
             StopBinding(*b, param, true);
-        else
-            ApplyLockBits(b->pane, param);
+            continue;
+        }
+        // A window whose last play failed closes too: its failure text would stay under an
+        // empty picture (a patrol pass that failed, then 停止轮测).
+        if (b->pane && b->pane->m_hWnd) {
+            b->pane->ShowLoadingGif(false);
+            SetNames(b->pane, CString(), L"视频已关闭", 2);
+        }
+        ApplyLockBits(b->pane, param);
+    }
     if (code == CMD_SPYL_STOP_ALL)
         EndTalk();   // stopping everything ends a running call too
     if (code == CMD_SPYL_STOP_ALL)

@@ -74,6 +74,9 @@ TEST_CASE("an offline device and a failing address say so; the layout is free ag
     CHECK(f.panel->UrlWaiting() == 0);
     CHECK((t.Binding(0) == nullptr || t.Binding(0)->record == nullptr));
     CHECK(PanelMessagePool::InUse() == f.recordsBefore);
+    // Every window stopped (停止轮测 does so): the failed one closes too, it kept its failure.
+    CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, spyl::kParamUnlockAfter, nullptr) == 0);
+    CHECK(PaneSays(t, 0, L"视频已关闭"));
 }
 
 TEST_CASE("hiding pauses the playing windows and showing resumes exactly those") {
