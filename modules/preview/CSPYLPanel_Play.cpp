@@ -505,12 +505,13 @@ void CSPYLPanel::OnTalkEnded(PlayerBinding& b, int state) {
             m_talkCalls->TalkFailed(b.player);
         return;
     }
-    // The phone ended the talk: the call is over and its window closes, unless the operator's
-    // own hang-up is what ended it.
-    const bool hangingUp = m_talkCalls && m_talkCalls->HangingUp();
+    // The phone ended the talk: the call is over and its window closes. Not when the operator's
+    // hang-up ended it (the platform's stop makes the phone hang up too, and that end may come
+    // after the hang-up returned, the call already reset).
+    const bool phoneHungUp = m_talkCalls && m_talkCalls->CallRunsOn(b.player);
     if (m_talkCalls)
         m_talkCalls->TalkEnded(b.player);
-    if (!hangingUp)
+    if (phoneHungUp)
         StopBinding(b, 0, true);
 }
 

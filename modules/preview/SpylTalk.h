@@ -41,8 +41,9 @@ public:
     virtual void TalkFailed(CAVPlayer* player) { TalkEnded(player); }
     // The video of the phone player shows stopped or ended by itself: a call on it is over.
     virtual void PhoneVideoEnded(CAVPlayer* player) { TalkEnded(player); }
-    // The operator's hang-up is under way (its own end of the talk is no news).
-    virtual bool HangingUp() const { return false; }
+    // A call on player is calling or up, and no hang-up of the operator's is under way: an end
+    // of its talk now is the phone's.
+    virtual bool CallRunsOn(CAVPlayer* /*player*/) const { return false; }
     // A phone's video started playing: a call whose talk is live on none of players is over.
     virtual void PhoneShows(const std::vector<CAVPlayer*>& /*players*/) {}
     // The operator's action takes player away (another device in its window, a smaller layout):

@@ -95,7 +95,11 @@ public:
 
     void TalkFailed(CAVPlayer* player) override { m_line.TalkFailed(player); }
 
-    bool HangingUp() const override { return m_line.HangingUp(); }
+    bool CallRunsOn(CAVPlayer* player) const override {
+        const VoiceStateBlock& block = m_line.Block();
+        return player && block.player == player && !m_line.HangingUp() &&
+               (block.voiceState == kVoiceCalling || block.voiceState == kVoiceInCall);
+    }
 
     void PhoneShows(const std::vector<CAVPlayer*>& players) override { m_line.ResetIfNoTalk(players); }
 

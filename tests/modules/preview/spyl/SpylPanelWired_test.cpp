@@ -498,7 +498,7 @@ struct EndingCalls : RecordingCalls {
     void TalkFailed(CAVPlayer* player) override { Over(player, "talk failed"); }
     void PhoneVideoEnded(CAVPlayer* player) override { Over(player, "video ended"); }
     void PlayerReleased(CAVPlayer* player) override { Over(player, "released"); }
-    bool HangingUp() const override { return hangingUp; }
+    bool CallRunsOn(CAVPlayer* player) const override { return player == callPlayer && !hangingUp; }
     void Over(CAVPlayer* player, const char* what) {
         if (player != callPlayer)
             return;
@@ -527,26 +527,28 @@ TEST_CASE("a phone's streams ending reach its call through the panel; the phone'
         SpylPanelTest t(*f.panel);
         PlayPhone(f, t);
         const std::string url = t.Binding(1)->url;
+        enum class Call { Running, HangingUp, Over };   // the call when the report comes
         struct Row {
             int state;
             bool talk;
-            bool hangingUp;     // the operator's own hang-up is under way
+            Call call;
             const char* told;   // what the call path hears
             bool closes;        // the window stops with "视频已关闭"
         };
         const Row rows[] = {
-            {E_AV_State_Lost, true, false, "talk failed", false},
-            {E_AV_State_PlayErr, true, false, "talk failed", false},
-            {E_AV_State_End, true, false, "talk ended", true},
-            {11, true, false, "talk ended", true},
-            {E_AV_State_End, true, true, "talk ended", false},
-            {E_AV_State_Stop, false, false, "video ended", false},
-            {E_AV_State_End, false, false, "video ended", false},
+            {E_AV_State_Lost, true, Call::Running, "talk failed", false},
+            {E_AV_State_PlayErr, true, Call::Running, "talk failed", false},
+            {E_AV_State_End, true, Call::Running, "talk ended", true},
+            {11, true, Call::Running, "talk ended", true},
+            {E_AV_State_End, true, Call::HangingUp, "talk ended", false},
+            {E_AV_State_End, true, Call::Over, "", false},   // the end of a hang-up already done
+            {E_AV_State_Stop, false, Call::Running, "video ended", false},
+            {E_AV_State_End, false, Call::Running, "video ended", false},
         };
         for (const Row& row : rows) {
             CAPTURE(row.state);
             CAPTURE(row.talk);
-            CAPTURE(row.hangingUp);
+            CAPTURE(static_cast<int>(row.call));
             // The phone plays afresh in window 2, in a call.
             t.Select(1);
             if (t.Binding(1) && t.Binding(1)->playing)
@@ -557,11 +559,13 @@ TEST_CASE("a phone's streams ending reach its call through the panel; the phone'
             REQUIRE(f.Play(phone, nullptr, CMD_SPYL_PLAY_WINDOW, 1) == 0);
             REQUIRE(PumpUntil([&] { return PanePlaying(t, 1); }, kPlayMs));
             REQUIRE(f.panel->MainView().SendCommand(CMD_SPYL_VOICE_CALL, 0, 0, nullptr) == 0);
+            if (row.call == Call::Over)
+                t.Report(1, E_AV_State_Stop, true);   // the operator's hang-up, done
             seen.clear();
-            EndingCalls::hangingUp = row.hangingUp;
+            EndingCalls::hangingUp = row.call == Call::HangingUp;
             t.Report(1, row.state, row.talk);
             EndingCalls::hangingUp = false;
-            CHECK(seen == std::vector<std::string>{row.told});
+            CHECK(seen == (*row.told ? std::vector<std::string>{row.told} : std::vector<std::string>{}));
             REQUIRE(t.Binding(1));
             CHECK(t.Binding(1)->playing != row.closes);
             if (row.closes)
