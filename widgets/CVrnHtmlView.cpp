@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CVrnHtmlView, CWnd)
     ON_WM_TIMER()
     ON_MESSAGE(MSG_WEBVIEW_EVENT, &CVrnHtmlView::OnWebEvent)
     ON_MESSAGE(MSG_WEBVIEW_RESTART, &CVrnHtmlView::OnWebRestart)
+    ON_MESSAGE(MSG_WEBVIEW_NAVIGATE, &CVrnHtmlView::OnNavigateSoon)
 END_MESSAGE_MAP()
 
 const wchar_t CVrnHtmlView::kNoBrowserNotice[] =
@@ -214,6 +215,23 @@ bool CVrnHtmlView::Navigate(const CString& url) {
         return false;
     }
     return true;
+}
+
+void CVrnHtmlView::NavigateSoon(const CString& url) {
+    const bool asked = !m_soonUrl.IsEmpty();
+    m_soonUrl = url;
+    if (!asked && !PostMessage(MSG_WEBVIEW_NAVIGATE)) {
+        m_soonUrl.Empty();
+        Navigate(url);
+    }
+}
+
+LRESULT CVrnHtmlView::OnNavigateSoon(WPARAM, LPARAM) {
+    CString url = m_soonUrl;
+    m_soonUrl.Empty();
+    // Not the address: a report's carries the session's token.
+    if (!url.IsEmpty() && !Navigate(url)) WriteRunLog("web view: the page asked for was not loaded");
+    return 0;
 }
 
 bool CVrnHtmlView::CallJScript(const CString& name, const std::vector<CString>& args, CString* result) {

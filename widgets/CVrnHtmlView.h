@@ -29,6 +29,9 @@ public:
     // refused it (a missing browser leaves the notice in the view). OnDocumentComplete follows
     // when the page has loaded.
     bool Navigate(const CString& url);
+    // The same once the message being handled is done: the first page starts the browser, which
+    // takes seconds, and the module that asks for it while it is being opened shows meanwhile.
+    void NavigateSoon(const CString& url);
 
     // Calls the page's global function name with string arguments; the function's return value
     // (a text, or JSON for other values) goes to *result. False (no box) before a page has
@@ -95,6 +98,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnWebEvent(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnWebRestart(WPARAM, LPARAM);
+    afx_msg LRESULT OnNavigateSoon(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -133,6 +137,7 @@ private:
     int m_callDepth = 0;              // calls waiting in the session
     htmlhost::RestartBudget m_restarts;
     CString m_url;
+    CString m_soonUrl;   // asked by NavigateSoon, not loaded yet
     std::string m_frameUrl;           // where the main frame is now (a page may navigate itself)
     std::map<std::string, ExternalMethod> m_externals;  // by UTF-8 name
     platform::OwnedGdi<HBITMAP> m_frame;  // the last frame, a top-down 32-bit DIB section

@@ -13,3 +13,4 @@ constexpr int kCaptionMaximize = 111;
 constexpr int kCaptionMinimize = 112;
 constexpr UINT MSG_WEBVIEW_EVENT = 1150;  // lParam: a DevTools event (Json::Value*) the view deletes
 constexpr UINT MSG_WEBVIEW_RESTART = 1151;  // the view starts its browser again and reloads its page
+constexpr UINT MSG_WEBVIEW_NAVIGATE = 1152;  // the view loads the page it was asked for later

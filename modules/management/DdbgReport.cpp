@@ -113,7 +113,7 @@ int CDDBGPanel::OnCreate(LPCREATESTRUCT cs) {
     int barHeight = ::GetSystemMetrics(SM_CYFULLSCREEN) * 28 / 768;
     if (m_view) SetPane(m_view, 0, 0, 0, 0, FALSE, 2);
     if (m_bar) SetPane(m_bar, kDockTop, barHeight, barHeight, 0, TRUE, 2);
-    NavigateReport();
+    if (m_view) m_view->NavigateSoon(ReportAddress());   // the module shows while the browser starts
     return 0;
 }
 
@@ -122,12 +122,13 @@ void CDDBGPanel::OnDestroy() {
     plixMiniFrameWnd::OnDestroy();
 }
 
-bool CDDBGPanel::NavigateReport() {
-    if (!m_view) return false;
-    // The address carries the token: it goes to the view only, never to the log.
+// The address carries the token: it goes to the view only, never to the log.
+CString CDDBGPanel::ReportAddress() const {
     CString address;
-    return m_view->Navigate(Utf8ToCString(address, DdbgReportAddress(g_apiBaseUrl, SessionToken()).c_str()));
+    return Utf8ToCString(address, DdbgReportAddress(g_apiBaseUrl, SessionToken()).c_str());
 }
+
+bool CDDBGPanel::NavigateReport() { return m_view && m_view->Navigate(ReportAddress()); }
 
 LRESULT CDDBGPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;

@@ -65,6 +65,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CString ReportAddress() const;
+
     PanelMessageDispatcher m_dispatcher;
     CPanelView_DDBG_TOP m_top;
     CPanelView_DDBG_MAIN m_main;

@@ -199,7 +199,7 @@ int CMapPanel::OnCreate(LPCREATESTRUCT cs) {
     if (m_left.GetWnd()->m_hWnd) SetPane(m_left.GetWnd(), kDockLeft, cx * 280 / 1280, cx * 8 / 1280, cx * 500 / 1280, FALSE, 0, 1, 1);
     if (m_view) {
         SetPane(m_view, 0, 0, 0, 0, FALSE, 1);
-        m_view->Navigate(PageAddress());
+        m_view->NavigateSoon(PageAddress());   // the module shows while the browser starts
     }
     return 0;
 }
