@@ -44,11 +44,17 @@ BOOL plixVideoView::Create(LPCWSTR title, plixGridWnd* grid, UINT id) {
         return FALSE;
     }
     m_tipText = title;
-    if (m_tooltip.Create(this)) {
-        m_tooltip.AddTool(this, m_tipText);
-        m_tooltip.Activate(FALSE);   // on in the centre zone only (the pointer's move turns it on)
-    }
     return TRUE;
+}
+
+// Made when the pointer first comes: a tip is a window of its own, and making sixteen of them
+// was a good part of opening a module on a busy machine.
+void plixVideoView::MakeTip() {
+    if (m_tooltip.m_hWnd || !m_tooltip.Create(this))
+        return;
+    m_tooltip.AddTool(this, m_tipText);
+    m_tooltip.Activate(FALSE);   // on in the centre zone only (the pointer's move turns it on)
+    m_tipActive = false;
 }
 
 void plixVideoView::SetCaption(LPCWSTR text) {
@@ -280,6 +286,7 @@ void plixVideoView::ToGrid(UINT message, UINT flags, CPoint pt) {
 }
 
 void plixVideoView::OnMouseMove(UINT flags, CPoint pt) {
+    MakeTip();
     if (m_firstMove) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
         ::TrackMouseEvent(&track);

@@ -80,6 +80,7 @@ private:
     void SendPtz(unsigned value);
     void ToGrid(UINT message, UINT flags, CPoint pt);
     void SetTip(const CString& text);
+    void MakeTip();
     void CaptureLastPicture();
     void DropLastPicture();
     HCURSOR ZoneCursor(int zone) const;
@@ -87,7 +88,7 @@ private:
     plixGridWnd* m_grid = nullptr;                 // the parent grid, which owns this pane
     std::unique_ptr<CPictureEx> m_loading;
     CRect m_loadingBox;
-    CToolTipCtrl m_tooltip;
+    CToolTipCtrl m_tooltip;                        // made at the pointer's first move
     CString m_tipText;
     CString m_defaultTitle;
     CString m_dropText;
