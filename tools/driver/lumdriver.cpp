@@ -20,12 +20,13 @@
 //   lumdriver syscommand HWND SC                a system command (61536 SC_CLOSE: the close button)
 //   lumdriver key HWND VK                       presses and releases a virtual key
 //   lumdriver ctrlkey HWND VK                   brings the window to the front and types Ctrl+VK
+//   lumdriver typekey HWND VK                   brings the window to the front and types VK
 //   lumdriver ctlkey HWND ID VK                 presses and releases a key in the first visible
 //                                               descendant with that id (a tree, a list)
 //   lumdriver focus HWND                        control id of the keyboard focus in the window's thread
 //   lumdriver gone HWND [--timeout MS]          waits until the window no longer exists
-//   lumdriver mouse HWND ID X Y [right|double]  moves the pointer to the control's client point
-//                                               and clicks there with real input
+//   lumdriver mouse HWND ID X Y [right|double|move]  moves the pointer to the control's client
+//                                               point and clicks there with real input (move: no click)
 //   lumdriver rect HWND ID                      the control's client area on screen: "left top right bottom"
 //   lumdriver desktop [--timeout MS]            waits until the prefix's desktop lets a program
 //                                               make windows (run before the first program that
@@ -179,6 +180,14 @@ bool ClickAt(HWND ctl, int x, int y, const std::u16string& how) {
     ::ClientToScreen(ctl, &pt);
     if (!::SetCursorPos(pt.x, pt.y))
         return false;
+    if (how == u"move") {   // the pointer comes to rest there (a tip shows), no button
+        INPUT move = {};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        move.mi.dy = pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        return ::SendInput(1, &move, sizeof(INPUT)) == 1;
+    }
     bool right = how == u"right";
     int clicks = how == u"double" ? 2 : 1;
     std::vector<INPUT> in;
@@ -193,7 +202,8 @@ bool ClickAt(HWND ctl, int x, int y, const std::u16string& how) {
     return ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT)) == in.size();
 }
 
-bool TypeCtrlKey(HWND hwnd, WORD vk) {
+// Real key input to hwnd's top-level window, Ctrl held around the key when ctrl.
+bool TypeKey(HWND hwnd, WORD vk, bool ctrl) {
     // The foreground moves through the X server: typed before it has, the keys would reach
     // the window that had it (a busy machine showed this).
     HWND top = ::GetAncestor(hwnd, GA_ROOT);
@@ -201,14 +211,14 @@ bool TypeCtrlKey(HWND hwnd, WORD vk) {
         ::SetForegroundWindow(hwnd);
         ::Sleep(50);
     }
-    INPUT in[4] = {};
-    WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
-    for (int i = 0; i < 4; ++i) {
+    std::vector<WORD> keys = ctrl ? std::vector<WORD>{VK_CONTROL, vk, vk, VK_CONTROL} : std::vector<WORD>{vk, vk};
+    std::vector<INPUT> in(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
         in[i].type = INPUT_KEYBOARD;
         in[i].ki.wVk = keys[i];
-        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+        in[i].ki.dwFlags = i >= keys.size() / 2 ? KEYEVENTF_KEYUP : 0;
     }
-    return ::SendInput(4, in, sizeof(INPUT)) == 4;
+    return ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT)) == in.size();
 }
 
 // A key press posted to a window. A key that closes its window (Enter on a menu, Esc on a
@@ -259,7 +269,7 @@ bool DesktopReady(DWORD timeoutMs) {
 
 int Usage() {
     std::fputs("usage: lumdriver list|find|dump|text|child|parent|settext|count|selection|caret|click|select|close|syscommand|focus|"
-               "key|ctrlkey|ctlkey|gone|mouse|rect|desktop ...\n", stderr);
+               "key|ctrlkey|typekey|ctlkey|gone|mouse|rect|desktop ...\n", stderr);
     return 2;
 }
 
@@ -325,8 +335,8 @@ int Run(const Args& args) {
         return Usage();
     if (cmd == u"syscommand")
         return ::PostMessageW(hwnd, WM_SYSCOMMAND, (WPARAM)ParseNumber(args[3]), 0) ? 0 : 1;
-    if (cmd == u"ctrlkey")
-        return TypeCtrlKey(hwnd, (WORD)ParseNumber(args[3])) ? 0 : 1;
+    if (cmd == u"ctrlkey" || cmd == u"typekey")
+        return TypeKey(hwnd, (WORD)ParseNumber(args[3]), cmd == u"ctrlkey") ? 0 : 1;
     if (cmd == u"key")
         return PostKey(hwnd, (WPARAM)ParseNumber(args[3])) ? 0 : 1;
     long long id = ParseNumber(args[3]);

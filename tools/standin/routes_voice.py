@@ -38,6 +38,12 @@ def phone_text(app, req):
     return app.ok() if sent else app.fail("客户端未注册", "02")
 
 
+def phone_hang_up(app, req):
+    """The phone phoneid hangs up its call with the client pcid (a BYE from the phone)."""
+    ended = _peer(app).hang_up(req.params.get("pcid", ""), req.params.get("phoneid", ""))
+    return app.ok() if ended else app.fail("没有进行中的通话", "02")
+
+
 def voice_log(app, req):
     return app.ok(data=_peer(app).snapshot())
 
@@ -51,3 +57,4 @@ def register(app):
     app.route("GET", "/standin/voice/log", voice_log)
     app.route("POST", "/standin/voice/refuse", refuse_messages)
     app.route("POST", "/standin/voice/text", phone_text)
+    app.route("POST", "/standin/voice/hangup", phone_hang_up)
