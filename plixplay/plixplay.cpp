@@ -80,6 +80,20 @@ int Fail(const char* what, const std::string& why) {
     return -1;
 }
 
+// The player a call that writes a file acts on, or null with the error record set.
+std::shared_ptr<Handle> PlayerWriting(int handle, const char* path, const char* what) {
+    std::shared_ptr<Handle> h = Find(handle);
+    if (!h)
+        Fail(what, "no such player");
+    else if (!h->session)
+        Fail(what, "the player plays nothing");
+    else if (!path)
+        Fail(what, "no file named");
+    else
+        return h;
+    return nullptr;
+}
+
 libvlc_media_player_t* PlayerOf(int handle) {
     std::shared_ptr<Handle> h = Find(handle);
     return h && h->session ? h->session->Player() : nullptr;
@@ -438,13 +452,9 @@ int plixplay_media_player_back(int, int) {
 
 int plixplay_media_player_recorder_start(int handle, const char* path) {
     constexpr const char* kWhat = "recording";
-    std::shared_ptr<Handle> h = Find(handle);
+    std::shared_ptr<Handle> h = PlayerWriting(handle, path, kWhat);
     if (!h)
-        return Fail(kWhat, "no such player");
-    if (!h->session)
-        return Fail(kWhat, "the player plays nothing");
-    if (!path)
-        return Fail(kWhat, "no file named");
+        return -1;
     std::string error;
     return h->session->StartRecording(path, &error) ? 0 : Fail(kWhat, error);
 }
@@ -498,13 +508,9 @@ int plixplay_media_player_demuxer_stop(int) {
 
 int plixplay_media_player_take_snapshot(int handle, int, const char* path, int width, int height) {
     constexpr const char* kWhat = "snapshot";
-    std::shared_ptr<Handle> h = Find(handle);
+    std::shared_ptr<Handle> h = PlayerWriting(handle, path, kWhat);
     if (!h)
-        return Fail(kWhat, "no such player");
-    if (!h->session)
-        return Fail(kWhat, "the player plays nothing");
-    if (!path)
-        return Fail(kWhat, "no file named");
+        return -1;
     std::string error;
     return h->session->Snapshot(path, width > 0 ? width : 800, height > 0 ? height : 600, &error) ? 0
                                                                                                : Fail(kWhat, error);
