@@ -2,6 +2,8 @@
 // pop-up and exit, on real windows with a stand-in application state.
 #include "shell/CMainFrame.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/PumpWait.h"
@@ -645,6 +647,18 @@ CMainFrame* OpenFrame() {
     return frame;
 }
 
+// A main frame with these modules built by their factories, once video browsing has opened.
+CMainFrame* OpenFrameWith(std::initializer_list<std::pair<int, ModulePanelFactory>> modules) {
+    widgettest::EnsureSkin();
+    ResetHost();
+    for (const auto& [index, factory] : modules)
+        SetModulePanelFactory(index, factory);
+    REQUIRE(ResetSessionContext(false));
+    CMainFrame* frame = OpenFrame();
+    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+    return frame;
+}
+
 void CloseFrame(CMainFrame* frame) {
     HWND hwnd = frame->m_hWnd;
     CString caption;
@@ -658,14 +672,9 @@ void CloseFrame(CMainFrame* frame) {
 // Ctrl+D typed while the map opened was lost: the map's building waited pumping, and the key
 // went to the window with the focus.
 TEST_CASE("a module key typed while a module opens is acted on once it has opened") {
-    widgettest::EnsureSkin();
-    ResetHost();
-    SetModulePanelFactory(1, CreateModulePanel<FakePanel>);
-    SetModulePanelFactory(2, CreateModulePanel<FakePanel>);
-    SetModulePanelFactory(6, CreateModulePanel<SlowPanel>);
-    REQUIRE(ResetSessionContext(false));
-    CMainFrame* frame = OpenFrame();
-    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+    CMainFrame* frame = OpenFrameWith({{1, CreateModulePanel<FakePanel>},
+                                       {2, CreateModulePanel<FakePanel>},
+                                       {6, CreateModulePanel<SlowPanel>}});
     int result = -1;
     CHECK(frame->OpenModule(6, &result) == 0);
     CHECK(frame->Bar().SelectedModule() != 2);   // not in the middle of the opening
@@ -679,14 +688,9 @@ TEST_CASE("a module key typed while a module opens is acted on once it has opene
 // The playback grid's pop-out stayed over the next module, and Ctrl+R from the full-screen one
 // switched the module hidden behind it.
 TEST_CASE("a module's pop-out closes when another module shows, and at a module key typed in it") {
-    widgettest::EnsureSkin();
-    ResetHost();
-    SetModulePanelFactory(1, CreateModulePanel<FakePanel>);
-    SetModulePanelFactory(2, CreateModulePanel<GridPanel>);
-    SetModulePanelFactory(4, CreateModulePanel<FakePanel>);
-    REQUIRE(ResetSessionContext(false));
-    CMainFrame* frame = OpenFrame();
-    REQUIRE(widgettest::PumpUntil([&] { return frame->Entry(1)->panel != nullptr; }, 10000));
+    CMainFrame* frame = OpenFrameWith({{1, CreateModulePanel<FakePanel>},
+                                       {2, CreateModulePanel<GridPanel>},
+                                       {4, CreateModulePanel<FakePanel>}});
     int result = -1;
     REQUIRE(frame->OpenModule(2, &result) == 0);
     auto* playback = static_cast<GridPanel*>(frame->Entry(2)->panel.get());

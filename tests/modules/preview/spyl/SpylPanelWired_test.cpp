@@ -374,6 +374,19 @@ std::unique_ptr<spyl::TalkCalls> MakeRecordingCalls(const spyl::TalkHost& host) 
     return std::make_unique<RecordingCalls>(host.state, host.changed);
 }
 
+// A call path put in for one test, taken out at its end; what it is told goes to seen.
+struct CallsInstalled {
+    explicit CallsInstalled(spyl::TalkCallsFactory factory) {
+        RecordingCalls::seen = &seen;
+        spyl::SetTalkCallsFactory(factory);
+    }
+    ~CallsInstalled() {
+        spyl::SetTalkCallsFactory(nullptr);
+        RecordingCalls::seen = nullptr;
+    }
+    std::vector<std::string> seen;
+};
+
 void Click(SpylPanelTest& t, UINT id) {
     ::SendMessageW(t.Right()->Cloud().m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
@@ -435,9 +448,8 @@ TEST_CASE("phone buttons: the panel's talk state on the right pane, refused with
 }
 
 TEST_CASE("phone buttons: a call path gets the focused phone's commands and its state shows") {
-    std::vector<std::string> seen;
-    RecordingCalls::seen = &seen;
-    spyl::SetTalkCallsFactory(MakeRecordingCalls);
+    CallsInstalled calls(MakeRecordingCalls);
+    std::vector<std::string>& seen = calls.seen;
     {
         Fixture f;
         SpylPanelTest t(*f.panel);
@@ -483,8 +495,6 @@ TEST_CASE("phone buttons: a call path gets the focused phone's commands and its 
         CHECK(log.find(std::string(WideToAnsi(L"尝试语音对讲操作时，未获取到用户信息\n"))) != std::string::npos);
         CHECK(PanelMessagePool::InUse() == f.recordsBefore);
     }
-    spyl::SetTalkCallsFactory(nullptr);
-    RecordingCalls::seen = nullptr;
     CHECK(seen.back() == "end");   // the panel going away ends the call too
 }
 
@@ -519,9 +529,8 @@ std::unique_ptr<spyl::TalkCalls> MakeEndingCalls(const spyl::TalkHost& host) {
 // The voice line has its own tests of what a lost talk or a phone's hang-up does; these reports
 // reach it only through the panel, which sends each end of a phone's stream to the call path.
 TEST_CASE("a phone's streams ending reach its call through the panel; the phone's hang-up closes its window") {
-    std::vector<std::string> seen;
-    RecordingCalls::seen = &seen;
-    spyl::SetTalkCallsFactory(MakeEndingCalls);
+    CallsInstalled calls(MakeEndingCalls);
+    std::vector<std::string>& seen = calls.seen;
     {
         Fixture f;
         SpylPanelTest t(*f.panel);
@@ -574,8 +583,6 @@ TEST_CASE("a phone's streams ending reach its call through the panel; the phone'
         CHECK(f.panel->MainView().SendCommand(CMD_SPYL_STOP_ALL, 0, 0, nullptr) == 0);
         CHECK(PanelMessagePool::InUse() == f.recordsBefore);
     }
-    spyl::SetTalkCallsFactory(nullptr);
-    RecordingCalls::seen = nullptr;
 }
 
 namespace {
