@@ -585,6 +585,7 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
     auto submit = [&](const wchar_t* name, const wchar_t* interval) {
         CString refusal;
         bool sent = false;
+        int stepsOpen = 0;
         ModalDriver driver([&](HWND dialog) {
             if (!dialog) return true;
             if (HWND text = ::GetDlgItem(dialog, IDC_MSG_TEXT)) {   // the refusal over the dialog
@@ -593,7 +594,11 @@ TEST_CASE("TV wall panel: menus, the grid pop-out, the look-up boxes and the dra
                 return true;
             }
             if (!::GetDlgItem(dialog, IDC_TVWALL_DRAFT_NAME)) return true;
-            if (sent) {   // refused: the dialog stayed open
+            if (sent) {
+                // A step may come before the posted 保存 is handled (a due timer goes first, at
+                // most one per look): the dialog is let go once its refusal has been answered,
+                // or when it stays open through many steps without one.
+                if (refusal.IsEmpty() && ++stepsOpen < 100) return true;
                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                 return false;
             }
