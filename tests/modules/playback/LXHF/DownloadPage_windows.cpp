@@ -181,11 +181,20 @@ TEST_CASE("three finished downloads are listed in 已完成 in the session and t
         auto* tabs = dynamic_cast<LeftTabPanel*>(FindParentTabPanel(page));
         REQUIRE(tabs);
         tabs->SetActivePage(tabs->GetPageIndex(page));
+        HWND list = page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd;
+        // Painted once, the list stays painted. Checked before any pumping: with a redraw
+        // without end, the pumping never ends either.
+        auto paintsOnce = [&] {
+            ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            return !::GetUpdateRect(list, nullptr, FALSE);
+        };
         // The first two finish; the third stalls, is stopped, and later goes on.
         Json::Value stall;
         stall["recordingsStall"] = 4096;
         for (size_t i = 0; i < urls.size(); ++i) {
             if (i == 2) {
+                REQUIRE(page->RowCount() == 2);
+                REQUIRE(paintsOnce());
                 REQUIRE(PumpUntil([&] { return page->Tasks()->Finished().size() == 2; }, playbacktest::kPlayMs));
                 std::string body = Json::FastWriter().write(stall);
                 recordings.server.Exchange("/__standin/state", &body);
@@ -201,10 +210,7 @@ TEST_CASE("three finished downloads are listed in 已完成 in the session and t
         }
         page->ShowFinished(true);
         CHECK(page->RowCount() == 2);
-        HWND list = page->GetDlgItem(IDC_PLAYBACK_DOWN_LIST)->m_hWnd;
-        // Painted once, the list stays painted.
-        ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        CHECK_FALSE(::GetUpdateRect(list, nullptr, FALSE));
+        CHECK(paintsOnce());
         NMLVCUSTOMDRAW draw{};
         draw.nmcd.hdr = {list, IDC_PLAYBACK_DOWN_LIST, static_cast<UINT>(NM_CUSTOMDRAW)};
         draw.nmcd.dwDrawStage = CDDS_PREPAINT;
