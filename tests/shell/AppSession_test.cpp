@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "api/ApiGlobals.h"
@@ -49,12 +50,17 @@ int LogIn(const testsupport::StandIn& server) {
     return id;
 }
 
-void HoldReplies(const testsupport::StandIn& server, const std::string& path) {
+// The stand-in answers the next count requests of path with a fault of that kind (-1: all).
+void FaultOn(const testsupport::StandIn& server, const char* kind, const std::string& path, int count) {
     Json::Value fault;
-    fault["kind"] = "hang";
+    fault["kind"] = kind;
     fault["path"] = path;
-    fault["count"] = -1;
+    fault["count"] = count;
     REQUIRE(server.Fault(fault));
+}
+
+void HoldReplies(const testsupport::StandIn& server, const std::string& path) {
+    FaultOn(server, "hang", path, -1);
 }
 
 bool Idle(AppReceiver& holder) {
@@ -84,6 +90,31 @@ int DeviceCount(const std::vector<DistrictInfo>& tree) {
     for (const DistrictInfo& d : tree)
         n += DeviceCount(d);
     return n;
+}
+
+// The operator logged in to the stand-in, the application's worker running.
+struct WorkingSession {
+    testsupport::StandIn server;
+    std::unique_ptr<CLumarisApp> app;
+    WorkingSession() {
+        REQUIRE(server.Running());
+        REQUIRE(LogIn(server) != 0);
+        app = std::make_unique<CLumarisApp>();
+        REQUIRE(app->GetSession().StartWorker());
+    }
+};
+
+// Loads the device tree into tree; its first device.
+DeviceInfo LoadTree(SessionCaches& caches, std::vector<DistrictInfo>& tree) {
+    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
+    REQUIRE(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
+    REQUIRE(caches.LockDeviceTree(tree) == DeviceTreeState::Ready);
+    DeviceInfo known;
+    for (const DistrictInfo& d : tree)
+        if (known.value.empty())
+            FirstDevice(d, known);
+    REQUIRE_FALSE(known.value.empty());
+    return known;
 }
 
 class Counter : public Receiver {
@@ -169,29 +200,14 @@ TEST_CASE("two starts in a row send one request; the second reports busy") {
 // afterwards showed the failure text until a reload succeeded. And a refresh's receiver stayed a
 // listener: each later failure, whoever had asked, opened its panel's box again.
 TEST_CASE("a reload that fails keeps the tree loaded before, and only the refresh that asked hears of it") {
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    REQUIRE(LogIn(server) != 0);
-    CLumarisApp app;
-    REQUIRE(app.GetSession().StartWorker());
-    SessionCaches& caches = app.Caches();
-    REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
+    WorkingSession session;
+    SessionCaches& caches = session.app->Caches();
     std::vector<DistrictInfo> loaded;
-    REQUIRE(caches.LockDeviceTree(loaded) == DeviceTreeState::Ready);
-    DeviceInfo known;
-    for (const DistrictInfo& d : loaded)
-        if (known.value.empty())
-            FirstDevice(d, known);
-    REQUIRE_FALSE(known.value.empty());
+    DeviceInfo known = LoadTree(caches, loaded);
 
     Counter first, second;   // the refreshes of two panels, one after the other
     for (Counter* asking : {&first, &second}) {
-        Json::Value refused;
-        refused["kind"] = "close";
-        refused["path"] = kTreePath;
-        refused["count"] = 1;
-        REQUIRE(server.Fault(refused));
+        FaultOn(session.server, "close", kTreePath, 1);
         REQUIRE(caches.RefreshDeviceTree(asking) == 1);
         // Waiters hear of a load after its listeners: once this one knows, everyone does.
         REQUIRE(frametest::WaitUntil([&] { return asking->notified == 1; }));
@@ -203,24 +219,16 @@ TEST_CASE("a reload that fails keeps the tree loaded before, and only the refres
         CHECK(caches.FindDevice(known.value, found));
     }
     CHECK(first.notified == 1);       // the second panel's failure is not the first one's
-    CHECK(server.CountRequests(kTreePath) == 3);
-    app.EndSession();
+    CHECK(session.server.CountRequests(kTreePath) == 3);
+    session.app->EndSession();
 }
 
 // Polls of a session whose tree never loaded found nothing to compare with and changed nothing:
 // the pages kept their failure text for as long as the client ran.
 TEST_CASE("with no tree loaded, a poll the platform answers loads the tree") {
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    REQUIRE(LogIn(server) != 0);
-    CLumarisApp app;
-    REQUIRE(app.GetSession().StartWorker());
-    SessionCaches& caches = app.Caches();
-    Json::Value refused;
-    refused["kind"] = "code0";
-    refused["path"] = kTreePath;
-    refused["count"] = 1;
-    REQUIRE(server.Fault(refused));
+    WorkingSession session;
+    SessionCaches& caches = session.app->Caches();
+    FaultOn(session.server, "code0", kTreePath, 1);
     REQUIRE(caches.RefreshDeviceTree(nullptr) == 1);
     REQUIRE(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
     std::vector<DistrictInfo> tree;
@@ -237,24 +245,15 @@ TEST_CASE("with no tree loaded, a poll the platform answers loads the tree") {
     CHECK(frametest::WaitUntil([&] { return Idle(*caches.m_deviceTree); }));
     CHECK(caches.LockDeviceTree(tree) == DeviceTreeState::Ready);
     CHECK(DeviceCount(tree) > 0);
-    app.EndSession();
+    session.app->EndSession();
 }
 
 TEST_CASE("a change the cache does not know reloads the tree once and tells no change listener") {
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    REQUIRE(LogIn(server) != 0);
-    CLumarisApp app;
-    REQUIRE(app.GetSession().StartWorker());
-    REQUIRE(app.Caches().RefreshDeviceTree(nullptr) == 1);
-    REQUIRE(frametest::WaitUntil([&] { return Idle(*app.Caches().m_deviceTree); }));
+    WorkingSession session;
+    testsupport::StandIn& server = session.server;
+    CLumarisApp& app = *session.app;
     std::vector<DistrictInfo> tree;
-    REQUIRE(app.Caches().LockDeviceTree(tree) == DeviceTreeState::Ready);
-    DeviceInfo known;
-    for (const DistrictInfo& d : tree)
-        if (known.value.empty())
-            FirstDevice(d, known);
-    REQUIRE_FALSE(known.value.empty());
+    DeviceInfo known = LoadTree(app.Caches(), tree);
     Counter changes;
     app.Caches().m_deviceChanges->AddListener(&changes);
 
@@ -298,11 +297,9 @@ TEST_CASE("while the tree reply is held, the UI thread reads the tree without bl
     // The tree's lock was taken on the UI thread when a load began and left on the engine's
     // thread after the listeners were told: a UI reader blocked until the reply came, and a
     // listener sending to that UI thread deadlocked against it.
-    testsupport::StandIn server;
-    REQUIRE(server.Running());
-    REQUIRE(LogIn(server) != 0);
-    CLumarisApp app;
-    REQUIRE(app.GetSession().StartWorker());
+    WorkingSession session;
+    testsupport::StandIn& server = session.server;
+    CLumarisApp& app = *session.app;
 
     std::atomic<int> handled{0};
     DeviceTreeState handlerResult = DeviceTreeState::Loading;

@@ -182,20 +182,23 @@ TEST_CASE("a task that failed comes back failed with its reason, or starts again
     Fixture f;
     const std::string refused = f.File(5000, "refused.mp4", "?status=500");
     const CString reason = L"服务器出错：HTTP 500";
+    // The task added to a list of its own, which ends once the task failed; the list's timer
+    // stores it first when timerRan.
+    auto addFailing = [&](bool timerRan) {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        int asked = 0;
+        REQUIRE(tasks.Add(Task(refused, "refused.mp4"), 0, f.Folder(&asked)) == 0);
+        DownloadJob* job = tasks.Running().front().get();
+        REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kFailed && !job->IsRunning(); }));
+        if (timerRan) {
+            tasks.MoveFinished();
+            CHECK(f.Rows(L"WHERE status=-1") == 1);
+        }
+    };
     for (bool timerRan : {true, false}) {   // stored by the list's timer, or when the list ends
         CAPTURE(timerRan);
-        {
-            DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
-            DownloadTasks tasks(store);
-            int asked = 0;
-            REQUIRE(tasks.Add(Task(refused, "refused.mp4"), 0, f.Folder(&asked)) == 0);
-            DownloadJob* job = tasks.Running().front().get();
-            REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kFailed && !job->IsRunning(); }));
-            if (timerRan) {
-                tasks.MoveFinished();
-                CHECK(f.Rows(L"WHERE status=-1") == 1);
-            }
-        }
+        addFailing(timerRan);
         DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
         DownloadTasks tasks(store);
         CHECK(tasks.LoadStored(false) == 1);
@@ -208,14 +211,7 @@ TEST_CASE("a task that failed comes back failed with its reason, or starts again
         REQUIRE(tasks.Remove(job, true));
         CHECK(f.Rows(L"") == 0);
     }
-    {
-        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
-        DownloadTasks tasks(store);
-        int asked = 0;
-        REQUIRE(tasks.Add(Task(refused, "refused.mp4"), 0, f.Folder(&asked)) == 0);
-        DownloadJob* job = tasks.Running().front().get();
-        REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kFailed && !job->IsRunning(); }));
-    }
+    addFailing(false);
     // A list that restarts its tasks starts it: it reads running, its old reason let go.
     f.standin.Reset();
     Json::Value hold;

@@ -311,15 +311,22 @@ bool MarkShown(const TreePage& page, CEquipmentTree& tree) {
     return !page.mark || SideTextIs(tree, page.markText);
 }
 
-}  // namespace
-
-TEST_CASE("every tree page follows renames, states and new phone users, and keeps its marks") {
-    testsupport::StandIn server;
+// The client logged in through server, its device tree and phone users loaded.
+auto StartLoaded(testsupport::StandIn& server) {
     playbacktest::LogInThrough(server);
     auto app = playbacktest::StartAppWithTree();
     SessionCaches& caches = app->Caches();
     REQUIRE(caches.RefreshTalkInfo() == 1);
     REQUIRE(PumpUntil([&] { return !caches.m_talkInfo->IsLoading(); }, kFollowMs));
+    return app;
+}
+
+}  // namespace
+
+TEST_CASE("every tree page follows renames, states and new phone users, and keeps its marks") {
+    testsupport::StandIn server;
+    auto app = StartLoaded(server);
+    SessionCaches& caches = app->Caches();
     {
         Pages pages;
         EveryPage(pages.table, "the tree shows", [](const TreePage& page, CEquipmentTree& tree) {
@@ -488,11 +495,8 @@ TEST_CASE("every tree page shows its text when the tree cannot be loaded, loads 
 TEST_CASE("a refresh the platform refuses says so once, and every page, also one opened afterwards, "
           "shows the devices") {
     testsupport::StandIn server;
-    playbacktest::LogInThrough(server);
-    auto app = playbacktest::StartAppWithTree();
+    auto app = StartLoaded(server);
     SessionCaches& caches = app->Caches();
-    REQUIRE(caches.RefreshTalkInfo() == 1);
-    REQUIRE(PumpUntil([&] { return !caches.m_talkInfo->IsLoading(); }, kFollowMs));
     LeftPanelHostCaches host(caches, false);
     SetLeftPanelHost(&host);
     std::vector<CString> boxes;

@@ -358,6 +358,16 @@ std::string UnixFileBytes(const std::string& unixPath) {
     return bytes;
 }
 
+// The client started after the stand-in was told to list these recent recordings (a state body).
+auto StartListing(playbacktest::RecordingServer& recordings, std::string state) {
+    bool stateSet = false;
+    recordings.server.Exchange("/__standin/state", &state, &stateSet);
+    REQUIRE(stateSet);
+    auto app = playbacktest::StartAppWithTree();
+    CLXHFSetDlg::DropKeptSpan();
+    return app;
+}
+
 }  // namespace
 
 TEST_CASE("a recording whose name 936 cannot write plays and downloads whole under the platform's address") {
@@ -369,13 +379,8 @@ TEST_CASE("a recording whose name 936 cannot write plays and downloads whole und
     const std::string escaped = "/recordings/%E4%B8%9C%E8%A1%97%E5%8F%A3%F0%A0%AE%B7.mp4";
     const std::string clip = recordings.dir.UnixPath() + "/rec/" + name;
     REQUIRE(std::rename((recordings.dir.UnixPath() + "/rec/record3.mp4").c_str(), clip.c_str()) == 0);
-    std::string recent = R"({"recentRecords": {"34020000001320000001": [{"file": ")" + name +
-                         R"(", "ageStartSec": 600, "lengthSec": 6, "size": "0.2M"}]}})";
-    bool stateSet = false;
-    recordings.server.Exchange("/__standin/state", &recent, &stateSet);
-    REQUIRE(stateSet);
-    auto app = playbacktest::StartAppWithTree();
-    CLXHFSetDlg::DropKeptSpan();
+    auto app = StartListing(recordings, R"({"recentRecords": {"34020000001320000001": [{"file": ")" + name +
+                                            R"(", "ageStartSec": 600, "lengthSec": 6, "size": "0.2M"}]}})");
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackPanel& panel = *stage.panel;
@@ -415,11 +420,7 @@ TEST_CASE("a recording whose file ends before its listed end is told ended, not 
     std::string recent = UnixFileBytes(testsupport::SourceDir() +
                                        "/tests/modules/playback/LXHF/data/records_shorter_than_listed.json");
     REQUIRE(!recent.empty());
-    bool stateSet = false;
-    recordings.server.Exchange("/__standin/state", &recent, &stateSet);
-    REQUIRE(stateSet);
-    auto app = playbacktest::StartAppWithTree();
-    CLXHFSetDlg::DropKeptSpan();
+    auto app = StartListing(recordings, recent);
     {
         playbacktest::Stage<CLXHFPanel> stage;
         PlaybackPanel& panel = *stage.panel;

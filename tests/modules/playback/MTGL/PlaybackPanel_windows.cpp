@@ -29,23 +29,36 @@ using playbacktest::MakeClip;
 using playbacktest::kPlayMs;
 using Stage = playbacktest::Stage<CMTGLPanel>;
 
-TEST_CASE("recordings go to the first idle window; hiding pauses only the playing ones") {
+namespace {
+
+// Two local recordings long enough to play on however slowly the steps after their start run.
+struct TwoClips {
     TempDir dir;
-    // Window 1 must still be playing when the module shows again, however slowly the steps
-    // before run: a clip that ended while they ran would never turn back to playing.
-    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
-    std::string second = MakeClip(dir, "clip2.mp4", "smptebars");
+    RecordBindingRef one = LocalBinding(MakeClip(dir, "clip1.mp4", "testsrc", 180), "clip1");
+    RecordBindingRef two = LocalBinding(MakeClip(dir, "clip2.mp4", "smptebars", 180), "clip2");
+};
+
+// Plays a local recording without continuous play; true once window plays it.
+bool PlayLocal(PlaybackPanel& panel, const RecordBindingRef& binding, int window) {
+    return panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(binding.get()), kPlayNoContinuous) == 0 &&
+           PumpUntil([&] { return panel.WindowPlays(window) && panel.WindowBinding(window) == binding.get(); },
+                     kPlayMs);
+}
+
+}  // namespace
+
+TEST_CASE("recordings go to the first idle window; hiding pauses only the playing ones") {
+    // Window 1 must still be playing when the module shows again: a clip that ended while the
+    // steps before ran would never turn back to playing.
+    TwoClips clips;
+    RecordBindingRef& one = clips.one;
     int inUse = PanelMessagePool::InUse();
     {
         Stage stage;
         PlaybackPanel& panel = *stage.panel;
-        RecordBindingRef one = LocalBinding(first, "clip1");
-        RecordBindingRef two = LocalBinding(second, "clip2");
-        REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
-        REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
+        REQUIRE(PlayLocal(panel, one, 0));
         // The focused window plays: the next recording takes the first idle one.
-        REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
-        REQUIRE(PumpUntil([&] { return panel.WindowPlays(1); }, kPlayMs));
+        REQUIRE(PlayLocal(panel, clips.two, 1));
         CHECK(panel.FocusedWindow() == 1);
         Screenshot("playback_panel_two_windows");
 
@@ -74,46 +87,31 @@ TEST_CASE("recordings go to the first idle window; hiding pauses only the playin
 // The stop of the stream a reopen replaced came to the panel as the new open's own: the window
 // took it for a stop and closed the recording it had just opened.
 TEST_CASE("a recording opened over the one the only window plays goes on playing there") {
-    TempDir dir;
-    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
-    std::string second = MakeClip(dir, "clip2.mp4", "smptebars", 180);
+    TwoClips clips;
     Stage stage;
     PlaybackPanel& panel = *stage.panel;
     REQUIRE(panel.Command(kCmdLayoutFirst + 2, 0, 0) == 0);     // one window
-    RecordBindingRef one = LocalBinding(first, "clip1");
-    RecordBindingRef two = LocalBinding(second, "clip2");
-    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
-    REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
-    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
-    std::string text;
-    int state = 0;
+    REQUIRE(PlayLocal(panel, clips.one, 0));
+    const bool played = PlayLocal(panel, clips.two, 0);
+    const std::string text = WideToUtf8(panel.Grid()->GetViewByIndex(0)->SecondName());
+    const int state = stage.State(0);
     CAPTURE(text);
     CAPTURE(state);
-    CHECK(PumpUntil([&] {
-        text = WideToUtf8(panel.Grid()->GetViewByIndex(0)->SecondName());
-        state = stage.State(0);
-        return panel.WindowPlays(0) && panel.WindowBinding(0) == two.get();
-    }, kPlayMs));
+    CHECK(played);
     panel.Command(kCmdStopAll, 0, 0);
 }
 
 // With the focused window idle, a recording already on screen opened a second time there.
 TEST_CASE("a recording already shown elsewhere is played in its window, not again in the idle focused one") {
-    TempDir dir;
-    std::string first = MakeClip(dir, "clip1.mp4", "testsrc", 180);
-    std::string second = MakeClip(dir, "clip2.mp4", "smptebars", 180);
+    TwoClips clips;
     Stage stage;
     PlaybackPanel& panel = *stage.panel;
-    RecordBindingRef one = LocalBinding(first, "clip1");
-    RecordBindingRef two = LocalBinding(second, "clip2");
-    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(one.get()), kPlayNoContinuous) == 0);
-    REQUIRE(PumpUntil([&] { return panel.WindowPlays(0); }, kPlayMs));
-    REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(two.get()), kPlayNoContinuous) == 0);
-    REQUIRE(PumpUntil([&] { return panel.WindowPlays(1); }, kPlayMs));
+    REQUIRE(PlayLocal(panel, clips.one, 0));
+    REQUIRE(PlayLocal(panel, clips.two, 1));
     panel.Grid()->SetFocusCell(1, 0);                           // window 3, idle
     REQUIRE(panel.FocusedWindow() == 2);
     struct Case { RecordBinding* binding; int window; };
-    for (const Case& c : {Case{one.get(), 0}, Case{two.get(), 1}}) {
+    for (const Case& c : {Case{clips.one.get(), 0}, Case{clips.two.get(), 1}}) {
         CAPTURE(c.window);
         panel.Grid()->SetFocusCell(1, 0);
         REQUIRE(panel.Command(kCmdPlayLocal, reinterpret_cast<UINT_PTR>(c.binding), kPlayNoContinuous) == 0);
