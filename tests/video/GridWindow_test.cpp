@@ -22,6 +22,8 @@ using namespace gridtest;
 namespace {
 
 constexpr DWORD kDeadline = 20000;
+// Pictures and play times: on a loaded 2-core machine four cameras' first pictures come late.
+constexpr DWORD kPictures = testsupport::kVideoDeadlineMs;
 
 struct GridFixture {
     GridHost host;
@@ -209,12 +211,12 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
                 if (players[n].player->PaintedFrames() < at[n] + more)
                     return false;
             return true;
-        }, kDeadline);
+        }, kPictures);
     };
     REQUIRE(allPainting(5));
     ScreenShot first = Capture(f.grid.m_hWnd);
     int64_t t0 = players[0].player->GetTime();
-    REQUIRE(widgettest::PumpUntil([&] { return players[0].player->GetTime() > t0 + 1000; }, kDeadline));
+    REQUIRE(widgettest::PumpUntil([&] { return players[0].player->GetTime() > t0 + 1000; }, kPictures));
     REQUIRE(allPainting(3));
     ScreenShot second = Capture(f.grid.m_hWnd);
     CHECK(Save(second, "video_grid_four"));
@@ -268,7 +270,7 @@ TEST_CASE("grid: four cameras play, swap by a GRID: drag, take a TREE: drop and 
     CAVPlayerVLC* zeroPlayer = players[1].player;   // window 0 shows cam2 since the swap
     CHECK(zeroPlayer->GetView() == zero->m_hWnd);
     uint32_t painted = zeroPlayer->PaintedFrames();
-    REQUIRE(widgettest::PumpUntil([&] { return zeroPlayer->PaintedFrames() > painted + 5; }, kDeadline));
+    REQUIRE(widgettest::PumpUntil([&] { return zeroPlayer->PaintedFrames() > painted + 5; }, kPictures));
     CHECK(zeroPlayer->IsPlayingNow(true));
     for (auto& p : players)
         p.player->Stop(false, true);
@@ -285,7 +287,7 @@ TEST_CASE("pane: a player's notice keeps the last picture and a stop notice drop
     REQUIRE(guard.player);
     REQUIRE(guard.player->OpenLive("cam1", videotest::CameraUrl(port, "cam1").c_str(), pane->m_hWnd, nullptr, true,
                                    1, 0, MSG_PLAYER_NOTIFY));
-    REQUIRE(widgettest::PumpUntil([&] { return guard.player->PaintedFrames() > 5; }, kDeadline));
+    REQUIRE(widgettest::PumpUntil([&] { return guard.player->PaintedFrames() > 5; }, kPictures));
     guard.player->NotifyOwner();
     REQUIRE(widgettest::PumpUntil([&] { return pane->HasLastPicture(); }, kDeadline));
     delete guard.player;   // stops quietly enough for the pane to keep what it copied

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the player tests: a pane window, a message pump that waits for a
 // condition, window captures, a recorder of owner callbacks and the stand-in servers.
+#include "tests/support/Deadline.h"
 #include "tests/video/StandinProcess.h"
 #include "video/CAVPlayer.h"
 #include "video/GridIds.h"
@@ -14,7 +15,8 @@
 namespace videotest {
 
 constexpr UINT kMsgPlayerNotify = MSG_PLAYER_NOTIFY;
-constexpr DWORD kDeadlineMs = 20000;
+// Most waits here are on pictures and players' states (see the shared deadlines).
+constexpr DWORD kDeadlineMs = testsupport::kVideoDeadlineMs;
 
 // A visible top-level window standing in for a video pane; it records message 1124.
 class TestPane {
