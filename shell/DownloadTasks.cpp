@@ -48,7 +48,16 @@ bool DownloadTaskStore::Insert(const DownloadJob& job) {
     insert->BindText(8, AnsiToCString(files ? job.uploadTime : job.playStartTime));
     insert->BindText(9, AnsiToCString(files ? job.accountName : job.playEndTime));
     insert->BindText(10, AnsiToCString(files ? job.fileType : job.deviceNum));
-    return Run(*insert, TableName(), "insert");
+    if (!Run(*insert, TableName(), "insert")) return false;
+    if (job.address.empty()) return true;
+    Statement keep(m_db.Statement(L"INSERT OR REPLACE INTO downloadAddress VALUES (?,?,?,?,?)"));
+    keep->BindText(0, TableName());
+    keep->BindText(1, m_user);
+    keep->BindText(2, AnsiToCString(job.url));
+    keep->BindText(3, AnsiToCString(job.createTime));
+    CString address;
+    keep->BindText(4, Utf8ToCString(address, job.address.c_str()));
+    return Run(*keep, L"downloadAddress", "insert");
 }
 
 bool DownloadTaskStore::MarkFinished(const DownloadJob& job) {
@@ -103,13 +112,18 @@ bool DownloadTaskStore::MarkFailed(const DownloadJob& job) {
 }
 
 bool DownloadTaskStore::ForgetFailure(const DownloadJob& job) {
-    Statement forget(m_db.Statement(
-        L"DELETE FROM downloadFailure WHERE listName=? AND userName=? AND downloadUrl=? AND startDate=?"));
+    return ForgetBeside(L"downloadFailure", job);
+}
+
+bool DownloadTaskStore::ForgetBeside(const wchar_t* table, const DownloadJob& job) {
+    CString sql;
+    sql.Format(L"DELETE FROM %s WHERE listName=? AND userName=? AND downloadUrl=? AND startDate=?", table);
+    Statement forget(m_db.Statement(sql));
     forget->BindText(0, TableName());
     forget->BindText(1, m_user);
     forget->BindText(2, AnsiToCString(job.url));
     forget->BindText(3, AnsiToCString(job.createTime));
-    return Run(*forget, L"downloadFailure", "delete");
+    return Run(*forget, table, "delete");
 }
 
 bool DownloadTaskStore::Remove(const DownloadJob& job) {
@@ -120,6 +134,7 @@ bool DownloadTaskStore::Remove(const DownloadJob& job) {
     remove->BindText(1, m_user);
     remove->BindText(2, AnsiToCString(job.createTime));
     bool ok = Run(*remove, TableName(), "delete");
+    ok = ForgetBeside(L"downloadAddress", job) && ok;
     return ForgetFailure(job) && ok;
 }
 
@@ -127,8 +142,10 @@ std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
     bool files = m_table == DownloadTable::UploadedFiles;
     CString sql;
     sql.Format(L"SELECT t.downloadUrl, t.localPath, t.status, t.totalFileSize, t.ratio, t.endDate, t.startDate, %s, "
-               L"f.reason FROM %s t LEFT JOIN downloadFailure f ON f.listName=? AND f.userName=t.userName "
-               L"AND f.downloadUrl=t.downloadUrl AND f.startDate=t.startDate WHERE t.userName=?",
+               L"f.reason, a.address FROM %s t LEFT JOIN downloadFailure f ON f.listName=?1 AND "
+               L"f.userName=t.userName AND f.downloadUrl=t.downloadUrl AND f.startDate=t.startDate "
+               L"LEFT JOIN downloadAddress a ON a.listName=?1 AND a.userName=t.userName AND "
+               L"a.downloadUrl=t.downloadUrl AND a.startDate=t.startDate WHERE t.userName=?2",
                files ? L"t.uploadTime, t.uploadName, t.fileType" : L"t.playStartTime, t.playEndTime, t.deviceNum",
                TableName());
     Statement select(m_db.Statement(sql));
@@ -151,6 +168,7 @@ std::vector<std::unique_ptr<DownloadJob>> DownloadTaskStore::Load() {
         job->fileName = slash == std::string::npos ? job->targetPath : job->targetPath.substr(slash + 1);
         if (job->status.load() == DownloadJob::kDone) job->finalPath = job->targetPath;
         if (job->status.load() == DownloadJob::kFailed) job->RestoreFailReason(Ansi(select->ColumnText(10)));
+        job->address = WideToUtf8(select->ColumnText(11));   // "" where none was kept
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -35,12 +35,15 @@ public:
     // Status failed, with the job's reason kept for the next start (table downloadFailure).
     bool MarkFailed(const DownloadJob& job);
     bool Remove(const DownloadJob& job);
-    // The user's rows as idle jobs, in stored order; a failed one with its reason.
+    // The user's rows as idle jobs, in stored order; a failed one with its reason, each with
+    // the address it asks for (table downloadAddress).
     std::vector<std::unique_ptr<DownloadJob>> Load();
 
 private:
     const wchar_t* TableName() const;
     bool ForgetFailure(const DownloadJob& job);
+    // Lets go of the job's row in a table kept beside the list's (downloadFailure, downloadAddress).
+    bool ForgetBeside(const wchar_t* table, const DownloadJob& job);
 
     CDbSQLite& m_db;
     DownloadTable m_table;

@@ -42,6 +42,11 @@ const wchar_t* const kCreateTables[] = {
     L"CREATE TABLE IF NOT EXISTS downloadFailure(listName varchar(32), userName varchar(32), "
     L"downloadUrl varchar(256), startDate varchar(32), reason varchar(256), "
     L"primary key (listName,userName,downloadUrl,startDate))",
+    // Ours too: the address a task asks for where its downloadUrl (code page 936) lost
+    // characters of the one the platform gave, so that a task taken up later asks for the same.
+    L"CREATE TABLE IF NOT EXISTS downloadAddress(listName varchar(32), userName varchar(32), "
+    L"downloadUrl varchar(256), startDate varchar(32), address varchar(1024), "
+    L"primary key (listName,userName,downloadUrl,startDate))",
 };
 
 struct DefaultKey {

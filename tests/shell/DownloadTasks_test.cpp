@@ -176,6 +176,47 @@ TEST_CASE("tasks cut off by an exit come back waiting, or restart and resume") {
     CHECK(MatchesSource(job->finalPath, size));
 }
 
+// The table keeps a task's address in code page 936: a character it lacks was stored as "?",
+// and the task taken up after a restart asked for another file.
+TEST_CASE("a task whose address code page 936 cannot write asks for the same address after a restart") {
+    Fixture f;
+    const int size = 200000;
+    const std::string sent = "/files/200000/%E5%90%89%F0%A0%AE%B7.mp4";
+    const std::string url = f.File(size, WideToAnsi(L"吉𠮷.mp4"), "?stall=50000");
+    auto askedFor = [&] {
+        std::vector<std::string> targets;
+        for (const Json::Value& r : f.standin.Requests()) targets.push_back(r["target"].asString());
+        return targets;
+    };
+    {
+        DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+        DownloadTasks tasks(store);
+        NewDownload task = Task(url, "odd.mp4");
+        task.address = f.standin.BaseUrl() + sent + "?stall=50000";
+        int asked = 0;
+        REQUIRE(tasks.Add(task, 0, f.Folder(&asked)) == 0);
+        DownloadJob* job = tasks.Running().front().get();
+        REQUIRE(testsupport::WaitUntil([&] { return job->GetPartialFileSize() >= 50000; }));
+    }   // cut off by an exit
+    f.standin.Release();
+    REQUIRE(f.standin.Reset());
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    CHECK(tasks.LoadStored(true) == 1);
+    DownloadJob* job = tasks.Running().front().get();
+    REQUIRE(testsupport::WaitUntil([&] { return job->status.load() == DownloadJob::kDone && !job->IsRunning(); }));
+    CHECK(MatchesSource(job->finalPath, size));
+    const std::vector<std::string> targets = askedFor();
+    REQUIRE_FALSE(targets.empty());
+    for (const std::string& target : targets) {
+        CAPTURE(target);
+        CHECK(target == sent + "?stall=50000");
+    }
+    REQUIRE(tasks.Remove(job, true));
+    std::unique_ptr<CSqlStatement> kept(f.db.Statement(L"SELECT count(*) FROM downloadAddress"));
+    CHECK((kept->NextRow() ? kept->ColumnInt(0) : -1) == 0);
+}
+
 // A failed task came back after a restart reading "等待下载中", its reason gone, and nothing
 // started it: it showed a state it was not in.
 TEST_CASE("a task that failed comes back failed with its reason, or starts again in a restarting list") {

@@ -67,6 +67,8 @@ TEST_CASE("the local tables have the columns older clients' files have") {
                      "startDate varchar(32), memo varchar(128)"},
         {L"downloadFailure", "listName varchar(32), userName varchar(32), downloadUrl varchar(256), "
                              "startDate varchar(32), reason varchar(256)"},
+        {L"downloadAddress", "listName varchar(32), userName varchar(32), downloadUrl varchar(256), "
+                             "startDate varchar(32), address varchar(1024)"},
     };
     for (const Row& row : rows) {
         std::string table = WideToUtf8(row.table);
