@@ -40,9 +40,14 @@ case $action in
     # Makes the prefix when none was copied, and gives one kept from an earlier run the settings
     # added since (quick when it has them).
     bash "$(dirname "$0")/../../tools/wineprefix.sh" "$prefix"
+    # A server still running here is left from a run that was killed (ctest's time limit ends
+    # only the script it started): its programs are bound to that run's display, and the next
+    # program started here failed at once with no word of why.
+    wineserver -k 2>/dev/null </dev/null || true
+    wineserver -w 2>/dev/null </dev/null || true
     wineserver -p >/dev/null 2>&1 </dev/null
     # Wine's services start now, detached, so that they hold no pipe of ctest's.
-    wine wineboot >/dev/null 2>&1 </dev/null
+    wine wineboot >/dev/null 2>&1 </dev/null || { echo "own_prefix: Wine did not start in $prefix" >&2; exit 1; }
     ;;
   stop)
     wineserver -k 2>/dev/null || true
