@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long a call may take here: the calls' own time-outs are not what these cases check, and
+// with the suite on two loaded cores a queued call answered at once took over 5 s to come back.
+constexpr int kWaitSec = 60;
+
 using apitest::Ansi;
 
 const char kCam[] = "34020000001320000001";
@@ -50,7 +54,7 @@ std::function<int(Receiver&)> Direct(int code, std::function<void(T&)> fill) {
     return [code, fill](Receiver& r) {
         T* request = static_cast<T*>(CreateRequest(code));
         fill(*request);
-        return SendRequest(2, request, &r, 5);
+        return SendRequest(2, request, &r, kWaitSec);
     };
 }
 
@@ -71,7 +75,7 @@ const std::string kTime2 = "2026-12-12 00:00:00";
 
 const Row kRows[] = {
     // Devices.
-    {"ApiGetDevUrl queue", [](Receiver& r) { return ApiGetDevUrl(0, "1001", 0, 0, &r, 5); }, "POST",
+    {"ApiGetDevUrl queue", [](Receiver& r) { return ApiGetDevUrl(0, "1001", 0, 0, &r, kWaitSec); }, "POST",
      "/api/dict/mediaPlay", "", true, kText, "deviceid=1001&freetime=0&networktype=0&rate=512&resolution=0&",
      "1"},
     {"ApiGetDevUrl one-shot", [](Receiver& r) { return ApiGetDevUrl(4, "1001", 0, 0, &r, 35); }, "GET",
@@ -187,7 +191,7 @@ const Row kRows[] = {
                                          }),
      "POST", "/device/getPreset", "", true, kEnvelope,
      R"({"method":"device/getPreset","deviceNum":"34020000001320000001"})", "1"},
-    {"ApiDeviceGetCruise", [](Receiver& r) { return ApiDeviceGetCruise(0, kCam, -2, &r, 1); }, "POST",
+    {"ApiDeviceGetCruise", [](Receiver& r) { return ApiDeviceGetCruise(0, kCam, -2, &r, kWaitSec); }, "POST",
      "/device/getCruise", "", true, kEnvelope,
      R"({"method":"device/getCruise","deviceNum":"34020000001320000001"})", "1"},
     {"set cruise",
@@ -252,7 +256,7 @@ const Row kRows[] = {
      "POST", "/api/dict/mediaTeardown", "deviceid=1001&isforce=1&streamtype=main&token={token}", true, kText,
      "deviceid=1001&isforce=1&streamtype=main&", "1"},
     // Recordings.
-    {"ApiFileQuery", [](Receiver& r) { return ApiFileQuery(kCam, kTime1, kTime2, "", "", 0, 2, 1, &r, 5); },
+    {"ApiFileQuery", [](Receiver& r) { return ApiFileQuery(kCam, kTime1, kTime2, "", "", 0, 2, 1, &r, kWaitSec); },
      "GET", "/api/dict/storageFindVideorecord",
      "deviceid=34020000001320000001&endtime=2026-12-12%2000:00:00&pagenum=1&pagesize=2&spaceflag=1&"
      "starttime=2026-12-09%2000:00:00&token={token}",
@@ -337,14 +341,14 @@ const Row kRows[] = {
      "1"},
     // Alarms and subscriptions.
     {"ApiGetAlarm",
-     [](Receiver& r) { return ApiGetAlarm(0, kCam, kTime1, kTime2, 9, -1, 0, 20, 1, "", "", &r, 1); }, "POST",
+     [](Receiver& r) { return ApiGetAlarm(0, kCam, kTime1, kTime2, 9, -1, 0, 20, 1, "", "", &r, kWaitSec); }, "POST",
      "/alarm/getAlarm", "", true, kEnvelope,
      R"({"method":"alarm/getAlarm","deviceNums":"34020000001320000001","startTime":"2026-12-09 00:00:00",
          "endTime":"2026-12-12 00:00:00","timeSort":0,"resultType":0,"isRead":-1,
          "numPerPage":20,"pageNum":1})",
      "1"},
     {"alarms unfiltered, whole list",
-     [](Receiver& r) { return ApiGetAlarm(0, "", "", "", 0, 2, 1, 20, 1, "35010201", "2,5", &r, 1); }, "POST",
+     [](Receiver& r) { return ApiGetAlarm(0, "", "", "", 0, 2, 1, 20, 1, "35010201", "2,5", &r, kWaitSec); }, "POST",
      "/alarm/getAlarm", "", true, kEnvelope,
      R"({"method":"alarm/getAlarm","timeSort":0,"resultType":1,"districtId":"35010201",
          "alarmTypeString":"2,5"})",
@@ -449,7 +453,7 @@ const Row kRows[] = {
      "/api/mobrix/talkInfo/42", "", true, kNone, "", "1"},
     {"all talk information", Direct<httpRequest_getAllTalkInfo>(68, [](httpRequest_getAllTalkInfo&) {}),
      "GET", "/api/mobrix/allTalksInfo", "", true, kNone, "", "1"},
-    {"ApiPhonePlay queue", [](Receiver& r) { return ApiPhonePlay(0, "34020000001370000201", &r, 7); }, "POST",
+    {"ApiPhonePlay queue", [](Receiver& r) { return ApiPhonePlay(0, "34020000001370000201", &r, kWaitSec); }, "POST",
      "/api/dict/talkPlay", "", true, kText, "phoneid=34020000001370000201&", "1"},
     {"ApiPhonePlay one-shot", [](Receiver& r) { return ApiPhonePlay(4, "34020000001370000201", &r, 35); },
      "POST", "/api/dict/talkPlay", "phoneid=34020000001370000201&token={token}", false, kText,
@@ -597,9 +601,9 @@ TEST_CASE("paged calls hand back both the items and the page") {
     };
     const PageRow rows[] = {
         {"alarms, page 2 of 5", [](SyncReceiver& r) {
-             return ApiGetAlarm(0, "", "", "", 0, -1, 0, 5, 2, "", "", &r, 1); }, alarms, 5, 24},
+             return ApiGetAlarm(0, "", "", "", 0, -1, 0, 5, 2, "", "", &r, kWaitSec); }, alarms, 5, 24},
         {"recordings, page 3 of 2", [](SyncReceiver& r) {
-             return ApiFileQuery(kCam, kTime1, kTime2, "", "", 0, 2, 3, &r, 5); },
+             return ApiFileQuery(kCam, kTime1, kTime2, "", "", 0, 2, 3, &r, kWaitSec); },
          [](Receiver& r) {
              auto* page = r.Entity<PageInfo<VideoFileInfo>>();
              return std::make_pair(r.ItemsOf<VideoFileInfo>().size(), page ? page->total : -1); }, 1, 5},
