@@ -2,7 +2,7 @@
 # The login dialog against two stand-in platform servers, driven by lumdriver:
 # login_server.sh SOURCE_DIR BUILD_DIR OUT_DIR. Every login attempt goes to the server picked
 # in the dialog at that moment; the skinned questions of the login can be read and answered.
-# Whatever the client does after a successful login, the test ends it with `wineserver -k`
+# Whatever the client does after a successful login, the test ends it with its wineserver
 # on its own prefix (WINEPREFIX, made by the fixture).
 source "$1/tools/driver/e2e_lib.sh"
 e2e_begin login_server "$@"
@@ -27,7 +27,7 @@ wait_status() {   # wait_status DIALOG TEXT
   for _ in $(seq 200); do [ "$($driver text "$1" "$IDC_LOGIN_STATUS")" = "$2" ] && return 0; sleep 0.1; done
   fail "status: $($driver text "$1" "$IDC_LOGIN_STATUS")"
 }
-stop_client() { wineserver -k 2>/dev/null || true; }
+stop_client() { end_wineserver; }
 
 wait_focus() {   # wait_focus DIALOG ID
   for _ in $(seq 100); do [ "$($driver focus "$1")" = "$2" ] && return 0; sleep 0.1; done

@@ -135,14 +135,20 @@ screen_moves() {
   done
   return 1
 }
+# end_wineserver: ends the prefix's wineserver and its programs and waits until it is gone. A
+# program started while it was still going down met it half ended and failed at its start
+# ("failed to map the shared user data", or a crash before any output).
+end_wineserver() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
 # own_display: the script's windows get an X display of their own, so that end-to-end tests
 # running side by side never type into, click on or photograph each other's windows. The
 # prefix's wineserver and services start again on it; the display ends with the script.
 own_display() {
   source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
   start_xvfb || { fail "no X display of its own"; return 1; }
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  end_wineserver
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
   # The desktop before the first window: a program whose first window came before it could
