@@ -22,9 +22,9 @@ wineserver -p
 # Start Wine's services now, detached from our output: started by the first test instead,
 # they would inherit its pipes and ctest would wait for them for ever.
 wine wineboot >/dev/null 2>&1 </dev/null || echo "wineboot ended with $? (the tests go on and will show it)" >&2
-# The desktop before the first window (see lumdriver's "desktop"); the window programs have
-# displays of their own and wait for theirs.
+# The desktop before the first window, kept open while the prefix runs (see lumdriver's
+# "desktop"); the window programs have displays of their own and wait for theirs.
 if [ -n "${DISPLAY:-}" ] && [ -f "$build/tools/driver/lumdriver.exe" ]; then
-  wine "$build/tools/driver/lumdriver.exe" desktop >/dev/null 2>&1 </dev/null ||
+  wine "$build/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>&1 </dev/null ||
     echo "the prefix's desktop did not start (the tests go on and will show it)" >&2
 fi

@@ -67,7 +67,7 @@ for row in "${rows[@]}"; do
   $driver text "$dlg" "$IDC_LOGIN_BUTTON" >/dev/null || fail "$name: the login dialog went"
 done
 [ -n "$refusal" ] && [ "$refusal" != "正在登录中心平台..." ] || fail "no refusal shown"
-end_wineserver
+restart_wineserver
 for _ in $(seq 100); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
 
 echo "== a recording that downloads and stays under way"

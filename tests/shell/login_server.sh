@@ -27,7 +27,7 @@ wait_status() {   # wait_status DIALOG TEXT
   for _ in $(seq 200); do [ "$($driver text "$1" "$IDC_LOGIN_STATUS")" = "$2" ] && return 0; sleep 0.1; done
   fail "status: $($driver text "$1" "$IDC_LOGIN_STATUS")"
 }
-stop_client() { end_wineserver; }
+stop_client() { restart_wineserver; }
 
 wait_focus() {   # wait_focus DIALOG ID
   for _ in $(seq 100); do [ "$($driver focus "$1")" = "$2" ] && return 0; sleep 0.1; done

@@ -14,8 +14,9 @@ start_xvfb || { echo "no X display of its own" >&2; exit 1; }
 # The prefix's services start on this display, detached from ctest's pipes.
 bash "$here/own_prefix.sh" start "$prefix"
 export WINEPREFIX=$prefix
-# The desktop before the program's first window (see lumdriver's "desktop").
-wine "$LUMARIS_BUILD/tools/driver/lumdriver.exe" desktop >/dev/null 2>&1 </dev/null ||
+# The desktop before the program's first window, kept open while the prefix runs (see
+# lumdriver's "desktop").
+wine "$LUMARIS_BUILD/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>&1 </dev/null ||
   echo "the prefix's desktop did not start" >&2
 trap 'wineserver -k 2>/dev/null || true; kill "$lumaris_xvfb" 2>/dev/null || true' EXIT
 bash "$here/own_output.sh" "$@"

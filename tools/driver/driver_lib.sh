@@ -142,16 +142,21 @@ end_wineserver() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
+# restart_wineserver: ends the prefix's programs and starts its wineserver, services and
+# desktop afresh, the desktop kept open for the programs started after (see lumdriver's
+# "desktop"): a program whose first window came before the desktop could make none (Wine's
+# explorer starts on demand and may be slow on a busy machine).
+restart_wineserver() {
+  end_wineserver
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine wineboot >/dev/null 2>&1 </dev/null || true
+  $driver desktop --hold >/dev/null 2>&1 </dev/null || fail "the prefix's desktop did not start"
+}
 # own_display: the script's windows get an X display of their own, so that end-to-end tests
 # running side by side never type into, click on or photograph each other's windows. The
 # prefix's wineserver and services start again on it; the display ends with the script.
 own_display() {
   source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
   start_xvfb || { fail "no X display of its own"; return 1; }
-  end_wineserver
-  wineserver -p >/dev/null 2>&1 </dev/null
-  wine wineboot >/dev/null 2>&1 </dev/null || true
-  # The desktop before the first window: a program whose first window came before it could
-  # make none (Wine's explorer starts on demand and may be slow on a busy machine).
-  $driver desktop >/dev/null 2>&1 </dev/null || fail "the prefix's desktop did not start"
+  restart_wineserver
 }

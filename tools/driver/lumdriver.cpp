@@ -28,9 +28,10 @@
 //   lumdriver mouse HWND ID X Y [right|double|move]  moves the pointer to the control's client
 //                                               point and clicks there with real input (move: no click)
 //   lumdriver rect HWND ID                      the control's client area on screen: "left top right bottom"
-//   lumdriver desktop [--timeout MS]            waits until the prefix's desktop lets a program
+//   lumdriver desktop [--timeout MS] [--hold]   waits until the prefix's desktop lets a program
 //                                               make windows (run before the first program that
-//                                               shows one)
+//                                               shows one); --hold keeps it open until the
+//                                               wineserver ends
 //
 // Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
 #include <windows.h>
@@ -102,6 +103,13 @@ std::u16string Option(const Args& args, const char16_t* name, const std::u16stri
         if (args[i] == name)
             return args[i + 1];
     return fallback;
+}
+
+bool HasFlag(const Args& args, const char16_t* name) {
+    for (const auto& arg : args)
+        if (arg == name)
+            return true;
+    return false;
 }
 
 // Waits while pumping nothing: the driver owns no windows, so a plain sleep loop is fine here.
@@ -237,19 +245,49 @@ bool PostKey(HWND window, WPARAM vk) {
 // own ("window": makes one window and says whether it could).
 bool MakesWindow() {
     HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe)
+    if (!probe) {
+        std::fprintf(stderr, "no window: error %u\n", static_cast<unsigned>(::GetLastError()));
         return false;
+    }
     ::DestroyWindow(probe);
     return true;
 }
 
-bool DesktopReady(DWORD timeoutMs) {
+// Wine closes a desktop a second after the last program on it has ended. A program that
+// started while it closed took the closing desktop for its own and could make no window ever
+// after (the desktop's window was gone by its first one). "window --hold EVENT" stays on the
+// desktop once its window was made, until the wineserver ends, so the desktop stays open for
+// every program after it: one such holder a prefix.
+int HoldDesktop(const std::u16string& readyEvent) {
+    if (!MakesWindow())
+        return 1;
+    HANDLE held = ::CreateMutexW(nullptr, FALSE, L"lumdriver-desktop-holder");
+    if (!held || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;   // another holder keeps it open
+    platform::OwnedHandle ready(::OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(readyEvent.c_str())));
+    if (!ready.Get() || !::SetEvent(ready.Get()))
+        return 1;
+    ::Sleep(INFINITE);
+    return 0;
+}
+
+// Waits until a program can make windows; with hold, leaves a holder behind (see HoldDesktop).
+bool DesktopReady(DWORD timeoutMs, bool hold) {
     WCHAR self[MAX_PATH];
     if (!::GetModuleFileNameW(nullptr, self, MAX_PATH))
+        return false;
+    WCHAR eventName[64];
+    wsprintfW(eventName, L"lumdriver-desktop-held-%lu", ::GetCurrentProcessId());
+    platform::OwnedHandle held(::CreateEventW(nullptr, TRUE, FALSE, eventName));
+    if (!held.Get())
         return false;
     std::u16string command = u"\"";
     command += reinterpret_cast<const char16_t*>(self);
     command += u"\" window";
+    if (hold) {
+        command += u" --hold ";
+        command += reinterpret_cast<const char16_t*>(eventName);
+    }
     return WaitFor(timeoutMs, [&] {
         STARTUPINFOW startup = {sizeof(startup)};
         PROCESS_INFORMATION info = {};
@@ -258,8 +296,12 @@ bool DesktopReady(DWORD timeoutMs) {
                               nullptr, &startup, &info))
             return false;
         platform::OwnedHandle process(info.hProcess), thread(info.hThread);
+        HANDLE either[] = {held.Get(), process.Get()};
+        DWORD woke = ::WaitForMultipleObjects(2, either, FALSE, 60000);
+        if (woke == WAIT_OBJECT_0)
+            return true;   // the holder stays
         DWORD code = 1;
-        if (::WaitForSingleObject(process.Get(), 60000) == WAIT_OBJECT_0)
+        if (woke == WAIT_OBJECT_0 + 1)
             ::GetExitCodeProcess(process.Get(), &code);
         else
             ::TerminateProcess(process.Get(), 1);
@@ -281,10 +323,16 @@ int Run(const Args& args) {
         ::EnumWindows(ListProc, 0);
         return 0;
     }
-    if (cmd == u"window")
+    if (cmd == u"window") {
+        std::u16string readyEvent = Option(args, u"--hold");
+        if (!readyEvent.empty())
+            return HoldDesktop(readyEvent);
         return MakesWindow() ? 0 : 1;
-    if (cmd == u"desktop")
-        return DesktopReady((DWORD)ParseNumber(Option(args, u"--timeout", u"120000"))) ? 0 : 1;
+    }
+    if (cmd == u"desktop") {
+        DWORD timeoutMs = (DWORD)ParseNumber(Option(args, u"--timeout", u"120000"));
+        return DesktopReady(timeoutMs, HasFlag(args, u"--hold")) ? 0 : 1;
+    }
     if (cmd == u"find") {
         FindState st;
         st.title = Option(args, u"--title");
