@@ -81,7 +81,7 @@ fi
 cd "$folder"
 # The desktop before the client's first window, kept open while the prefix runs (see
 # lumdriver's "desktop").
-wine "$build/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>&1 </dev/null ||
+hold_desktop "$build" ||
   echo "the Wine prefix's desktop did not start" >&2
 # Beside the program, not in log\: the client clears its log folder at start.
 echo "the client's console: $folder/console.log"

@@ -25,6 +25,6 @@ wine wineboot >/dev/null 2>&1 </dev/null || echo "wineboot ended with $? (the te
 # The desktop before the first window, kept open while the prefix runs (see lumdriver's
 # "desktop"); the window programs have displays of their own and wait for theirs.
 if [ -n "${DISPLAY:-}" ] && [ -f "$build/tools/driver/lumdriver.exe" ]; then
-  wine "$build/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>&1 </dev/null ||
+  hold_desktop "$build" ||
     echo "the prefix's desktop did not start (the tests go on and will show it)" >&2
 fi

@@ -21,3 +21,17 @@ preload_x_error_handler() {
   [ -f "$lib" ] && export LD_PRELOAD="$lib${LD_PRELOAD:+ $LD_PRELOAD}"
   return 0
 }
+# hold_desktop BUILD: waits until the prefix's desktop lets a program make windows and keeps it
+# open while the prefix runs (see lumdriver's "desktop"); run before a program's first window.
+# Says why on stderr when it cannot. The holder it leaves keeps its error output open: a file,
+# not a pipe, or the caller would wait for it.
+hold_desktop() {
+  local log status=0
+  log=$(mktemp)
+  wine "$1/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>"$log" </dev/null || status=1
+  if [ "$status" != 0 ]; then
+    grep -E 'no window|explorer|desktop' "$log" | sort | uniq -c | tail -n 5 >&2
+  fi
+  rm -f "$log"
+  return "$status"
+}

@@ -16,7 +16,7 @@ bash "$here/own_prefix.sh" start "$prefix"
 export WINEPREFIX=$prefix
 # The desktop before the program's first window, kept open while the prefix runs (see
 # lumdriver's "desktop").
-wine "$LUMARIS_BUILD/tools/driver/lumdriver.exe" desktop --hold >/dev/null 2>&1 </dev/null ||
+hold_desktop "$LUMARIS_BUILD" ||
   echo "the prefix's desktop did not start" >&2
 trap 'wineserver -k 2>/dev/null || true; kill "$lumaris_xvfb" 2>/dev/null || true' EXIT
 bash "$here/own_output.sh" "$@"

@@ -1,5 +1,6 @@
 # Window look-ups shared by the run command and the end-to-end scripts. Sourced; expects
-# $driver (the lumdriver command) and fail().
+# $build, $driver (the lumdriver command) and fail().
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 # Control ids by their names in the resource headers (one number can name several controls),
 # e.g. $IDC_LOGIN_USER.
@@ -150,13 +151,12 @@ restart_wineserver() {
   end_wineserver
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
-  $driver desktop --hold >/dev/null 2>&1 </dev/null || fail "the prefix's desktop did not start"
+  hold_desktop "$build" || fail "the prefix's desktop did not start"
 }
 # own_display: the script's windows get an X display of their own, so that end-to-end tests
 # running side by side never type into, click on or photograph each other's windows. The
 # prefix's wineserver and services start again on it; the display ends with the script.
 own_display() {
-  source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
   start_xvfb || { fail "no X display of its own"; return 1; }
   restart_wineserver
 }

@@ -271,8 +271,43 @@ int HoldDesktop(const std::u16string& readyEvent) {
     return 0;
 }
 
+// Wine starts the desktop's explorer at a program's first window and waits ten seconds for it.
+// On a loaded machine it took longer: the program then made the desktop's window itself, and the
+// late explorer, finding that window made, left without setting the desktop up; from then on no
+// program on that desktop could make a window ("The explorer process failed to start"). So the
+// explorer is started here, before any window, and waited for as long as it takes. One started
+// while the desktop has its explorer leaves at once.
+bool StartDesktopExplorer(DWORD timeoutMs) {
+    WCHAR system[MAX_PATH];
+    UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    if (!length || length >= MAX_PATH)
+        return false;
+    std::u16string line = u"\"";
+    line += reinterpret_cast<const char16_t*>(system);
+    line += u"\\explorer.exe\" /desktop";
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION info = {};
+    if (!::CreateProcessW(nullptr, reinterpret_cast<LPWSTR>(&line[0]), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info)) {
+        std::fprintf(stderr, "explorer not started: error %u\n", static_cast<unsigned>(::GetLastError()));
+        return false;
+    }
+    platform::OwnedHandle process(info.hProcess), thread(info.hThread);
+    if (::WaitForInputIdle(process.Get(), timeoutMs) == 0)
+        return true;
+    if (::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
+        return true;   // the desktop had its explorer
+    std::fputs("the desktop's explorer did not come up\n", stderr);
+    return false;
+}
+
 // Waits until a program can make windows; with hold, leaves a holder behind (see HoldDesktop).
 bool DesktopReady(DWORD timeoutMs, bool hold) {
+    DWORD start = ::GetTickCount();
+    if (!StartDesktopExplorer(timeoutMs))
+        return false;
+    DWORD spent = ::GetTickCount() - start;
+    timeoutMs = spent < timeoutMs ? timeoutMs - spent : 0;
     WCHAR self[MAX_PATH];
     if (!::GetModuleFileNameW(nullptr, self, MAX_PATH))
         return false;
