@@ -27,3 +27,9 @@ TEST_CASE("a failure names a row by its text, whatever string type names it") {
             CHECK(row.printed == "\"东街口 row\"");
     }
 }
+
+TEST_CASE("a failure shows the items of a list it compared") {
+    CHECK(doctest::toString(std::vector<CString>{L"请先关闭语音流", L"b"}) == "{\"请先关闭语音流\", \"b\"}");
+    CHECK(doctest::toString(std::vector<int>{50, 52}) == "{50, 52}");
+    CHECK(doctest::toString(std::vector<int>{}) == "{}");
+}

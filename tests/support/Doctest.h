@@ -19,6 +19,7 @@
 // pointer as its address, so a table row named by one was not named in a failure at all.
 #include "platform/CString.h"
 #include <string>
+#include <vector>
 namespace doctest {
 namespace detail {
 inline String QuotedUtf16(const WCHAR* text, int length) {
@@ -52,5 +53,15 @@ struct StringMaker<const char*> {
 template <>
 struct StringMaker<char*> {
     static String convert(const char* s) { return StringMaker<const char*>::convert(s); }
+};
+// A list compared whole shows its items, where doctest printed "{?}" and hid what was seen.
+template <typename T, typename A>
+struct StringMaker<std::vector<T, A>> {
+    static String convert(const std::vector<T, A>& items) {
+        String out = "{";
+        for (size_t i = 0; i < items.size(); ++i)
+            out += (i ? ", " : "") + toString(items[i]);
+        return out + "}";
+    }
 };
 }  // namespace doctest
