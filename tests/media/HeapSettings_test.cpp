@@ -48,15 +48,23 @@ unsigned long RoomAboveHeap() {
 }
 
 // The main heap's free top after blocks of 64 KiB, taken from a trimmed top, are freed again
-// from the last to the first.
+// from the last to the first. A block glibc finds in a free hole lower down (what start-up left)
+// is not from the top: it stays taken until the top is measured, and another is asked for.
 size_t TopAfterFreeing(int blocks) {
     malloc_trim(0);
-    std::vector<void*> taken;
-    for (int i = 0; i < blocks; ++i)
-        taken.push_back(Touched(64 * 1024));
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+    // The main heap's top chunk ends at the program break.
+    const char* topStart = static_cast<const char*>(sbrk(0)) - mallinfo2().keepcost;
+    std::vector<void*> fromTop, fromHoles;
+    while (int(fromTop.size()) < blocks) {
+        void* block = Touched(64 * 1024);
+        (block >= topStart ? fromTop : fromHoles).push_back(block);
+    }
+    for (auto it = fromTop.rbegin(); it != fromTop.rend(); ++it)
         free(*it);
-    return mallinfo2().keepcost;
+    size_t top = mallinfo2().keepcost;
+    for (void* block : fromHoles)
+        free(block);
+    return top;
 }
 
 int HeapArenas() {
