@@ -84,10 +84,23 @@ wait_for 30 "playback: no device tree" sh -c "$driver dump '$frame' | awk -F'\t'
 # 东街口大门 (Home, five steps down: the district's two phone users come before its street) and
 # "录像查询": the record list without playing anything, so no player reads recordings while the
 # platform is told nothing.
+# The search starts a day back (the year field, two fields right, one down): the recordings lie
+# up to an hour back, before today's 00:00:00 in a run just after midnight.
+$driver mouse "$frame" "$IDC_PLAYBACK_TREE_START" 4 9
+$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x28
 camera_searched() {
   curl -s "$base/__standin/requests" | /usr/bin/python3 -c 'import json, sys
-sys.exit(not any(r["path"] == "/api/dict/storageFindVideorecord" and
-                 r["queryArgs"].get("deviceid") == "34020000001320000001" for r in json.load(sys.stdin)))'
+import datetime
+spans = [r["queryArgs"] for r in json.load(sys.stdin) if r["path"] == "/api/dict/storageFindVideorecord" and
+         r["queryArgs"].get("deviceid") == "34020000001320000001"]
+if not spans:
+    sys.exit(1)
+end = datetime.datetime.strptime(spans[0]["endtime"], "%Y-%m-%d %H:%M:%S")
+day_before = (end - datetime.timedelta(days=1)).strftime("%Y-%m-%d 00:00:00")
+if spans[0]["starttime"] != day_before:
+    sys.exit("the search started at %s, not %s" % (spans[0]["starttime"], day_before))'
 }
 for _ in $(seq 20); do
   $driver ctlkey "$frame" 1055 0x24
