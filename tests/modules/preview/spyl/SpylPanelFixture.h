@@ -63,6 +63,8 @@ public:
     CSPYLPanel& p;
 };
 
+// The reflector a play is given, as the tree is. The panel reflects its players' last states
+// while it closes, so a case declares its recorders before the Fixture: they outlive the panel.
 class Recorder : public viewMsgCB {
 public:
     void OnCommandResult(int state, void*, int) override { states.push_back(state); }

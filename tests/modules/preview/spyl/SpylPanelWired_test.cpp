@@ -177,9 +177,9 @@ TEST_CASE("the watchdog: a hung camera warns, reconnects and plays again; a heal
 
 TEST_CASE("the watchdog: a stopped camera is marked for replay at once and plays again when it returns") {
     ShortWatch periods;
+    Recorder tree;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder tree;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &tree, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; },
@@ -274,9 +274,9 @@ TEST_CASE("the rate after ticks held up by a modal box or a layout switch stays 
 
 TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting for its address shows no rate") {
     ShortWatch periods;
+    Recorder first, second;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder first, second;
     DeviceInfo a = Camera(kCam1, L"东街口大门");
     DeviceInfo b = Camera(kCam2, L"南后街口");
     t.Select(0);
@@ -305,9 +305,9 @@ TEST_CASE("a camera replaced in its window is stopped, not lost; a pane waiting 
 
 TEST_CASE("the watchdog: a camera down past the attempts keeps its window and plays again when it returns") {
     ShortWatch periods;
+    Recorder tree;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder tree;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &tree, CMD_WATCH_PLAY, spyl::kParamOpenFlag) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0) && t.Pane(0)->SecondName().Find(L"(kB/s)") > 0; },

@@ -9,9 +9,9 @@
 using namespace widgettest;
 
 TEST_CASE("a play opens the camera, the reflector hears it playing, stop tears it down") {
+    Recorder reflect;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder reflect;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &reflect, CMD_WATCH_PLAY, spyl::kParamFromTree) == 0);
     CHECK(PaneSays(t, 0, L"获取播放地址中..."));
@@ -35,6 +35,7 @@ TEST_CASE("a play opens the camera, the reflector hears it playing, stop tears i
 }
 
 TEST_CASE("two quick plays into one window: only the second address opens a stream") {
+    Recorder first, second;
     Fixture f;
     SpylPanelTest t(*f.panel);
     Json::Value fault;
@@ -43,7 +44,6 @@ TEST_CASE("two quick plays into one window: only the second address opens a stre
     fault["seconds"] = 1;
     fault["count"] = 2;
     REQUIRE(apitest::Server().Fault(fault));
-    Recorder first, second;
     DeviceInfo a = Camera(kCam1, L"东街口大门");
     DeviceInfo b = Camera(kCam2, L"南后街口");
     // Both within one tick: the old code matched answers by GetTickCount and opened both.
@@ -61,9 +61,9 @@ TEST_CASE("two quick plays into one window: only the second address opens a stre
 }
 
 TEST_CASE("an offline device and a failing address say so; the layout is free again") {
+    Recorder reflect;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder reflect;
     DeviceInfo offline = Camera("34020000001320000002", L"东街停车场");
     CHECK(f.Play(offline, &reflect) == 0);
     REQUIRE(PumpUntil([&] { return PaneSays(t, 0, L"设备已离线"); }, 20000));
@@ -80,10 +80,10 @@ TEST_CASE("an offline device and a failing address say so; the layout is free ag
 }
 
 TEST_CASE("hiding pauses the playing windows and showing resumes exactly those") {
+    Recorder r0, r1;
     Fixture f;
     SpylPanelTest t(*f.panel);
     REQUIRE(f.panel->MainView().SendCommand(3, 0, 0, nullptr) == -1);   // four windows, taken by the grid
-    Recorder r0, r1;
     DeviceInfo a = Camera(kCam1, L"东街口大门");
     DeviceInfo b = Camera(kCam2, L"南后街口");
     t.Select(0);
@@ -107,9 +107,9 @@ TEST_CASE("hiding pauses the playing windows and showing resumes exactly those")
 }
 
 TEST_CASE("a stream replayed again and again while hidden is remembered once and resumes on show") {
+    Recorder reflect;
     Fixture f;
     SpylPanelTest t(*f.panel);
-    Recorder reflect;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     CHECK(f.Play(cam, &reflect) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));
@@ -164,12 +164,12 @@ TEST_CASE("a full player pool gives the operator the error and no player") {
 
 TEST_CASE("the pane menu: only over a playing window; its lock entry follows the lock; close stops") {
     InstallMenuHook();
+    Recorder reflect;
     Fixture f;
     SpylPanelTest t(*f.panel);
     auto has = [](const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     CHECK(MenuIds([&] { t.PaneMenu(0); }).empty());
 
-    Recorder reflect;
     DeviceInfo cam = Camera(kCam1, L"东街口大门");
     REQUIRE(f.Play(cam, &reflect, CMD_WATCH_PLAY, spyl::kParamFromTree) == 0);
     REQUIRE(PumpUntil([&] { return PanePlaying(t, 0); }, kPlayMs));

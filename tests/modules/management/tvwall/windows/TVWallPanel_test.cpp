@@ -701,11 +701,12 @@ TEST_CASE("TV wall panel: a big-screen window's recording and pictures reach the
     REQUIRE(apitest::LoginOperator());
     FreshDatabase();
     Session session;
+    // Polling started by a sender whose reflector hears the window's device states; it outlives
+    // the panel, which may still reflect while it closes.
+    ReflectLog reflector;
     Stage stage;
     CTVWallPanel& panel = *stage.panel;
     const int poolAtStart = PanelMessagePool::InUse();
-    // Polling started by a sender whose reflector hears the window's device states.
-    ReflectLog reflector;
     PanelMessage* start = MakePanelMessage(0, 0);
     start->param = 60;
     start->reflector = &reflector;
