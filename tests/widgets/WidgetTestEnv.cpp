@@ -92,6 +92,11 @@ HWND ActiveDialog() {
     return found;
 }
 
+void Answer(HWND dialog, WPARAM command) {
+    ::PostMessageW(dialog, WM_COMMAND, command, 0);
+    ::EnableWindow(dialog, FALSE);
+}
+
 CString WindowText(HWND wnd) {
     CString text;
     if (CWnd* w = CWnd::FromHandle(wnd)) w->GetWindowText(text);

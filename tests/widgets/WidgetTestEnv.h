@@ -32,6 +32,11 @@ private:
 };
 // The top-level dialog window of this thread that is enabled and visible, or null.
 HWND ActiveDialog();
+// Answers a dialog as a click would (the command posted) and disables it until it closes: our
+// message loops take a due timer before posted messages, so a driver's next tick may come
+// before the command, and ActiveDialog offers no disabled dialog, so none is answered or
+// counted twice.
+void Answer(HWND dialog, WPARAM command);
 CString WindowText(HWND wnd);
 
 }  // namespace widgettest

@@ -50,10 +50,10 @@ struct DeleteAnswers {
         if (!dlg) return true;
         if (::GetDlgItem(dlg, IDC_DELETE_TEXT)) {
             ::SendMessageW(::GetDlgItem(dlg, IDC_CFM_CHECK), BM_SETCHECK, BST_CHECKED, 0);
-            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            Answer(dlg, IDOK);
         } else if (::GetDlgItem(dlg, IDC_MSG_TEXT)) {
             told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
-            ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+            Answer(dlg, IDOK);
         }
         return true;
     }};

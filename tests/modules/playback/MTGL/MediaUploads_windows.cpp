@@ -99,14 +99,12 @@ TEST_CASE("a phone account's uploads page through the file list and download as 
         ModalDriver dialogs([&](HWND dlg) {
             if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT)) {
                 told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-                ::EnableWindow(dlg, FALSE);   // noted once while it closes
+                Answer(dlg, IDOK);   // noted once while it closes
             }
             if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH) && ::IsWindowEnabled(dlg)) {
                 ++asked;
                 ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), folder);
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-                ::EnableWindow(dlg, FALSE);
+                Answer(dlg, IDOK);
             }
             return true;
         });
@@ -261,13 +259,11 @@ struct UploadsStage {
         dialogs = std::make_unique<ModalDriver>([this, folder](HWND dlg) {
             if (dlg && ::GetDlgItem(dlg, IDC_MSG_TEXT) && ::IsWindowEnabled(dlg)) {
                 told.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-                ::EnableWindow(dlg, FALSE);
+                Answer(dlg, IDOK);
             }
             if (dlg && ::GetDlgItem(dlg, IDC_SAVE_PATH) && ::IsWindowEnabled(dlg)) {
                 ::SetWindowTextW(::GetDlgItem(dlg, IDC_SAVE_PATH), folder);
-                ::PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-                ::EnableWindow(dlg, FALSE);
+                Answer(dlg, IDOK);
             }
             return true;
         });

@@ -21,12 +21,8 @@ struct BoxCloser {
     const char* shot = nullptr;   // a screenshot of the first box under this name
     std::vector<CString> seen, captions, buttons;   // buttons: "OK text/Cancel text" of each box
     bool shooting = false;        // the screenshot pumps messages: the driver's timer comes back
-    // The box answered last. Our message loops take a due timer before posted messages, so the
-    // next tick may come before the posted click and find that box still up: it is not counted
-    // again.
-    HWND answered = nullptr;
     widgettest::ModalDriver driver{[this](HWND dlg) {
-        if (!dlg || shooting || (dlg == answered && ::IsWindow(dlg)))
+        if (!dlg || shooting)
             return true;
         HWND textControl = ::GetDlgItem(dlg, IDC_MSG_TEXT);
         CString text = widgettest::WindowText(textControl);
@@ -41,8 +37,7 @@ struct BoxCloser {
             widgettest::Screenshot(shot);
             shooting = false;
         }
-        ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-        answered = dlg;
+        widgettest::Answer(dlg, MAKEWPARAM(button, BN_CLICKED));
         return true;
     }};
 };

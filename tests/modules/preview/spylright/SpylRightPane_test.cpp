@@ -126,7 +126,7 @@ struct BoxCloser {
             if (text.IsEmpty())
                 return true;
             seen.push_back(text);
-            ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+            Answer(dlg, MAKEWPARAM(button, BN_CLICKED));
             return true;
         });
     }
