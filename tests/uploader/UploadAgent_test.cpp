@@ -37,6 +37,8 @@ const QueueRow* FindRow(const std::vector<QueueRow>& rows, const CString& localP
             return &row;
     return nullptr;
 }
+// A row of a list read in the same expression would be gone before it is looked at.
+const QueueRow* FindRow(std::vector<QueueRow>&& rows, const CString& localPath) = delete;
 
 // The agent's own log file (ANSI), empty when there is none.
 std::string AgentLogText(const CString& path) {
@@ -272,7 +274,8 @@ TEST_CASE_FIXTURE(AgentSetUp, "paths with a quote or of 250 characters are recor
         REQUIRE(WaitFor([&] { return !FileExists(row.file); }));
         CHECK(host.Received(row.key).size() == 1);
         REQUIRE(WaitFor([&] {
-            const QueueRow* queued = FindRow(ReadQueue(dir.Path()), row.file);
+            std::vector<QueueRow> queue = ReadQueue(dir.Path());
+            const QueueRow* queued = FindRow(queue, row.file);
             return queued && queued->status == 1;
         }));
     }
