@@ -257,7 +257,7 @@ TEST_CASE("right pane: presets and cruise routes against the stand-in") {
                 ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_SPLY_CBOX_OK, BN_CLICKED), 0);
             } else if (::GetDlgItem(dlg, IDC_MSG_TEXT)) {
                 questions.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
-                ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                Answer(dlg, MAKEWPARAM(IDOK, BN_CLICKED));
             }
             return true;
         });
@@ -411,7 +411,7 @@ TEST_CASE("cruise selector and project selector dialogs") {
             return true;
         if (::GetDlgItem(dlg, IDC_MSG_TEXT)) {
             boxes.push_back(WindowText(::GetDlgItem(dlg, IDC_MSG_TEXT)));
-            ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            Answer(dlg, MAKEWPARAM(IDOK, BN_CLICKED));
             return true;
         }
         if (!::GetDlgItem(dlg, IDC_SPYL_TREE_SELECT))
