@@ -126,4 +126,6 @@ function(lumaris_e2e name script family)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR})
   lumaris_in_prefix(${name} ${family} TIMEOUT ${LUMARIS_E2E_TIMEOUT} ${ARGN})
+  # The script speaks a minute before its cap (see e2e_watchdog).
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "LUMARIS_E2E_TIMEOUT=${LUMARIS_E2E_TIMEOUT}")
 endfunction()

@@ -80,16 +80,8 @@ cp "$work/rec/record1.mp4" "$work/rec/record3.mp4"
 control reset '{}'
 control state "{\"recordingsDir\": \"$work/rec\"}"
 open_playback
-wait_for 30 "playback: no device tree" sh -c "$driver dump '$frame' | awk -F'\t' '\$1 == 1055 && \$3 == 1' | grep -q ."
-# 东街口大门 (Home, five steps down: the district's two phone users come before its street) and
-# "录像查询": the record list without playing anything, so no player reads recordings while the
-# platform is told nothing.
-# The search starts a day back (the year field, two fields right, one down): the recordings lie
-# up to an hour back, before today's 00:00:00 in a run just after midnight.
-$driver mouse "$frame" "$IDC_PLAYBACK_TREE_START" 4 9
-$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
-$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
-$driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x28
+wait_for 30 "playback: no device tree" playback_tree_shown
+playback_start_day_back
 camera_searched() {
   curl -s "$base/__standin/requests" | /usr/bin/python3 -c 'import json, sys
 import datetime
@@ -102,6 +94,9 @@ day_before = (end - datetime.timedelta(days=1)).strftime("%Y-%m-%d 00:00:00")
 if spans[0]["starttime"] != day_before:
     sys.exit("the search started at %s, not %s" % (spans[0]["starttime"], day_before))'
 }
+# 东街口大门 (Home, five steps down: the district's two phone users come before its street) and
+# "录像查询": the record list without playing anything, so no player reads recordings while the
+# platform is told nothing.
 for _ in $(seq 20); do
   $driver ctlkey "$frame" 1055 0x24
   for _ in 1 2 3 4 5; do $driver ctlkey "$frame" 1055 0x28; done

@@ -32,6 +32,60 @@ e2e_evidence() {
     timeout 60 winedbg --command "bt all" >"$out/${e2e_name}_failure_stacks.txt" 2>&1 || true
     echo "the client still runs; its threads' stacks: $out/${e2e_name}_failure_stacks.txt" >&2
   fi
+  # A window that did not answer the driver: its thread's stack, here, where a run far away
+  # shows it (winedbg names a thread and its process in four hex digits, as the driver does).
+  if [ -s "$work/hung" ]; then
+    local tid pid
+    read -r tid pid < <(sed -nE 's/.* thread ([0-9a-f]+) of process ([0-9a-f]+) .*/\1 \2/p' "$work/hung")
+    cat "$work/hung" >&2
+    timeout 60 winedbg --command "bt all" >"$work/hung_stacks.txt" 2>&1 || true
+    echo "the thread that did not answer:" >&2
+    awk -v head="Backtracing for thread $tid in process $pid" \
+      'index($0, head) == 1 {on = 1} on && /^$/ {exit} on' "$work/hung_stacks.txt" >&2 || true
+  fi
+}
+
+# ctest ends a script at its cap without a word of where it stood. A minute before, the script
+# says it: what it waits on, and where the first thread of the client and of the driver stand.
+e2e_watchdog() {
+  local cap=${LUMARIS_E2E_TIMEOUT:-0} script=$$
+  [ "$cap" -gt 120 ] || return 0
+  (
+    # Ended with the script (e2e_cleanup), its sleep with it: a sleep left behind would hold
+    # ctest's output open, and ctest would wait for it.
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep $(( cap - 60 )) </dev/null >/dev/null 2>&1 {e2e_stderr}>&- &
+    sleeper=$!
+    wait "$sleeper"
+    echo "FAIL: still running $(( cap - 60 )) s after its start; the script's processes:" >&2
+    ps -eo pid=,ppid=,etimes=,args= | awk -v root="$script" '
+      {pid[NR] = $1; parent[NR] = $2; line[NR] = $0}
+      END {
+        mine[root] = 1
+        do { more = 0; for (i = 1; i <= NR; i++) if (mine[parent[i]] && !mine[pid[i]]) { mine[pid[i]] = 1; more = 1 } } while (more)
+        for (i = 1; i <= NR; i++) if (mine[pid[i]]) print line[i]
+      }' >&2
+    import -window root "$out/${e2e_name}_failure.png" 2>/dev/null || true
+    timeout 60 winedbg --command "bt all" >"$out/${e2e_name}_failure_stacks.txt" 2>&1 || true
+    awk '/^Backtracing for thread .*(lumaris|lumdriver)\.exe\)/ && !seen[$7]++ {on = 1}
+         on && /^$/ {on = 0; print ""} on' "$out/${e2e_name}_failure_stacks.txt" >&2 || true
+  ) &
+  e2e_pids+=($!)
+}
+
+# drive ARGS...: the driver (lumdriver) in the client's prefix. It ends with 3 when a window
+# did not answer it for a minute, a thread of the client or of Wine being stuck, and writes
+# which into $work/hung: the script ends there with that thread's stack, rather than asking
+# again, a minute each time, until the test's cap ends it without a word. Every call after
+# that ends the script (or the subshell it runs in) at once.
+drive() {
+  local rc=0
+  [ -s "$work/hung" ] && exit 1
+  LUMDRIVER_HUNG="$work/hung" wine "$build/tools/driver/lumdriver.exe" "$@" || rc=$?
+  if [ "$rc" -eq 3 ]; then
+    fail "a window did not answer the driver ($*)" 2>&"$e2e_stderr"
+  fi
+  return "$rc"
 }
 
 # fail WHY: ends the script, leaving the evidence beside its output.
@@ -47,8 +101,12 @@ e2e_begin() {
   build=$3
   out=$4
   export WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
-  driver="wine $build/tools/driver/lumdriver.exe"
+  driver=drive
   work=$(mktemp -d "$out/$e2e_name.XXXXXX")
+  # The script's own error output, for what must be seen even where a caller silenced a
+  # command's (a hung window met while reading a text that may be missing).
+  exec {e2e_stderr}>&2
+  e2e_watchdog
   shots=${LUMARIS_SCREENSHOTS:-$out}
   trap e2e_cleanup EXIT
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; e2e_evidence' ERR
@@ -86,6 +144,16 @@ top_of_class() {
     sleep 0.25
   done
   fail "no window of class $1"
+}
+# The device tree (1055) of the playback or media page shows in the main window $frame.
+playback_tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
+# The playback page's search starts a day back (the year field, two fields right, one down):
+# recordings of the last hour lie before today's 00:00:00 in a run just after midnight.
+playback_start_day_back() {
+  $driver mouse "$frame" "$IDC_PLAYBACK_TREE_START" 4 9
+  $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+  $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
+  $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x28
 }
 # The playback record list hands its first row to the download list: the row (below the page's
 # title and header) is clicked, then its right-click menu's first item.

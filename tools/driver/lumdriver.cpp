@@ -33,7 +33,9 @@
 //                                               shows one); --hold keeps it open until the
 //                                               wineserver ends
 //
-// Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use.
+// Texts are read and printed as UTF-8; exit code 0 on success, 1 on failure, 2 on bad use,
+// 3 when a window did not answer for a minute (its thread is stuck; the line that says so
+// also goes to the file LUMDRIVER_HUNG names).
 #include <windows.h>
 #include <shellapi.h>
 #include <commctrl.h>
@@ -58,17 +60,6 @@ std::string ToUtf8(const std::u16string& text) {
     return out;
 }
 
-std::u16string WindowText(HWND hwnd) {
-    // WM_GETTEXT works across processes; GetWindowText would not read another process's controls.
-    LRESULT len = ::SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    if (len <= 0)
-        return {};
-    std::u16string buf(len + 1, u'\0');
-    LRESULT got = ::SendMessageW(hwnd, WM_GETTEXT, len + 1, (LPARAM)&buf[0]);
-    buf.resize(got > 0 ? (size_t)got : 0);
-    return buf;
-}
-
 std::u16string ClassOf(HWND hwnd) {
     WCHAR name[256] = {};
     int n = ::GetClassNameW(hwnd, name, 256);
@@ -84,6 +75,63 @@ void PrintLine(const std::string& line) {
 std::string HwndText(HWND hwnd) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%lx", (unsigned long)(ULONG_PTR)hwnd);
+    return buf;
+}
+
+// How long a window may take to answer a question before the driver calls it hung. A window
+// answers between two messages of its thread: one that does not for a minute belongs to a
+// thread that is stuck. LUMDRIVER_ANSWER_MS shortens it for the test of this very case.
+DWORD AnswerMs() {
+    char value[16] = {};
+    DWORD n = ::GetEnvironmentVariableA("LUMDRIVER_ANSWER_MS", value, sizeof value);
+    return n > 0 && n < sizeof value ? (DWORD)std::strtoul(value, nullptr, 10) : 60000;
+}
+
+std::string ProcessName(DWORD pid) {
+    platform::OwnedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    WCHAR path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!process.Get() || !::QueryFullProcessImageNameW(process.Get(), 0, path, &size))
+        return "?";
+    return ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(path), size));
+}
+
+// Sends a question to a window of any process. A window that does not answer ends the driver
+// with 3, naming the window, its thread and its program: a plain SendMessage would wait
+// forever, and the script driving it with it, saying nothing of where it stood.
+LRESULT Ask(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    DWORD answerMs = AnswerMs();
+    if (::SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_NORMAL, answerMs, &result))
+        return (LRESULT)result;
+    if (::GetLastError() != ERROR_TIMEOUT || !::IsWindow(hwnd))
+        return 0;   // gone meanwhile: as SendMessage to a destroyed window
+    DWORD pid = 0;
+    DWORD tid = ::GetWindowThreadProcessId(hwnd, &pid);
+    char line[160];
+    std::snprintf(line, sizeof line, "lumdriver: window %s (%s) did not answer in %lu ms: thread %04lx of process %04lx ",
+                  HwndText(hwnd).c_str(), ToUtf8(ClassOf(hwnd)).c_str(), (unsigned long)answerMs,
+                  (unsigned long)tid, (unsigned long)pid);
+    std::string said = line + ProcessName(pid) + "\n";
+    std::fputs(said.c_str(), stderr);
+    // Also for the script, whose caller may have silenced the line above.
+    if (const char* hung = std::getenv("LUMDRIVER_HUNG"))
+        if (FILE* file = std::fopen(hung, "w")) {
+            std::fputs(said.c_str(), file);
+            std::fclose(file);
+        }
+    std::fflush(stdout);
+    ::ExitProcess(3);
+}
+
+std::u16string WindowText(HWND hwnd) {
+    // WM_GETTEXT works across processes; GetWindowText would not read another process's controls.
+    LRESULT len = Ask(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    if (len <= 0)
+        return {};
+    std::u16string buf(len + 1, u'\0');
+    LRESULT got = Ask(hwnd, WM_GETTEXT, len + 1, (LPARAM)&buf[0]);
+    buf.resize(got > 0 ? (size_t)got : 0);
     return buf;
 }
 
@@ -465,25 +513,25 @@ int Run(const Args& args) {
                    : ::lstrcmpiW(cls, WC_LISTVIEWW) == 0   ? LVM_GETITEMCOUNT
                    : ::lstrcmpiW(cls, L"ComboBox") == 0    ? CB_GETCOUNT
                                                            : LB_GETCOUNT;
-        PrintLine(std::to_string((long)::SendMessageW(target, msg, 0, 0)));
+        PrintLine(std::to_string((long)Ask(target, msg, 0, 0)));
         return 0;
     }
     if (cmd == u"selection") {
         // With null pointers EM_GETSEL answers in its result, which crosses processes.
-        DWORD range = (DWORD)::SendMessageW(ctl, EM_GETSEL, 0, 0);
+        DWORD range = (DWORD)Ask(ctl, EM_GETSEL, 0, 0);
         PrintLine(std::to_string(LOWORD(range)) + " " + std::to_string(HIWORD(range)));
         return 0;
     }
     if (cmd == u"caret") {
         // Item handles are only compared, never used: they come back as results.
-        LRESULT selected = ::SendMessageW(ctl, TVM_GETNEXTITEM, TVGN_CARET, 0);
-        LRESULT first = ::SendMessageW(ctl, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        LRESULT selected = Ask(ctl, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        LRESULT first = Ask(ctl, TVM_GETNEXTITEM, TVGN_ROOT, 0);
         PrintLine(std::to_string((long long)selected) + " " + std::to_string((long long)first));
         return 0;
     }
     if (cmd == u"settext") {
         std::u16string text = args.size() > 4 ? args[4] : std::u16string();
-        return ::SendMessageW(ctl, WM_SETTEXT, 0, (LPARAM)text.c_str()) ? 0 : 1;
+        return Ask(ctl, WM_SETTEXT, 0, (LPARAM)text.c_str()) ? 0 : 1;
     }
     if (cmd == u"click") {
         // Posted, not sent: a click that opens a modal dialog must not block the driver.
@@ -504,7 +552,7 @@ int Run(const Args& args) {
         if (args.size() < 5)
             return Usage();
         WPARAM index = (WPARAM)ParseNumber(args[4]);
-        if (::SendMessageW(ctl, CB_SETCURSEL, index, 0) != (LRESULT)index)
+        if (Ask(ctl, CB_SETCURSEL, index, 0) != (LRESULT)index)
             return 1;
         return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, CBN_SELCHANGE), (LPARAM)ctl) ? 0 : 1;
     }

@@ -22,7 +22,6 @@ log_in
 wait_for 60 "the device tree did not load" sh -c "curl -s '$base/__standin/requests' | grep -q cameraTree"
 wait_start_module
 
-tree_shown() { $driver dump "$frame" | awk -F'\t' '$1 == 1055 && $3 == 1' | grep -q .; }
 # Its root, district, street and first camera are in: the keys below have nodes to go to.
 tree_filled() { [ "$($driver count "$frame" 1055)" -ge 4 ]; }
 # Home (the root with its counts), five steps down to 东街口大门 (the root, its district and
@@ -56,7 +55,7 @@ for module in playback media; do
   control state "{\"recordingsDir\": \"$work/rec\"}"
   before=$(played record1.mp4)
   $driver ctrlkey "$frame" $key
-  wait_for 30 "$module: no device tree" tree_shown
+  wait_for 30 "$module: no device tree" playback_tree_shown
   wait_for 30 "$module: the device tree stayed empty" tree_filled
   search_first_camera
   wait_for 30 "$module: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
@@ -78,12 +77,7 @@ print("queries ok")' || fail "$module: queries"
   if [ $module = playback ]; then
     echo "== playback: the span search of the two time fields, page 1 into the record list"
     control reset '{}'
-    # The start a day back (the year field, two fields right, one down): the recordings lie up
-    # to an hour back, before today's 00:00:00 just after midnight.
-    $driver mouse "$frame" "$IDC_PLAYBACK_TREE_START" 4 9
-    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
-    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x27
-    $driver ctlkey "$frame" "$IDC_PLAYBACK_TREE_START" 0x28
+    playback_start_day_back
     $driver click "$frame" 1054
     wait_for 30 "playback: no span search" sh -c "curl -s '$base/__standin/requests' | grep -q storageFindVideorecord"
     requests | /usr/bin/python3 -c '
