@@ -16,12 +16,12 @@ rc=0
 cat "$work/said"
 [ "$rc" -ne 0 ] || fail "the script went on past the hung window"
 grep -q "the list came back" "$work/said" && fail "the driver's list came back"
-line=$(grep -E '^lumdriver: window 0x[0-9a-f]+ \(Static\) did not answer in 3000 ms: thread [0-9a-f]{4} of process [0-9a-f]{4} .*test_tools_hung_window\.exe' \
-  "$work/said") || fail "the driver did not name the window, its thread and its program"
-read -r tid pid <<<"$(sed -E 's/.*thread ([0-9a-f]{4}) of process ([0-9a-f]{4}).*/\1 \2/' <<<"$line")"
+grep -qE '^lumdriver: window 0x[0-9a-f]+ \(Static\) did not answer in 3000 ms: thread [0-9a-f]{4} of process [0-9a-f]{4} .*test_tools_hung_window\.exe' \
+  "$work/said" || fail "the driver did not name the window, its thread and its program"
 grep -q "^FAIL: a window did not answer the driver (list)" "$work/said" || fail "the script did not fail on it"
-awk -v head="Backtracing for thread $tid in process $pid" 'index($0, head) == 1 {on = 1} on' "$work/said" |
-  grep -q "Sleep" || fail "the stuck thread's stack was not shown"
+# The stuck thread's stack: the program's main, asleep.
+sed -n '/^the thread that did not answer:/,$p' "$work/said" | tr '\n' ' ' |
+  grep -q "Sleep+.* main+[^ ]* in test_tools_hung_window" || fail "the stuck thread's stack was not shown"
 # Every later question ends the script at once: a subshell stands in for it here.
 rc=0
 ( $driver list >/dev/null 2>&1; echo "asked again" ) >"$work/again" || rc=$?

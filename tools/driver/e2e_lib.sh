@@ -38,11 +38,21 @@ e2e_evidence() {
     local tid pid
     read -r tid pid < <(sed -nE 's/.* thread ([0-9a-f]+) of process ([0-9a-f]+) .*/\1 \2/p' "$work/hung")
     cat "$work/hung" >&2
-    timeout 60 winedbg --command "bt all" >"$work/hung_stacks.txt" 2>&1 || true
     echo "the thread that did not answer:" >&2
-    awk -v head="Backtracing for thread $tid in process $pid" \
-      'index($0, head) == 1 {on = 1} on && /^$/ {exit} on' "$work/hung_stacks.txt" >&2 || true
+    thread_stack "$pid" "$tid" >&2
   fi
+}
+
+# thread_stack PROCESS THREAD: one thread's stack (the numbers in hex, as winedbg and the
+# driver give them). Quick where "bt all" of every process took over a minute on two loaded
+# cores.
+thread_stack() { timeout 60 winedbg --command "bt 0x$2" "0x$1" 2>&1 || true; }
+# first_threads PROGRAM...: "process thread program" for the first thread of each running
+# program of those names.
+first_threads() {
+  timeout 60 winedbg --command "info thread" 2>/dev/null | awk -v names=" $* " '
+    /^[0-9a-f]+ / {pid = $1; exe = $2; first = 1; next}
+    first && /^\t/ {first = 0; if (index(names, " " exe " ")) print pid, $1, exe}' || true
 }
 
 # ctest ends a script at its cap without a word of where it stood. A minute before, the script
@@ -66,9 +76,11 @@ e2e_watchdog() {
         for (i = 1; i <= NR; i++) if (mine[pid[i]]) print line[i]
       }' >&2
     import -window root "$out/${e2e_name}_failure.png" 2>/dev/null || true
-    timeout 60 winedbg --command "bt all" >"$out/${e2e_name}_failure_stacks.txt" 2>&1 || true
-    awk '/^Backtracing for thread .*(lumaris|lumdriver)\.exe\)/ && !seen[$7]++ {on = 1}
-         on && /^$/ {on = 0; print ""} on' "$out/${e2e_name}_failure_stacks.txt" >&2 || true
+    local pid tid exe
+    first_threads lumaris.exe lumdriver.exe | while read -r pid tid exe; do
+      echo "the first thread of $exe:" >&2
+      thread_stack "$pid" "$tid" >&2
+    done
   ) &
   e2e_pids+=($!)
 }
@@ -106,11 +118,11 @@ e2e_begin() {
   # The script's own error output, for what must be seen even where a caller silenced a
   # command's (a hung window met while reading a text that may be missing).
   exec {e2e_stderr}>&2
-  e2e_watchdog
   shots=${LUMARIS_SCREENSHOTS:-$out}
   trap e2e_cleanup EXIT
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2; e2e_evidence' ERR
   own_display
+  e2e_watchdog
 }
 
 # start_standin [server options]: a stand-in platform on a free port, its output in
