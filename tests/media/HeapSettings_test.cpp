@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,20 +51,31 @@ unsigned long RoomAboveHeap() {
 // The main heap's free top after blocks of 64 KiB, taken from a trimmed top, are freed again
 // from the last to the first. A block glibc finds in a free hole lower down (what start-up left)
 // is not from the top: it stays taken until the top is measured, and another is asked for.
+// The blocks are kept in arrays on the stack: a list growing on the heap took its room from
+// the top now and then, between two blocks, and the block below stayed apart from the top.
+constexpr int kMostBlocks = 64;
 size_t TopAfterFreeing(int blocks) {
+    REQUIRE(blocks <= kMostBlocks);
     malloc_trim(0);
     // The main heap's top chunk ends at the program break.
     const char* topStart = static_cast<const char*>(sbrk(0)) - mallinfo2().keepcost;
-    std::vector<void*> fromTop, fromHoles;
-    while (int(fromTop.size()) < blocks) {
+    void* fromTop[kMostBlocks];
+    void* fromHoles[1024];
+    int onTop = 0, inHoles = 0;
+    while (onTop < blocks) {
         void* block = Touched(64 * 1024);
-        (block >= topStart ? fromTop : fromHoles).push_back(block);
+        if (block >= topStart)
+            fromTop[onTop++] = block;
+        else if (inHoles < int(std::size(fromHoles)))
+            fromHoles[inHoles++] = block;
+        else
+            FAIL("more than 1024 holes below the heap's top");
     }
-    for (auto it = fromTop.rbegin(); it != fromTop.rend(); ++it)
-        free(*it);
+    while (onTop > 0)
+        free(fromTop[--onTop]);
     size_t top = mallinfo2().keepcost;
-    for (void* block : fromHoles)
-        free(block);
+    while (inHoles > 0)
+        free(fromHoles[--inHoles]);
     return top;
 }
 
