@@ -27,3 +27,21 @@ rc=0
 ( $driver list >/dev/null 2>&1; echo "asked again" ) >"$work/again" || rc=$?
 [ "$rc" -ne 0 ] && [ ! -s "$work/again" ] || fail "a later question was still asked"
 echo "the hung window was named and the script ended with its thread's stack"
+
+# A script that outlives its cap's warning says what it waits on before ctest ends it: here a
+# script whose cap is 150 s, started a while after its shell (as a slow display would). Its
+# wait is ended once the watchdog has shown it; the script then ends as usual.
+LUMARIS_E2E_TIMEOUT=150 bash -c '
+  sleep 5
+  source "$1/tools/driver/e2e_lib.sh"
+  e2e_begin watched "$@"
+  sleep 600' watched "$src" "$build" "$out" 2>"$work/watched" &
+watched=$!
+e2e_pids+=($watched)
+await 120 grep -q " sleep 600$" "$work/watched" || { cat "$work/watched"; fail "the watchdog did not show what the script waits on"; }
+pkill -P "$watched" -xf "sleep 600" || true
+wait "$watched" || true
+cat "$work/watched"
+grep -q "^the script still runs 30 s after its start (ctest ends it at 150 s); its processes:" "$work/watched" ||
+  fail "the watchdog did not say when it spoke"
+echo "the watchdog spoke before the cap"

@@ -55,19 +55,22 @@ first_threads() {
     first && /^\t/ {first = 0; if (index(names, " " exe " ")) print pid, $1, exe}' || true
 }
 
-# ctest ends a script at its cap without a word of where it stood. A minute before, the script
-# says it: what it waits on, and where the first thread of the client and of the driver stand.
+# ctest ends a script at its cap without a word of where it stood. Two minutes before, the
+# script says it: what it waits on, and where the first thread of the client and of the driver
+# stand. Counted from the script's start, as ctest counts: its display alone took over a
+# minute on two loaded cores, and a watchdog counting from there spoke after the cap.
 e2e_watchdog() {
-  local cap=${LUMARIS_E2E_TIMEOUT:-0} script=$$
-  [ "$cap" -gt 120 ] || return 0
+  local cap=${LUMARIS_E2E_TIMEOUT:-0} script=$$ speak
+  speak=$(( cap - 120 ))
+  [ "$speak" -gt "$SECONDS" ] || return 0
   (
     # Ended with the script (e2e_cleanup), its sleep with it: a sleep left behind would hold
     # ctest's output open, and ctest would wait for it.
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep $(( cap - 60 )) </dev/null >/dev/null 2>&1 {e2e_stderr}>&- &
+    sleep $(( speak - SECONDS )) </dev/null >/dev/null 2>&1 {e2e_stderr}>&- &
     sleeper=$!
     wait "$sleeper"
-    echo "FAIL: still running $(( cap - 60 )) s after its start; the script's processes:" >&2
+    echo "the script still runs $speak s after its start (ctest ends it at $cap s); its processes:" >&2
     ps -eo pid=,ppid=,etimes=,args= | awk -v root="$script" '
       {pid[NR] = $1; parent[NR] = $2; line[NR] = $0}
       END {
