@@ -100,6 +100,8 @@ drive() {
   if [ "$rc" -eq 3 ]; then
     fail "a window did not answer the driver ($*)" 2>&"$e2e_stderr"
   fi
+  # Above 3 the driver did not end by itself (Wine could not start it, or it crashed).
+  [ "$rc" -le 3 ] || echo "lumdriver ended with $rc: $*" >&"$e2e_stderr"
   return "$rc"
 }
 

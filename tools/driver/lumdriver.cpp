@@ -96,6 +96,17 @@ std::string ProcessName(DWORD pid) {
     return ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(path), size));
 }
 
+// Posts a message; a failure says why on stderr (a click that failed silently once left only
+// its exit code to go on).
+bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (::PostMessageW(hwnd, msg, wParam, lParam))
+        return true;
+    DWORD error = ::GetLastError();
+    std::fprintf(stderr, "lumdriver: message 0x%x not posted to window %s (%s): error %lu\n", msg,
+                 HwndText(hwnd).c_str(), ::IsWindow(hwnd) ? "exists" : "gone", (unsigned long)error);
+    return false;
+}
+
 // Sends a question to a window of any process. A window that does not answer ends the driver
 // with 3, naming the window, its thread and its program: a plain SendMessage would wait
 // forever, and the script driving it with it, saying nothing of where it stood.
@@ -281,7 +292,7 @@ bool TypeKey(HWND hwnd, WORD vk, bool ctrl) {
 // pop-out) may leave no window for its key-up: the key was given all the same. (A busy
 // machine closed the menu between the two posts, and the script failed on a key that worked.)
 bool PostKey(HWND window, WPARAM vk) {
-    if (!::PostMessageW(window, WM_KEYDOWN, vk, 1))
+    if (!Post(window, WM_KEYDOWN, vk, 1))
         return false;
     return ::PostMessageW(window, WM_KEYUP, vk, 0xC0000001) || !::IsWindow(window);
 }
@@ -447,7 +458,7 @@ int Run(const Args& args) {
         return 0;
     }
     if (cmd == u"close")
-        return ::PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
+        return Post(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     if (cmd == u"parent") {
         HWND parent = ::GetParent(hwnd);
         if (!parent)
@@ -465,7 +476,7 @@ int Run(const Args& args) {
     if (args.size() < 4)
         return Usage();
     if (cmd == u"syscommand")
-        return ::PostMessageW(hwnd, WM_SYSCOMMAND, (WPARAM)ParseNumber(args[3]), 0) ? 0 : 1;
+        return Post(hwnd, WM_SYSCOMMAND, (WPARAM)ParseNumber(args[3]), 0) ? 0 : 1;
     if (cmd == u"ctrlkey" || cmd == u"typekey")
         return TypeKey(hwnd, (WORD)ParseNumber(args[3]), cmd == u"ctrlkey") ? 0 : 1;
     if (cmd == u"key")
@@ -537,7 +548,7 @@ int Run(const Args& args) {
         // Posted, not sent: a click that opens a modal dialog must not block the driver.
         HWND parent = ::GetParent(ctl);
         HWND target = parent && parent != ::GetDesktopWindow() && ctl != hwnd ? parent : hwnd;
-        return ::PostMessageW(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
+        return Post(target, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)ctl) ? 0 : 1;
     }
     if (cmd == u"ctlkey") {
         if (args.size() < 5)
@@ -554,7 +565,7 @@ int Run(const Args& args) {
         WPARAM index = (WPARAM)ParseNumber(args[4]);
         if (Ask(ctl, CB_SETCURSEL, index, 0) != (LRESULT)index)
             return 1;
-        return ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, CBN_SELCHANGE), (LPARAM)ctl) ? 0 : 1;
+        return Post(hwnd, WM_COMMAND, MAKEWPARAM((WORD)id, CBN_SELCHANGE), (LPARAM)ctl) ? 0 : 1;
     }
     return Usage();
 }
