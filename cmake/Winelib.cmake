@@ -65,6 +65,18 @@ endfunction()
 # 507 s on two heavily loaded cores.
 set(LUMARIS_TEST_TIMEOUT 1200)
 math(EXPR LUMARIS_HANG_S "${LUMARIS_TEST_TIMEOUT} - 75")
+# lumaris_test_folder(test var): the folder a test program runs in, its own (lumaris_test names
+# it in <test>_FOLDER). The programs of one source folder ran in one build folder, side by side:
+# they shared lumaris.db, Corvane.ini and the log folder, and one program's writes met the
+# other's locks or undid its rows. The client reads "skin\..." relative to where it runs: each
+# folder sees the build's skin.
+function(lumaris_test_folder name var)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/run-${name})
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${CMAKE_BINARY_DIR}/skin ${folder}/skin SYMBOLIC)
+  set(${var} ${folder} PARENT_SCOPE)
+endfunction()
+
 function(lumaris_test name)
   cmake_parse_arguments(T "WINDOWS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -78,7 +90,9 @@ function(lumaris_test name)
     set(run bash ${CMAKE_SOURCE_DIR}/tests/support/own_display.sh ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-${name}
             ${run})
   endif()
-  add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  lumaris_test_folder(${name} folder)
+  set(${name}_FOLDER ${folder} PARENT_SCOPE)
+  add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${folder})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "LUMARIS_SOURCE=${CMAKE_SOURCE_DIR};LUMARIS_BUILD=${CMAKE_BINARY_DIR};LUMARIS_HANG_S=${LUMARIS_HANG_S}"
     TIMEOUT ${LUMARIS_TEST_TIMEOUT})

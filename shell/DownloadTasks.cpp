@@ -286,7 +286,12 @@ std::vector<DownloadJob*> DownloadTasks::MoveFinished() {
         }
         job->progress = 100.0;
         if (!job->finalPath.empty()) job->targetPath = job->finalPath;
-        m_store.MarkFinished(*job);
+        // Not stored as finished, it would come back unfinished at the next start: it stays
+        // here until the next look stores it.
+        if (!m_store.MarkFinished(*job)) {
+            ++i;
+            continue;
+        }
         moved.push_back(job);
         m_finished.push_back(std::move(m_running[i]));
         m_running.erase(m_running.begin() + static_cast<std::ptrdiff_t>(i));

@@ -87,7 +87,8 @@ public:
     // file when the server answers the range). Without, one that failed stays failed with its
     // reason, and one cut off by the last exit waits for "开始下载" with status 0, stored as such.
     int LoadStored(bool restart);
-    // Finished jobs move to the finished list and their rows are updated; the jobs moved.
+    // Finished jobs whose rows are updated move to the finished list; the jobs moved. One whose
+    // row could not be written stays for the next call.
     // Failed ones are stored as failed, with their reasons.
     std::vector<DownloadJob*> MoveFinished();
     bool Start(DownloadJob* job);

@@ -42,6 +42,7 @@ bool CDbSQLite::Open(const wchar_t* path) {
                m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(code));
         return false;
     }
+    SetBusyWait(kOpenBusyWaitMs);
     return true;
 }
 

@@ -18,13 +18,17 @@ public:
     CDbSQLite& operator=(const CDbSQLite&) = delete;
 
     // Opens (or creates, as a UTF-16 database) the file at a Windows path. A second Open closes
-    // the connection held before.
+    // the connection held before. The connection waits up to kOpenBusyWaitMs for another's lock.
     bool Open(const wchar_t* path);
     void Close();
     const wchar_t* Path() const;
     // How long a statement waits for a lock another connection holds before it fails with
-    // SQLITE_BUSY (0: fails at once, SQLite's default).
+    // SQLITE_BUSY (0: fails at once).
     bool SetBusyWait(int milliseconds);
+    // Another connection reading the file (the operator's database tool, another list of the
+    // client) holds a lock for a moment: a write that failed at once lost what it stored, such
+    // as a finished download's state. Bounded, since most writes come from the window thread.
+    static constexpr int kOpenBusyWaitMs = 5000;
 
     // A new statement owned by the caller; it may hold no prepared handle (see IsPrepared).
     CSqlStatement* Statement(const wchar_t* sql);

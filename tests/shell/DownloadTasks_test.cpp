@@ -1,5 +1,6 @@
 #include "shell/DownloadTasks.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -8,12 +9,14 @@
 #include "common/TextConvert.h"
 #include "platform/Handles.h"
 #include "platform/Path.h"
+#include "platform/Thread.h"
 #include "shell/LocalDatabase.h"
 #include "sqlite/CDbSQLite.h"
 #include "sqlite/CSqlStatement.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/Doctest.h"
 #include "tests/support/StandIn.h"
+#include "tests/support/TableReader.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -108,6 +111,54 @@ TEST_CASE("a batch asks for its folder once and a known address is never added t
     CHECK(MatchesSource(tasks.Finished()[1]->targetPath, 4096));
     CHECK(tasks.Add(Task(f.File(2048, "a.mp4"), "a.mp4"), 0, f.Folder(&asked), &found) == DownloadTasks::kDuplicate);
     CHECK(found == DownloadTasks::Found::Finished);
+}
+
+TEST_CASE("a download that finishes while another program reads the list is stored as finished") {
+    // The write met the reader's lock and failed at once; the job moved to the finished list
+    // anyway and came back unfinished at the next start.
+    Fixture f;
+    DownloadTaskStore store(f.db, DownloadTable::UploadedFiles, L"operator");
+    DownloadTasks tasks(store);
+    int asked = 0;
+    const CString database = f.dir.File(L"lumaris.db");
+    auto added = [&](const char* name) {
+        return tasks.Add(Task(f.File(2048, name), name), 0, f.Folder(&asked)) == DownloadTasks::kAdded &&
+               testsupport::WaitUntil([&] {
+                   const DownloadJob& job = *tasks.Running().back();
+                   return job.status.load() == DownloadJob::kDone && !job.IsRunning();
+               });
+    };
+    // A reader that lets go while the write waits for it.
+    REQUIRE(added("a.mp4"));
+    {
+        testsupport::TableReader reader(database, L"ftpDownloadMgr");
+        REQUIRE(reader.Holding());
+        std::atomic<bool> stored{false};
+        platform::OwnedHandle letGo = platform::StartThread([&] {
+            // The journal is there once the write holds its reserved lock and waits for ours.
+            const CString journal = database + L"-journal";
+            while (!stored && ::GetFileAttributesW(journal) == INVALID_FILE_ATTRIBUTES) ::Sleep(5);
+            reader.Release();
+        });
+        REQUIRE(letGo);
+        CHECK(tasks.MoveFinished().size() == 1);
+        stored = true;
+        REQUIRE(platform::JoinThread(letGo));
+    }
+    CHECK(f.Rows(L"WHERE status=2") == 1);
+    // A reader that holds on past the wait: the job stays until a look stores it.
+    REQUIRE(added("b.mp4"));
+    {
+        testsupport::TableReader reader(database, L"ftpDownloadMgr");
+        REQUIRE(reader.Holding());
+        CHECK(tasks.MoveFinished().empty());
+        CHECK(tasks.Running().size() == 1);
+    }
+    CHECK(tasks.MoveFinished().size() == 1);
+    CHECK(f.Rows(L"WHERE status=2") == 2);
+    DownloadTasks next(store);
+    CHECK(next.LoadStored(false) == 2);
+    CHECK(next.Finished().size() == 2);
 }
 
 TEST_CASE("names with quotes and parent steps are stored and written inside the folder") {

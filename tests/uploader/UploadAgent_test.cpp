@@ -10,6 +10,7 @@
 #include "sqlite/CDbSQLite.h"
 #include "sqlite/UploadInfo.h"
 #include "tests/support/Doctest.h"
+#include "tests/support/TableReader.h"
 #include "tests/support/TempDir.h"
 #include "tests/uploader/AgentProcess.h"
 #include "tests/uploader/TestFiles.h"
@@ -281,37 +282,14 @@ TEST_CASE_FIXTURE(AgentSetUp, "paths with a quote or of 250 characters are recor
     }
 }
 
-// Another connection reading the job table, as the operator's database tool would: it holds
-// SQLite's shared lock until it is released.
-class TableReader {
-public:
-    explicit TableReader(const CString& workDir) {
-        if (!m_db.Open(workDir + L"\\plixUpload.db") || !m_db.SetBusyWait(60000) || !m_db.Begin())
-            return;
-        std::unique_ptr<CSqlStatement> count(m_db.Statement(L"SELECT count(*) FROM uploadInfo"));
-        m_holding = count->NextRow();
-    }
-    ~TableReader() { Release(); }
-    bool Holding() const { return m_holding; }
-    void Release() {
-        if (m_holding)
-            m_db.Commit();
-        m_holding = false;
-    }
-
-private:
-    CDbSQLite m_db;
-    bool m_holding = false;
-};
-
 TEST_CASE_FIXTURE(AgentSetUp, "a job is recorded and marked although another program is reading the job table") {
     REQUIRE(host.Script("read", {"slow:3"}));  // three seconds in which the table is read again
     CString file = dir.File(L"read.mp4");
     REQUIRE(WriteTestFile(file, std::string(30000, 'r')));
     REQUIRE(agent.Start());
-    std::unique_ptr<TableReader> reader;
+    std::unique_ptr<testsupport::TableReader> reader;
     REQUIRE(WaitFor([&] {
-        reader = std::make_unique<TableReader>(dir.Path());
+        reader = std::make_unique<testsupport::TableReader>(dir.Path() + L"\\plixUpload.db", L"uploadInfo");
         return reader->Holding();
     }));
     // The INSERT meets the reader's lock: failing at once, it left the job unrecorded.
@@ -322,7 +300,7 @@ TEST_CASE_FIXTURE(AgentSetUp, "a job is recorded and marked although another pro
     REQUIRE(WaitFor([&] { return ReadQueue(dir.Path()).size() == 1; }));
     // The mark meets it too: failing at once, it kept the sent file and a queued job that the
     // next start sends again.
-    reader = std::make_unique<TableReader>(dir.Path());
+    reader = std::make_unique<testsupport::TableReader>(dir.Path() + L"\\plixUpload.db", L"uploadInfo");
     REQUIRE(reader->Holding());
     REQUIRE(WaitFor([&] {
         Json::Value received = host.Received("read");
