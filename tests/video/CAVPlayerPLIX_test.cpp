@@ -50,8 +50,8 @@ TEST_CASE("closed-library stand-in plays a camera on its own event thread and st
     TestPane pane(660, 0);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     player->OnPlaying = &RecordThread;
 
@@ -116,8 +116,8 @@ TEST_CASE("closed-library stand-in plays a recording to its end") {
     TestPane pane(660, 250);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     REQUIRE(player->OpenPlayback("rec", url.c_str(), 0, 0, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
     REQUIRE(PumpUntil([&] { return player->GetTime() >= 1000; }));
@@ -139,8 +139,8 @@ TEST_CASE("closed-library stand-in plays the asked part of a recording and ends 
     TestPane pane(660, 500);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     // Seconds 3 to 6 of the recording.
     REQUIRE(player->OpenPlayback("rec", url.c_str(), 3, 6, pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
@@ -179,8 +179,8 @@ TEST_CASE("closed-library player: a playing camera does not count as an opened c
     TestPane pane(330, 500);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     REQUIRE(player->ArmOpenedEvent());   // a call is being set up on this pane
     REQUIRE(player->OpenLive("cam3", CameraUrl(port, "cam3").c_str(), pane.Hwnd(), nullptr, true, 1, 0, 0));
@@ -274,8 +274,8 @@ TEST_CASE("closed-library stand-in: a camera that dies is reported lost once") {
     TestPane pane(660, 500);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     REQUIRE(player->OpenLive("cam9", CameraUrl(camera.Port(), "cam9").c_str(), pane.Hwnd(), nullptr, true, 1, 0,
                              kMsgPlayerNotify));
@@ -298,8 +298,8 @@ TEST_CASE("closed-library players stop when the platform ends the session, and o
     TestPane pane(660, 500);
     CAVPlayerPLIX* player = AllocPlayerPLIX(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    Guard guard{player};
     CallbackRecorder recorder;
+    Guard guard{player};
     recorder.Install(player);
     const std::string url = CameraUrl(camera.Port(), "cam8");
     REQUIRE(player->OpenLive("cam8", url.c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));

@@ -76,8 +76,8 @@ TEST_CASE("LibVLC player plays a camera over TCP, records, snapshots and stops")
     TestPane pane(0, 0);
     CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    PlayerGuard guard{player};
     CallbackRecorder recorder;
+    PlayerGuard guard{player};
     recorder.Install(player);
 
     REQUIRE(player->OpenLive("cam1", CameraUrl(port, "cam1").c_str(), pane.Hwnd(), nullptr, true, 1, 0, kMsgPlayerNotify));
@@ -142,8 +142,8 @@ TEST_CASE("LibVLC player reports failures of the stream as the operator needs th
     TestPane pane(330, 0);
     CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    PlayerGuard guard{player};
     CallbackRecorder recorder;
+    PlayerGuard guard{player};
     recorder.Install(player);
 
     SUBCASE("an unreachable camera ends in the error state") {
@@ -212,8 +212,8 @@ TEST_CASE("LibVLC player plays a recording over HTTP, seeks, and ends once") {
     TestPane pane(0, 250);
     CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    PlayerGuard guard{player};
     CallbackRecorder recorder;
+    PlayerGuard guard{player};
     recorder.Install(player);
 
     REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
@@ -259,8 +259,8 @@ TEST_CASE("LibVLC players stop when the platform ends the session, and open no s
     TestPane pane(0, 250);
     CAVPlayerVLC* player = AllocPlayerVLC(pane.Hwnd(), nullptr);
     REQUIRE(player);
-    PlayerGuard guard{player};
     CallbackRecorder recorder;
+    PlayerGuard guard{player};
     recorder.Install(player);
     REQUIRE(player->OpenLive("rec", url.c_str(), pane.Hwnd(), nullptr, true, 1, 1, kMsgPlayerNotify));
     REQUIRE(PumpUntil([&] { return recorder.Saw(E_AV_State_Playing); }));

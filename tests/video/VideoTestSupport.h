@@ -40,7 +40,9 @@ std::vector<uint32_t> CaptureWindow(HWND hwnd);
 // Writes the window's client pixels to <LUMARIS_SCREENSHOTS or a temporary folder>/<name>.png.
 void SaveWindowShot(HWND hwnd, const char* name);
 
-// Records every owner callback with the player's state at that moment.
+// Records every owner callback with the player's state at that moment. Declared before the
+// player's guard: the player calls it from its own threads until it is deleted, and a recorder
+// gone first took a stop callback into freed memory (a double free in test_video).
 struct CallbackRecorder {
     struct Entry {
         int state;
