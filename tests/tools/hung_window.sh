@@ -6,6 +6,16 @@ source "$1/tools/driver/e2e_lib.sh"
 e2e_begin hung "$@"
 export LUMDRIVER_ANSWER_MS=3000
 
+# A driver ended from outside (here killed while it waits) is said so, with the code it never
+# chose: an exit code alone was all an earlier failure left.
+( exec {e2e_stderr}>"$work/ended"; $driver find --title "no such window" --timeout 600000 >/dev/null 2>&1 ) &
+waiter=$!
+wait_for 60 "the waiting driver did not start" pgrep -f "lumdriver.exe find --title no such window"
+pkill -KILL -f "lumdriver.exe find --title no such window"
+wait "$waiter" || true
+grep -q "^lumdriver ended with 137, the driver itself with nothing: find --title no such window" "$work/ended" ||
+  fail "a driver ended from outside was not said so: $(cat "$work/ended")"
+
 wine "$out/test_tools_hung_window.exe" >"$work/hung.out" 2>&1 &
 e2e_pids+=($!)
 wait_for 60 "the hung window did not show" grep -q ready "$work/hung.out"

@@ -93,15 +93,25 @@ e2e_watchdog() {
 # which into $work/hung: the script ends there with that thread's stack, rather than asking
 # again, a minute each time, until the test's cap ends it without a word. Every call after
 # that ends the script (or the subshell it runs in) at once.
+# A code the driver did not choose itself (Wine could not start it, it crashed, or Wine ended
+# it) is said with Wine's own errors, which are kept out of the caller's output otherwise.
 drive() {
-  local rc=0
+  local rc=0 said=$work/drive.$BASHPID chosen
   [ -s "$work/hung" ] && exit 1
-  LUMDRIVER_HUNG="$work/hung" wine "$build/tools/driver/lumdriver.exe" "$@" || rc=$?
+  rm -f "$said.status"
+  LUMDRIVER_HUNG="$work/hung" LUMDRIVER_STATUS="$said.status" WINEDEBUG=-all,err+all \
+    wine "$build/tools/driver/lumdriver.exe" "$@" 2>"$said.err" || rc=$?
+  # The driver's own words, where the caller wants them.
+  grep -v '^[0-9a-f]*:err:' "$said.err" >&2 || true
   if [ "$rc" -eq 3 ]; then
     fail "a window did not answer the driver ($*)" 2>&"$e2e_stderr"
   fi
-  # Above 3 the driver did not end by itself (Wine could not start it, or it crashed).
-  [ "$rc" -le 3 ] || echo "lumdriver ended with $rc: $*" >&"$e2e_stderr"
+  chosen=$(cat "$said.status" 2>/dev/null || true)
+  if [ "$rc" -ne 0 ] && [ "$chosen" != "$rc" ]; then
+    echo "lumdriver ended with $rc, the driver itself with ${chosen:-nothing}: $*" >&"$e2e_stderr"
+    grep '^[0-9a-f]*:err:' "$said.err" | tail -n 20 >&"$e2e_stderr" || true
+  fi
+  rm -f "$said.status" "$said.err"
   return "$rc"
 }
 

@@ -96,15 +96,29 @@ std::string ProcessName(DWORD pid) {
     return ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(path), size));
 }
 
-// Posts a message; a failure says why on stderr (a click that failed silently once left only
-// its exit code to go on).
-bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (::PostMessageW(hwnd, msg, wParam, lParam))
-        return true;
-    DWORD error = ::GetLastError();
+// A message that could not be posted says why on stderr (a click that failed silently once left
+// only its exit code to go on).
+bool NotPosted(HWND hwnd, UINT msg, DWORD error) {
     std::fprintf(stderr, "lumdriver: message 0x%x not posted to window %s (%s): error %lu\n", msg,
                  HwndText(hwnd).c_str(), ::IsWindow(hwnd) ? "exists" : "gone", (unsigned long)error);
     return false;
+}
+
+// Posts a message, saying why when it could not.
+bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageW(hwnd, msg, wParam, lParam) || NotPosted(hwnd, msg, ::GetLastError());
+}
+
+// The exit code as the driver itself chose it, into the file LUMDRIVER_STATUS names: a script
+// that got another code from Wine knows the driver never chose it (twice a driver ended with 1
+// and no word, on a path where every failure speaks).
+int Ended(int code) {
+    if (const char* status = std::getenv("LUMDRIVER_STATUS"))
+        if (FILE* file = std::fopen(status, "w")) {
+            std::fprintf(file, "%d\n", code);
+            std::fclose(file);
+        }
+    return code;
 }
 
 // Sends a question to a window of any process. A window that does not answer ends the driver
@@ -132,7 +146,7 @@ LRESULT Ask(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             std::fclose(file);
         }
     std::fflush(stdout);
-    ::ExitProcess(3);
+    ::ExitProcess(Ended(3));
 }
 
 std::u16string WindowText(HWND hwnd) {
@@ -294,7 +308,10 @@ bool TypeKey(HWND hwnd, WORD vk, bool ctrl) {
 bool PostKey(HWND window, WPARAM vk) {
     if (!Post(window, WM_KEYDOWN, vk, 1))
         return false;
-    return ::PostMessageW(window, WM_KEYUP, vk, 0xC0000001) || !::IsWindow(window);
+    if (::PostMessageW(window, WM_KEYUP, vk, 0xC0000001))
+        return true;
+    DWORD error = ::GetLastError();
+    return !::IsWindow(window) || NotPosted(window, WM_KEYUP, error);
 }
 
 // A program's first window needs the prefix's desktop: the first one to ask starts Wine's
@@ -576,10 +593,10 @@ int main() {
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     if (!argv)
-        return 2;
+        return Ended(2);
     Args args;
     for (int i = 0; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     ::LocalFree(argv);
-    return Run(args);
+    return Ended(Run(args));
 }
