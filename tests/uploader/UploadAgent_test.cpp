@@ -240,9 +240,12 @@ TEST_CASE_FIXTURE(AgentSetUp, "a queued job whose file was removed is dropped at
     REQUIRE(agent.Start());
     // The job of the removed file was retried at every start, for ever.
     REQUIRE(WaitFor([&] { return agent.CountInOutput(L"is gone: job dropped from the queue") == 1; }));
-    // The agent runs hidden: its failures were only on a console nobody sees.
-    const std::string log = AgentLogText(dir.File(L"plixUpload.log"));
-    CHECK(log.find("is gone: job dropped from the queue") != std::string::npos);
+    // The agent runs hidden: its failures were only on a console nobody sees. The line reaches
+    // the log file just after the console: read at once, the file could still lack it.
+    CHECK(WaitFor([&] {
+        const std::string log = AgentLogText(dir.File(L"plixUpload.log"));
+        return log.find("is gone: job dropped from the queue") != std::string::npos;
+    }));
     REQUIRE(WaitFor([&] { return !FileExists(kept); }));
     REQUIRE(WaitFor([&] {
         auto queue = ReadQueue(dir.Path());
