@@ -46,6 +46,8 @@ holder=$!
 hold_desktop "$build" || fail "the desktop did not start"
 wait "$holder"
 [ -s "$held" ] || fail "no explorer was held: the case did not happen"
-wine "$build/tools/driver/lumdriver.exe" window </dev/null >/dev/null 2>"$out/slow-desktop-window.err" ||
-  fail "a program on the desktop could make no window: $(grep 'no window\|explorer' "$out/slow-desktop-window.err")"
+# Wine's own errors too: a program it ended says nothing else.
+WINEDEBUG=-all,err+all wine "$build/tools/driver/lumdriver.exe" window </dev/null >/dev/null \
+  2>"$out/slow-desktop-window.err" ||
+  fail "a program on the desktop could make no window (exit $?): $(tail -n 5 "$out/slow-desktop-window.err")"
 echo "the desktop held past its explorer's slow start"
