@@ -109,15 +109,21 @@ bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::PostMessageW(hwnd, msg, wParam, lParam) || NotPosted(hwnd, msg, ::GetLastError());
 }
 
+// Writes a line into the file the environment variable names, when it names one: for the
+// script driving us, which may have silenced our stderr.
+void TellScript(const char* variable, const std::string& line) {
+    if (const char* path = std::getenv(variable))
+        if (FILE* file = std::fopen(path, "w")) {
+            std::fputs(line.c_str(), file);
+            std::fclose(file);
+        }
+}
+
 // The exit code as the driver itself chose it, into the file LUMDRIVER_STATUS names: a script
 // that got another code from Wine knows the driver never chose it (twice a driver ended with 1
 // and no word, on a path where every failure speaks).
 int Ended(int code) {
-    if (const char* status = std::getenv("LUMDRIVER_STATUS"))
-        if (FILE* file = std::fopen(status, "w")) {
-            std::fprintf(file, "%d\n", code);
-            std::fclose(file);
-        }
+    TellScript("LUMDRIVER_STATUS", std::to_string(code) + "\n");
     return code;
 }
 
@@ -139,12 +145,7 @@ LRESULT Ask(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                   (unsigned long)tid, (unsigned long)pid);
     std::string said = line + ProcessName(pid) + "\n";
     std::fputs(said.c_str(), stderr);
-    // Also for the script, whose caller may have silenced the line above.
-    if (const char* hung = std::getenv("LUMDRIVER_HUNG"))
-        if (FILE* file = std::fopen(hung, "w")) {
-            std::fputs(said.c_str(), file);
-            std::fclose(file);
-        }
+    TellScript("LUMDRIVER_HUNG", said);
     std::fflush(stdout);
     ::ExitProcess(Ended(3));
 }
