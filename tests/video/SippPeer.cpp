@@ -59,14 +59,16 @@ bool SippPeer::Start(const std::string& name, int calls) {
 bool SippPeer::StartClient(const std::string& name, int remotePort, const std::string& localIp,
                            const std::string& service) {
     m_port = FreeUdpPort();
-    int mediaPort = FreeUdpPort();
-    if (!m_port || !mediaPort) return false;
+    if (!m_port) return false;
     std::string dir = TempDir("sipp_" + name);
     m_errorFile = dir + "/errors.log";
+    // No media port of ours: sipp binds the one it is given and the one two above it, and only
+    // the first could be checked free; with the other taken sipp ends at start and no call comes.
+    // Left to itself, sipp tries pairs from 6000 up until both bind.
     std::vector<std::string> argv = {
         "/usr/bin/sipp", "127.0.0.1:" + std::to_string(remotePort), "-sf",
         SourceDir() + "/tests/data/video/sip/" + name, "-i", localIp, "-p", std::to_string(m_port),
-        "-mi", localIp, "-mp", std::to_string(mediaPort), "-s", service, "-m", "1", "-nostdin",
+        "-mi", localIp, "-s", service, "-m", "1", "-nostdin",
         "-timeout", "60s", "-trace_err", "-error_file", m_errorFile, "-trace_msg",
         "-message_file", dir + "/messages.log", "-trace_screen", "-screen_file",
         dir + "/screen.log"};

@@ -367,7 +367,8 @@ TEST_CASE("the client ends a call: hang-up, failed media start, shut-down") {
         REQUIRE(s.agent->ExpectCall(kPeer, 41000, nullptr));
         videotest::SippPeer phone;
         REQUIRE(phone.StartClient("call_client_hangs_up.xml", s.port, "127.0.0.1", kAccount));
-        REQUIRE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }));
+        REQUIRE_MESSAGE(testsupport::WaitUntil([&] { return seen.Count() >= 1; }),
+                        "sipp: " << phone.Errors() << "\nagent: " << ReadAll(s.log));
         if (how == How::HangUp) CHECK(s.agent->HangUp(kPeer) == 0);
         if (how == How::Shutdown) s.agent->Shutdown();
         int code = phone.Wait();
