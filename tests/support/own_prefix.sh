@@ -45,7 +45,9 @@ case $action in
     # program started here failed at once with no word of why.
     wineserver -k 2>/dev/null </dev/null || true
     wineserver -w 2>/dev/null </dev/null || true
-    wineserver -p >/dev/null 2>&1 </dev/null
+    # Ends with 2, saying nothing, when a server of this prefix runs again meanwhile.
+    wineserver -p >/dev/null 2>&1 </dev/null ||
+      { echo "own_prefix: wineserver -p ended with $? in $prefix (2: a server runs there)" >&2; exit 1; }
     # Wine's services start now, detached, so that they hold no pipe of ctest's.
     wine wineboot >/dev/null 2>&1 </dev/null || { echo "own_prefix: Wine did not start in $prefix" >&2; exit 1; }
     ;;

@@ -193,8 +193,9 @@ download_first_record() {
 }
 requests() { curl -s "$base/__standin/requests"; }
 # The run log (code page 936) as UTF-8. Never fails: `log_text | grep -q` under pipefail would
-# fail whenever grep ends before iconv has written everything.
-log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
+# fail whenever grep ends before iconv has written everything. A byte that is no character is
+# left out, not taken for the end of the log.
+log_text() { iconv -f GBK -t UTF-8 -c "$log" 2>/dev/null || true; }
 # Wine's own errors (a window it could not make, an X error) go to the console the evidence
 # shows when the client ended by itself.
 start_client() { (cd "$folder" && WINEDEBUG=-all,err+all exec wine lumaris.exe "$@" >>"$work/client_console.log" 2>&1) & client=$!; }

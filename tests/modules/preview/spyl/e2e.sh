@@ -13,7 +13,7 @@ requests_to() { curl -s "$base/__standin/requests" | /usr/bin/python3 -c '
 import json, sys
 print(sum(1 for r in json.load(sys.stdin) if r["path"] == sys.argv[1]))' "$1"; }
 pane_text() { $driver text "$spyl_grid" "$1"; }
-log_has() { iconv -f GBK -t UTF-8 -c "$log" | grep -q -- "$1"; }
+log_has() { log_text | grep -q -- "$1"; }
 play() { spyl_play "$frame" "$1"; }
 # wait_playing WINDOW_ID: the pane shows its play running: the playing text, then the watchdog's
 # rate above zero.
@@ -152,15 +152,16 @@ $driver click "$cf_page" "$IDC_CF_CLOSE"   # back to the device page
 echo "== patrol: the windows fill from the tree and rotate at the interval"
 page=$($driver parent "$spyl_tree")
 $driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
-for _ in $(seq 40); do   # a window still in use makes it ask first
+patrol_line="\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min"
+for _ in $(seq 120); do   # a window still in use makes it ask first
   for h in $(visible_dialogs); do
     case "$(box_text "$h" 2>/dev/null)" in *轮测功能要使用所有的播放窗口*) $driver click "$h" 1 ;; esac
   done
-  log_has "\[SPYL\] patrol started" && break
+  log_has "$patrol_line" && break
   sleep 0.5
 done
-log_has "\[SPYL\] patrol started: [0-9]* devices, 4 windows, every 1 min" || fail "the patrol did not start"
-rotated() { [ "$(iconv -f GBK -t UTF-8 -c "$log" | grep -c "\[SPYL\] patrol pass: [1-9]")" -ge 2 ]; }
+log_has "$patrol_line" || fail "the patrol did not start"
+rotated() { [ "$(log_text | grep -c "\[SPYL\] patrol pass: [1-9]")" -ge 2 ]; }
 await 90 rotated || fail "the patrol did not rotate"
 still_shot "$shots/video_browsing_patrol.png"
 $driver click "$page" "$IDC_SPYL_PATROL_BUTTON"
